@@ -1,19 +1,41 @@
 // Firmware loading against the simulated boot loader on a pseudo-terminal:
 // what reaches the analyzer, at which rate, and how failures end the load.
-#include "platform/ComCtrls.h"
-#include "platform/StdCtrls.h"
 #include "tests/analyzer/FlashRig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// What a load told its monitor, last value of each kind.
+struct RecordingMonitor : TFlashLoadMonitor {
+    std::string Status;
+    int Position = -1, Max = -1;
+    int32_t Naks = 0, Acked = 0, Sent = 0;
+    std::vector<std::string> Failures;
+
+    void ShowStatus(const std::string& S) override { Status = S; }
+    void ShowProgress(int P, int M) override
+    {
+        Position = P;
+        Max = M;
+    }
+    void ShowCounts(int32_t N, int32_t A, int32_t S) override
+    {
+        Naks = N;
+        Acked = A;
+        Sent = S;
+    }
+    void LoadFailed(const std::string& Message) override { Failures.push_back(Message); }
+};
+
 class FlashLoad : public FlashRig {
 protected:
-    int Run()
+    void SetUp() override
     {
-        return Proto->FlashLoad(TextPath, CodePath, &Bar, &Status, &Nacks, &Lines, &Time);
+        FlashRig::SetUp();
+        Sending = [this] { return Monitor.Status.rfind("Flashing", 0) == 0; };
     }
+    TFlashLoadResult Run() { return Proto->FlashLoad(TextPath, CodePath, &Monitor); }
     int FramesOfType(uint8_t Type) const
     {
         int N = 0;
@@ -22,11 +44,7 @@ protected:
         return N;
     }
 
-    TProgressBar Bar{nullptr};
-    TLabel Status{nullptr};
-    TLabel Nacks{nullptr};
-    TLabel Lines{nullptr};
-    TLabel Time{nullptr};
+    RecordingMonitor Monitor;
 };
 
 }  // namespace
@@ -34,9 +52,8 @@ protected:
 TEST_F(FlashLoad, SendsBothFilesByteForByteAfterWakeUpAndErase)
 {
     WriteFiles(MakeHexFile(12, 1), MakeHexFile(30, 7));
-    Time.SetCaption("stale");
 
-    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Run(), flLoaded);
 
     EXPECT_EQ(Sim.BootLoader().ControlStrings(), Strings({0, 1, 2}));
     EXPECT_EQ(Sim.BootLoader().Records(), Expected);
@@ -44,13 +61,14 @@ TEST_F(FlashLoad, SendsBothFilesByteForByteAfterWakeUpAndErase)
     // The output was stopped first, at the analyzer's own rate.
     EXPECT_EQ(FramesOfType('M'), 2);
     EXPECT_EQ(Sim.CurrentBaud(), 19200);
-    EXPECT_EQ(Status.Caption(), "Flashing Code File");
-    EXPECT_EQ(Nacks.Caption(), "0");
-    EXPECT_EQ(Lines.Caption(), "44 44");
-    EXPECT_EQ(Time.Caption(), "");
-    EXPECT_EQ(Bar.Max(), 31);
-    EXPECT_EQ(Bar.Position(), 31);
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Monitor.Status, "Flashing Code File");
+    EXPECT_EQ(Monitor.Naks, 0);
+    EXPECT_EQ(Monitor.Acked, 44);
+    EXPECT_EQ(Monitor.Sent, 44);
+    EXPECT_EQ(Monitor.Max, 31);
+    EXPECT_EQ(Monitor.Position, 31);
+    EXPECT_TRUE(Monitor.Failures.empty());
+    EXPECT_TRUE(Messages.empty());  // the link itself shows nothing
 }
 
 TEST_F(FlashLoad, RecordNakedTwiceIsResentAndTheLoadSucceeds)
@@ -58,14 +76,15 @@ TEST_F(FlashLoad, RecordNakedTwiceIsResentAndTheLoadSucceeds)
     WriteFiles(MakeHexFile(4, 2), MakeHexFile(4, 3));
     Sim.BootLoader().NakRecord(6, 2);  // the second record of the code file
 
-    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Run(), flLoaded);
 
     EXPECT_EQ(Sim.BootLoader().Records(), Expected);
     EXPECT_EQ(Sim.BootLoader().RecordsReceived(), 12);
     EXPECT_EQ(Sim.BootLoader().ControlStrings(), Strings({0, 1, 2}));
-    EXPECT_EQ(Nacks.Caption(), "2");
-    EXPECT_EQ(Lines.Caption(), "10 10");
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Monitor.Naks, 2);
+    EXPECT_EQ(Monitor.Acked, 10);
+    EXPECT_EQ(Monitor.Sent, 10);
+    EXPECT_TRUE(Monitor.Failures.empty());
 }
 
 TEST_F(FlashLoad, RecordNakedFiveTimesStopsTheLoadAsAFailure)
@@ -73,16 +92,16 @@ TEST_F(FlashLoad, RecordNakedFiveTimesStopsTheLoadAsAFailure)
     WriteFiles(MakeHexFile(4, 2), MakeHexFile(6, 3));
     Sim.BootLoader().NakRecord(7, 5);  // the third record of the code file
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), flFailed);
 
     // Nothing after the refused record went out, not even the end string.
     EXPECT_EQ(Sim.BootLoader().Records(), std::vector<Bytes>(Expected.begin(), Expected.begin() + 7));
     EXPECT_EQ(Sim.BootLoader().RecordsReceived(), 7 + 5);
     EXPECT_EQ(Sim.BootLoader().ControlStrings(), Strings({0, 1}));
-    EXPECT_EQ(Nacks.Caption(), "5");
-    EXPECT_EQ(Lines.Caption(), "7 8");
-    EXPECT_EQ(Status.Caption(), "Flash Load Failed");
-    EXPECT_EQ(Messages, std::vector<std::string>{"Flash File " + CodePath +
+    EXPECT_EQ(Monitor.Naks, 5);
+    EXPECT_EQ(Monitor.Acked, 7);
+    EXPECT_EQ(Monitor.Sent, 8);
+    EXPECT_EQ(Monitor.Failures, std::vector<std::string>{"Flash File " + CodePath +
                                                  ": record 3 was not acknowledged. The firmware load was stopped."});
 }
 
@@ -92,15 +111,17 @@ TEST_F(FlashLoad, UnansweredRecordIsTriedFiveTimesThenTheLoadFails)
     Sim.SetSilent(true);
     SkipAlways = true;  // every wait runs out; let them run out quickly
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), flFailed);
 
-    EXPECT_EQ(Sim.BootLoader().RecordsReceived(), 5);
+    // The last try may still be on its way to the boot loader.
+    EXPECT_TRUE(sim::AnalyzerSim::WaitFor([this] { return Sim.BootLoader().RecordsReceived() == 5; }, 2000))
+        << Sim.BootLoader().RecordsReceived();
     EXPECT_EQ(Sim.BootLoader().ControlStrings(), Strings({0, 1}));
-    EXPECT_EQ(Nacks.Caption(), "0");
-    EXPECT_EQ(Lines.Caption(), "0 1");
-    EXPECT_EQ(Status.Caption(), "Flash Load Failed");
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], "Flash File " + TextPath + ": record 1 was not acknowledged. The firmware load was stopped.");
+    EXPECT_EQ(Monitor.Naks, 0);
+    EXPECT_EQ(Monitor.Acked, 0);
+    EXPECT_EQ(Monitor.Sent, 1);
+    ASSERT_EQ(Monitor.Failures.size(), 1u);
+    EXPECT_EQ(Monitor.Failures[0], "Flash File " + TextPath + ": record 1 was not acknowledged. The firmware load was stopped.");
 }
 
 TEST_F(FlashLoad, BadOrMissingFileSendsNothing)
@@ -118,15 +139,14 @@ TEST_F(FlashLoad, BadOrMissingFileSendsNothing)
         {"missing code file", false, true, " does not exist."},
     };
     for (const auto& C : Cases) {
-        Messages.clear();
+        Monitor.Failures.clear();
         TextPath = Dir.Write("text.hex", C.TextBad ? BadText : Good.Text);
         CodePath = C.Missing ? Dir.Path("none.hex") : Dir.Write("code.hex", C.TextBad ? Good.Text : BadText);
 
-        EXPECT_EQ(Run(), 0) << C.Name;
+        EXPECT_EQ(Run(), flFailed) << C.Name;
 
         const std::string& Bad = C.TextBad ? TextPath : CodePath;
-        EXPECT_EQ(Messages, std::vector<std::string>{"Flash File " + Bad + C.Message}) << C.Name;
-        EXPECT_EQ(Status.Caption(), "Flash Load Failed") << C.Name;
+        EXPECT_EQ(Monitor.Failures, std::vector<std::string>{"Flash File " + Bad + C.Message}) << C.Name;
         EXPECT_TRUE(Sim.Received().empty()) << C.Name;
         EXPECT_TRUE(Sim.BootLoader().ControlStrings().empty()) << C.Name;
         EXPECT_EQ(Sim.CurrentBaud(), 38400) << C.Name;
@@ -138,16 +158,10 @@ TEST(FlashLoadWithoutPort, FailsWithoutSending)
     TempDir Dir;
     const HexFile F = MakeHexFile(2, 1);
     const std::string Path = Dir.Write("f.hex", F.Text);
-    std::vector<std::string> Messages;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        Messages.push_back(R.Text);
-        A.ModalResult = mrOk;
-        return true;
-    });
     TZEBBSerialProtocol Proto(static_cast<TProtocolPort*>(nullptr));
-    TLabel Status(nullptr);
-    EXPECT_EQ(Proto.FlashLoad(Path, Path, nullptr, &Status, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(Status.Caption(), "Flash Load Failed");
-    EXPECT_EQ(Messages, std::vector<std::string>{"The analyzer is not connected; no firmware was loaded."});
-    SetDialogAnswerer(Old);
+    RecordingMonitor Monitor;
+    EXPECT_EQ(Proto.FlashLoad(Path, Path, &Monitor), flFailed);
+    EXPECT_EQ(Monitor.Failures, std::vector<std::string>{"The analyzer is not connected; no firmware was loaded."});
+    // Without a monitor the load fails all the same.
+    EXPECT_EQ(Proto.FlashLoad(Path, Path, nullptr), flFailed);
 }
