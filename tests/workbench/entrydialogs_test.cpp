@@ -1,0 +1,259 @@
+// The small modal dialogs through the dialog-answer hook: value, password
+// and text entry, the time span and the plot range; and the side bar with
+// its file-information and event panels.
+#include "tests/workbench/MainRig.h"
+#include "tests/support/Components.h"
+#include "tests/workbench/DialogRig.h"
+
+#include "platform/ExtCtrls.h"
+#include "platform/Mask.h"
+#include "platform/StdCtrls.h"
+#include "widgets/IcNumEdit.h"
+
+#include <limits>
+
+namespace {
+
+struct DialogsRig {
+    DialogsRig() { EnsureApplication(); }
+    WorkbenchDialogs D;
+};
+
+}  // namespace
+
+// The time dialog holds the span to 10-1200 s; Cancel keeps the value
+// passed.
+TEST(EntryDialogs, TimeScaleKeepsItsLimits)
+{
+    DialogsRig R;
+    EXPECT_EQ(R.D.TimeScale->Caption(), "Time");
+    for (auto [Typed, Returned] : {std::pair{"5", 10.0f}, std::pair{"2000", 1200.0f}, std::pair{"45.5", 45.5f}}) {
+        ModalAnswer A([T = Typed](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText(T); }, mrOk);
+        EXPECT_TRUE(R.D.TimeScale->Execute(30));
+        EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), Returned) << Typed;
+    }
+    ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText("60"); }, mrCancel);
+    EXPECT_FALSE(R.D.TimeScale->Execute(30));
+    EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), 30);
+}
+
+// The value dialog: caption, prompt and start value from the caller; the
+// rounded value adds a half and truncates toward zero, held to the 32-bit
+// range.
+TEST(EntryDialogs, ValueEntryRoundsAndSaturates)
+{
+    DialogsRig R;
+    TdlgValueEntry& V = *R.D.ValueEntry;
+    EXPECT_EQ(V.Caption(), "Dialog");
+    V.SetCaption("Barometric Pressure");
+    V.SetLabel("Barometric Pressure (mmHg):");
+    V.SetValue(760);
+    std::string Shown;
+    {
+        ModalAnswer A(
+            [&](TComponent* D) {
+                Shown = Find<TLabel>(D, "lblValLabel")->Caption() + "|" + Find<TIcNumSpin>(D, "eValue")->Text();
+                Find<TIcNumSpin>(D, "eValue")->SetText("759.5");
+            },
+            mrOk);
+        EXPECT_TRUE(V.Execute());
+    }
+    EXPECT_EQ(V.Caption(), "Barometric Pressure");
+    EXPECT_EQ(Shown, "Barometric Pressure (mmHg):|760");
+    EXPECT_FLOAT_EQ(V.Value(), 759.5f);
+    EXPECT_EQ(V.GetRoundedValue(), 760);
+    {
+        ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eValue")->SetText("12"); }, mrCancel);
+        EXPECT_FALSE(V.Execute());
+    }
+    EXPECT_FLOAT_EQ(V.Value(), 759.5f);
+
+    struct Case {
+        float Value;
+        int32_t Rounded;
+    };
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    for (const Case C : {Case{759.5f, 760}, Case{759.49f, 759}, Case{-2.7f, -2}, Case{0.0f, 0}, Case{3e9f, Max},
+                         Case{-3e9f, Min}, Case{std::numeric_limits<float>::infinity(), Max},
+                         Case{std::numeric_limits<float>::quiet_NaN(), 0}}) {
+        V.SetValue(C.Value);
+        EXPECT_EQ(V.GetRoundedValue(), C.Rounded) << C.Value;
+    }
+}
+
+// The password is typed masked and returned in clear; every run starts
+// empty, and after Cancel the field is empty.
+TEST(EntryDialogs, PasswordMaskedAndEmptiedEveryRun)
+{
+    DialogsRig R;
+    TdlgPassword& P = *R.D.Password;
+    EXPECT_EQ(P.Caption(), "Unlock Calibration");
+    EXPECT_EQ(Find<TLabel>(&P, "Label1")->Caption(), "Enter Password");
+    EXPECT_EQ(P.Text(), "");
+    std::string AtShow = "?";
+    char Mask = 0;
+    {
+        ModalAnswer A(
+            [&](TComponent* D) {
+                auto* E = Find<TMaskEdit>(D, "ePassword");
+                AtShow = E->Text();
+                Mask = E->PasswordChar();
+                E->SetText("secret");
+            },
+            mrOk);
+        EXPECT_TRUE(P.Execute());
+    }
+    EXPECT_EQ(AtShow, "");
+    EXPECT_EQ(Mask, '*');
+    EXPECT_EQ(P.Text(), "secret");
+    {
+        ModalAnswer A(
+            [&](TComponent* D) {
+                AtShow = Find<TMaskEdit>(D, "ePassword")->Text();
+                Find<TMaskEdit>(D, "ePassword")->SetText("other");
+            },
+            mrCancel);
+        EXPECT_FALSE(P.Execute());
+    }
+    EXPECT_EQ(AtShow, "");
+    EXPECT_EQ(P.Text(), "");
+}
+
+// The text dialog shows the caller's text and returns the edited one; on
+// Cancel the caller's text stays.
+TEST(EntryDialogs, StringEntryKeepsTheCallersTextOnCancel)
+{
+    DialogsRig R;
+    TdlgStringEntry& S = *R.D.StringEntry;
+    S.SetCaption("Print Header");
+    S.SetLabel("Printout Header");
+    S.SetText("Ward 3");
+    std::string Shown;
+    {
+        ModalAnswer A(
+            [&](TComponent* D) {
+                Shown = Find<TLabel>(D, "Label")->Caption() + "|" + Find<TEdit>(D, "eString")->Text();
+                Find<TEdit>(D, "eString")->SetText("Ward 4");
+            },
+            mrCancel);
+        EXPECT_FALSE(S.Execute());
+    }
+    EXPECT_EQ(Shown, "Printout Header|Ward 3");
+    EXPECT_EQ(S.Text(), "Ward 3");
+    {
+        ModalAnswer A([](TComponent* D) { Find<TEdit>(D, "eString")->SetText("Ward 4"); }, mrOk);
+        EXPECT_TRUE(S.Execute());
+    }
+    EXPECT_EQ(S.Text(), "Ward 4");
+}
+
+// The range dialog shows the scale passed and gives back the four values
+// as typed (in either order); Manual stays as the caller set it; Y only
+// hides the X range.
+TEST(EntryDialogs, PlotScaleReturnsTheRangesAsTyped)
+{
+    DialogsRig R;
+    TdlgPlotScale& P = *R.D.PlotScale;
+    EXPECT_EQ(P.Caption(), "Rescale");
+    P.SetScale(TPlotScale{true, 5, -5, 2, 1});
+    std::string Shown;
+    int YOnlyHeight = 0;
+    {
+        ModalAnswer A(
+            [&](TComponent* D) {
+                for (const char* E : {"eYMax", "eYMin", "eXMax", "eXMin"})
+                    Shown += Find<TIcNumSpin>(D, E)->Text() + "|";
+                YOnlyHeight = P.ClientHeight();
+                Find<TIcNumSpin>(D, "eYMax")->SetText("-3");
+                Find<TIcNumSpin>(D, "eYMin")->SetText("7.5");
+            },
+            mrOk);
+        EXPECT_TRUE(P.Execute(true, "Flow (LPM)", ""));
+    }
+    EXPECT_EQ(Shown, "5|-5|2|1|");
+    EXPECT_EQ(Find<TGroupBox>(&P, "gbYRange")->Caption(), "Flow (LPM)");
+    const TPlotScale S = P.Scale();
+    EXPECT_TRUE(S.Manual);
+    EXPECT_FLOAT_EQ(S.YUpper, -3);
+    EXPECT_FLOAT_EQ(S.YLower, 7.5f);
+    EXPECT_FLOAT_EQ(S.XUpper, 2);
+
+    int BothHeight = 0;
+    {
+        ModalAnswer A([&](TComponent*) { BothHeight = P.ClientHeight(); }, mrCancel);
+        EXPECT_FALSE(P.Execute(false, "Y", "X"));
+    }
+    EXPECT_GT(BothHeight, YOnlyHeight);
+    EXPECT_FLOAT_EQ(P.Scale().YUpper, -3);
+}
+
+// The side bar: the information memo shows lines 0-3 and the four notes on
+// one line, each followed by a blank; the events memo likewise; "View File
+// Controls" is checked exactly while the side bar is visible.
+TEST(SideBar, FileInformationAndEventPanels)
+{
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto* Info = Find<TMemo>(&F, "pnlFileInfo");
+    auto* Events = Find<TMemo>(&F, "CommentMemo");
+    EXPECT_TRUE(Info->ReadOnly());
+    EXPECT_TRUE(Events->ReadOnly());
+
+    for (int i = 0; i < 8; ++i)
+        F.SetFileInfo(i, "x");
+    Find<TAction>(&F, "actnClearFileInfo")->Execute();
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), "") << i;
+    EXPECT_EQ(Info->Lines()->Strings(4), "    ");
+
+    const char* const Lines[8] = {"file.dat", "10/12/2026 20:45", "Subject", "Investigator", "a", "b", "", "c"};
+    for (int i = 0; i < 8; ++i)
+        F.SetFileInfo(i, Lines[i]);
+    Find<TAction>(&F, "actnUpdateFileInfo")->Execute();
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    EXPECT_EQ(Info->Lines()->Strings(0), "file.dat");
+    EXPECT_EQ(Info->Lines()->Strings(3), "Investigator");
+    EXPECT_EQ(Info->Lines()->Strings(4), "a b  c ");
+
+    F.SetEvent(0, "00:01:30");
+    F.SetEvent(1, "one");
+    F.SetEvent(3, "three");
+    Find<TAction>(&F, "actnUpdateEvents")->Execute();
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "00:01:30");
+    EXPECT_EQ(Events->Lines()->Strings(1), "one  three  ");
+    Find<TAction>(&F, "actnClearEvents")->Execute();
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "");
+    EXPECT_EQ(Events->Lines()->Strings(1), "    ");
+    EXPECT_EQ(F.Event(1), "");
+}
+
+TEST(SideBar, ViewFileControlsFollowsTheSideBar)
+{
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    F.Show();
+    auto* Bar = Find<TPanel>(&F, "pnlSideBar");
+    TAction* View = Find<TAction>(&F, "actnFileControls");
+    EXPECT_FALSE(Bar->Visible());
+    EXPECT_EQ(View->Caption(), "View File Controls");
+    View->Execute();
+    EXPECT_TRUE(Bar->Visible());
+    EXPECT_TRUE(View->Checked());
+    View->Execute();
+    EXPECT_FALSE(Bar->Visible());
+    EXPECT_FALSE(View->Checked());
+    // Shown some other way (as a test shows it): the check follows at the
+    // next idle update.
+    Bar->SetVisible(true);
+    View->Update();
+    EXPECT_TRUE(View->Checked());
+    Bar->SetVisible(false);
+    UpdateActionsOfShownForms();   // what the event loop runs when idle
+    EXPECT_FALSE(View->Checked());
+}
