@@ -3,8 +3,12 @@
 // its page 250 (under 50 ms together, whatever the size of its pages).
 // zlib at level 1 deflates and inflates the same page in the same process,
 // alternating with ours round by round; "ratio" is our time over zlib's
-// (the median of the rounds), beside the sizes of both codes.
+// (the median of the rounds), beside the sizes of both codes. Pages are
+// decoded twice over: the figure-heavy page the other cases use, and a page
+// of a trend report as the report engine records it.
 #include "SideBySide.h"
+#include "bench/TrendPage.h"
+#include "platform/Application.h"
 #include "report/RpPageList.h"
 #include "report/RpStream.h"
 
@@ -64,6 +68,23 @@ const Bytes& PageBuffer()
     return B;
 }
 
+// Page 17 of a trend report, recorded on A4 at the screen's resolution.
+const Bytes& TrendPageBuffer()
+{
+    static const Bytes B = [] {
+        EnsureApplication();
+        TRpPrinter R(nullptr);
+        R.SetPaperSize(TRpPaperSize::A4);
+        R.SetDestination(rpdMetafile);
+        R.BeginDoc();
+        R.NewPage();
+        DrawTrendPage(R, 17);
+        R.EndDoc();
+        return R.Page(1)->SaveToBytes();
+    }();
+    return B;
+}
+
 Bytes Code(const Bytes& Data)
 {
     TMemoryStream Out;
@@ -88,17 +109,17 @@ struct TRounds {
     }
 };
 
-void Figures(benchmark::State& State, const TRounds& R, size_t TheirBytes)
+void Figures(benchmark::State& State, const Bytes& Page, const TRounds& R, size_t TheirBytes)
 {
     const double N = static_cast<double>(State.iterations());
-    const double MBs = static_cast<double>(PageBuffer().size()) * N / 1e6 / R.Ours;
+    const double MBs = static_cast<double>(Page.size()) * N / 1e6 / R.Ours;
     State.counters["MB/s"] = MBs;
     if (MBs < 10)
         State.SkipWithError("slower than 10 MB/s");
-    State.counters["page_bytes"] = static_cast<double>(PageBuffer().size());
-    State.counters["code_bytes"] = static_cast<double>(Code(PageBuffer()).size());
+    State.counters["page_bytes"] = static_cast<double>(Page.size());
+    State.counters["code_bytes"] = static_cast<double>(Code(Page).size());
     if (R.Theirs > 0) {
-        State.counters["zlib_MB/s"] = static_cast<double>(PageBuffer().size()) * N / 1e6 / R.Theirs;
+        State.counters["zlib_MB/s"] = static_cast<double>(Page.size()) * N / 1e6 / R.Theirs;
         State.counters["zlib_bytes"] = static_cast<double>(TheirBytes);
         // Ours / zlib's time: the median of the rounds' ratios, which a busy
         // machine moves least; the ratio of the sums beside it.
@@ -159,14 +180,13 @@ void BM_CodePage(benchmark::State& State)
         R.Add(A, B);
     }
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Page.size()));
-    Figures(State, R, TheirBytes);
+    Figures(State, Page, R, TheirBytes);
 }
 BENCHMARK(BM_CodePage)->Unit(benchmark::kMicrosecond);
 
 // Decoding a page, zlib's inflate of the same page alternating with it.
-void BM_DecodePage(benchmark::State& State)
+void DecodeSideBySide(benchmark::State& State, const Bytes& Page)
 {
-    const Bytes& Page = PageBuffer();
     const Bytes Coded = Code(Page);
     TMemoryStream In;
     In.WriteBuffer(Coded.data(), static_cast<int64_t>(Coded.size()));
@@ -211,9 +231,20 @@ void BM_DecodePage(benchmark::State& State)
         State.SkipWithError("zlib's page differs");
 #endif
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Page.size()));
-    Figures(State, R, TheirBytes);
+    Figures(State, Page, R, TheirBytes);
+}
+
+void BM_DecodePage(benchmark::State& State)
+{
+    DecodeSideBySide(State, PageBuffer());
 }
 BENCHMARK(BM_DecodePage)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeTrendPage(benchmark::State& State)
+{
+    DecodeSideBySide(State, TrendPageBuffer());
+}
+BENCHMARK(BM_DecodeTrendPage)->Unit(benchmark::kMicrosecond);
 
 std::string ReportFileName(int Shapes, bool Coded)
 {
