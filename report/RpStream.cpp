@@ -198,8 +198,8 @@ unsigned WalkOn(uint16_t* Tree, unsigned* Slot, unsigned Node, uint64_t W, int A
 // tree unchanged. Each level's exit sets a constant depth: taking the depth
 // out of a packed result instead costs a tenth of the decoding time.
 template <int D>
-[[gnu::always_inline]] inline unsigned WalkFrom(uint16_t* Tree, unsigned* Slot, unsigned Node, uint64_t W, int Avail,
-                                                int& Depth)
+[[gnu::always_inline]] inline unsigned WalkFrom(uint16_t* Tree, unsigned* Slot, unsigned* Deep, unsigned Node,
+                                                uint64_t W, int Avail, int& Depth)
 {
     const unsigned Side = static_cast<unsigned>(W >> (D - 1)) & 2u;
     Slot[D] = Node + Side;
@@ -213,9 +213,10 @@ template <int D>
         return Node;
     }
     if constexpr (D + 1 < UnrolledLevels)
-        return WalkFrom<D + 1>(Tree, Slot, Node, W, Avail, Depth);
+        return WalkFrom<D + 1>(Tree, Slot, Deep, Node, W, Avail, Depth);
     else {
-        const unsigned Result = WalkOn(Tree, Slot, Node, W, Avail);
+        std::memcpy(Deep, Slot, sizeof(unsigned) * UnrolledLevels);
+        const unsigned Result = WalkOn(Tree, Deep, Node, W, Avail);
         Depth = static_cast<int>(Result >> 16);
         return Result & 0xFFFF;
     }
@@ -424,7 +425,11 @@ unsigned TRpCompress::SlowDescent(unsigned* Slot)
 void TRpCompress::ExpandBuffer(uint8_t* Data, size_t Count)
 {
     uint16_t* Tree = FDown;
-    unsigned Slot[258];
+    // The slots of the written-out levels stay in this function, so the
+    // compiler knows the tree's stores leave them alone and need not read
+    // them back after each; deeper walks go on in Deep.
+    unsigned Slot[UnrolledLevels];
+    unsigned Deep[258];
     uint64_t Bits = FBits;
     int BitCount = FBitCount;
     // Refill and SlowDescent work on the fields.
@@ -476,16 +481,16 @@ void TRpCompress::ExpandBuffer(uint8_t* Data, size_t Count)
                 continue;
         }
         int Depth = 0;
-        Node = WalkFrom<1>(Tree, Slot, Node, Bits, BitCount, Depth);
+        Node = WalkFrom<1>(Tree, Slot, Deep, Node, Bits, BitCount, Depth);
         if (Node != 0) {
             Bits >>= Depth;
             BitCount -= Depth;
         } else {
             Store();
-            const unsigned Result = SlowDescent(Slot);
+            const unsigned Result = SlowDescent(Deep);
             Load();
             Node = Result & 0xFFFF;
-            SplayWalked(Tree, Slot, static_cast<int>(Result >> 16), Node);
+            SplayWalked(Tree, Deep, static_cast<int>(Result >> 16), Node);
         }
         if (Node == UnknownLeaf)
             break;
