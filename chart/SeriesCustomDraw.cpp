@@ -479,14 +479,35 @@ bool TCustomSeries::DrawColumnsScanned()
     }
     if (From > Last)
         return true;
+    // Each column draws what DrawValue(First) and PaintColumnSpan draw: the
+    // segment from the point before to its first point, then the span of
+    // rows its own points paint. One colour, no pointers, 2-D: both would
+    // prepare the same line pen for every line, so it is prepared once.
+    TCanvas3D* const C = ParentChart()->ChartCanvas();
+    // DrawValue leaves the brush in the points' colour.
+    if (C->Brush->Color() != Color)
+        C->Brush->SetColor(Color);
+    LinePrepareCanvas(C, FColorEachLine ? Color : DrawingSeriesColor());
+    bool Drew = true;
     ChScanColumns(Horiz, Vert, Xs, Ys, From, Last, FPointPixels,
-                  [&](int ColumnX, int First, int Final, int, int YLast, int Lo, int Hi) {
-                      DrawValue(First);
+                  [&](int ColumnX, int First, int Final, int YFirst, int YLast, int Lo, int Hi) {
+                      Drew = ColumnX != FPrevPoint.X || YFirst != FPrevPoint.Y;
+                      if (Drew)
+                          C->Line(FPrevPoint.X, FPrevPoint.Y, ColumnX, YFirst);
+                      FPrevPoint = {ColumnX, YFirst};
                       if (Final > First) {
-                          PaintColumnSpan(ColumnX, Lo, Hi, Color);
+                          if (Lo <= Hi) {
+                              C->Line(ColumnX, Lo, ColumnX, Hi + 1);
+                              Drew = true;
+                          }
                           FPrevPoint = {ColumnX, YLast};
                       }
                   });
+    // DrawValue sets the pen black before each point and prepares the line
+    // pen only for a line it draws: a last column that drew nothing leaves
+    // it black, as there.
+    if (!Drew && C->Pen->Color() != clBlack)
+        C->Pen->SetColor(clBlack);
     return true;
 }
 
