@@ -193,14 +193,26 @@ unsigned WalkOn(uint16_t* Tree, unsigned* Slot, unsigned Node, uint64_t W, int A
     return Walked(Node, K);
 }
 
+// The root's two slots, held beside the tree: a symbol's first level is then
+// a choice between two registers, not a load that waits for the store the
+// previous splay made there.
+struct TRootSlots {
+    unsigned Left, Right;
+};
+
+inline TRootSlots RootSlots(const uint16_t* Tree)
+{
+    return {GetSlot(Tree, 0), GetSlot(Tree, 2)};
+}
+
 // Node is the inner node at level D of the code in W. Gives the leaf, splayed,
-// and sets Depth; or gives 0 when the code is longer than Avail, with the
+// sets Depth and keeps Root up to date; or gives 0 when the code is longer than Avail, with the
 // tree unchanged. A walk past the written-out levels goes on in Deep, with a
 // copy of their slots. Each level's exit sets a constant depth: taking the
 // depth out of a packed result instead costs a tenth of the decoding time.
 template <int D>
 [[gnu::always_inline]] inline unsigned WalkFrom(uint16_t* Tree, unsigned* Slot, unsigned* Deep, unsigned Node,
-                                                uint64_t W, int Avail, int& Depth)
+                                                uint64_t W, int Avail, int& Depth, TRootSlots& Root)
 {
     const unsigned Side = static_cast<unsigned>(W >> (D - 1)) & 2u;
     Slot[D] = Node + Side;
@@ -211,14 +223,23 @@ template <int D>
         SplayStep(Tree, Slot, D + 1, Node);
         SplayAbove<D - 1>(Tree, Slot);
         Depth = D + 1;
+        // An even depth splays at level 2, which puts the node there (the
+        // leaf, for a code of 2 bits) into the root's other slot; the slot
+        // walked through stays.
+        if constexpr ((D + 1) % 2 == 0) {
+            const unsigned A = D + 1 == 2 ? Node : Slot[2] & ~3u;
+            Root.Left = Slot[0] ? A : Root.Left;
+            Root.Right = Slot[0] ? Root.Right : A;
+        }
         return Node;
     }
     if constexpr (D + 1 < UnrolledLevels)
-        return WalkFrom<D + 1>(Tree, Slot, Deep, Node, W, Avail, Depth);
+        return WalkFrom<D + 1>(Tree, Slot, Deep, Node, W, Avail, Depth, Root);
     else {
         std::memcpy(Deep, Slot, sizeof(unsigned) * UnrolledLevels);
         const unsigned Result = WalkOn(Tree, Deep, Node, W, Avail);
         Depth = static_cast<int>(Result >> 16);
+        Root = RootSlots(Tree);
         return Result & 0xFFFF;
     }
 }
@@ -342,6 +363,24 @@ void TRpCompress::Flush()
     WriteOut();
 }
 
+// Tops up Bits from eight bytes already read at once, when there are eight:
+// at least 56 bits then, never more than 63. The bits above the count are the
+// true next bits, so a later top-up writes the same values over them.
+inline bool TRpCompress::TopUp(uint64_t& Bits, int& BitCount)
+{
+    if (FBufferLen - FBufferPos < 8)
+        return false;
+    uint64_t Word;
+    std::memcpy(&Word, FBuffer.data() + FBufferPos, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        Word = __builtin_bswap64(Word);
+    Bits |= Word << BitCount;
+    const int Bytes = (63 - BitCount) >> 3;
+    FBufferPos += static_cast<size_t>(Bytes);
+    BitCount += Bytes * 8;
+    return true;
+}
+
 // Tops up the bit buffer from the bytes already read, and reads the next
 // block from the stream only when Needed and no byte is left: the stream is
 // read exactly when the bits are wanted, as byte-by-byte reading would.
@@ -360,18 +399,7 @@ bool TRpCompress::Refill(bool Needed)
         FBufferPos = 0;
         FBufferLen = static_cast<size_t>(Got);
     }
-    if (FBufferLen - FBufferPos >= 8) {
-        // Eight bytes at once; the bits above the count are the true next
-        // bits, so a later top-up writes the same values over them.
-        uint64_t Word;
-        std::memcpy(&Word, FBuffer.data() + FBufferPos, 8);
-        if constexpr (std::endian::native == std::endian::big)
-            Word = __builtin_bswap64(Word);
-        FBits |= Word << FBitCount;
-        const int Bytes = (63 - FBitCount) >> 3;
-        FBufferPos += static_cast<size_t>(Bytes);
-        FBitCount += Bytes * 8;
-    } else {
+    if (!TopUp(FBits, FBitCount)) {
         while (FBitCount <= 55 && FBufferPos < FBufferLen) {
             FBits |= static_cast<uint64_t>(FBuffer[FBufferPos++]) << FBitCount;
             FBitCount += 8;
@@ -442,9 +470,10 @@ void TRpCompress::ExpandBuffer(uint8_t* Data, size_t Count)
         Bits = FBits;
         BitCount = FBitCount;
     };
+    TRootSlots Root = RootSlots(Tree);
     size_t I = 0;
     while (I < Count) {
-        if (BitCount < 32) {
+        if (BitCount < 32 && !TopUp(Bits, BitCount)) {
             Store();
             Refill(false);
             if (FBitCount == 0 && !Refill(true))
@@ -453,12 +482,13 @@ void TRpCompress::ExpandBuffer(uint8_t* Data, size_t Count)
         }
         const int Avail = BitCount;
         Slot[0] = static_cast<unsigned>(Bits & 1) * 2;
-        unsigned Node = GetSlot(Tree, Slot[0]);
+        unsigned Node = (Bits & 1) ? Root.Right : Root.Left;
         if (Node >= FirstLeaf) {
             if (Node == UnknownLeaf)
                 break;   // reported below
-            const uint64_t Same = (Bits & 1) ? ~Bits : Bits;
-            const int Ends = Same ? static_cast<int>(std::countr_zero(Same)) : 64;
+            const uint64_t Old = Bits;
+            const unsigned First = static_cast<unsigned>(Bits & 1);
+            const int Ends = std::countr_zero(Bits ^ (uint64_t{0} - First));
             size_t Run = static_cast<size_t>(std::min(Ends, BitCount));
             Run = std::min(Run, Count - I);
             const uint8_t Value = SymbolOf(Node);
@@ -472,17 +502,18 @@ void TRpCompress::ExpandBuffer(uint8_t* Data, size_t Count)
             Bits >>= Run;
             BitCount -= static_cast<int>(Run);
             // A run that ends on a differing bit is followed by a walk down
-            // the root's other side: go straight into it, without branching
-            // again on whether a run comes.
+            // the root's other side, which holds an inner node (a tree of 257
+            // leaves has no two under the root): go straight into it, with
+            // bits shifted by what the run ends on rather than by its
+            // length, which takes longer to work out.
             if (Ends >= Avail || I == Count || BitCount < 32)
                 continue;
-            Slot[0] = static_cast<unsigned>(Bits & 1) * 2;
-            Node = GetSlot(Tree, Slot[0]);
-            if (Node >= FirstLeaf)
-                continue;
+            Bits = Old >> Ends;
+            Slot[0] = (First ^ 1) * 2;
+            Node = First ? Root.Left : Root.Right;
         }
         int Depth = 0;
-        Node = WalkFrom<1>(Tree, Slot, Deep, Node, Bits, BitCount, Depth);
+        Node = WalkFrom<1>(Tree, Slot, Deep, Node, Bits, BitCount, Depth, Root);
         if (Node != 0) {
             Bits >>= Depth;
             BitCount -= Depth;
@@ -492,6 +523,7 @@ void TRpCompress::ExpandBuffer(uint8_t* Data, size_t Count)
             Load();
             Node = Result & 0xFFFF;
             SplayWalked(Tree, Deep, static_cast<int>(Result >> 16), Node);
+            Root = RootSlots(Tree);
         }
         if (Node == UnknownLeaf)
             break;

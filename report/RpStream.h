@@ -105,6 +105,7 @@ private:
     [[noreturn]] void CodeEnds();
     // Decoding: false when no byte could be had.
     bool Refill(bool Needed);
+    bool TopUp(uint64_t& Bits, int& BitCount);
     void WriteOut();
 
     // Tree: inner nodes 0..255 (0 the root), leaf 256 + s for symbol s.
