@@ -206,10 +206,11 @@ inline TRootSlots RootSlots(const uint16_t* Tree)
 }
 
 // Node is the inner node at level D of the code in W. Gives the leaf, splayed,
-// sets Depth and keeps Root up to date; or gives 0 when the code is longer than Avail, with the
-// tree unchanged. A walk past the written-out levels goes on in Deep, with a
-// copy of their slots. Each level's exit sets a constant depth: taking the
-// depth out of a packed result instead costs a tenth of the decoding time.
+// sets Depth and keeps Root up to date; or gives 0 when the code is longer
+// than Avail, with the tree unchanged. A walk past the written-out levels
+// goes on in Deep, with a copy of their slots. Each level's exit sets a
+// constant depth: taking the depth out of a packed result instead costs a
+// tenth of the decoding time.
 template <int D>
 [[gnu::always_inline]] inline unsigned WalkFrom(uint16_t* Tree, unsigned* Slot, unsigned* Deep, unsigned Node,
                                                 uint64_t W, int Avail, int& Depth, TRootSlots& Root)
