@@ -224,6 +224,7 @@ TControl::TControl(TComponent* AOwner, QWidget* AHandle) : TComponent(AOwner), F
 
 TControl::~TControl()
 {
+    TDragRun::ControlFreed(this);
     if (FParent)
         FParent->RemoveControl(this);
     SetPopupMenu(nullptr);
@@ -813,6 +814,14 @@ void TControl::Resize()
 
 void TControl::WidgetMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double)
 {
+    // Presses during a drag are the drag's.
+    if (TDragRun::Active())
+        return;
+    const TDragRun::TMouseMessage message(this, X, Y);
+    if (Button == mbLeft && FDragMode == dmAutomatic && FDragKind == dkDrag) {
+        BeginDrag(true);
+        return;
+    }
     if (Double)
         DblClick();
     else if (Button == mbLeft)
@@ -822,6 +831,12 @@ void TControl::WidgetMouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TControl::WidgetMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (TDragRun::Active()) {
+        if (Button == mbLeft)
+            FMouseDownInside = false;
+        TDragRun::Done(true);
+        return;
+    }
     const bool clicked = FMouseDownInside && Button == mbLeft;
     if (Button == mbLeft)
         FMouseDownInside = false;
@@ -832,6 +847,11 @@ void TControl::WidgetMouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TControl::WidgetMouseMove(TShiftState Shift, int X, int Y)
 {
+    if (TDragRun::Active()) {
+        TDragRun::MoveTo(ClientToScreen({X, Y}));
+        return;
+    }
+    const TDragRun::TMouseMessage message(this, X, Y);
     MouseMove(Shift, X, Y);
 }
 
@@ -1310,6 +1330,11 @@ uint16_t gPreviewedKey = 0;
 
 bool TWinControl::WidgetKeyDown(uint16_t& Key, TShiftState Shift)
 {
+    if (Key == VK_ESCAPE && TDragRun::Active()) {
+        TDragRun::Done(false);
+        Key = 0;
+        return true;
+    }
     TCustomForm* form = GetParentForm(this);
     if (form == this) {
         // Handed on from the control that had it (the form's frame and its

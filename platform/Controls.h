@@ -166,6 +166,31 @@ constexpr uint16_t VK_F12 = 0x7B;
 constexpr uint16_t VK_ADD = 0x6B;
 constexpr uint16_t VK_SUBTRACT = 0x6D;
 
+// What a drag carries: the cursor it shows over a target that accepts the
+// drop or not (X, Y on the screen), and the end of the drag (Target the
+// control under the mouse, or nullptr; X, Y in its client area, 0, 0 when
+// the drop was refused or cancelled).
+class TDragObject : public TObject {
+public:
+    virtual TCursor GetDragCursor(bool Accepted, int X, int Y) { return Accepted ? crDrag : crNoDrop; }
+    virtual void Finished(TObject* Target, int X, int Y, bool Accepted) {}
+};
+
+// Where a drag stands to the control under the mouse: it came over it,
+// moves over it, or left it (a drop leaves it too, and the target's answer
+// then accepts or refuses the drop).
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Source is the dragged control, or the drag object its OnStartDrag gave;
+// X, Y are in the client area of Sender. Accept starts true.
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is the control that took the drop, nullptr when none did.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// A handler may give the drag an object of its own; the drag frees it.
+using TStartDragEvent = std::function<void(TObject* Sender, std::unique_ptr<TDragObject>& DragObject)>;
+
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
@@ -289,14 +314,35 @@ public:
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
 
-    // How the control would be dragged: stored and read for forms, for a
-    // drag that code starts; the platform starts none by itself.
+    // Drag and drop between the program's controls. With DragMode
+    // dmAutomatic a left press on the control starts a drag at once (the
+    // press is the drag's: no mouse-down, no click); code starts one with
+    // BeginDrag. OnStartDrag fires as the drag starts. Then, while the
+    // mouse moves, the control under it gets OnDragOver (entering, moving,
+    // leaving); a control without the handler refuses the drop. The cursor
+    // is the drag object's: DragCursor over a target that accepts, crNoDrop
+    // elsewhere. Releasing a button drops: the target's answer as the drag
+    // leaves it decides, an accepting target gets OnDragDrop. Escape or
+    // EndDrag(false) cancels. Last the drag object hears the end; the one
+    // the drag makes when OnStartDrag gives none fires OnEndDrag.
+    // DragKind dkDock starts no drag: controls do not dock.
     TCursor DragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
     TDragMode DragMode() const { return FDragMode; }
     void SetDragMode(TDragMode Value) { FDragMode = Value; }
     TDragKind DragKind() const { return FDragKind; }
     void SetDragKind(TDragKind Value) { FDragKind = Value; }
+    // Starts a drag of the control from the mouse's place: at once, or
+    // once the mouse has moved Threshold pixels (-1: 5) from there; a
+    // release before that ends it with no target. Ignored while a drag is
+    // on. A form cannot be dragged (EInvalidOperation).
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag: dropped where the mouse is, or cancelled.
+    void EndDrag(bool Drop);
+    // The control's drag is on.
+    bool Dragging() const;
+    // The drag drops Source on the control (OnDragDrop).
+    virtual void DragDrop(TObject* Source, int X, int Y);
 
     // Caption, enabled, visible and hint follow the action; a click executes it.
     TBasicAction* Action() const { return FAction; }
@@ -320,6 +366,10 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
 
     // The Qt widget behind the control (platform code only).
     QWidget* Handle() const { return FHandle; }
@@ -352,6 +402,10 @@ protected:
     virtual void MouseLeave();
     virtual void Resize();
     virtual void Paint() {}
+    // OnStartDrag, OnDragOver (Accept false without a handler), OnEndDrag.
+    virtual void DoStartDrag(std::unique_ptr<TDragObject>& DragObject);
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
 
     // Caption/Text storage; edits keep their text in the widget.
     virtual std::string GetTextBuf() const { return FText; }
@@ -381,6 +435,8 @@ protected:
 
     friend class TWinControl;
     friend class TBasicAction;
+    friend class TDragRun;
+    friend class TDragControlObject;
 
 private:
     void ApplyGeometry();
@@ -632,12 +688,19 @@ extern TScreen* Screen;
 // Shape wherever the screen's table has no entry of its own for it.
 void RegisterStartUpCursor(TCursor Index, TCursor Shape);
 
-// What a drag carries: the cursor it shows over a target that accepts the
-// drop or not, and the end of the drag.
-class TDragObject : public TObject {
+// What a drag carries when OnStartDrag gives nothing: the control. It
+// shows the control's DragCursor over a target that accepts, and fires the
+// control's OnEndDrag at the end (Target nullptr when the drop was refused
+// or cancelled).
+class TDragControlObject : public TDragObject {
 public:
-    virtual TCursor GetDragCursor(bool Accepted, int X, int Y) { return Accepted ? crDrag : crNoDrop; }
-    virtual void Finished(TObject* Target, int X, int Y, bool Accepted) {}
+    explicit TDragControlObject(TControl* AControl) : FControl(AControl) {}
+    TControl* Control() const { return FControl; }
+    TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+    void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+
+private:
+    TControl* FControl;
 };
 
 // The mouse: where it is on the screen.

@@ -45,6 +45,46 @@ class TCustomImageList;
 // Image Index of List with its transparent pixels clear; null when absent.
 QPixmap ImageListPixmap(const TCustomImageList* List, int Index, bool Enabled = true);
 
+// The drag between the program's controls (platform/DragDrop.cpp). While it
+// is on, the controls' mouse moves and releases and Escape are its: Qt sends
+// them to the pressed control, or to the one under the mouse for a drag
+// begun with no button down.
+class TDragRun {
+public:
+    static bool Active();
+    static bool IsSource(const TControl* Control);
+    // Starts Control's drag with the mouse at Pos (screen).
+    static void Begin(TControl* Control, const TPoint& Pos, bool Immediate, int Threshold);
+    // The mouse is at Pos (screen).
+    static void MoveTo(const TPoint& Pos);
+    // Drops where the mouse was last (Drop) or cancels.
+    static void Done(bool Drop);
+    // Control is going: no event reaches it any more.
+    static void ControlFreed(TControl* Control);
+    // Where the mouse is for a drag that begins now: at the mouse message
+    // being handled, else the cursor.
+    static TPoint MousePos();
+
+    // Marks a mouse message at (X, Y) of Control for MousePos while it is
+    // handled.
+    class TMouseMessage {
+    public:
+        TMouseMessage(const TControl* Control, int X, int Y);
+        ~TMouseMessage();
+        TMouseMessage(const TMouseMessage&) = delete;
+        TMouseMessage& operator=(const TMouseMessage&) = delete;
+
+    private:
+        const TControl* FSavedControl;
+        TPoint FSavedPos;
+    };
+
+private:
+    // Target's answer to the drag of Source with the mouse at Pos
+    // (screen); false without a target.
+    static bool AskTarget(TControl* Target, TObject* Source, const TPoint& Pos, TDragState State);
+};
+
 // Creates a widget once the Qt application exists.
 template <class W, class... Args>
 W* NewWidget(Args&&... A)
@@ -129,6 +169,8 @@ protected:
                                          E->position().toPoint().x(), E->position().toPoint().y(), false);
             }))
             return;
+        if (DragTook(E, false))
+            return;
         W::mousePressEvent(E);
     }
     void mouseDoubleClickEvent(QMouseEvent* E) override
@@ -140,6 +182,8 @@ protected:
                                          E->position().toPoint().y(), true);
             }))
             return;
+        if (DragTook(E, false))
+            return;
         FInDoubleClick = true;
         QPointer<QWidget> alive(this);
         W::mouseDoubleClickEvent(E);
@@ -148,19 +192,25 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* E) override
     {
+        const bool dragging = TDragRun::Active();
         if (Control && !GuardedAlive(this, [&] {
                 Control->WidgetMouseUp(ButtonFromQt(E->button()), ShiftFromQt(E->modifiers(), E->buttons()),
                                        E->position().toPoint().x(), E->position().toPoint().y());
             }))
             return;
+        if (DragTook(E, dragging))
+            return;
         W::mouseReleaseEvent(E);
     }
     void mouseMoveEvent(QMouseEvent* E) override
     {
+        const bool dragging = TDragRun::Active();
         if (Control && !GuardedAlive(this, [&] {
                 Control->WidgetMouseMove(ShiftFromQt(E->modifiers(), E->buttons()), E->position().toPoint().x(),
                                          E->position().toPoint().y());
             }))
+            return;
+        if (DragTook(E, dragging))
             return;
         W::mouseMoveEvent(E);
     }
@@ -291,5 +341,15 @@ protected:
     }
 
 private:
+    // A message of a drag (one was on before it, or is on now) stays away
+    // from the widget's own handling: no text selection, no button press.
+    static bool DragTook(QMouseEvent* E, bool WasDragging)
+    {
+        if (!WasDragging && !TDragRun::Active())
+            return false;
+        E->accept();
+        return true;
+    }
+
     bool FInDoubleClick = false;
 };

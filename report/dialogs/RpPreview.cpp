@@ -167,12 +167,15 @@ void TRpPreview::SetRpPrinter(TRpPrinter* P)
     FPreviewImage->SetPageNumber(1);
     HorzScrollBar()->SetPosition(0);
     VertScrollBar()->SetPosition(0);
-    // Clicks on the page are clicks on the control.
+    // Clicks and drags on the page are the control's.
     FPreviewImage->OnClick = OnClick;
     FPreviewImage->OnDblClick = OnDblClick;
     FPreviewImage->OnMouseDown = OnMouseDown;
     FPreviewImage->OnMouseMove = OnMouseMove;
     FPreviewImage->OnMouseUp = OnMouseUp;
+    FPreviewImage->OnDragDrop = OnDragDrop;
+    FPreviewImage->OnDragOver = OnDragOver;
+    FPreviewImage->OnEndDrag = OnEndDrag;
     if (P)
         P->SetOutline(FOutline);
     Invalidate();

@@ -1,12 +1,15 @@
 // The chart and the mouse: zoom by a dragged rectangle and its undo,
 // panning, the wheel, tools that cancel a press, the hit test, series that
-// hear the mouse enter and leave their points, and the values under it.
+// hear the mouse enter and leave their points, the values under it, and
+// dragging a chart's part onto a control or dropping on the chart.
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "chart/SeriesLine.h"
 #include "platform/Application.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/DragMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,60 @@ TEST(ChartDrag, DragObjectCarriesThePartAndShowsTheHand)
     EXPECT_EQ(Screen->Cursors(Drag.GetDragCursor(true, 0, 0)), crHandPoint);
     Drag.Finished(nullptr, 0, 0, true);
     EXPECT_EQ(Drag.Part().PartIndex, Part.PartIndex);
+}
+
+// A chart dragged automatically: the press is the drag's, not a zoom; its
+// OnStartDrag hands over the part under the mouse, which the target gets.
+// The chart is a target too.
+TEST(ChartDrag, ThePartUnderThePressGoesToTheTargetAndTheChartTakesDrops)
+{
+    TMouseFixture F;
+    auto* Bin = new TPanel(F.Form.get());
+    Bin->SetParent(F.Form.get());
+    F.Form->SetBounds(0, 0, 420, 420);
+    Bin->SetBounds(0, 320, 100, 80);
+    F.Form->Show();
+    std::vector<std::string> Log;
+    F.Chart->SetDragMode(dmAutomatic);
+    F.Chart->OnStartDrag = [&](TObject* Sender, std::unique_ptr<TDragObject>& Object) {
+        TChartClickedPart Part;
+        auto* C = static_cast<TChart*>(Sender);
+        C->CalcClickedPart(C->ScreenToClient(Mouse->CursorPos()), Part);
+        Object = std::make_unique<TChDragObject>(Part);
+    };
+    F.Chart->OnEndDrag = [&](TObject*, TObject*, int, int) { Log.push_back("chart end"); };
+    Bin->OnDragOver = [&](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+        Accept = dynamic_cast<TChDragObject*>(Source) != nullptr;
+    };
+    Bin->OnDragDrop = [&](TObject*, TObject* Source, int X, int Y) {
+        const TChartClickedPart& Part = static_cast<TChDragObject*>(Source)->Part();
+        Log.push_back("bin takes " + std::string(Part.PartStyle == cpSeries ? "series" : "other") + " " +
+                      std::string(Part.PartSeries == F.Series ? "Series" : "?") + " at " + std::to_string(X) + "," +
+                      std::to_string(Y));
+    };
+    Mouse->SetCursorPos(F.Chart->ClientToScreen({F.PX(50), F.PY(50)}));
+    DragAndDrop(F.Chart, {F.PX(50), F.PY(50)}, Bin, 30, 40);
+    // The chart's object ends the drag with no word to the chart.
+    EXPECT_EQ(Log, std::vector<std::string>{"bin takes series Series at 30,40"});
+    EXPECT_FALSE(F.Chart->Zoomed);
+    F.ExpectRange(F.Chart->BottomAxis(), 0, 100);
+
+    // Dropped on the chart, in its coordinates.
+    Log.clear();
+    F.Chart->SetDragMode(dmManual);
+    Bin->SetDragMode(dmAutomatic);
+    Bin->OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) {
+        Log.push_back(std::string(Target == F.Chart ? "on the chart " : "elsewhere ") + std::to_string(X) + "," +
+                      std::to_string(Y));
+    };
+    F.Chart->OnDragOver = [&](TObject* Sender, TObject* Source, int, int, TDragState, bool& Accept) {
+        Accept = Sender == F.Chart && Source == Bin;
+    };
+    F.Chart->OnDragDrop = [&](TObject*, TObject*, int X, int Y) {
+        Log.push_back("chart takes at " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    DragAndDrop(Bin, {5, 5}, F.Chart, 120, 80);
+    EXPECT_EQ(Log, (std::vector<std::string>{"chart takes at 120,80", "on the chart 120,80"}));
 }
 
 }  // namespace

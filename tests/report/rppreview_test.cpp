@@ -1,13 +1,16 @@
 // The preview control and the "Print Preview" window: zoom and its fitting,
 // page keys, thumbnails, the wheel and the tool bar, the status bar, go to
-// page, find, save and load, and the metafile text search behind find.
+// page, find, save and load, the metafile text search behind find, and the
+// control's drag events on its page.
 #include "report/dialogs/RpPreview.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
 #include "report/RpExtra.h"
 #include "report/dialogs/RpPreviewDlg.h"
 #include "tests/report/PreviewRig.h"
 #include "tests/support/Components.h"
+#include "tests/support/DragMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,52 @@ TEST_F(PreviewBox, ZoomSizesTheImageAndFitsPageOrWidth)
     Box.SetRpPrinter(nullptr);
     EXPECT_FALSE(P.ShowingPreview());
     EXPECT_EQ(P.Client(), nullptr);
+}
+
+// The control's drag events are the page image's too, so that a drop on
+// the page, or a drag begun from it, reaches the control's handlers.
+TEST_F(PreviewBox, DragEventsOnThePageAreTheControls)
+{
+    TRpPrinter P(nullptr);
+    RunWords(P, 1);
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 520, 360);
+    auto* Box = new TRpPreview(&Form);
+    Box->SetParent(&Form);
+    Box->SetBounds(0, 0, 400, 300);
+    auto* Other = new TPanel(&Form);
+    Other->SetParent(&Form);
+    Other->SetBounds(420, 10, 60, 60);
+    std::vector<std::string> Log;
+    TRpPreviewImage* Image = nullptr;
+    auto Said = [&](const std::string& What, TObject* Sender, TObject* About, int X, int Y) {
+        const char* Whom = About == Other ? " other " : About == Image ? " itself " : " none ";
+        Log.push_back(std::string(Sender == Image ? "image " : "? ") + What + Whom + std::to_string(X) + "," +
+                      std::to_string(Y));
+    };
+    Box->OnDragOver = [&](TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool&) {
+        if (State == dsDragMove)
+            Said("over", Sender, Source, X, Y);
+    };
+    Box->OnDragDrop = [&](TObject* Sender, TObject* Source, int X, int Y) { Said("takes", Sender, Source, X, Y); };
+    Box->OnEndDrag = [&](TObject* Sender, TObject* Target, int X, int Y) { Said("ends on", Sender, Target, X, Y); };
+    // A press on the page begins a drag of it.
+    Box->OnMouseDown = [](TObject* Sender, TMouseButton, TShiftState, int, int) {
+        static_cast<TControl*>(Sender)->BeginDrag(true);
+    };
+    Box->SetRpPrinter(&P);
+    Box->SetZoom(50);
+    Image = Box->PreviewImage();
+    Form.Show();
+
+    Other->SetDragMode(dmAutomatic);
+    DragAndDrop(Other, {5, 5}, Image, 30, 40);
+    Other->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool&) {};
+    DragAndDrop(Image, {60, 70}, Other, 8, 9);
+    // Begun at once, the drag is first over the page it came from.
+    EXPECT_EQ(Log, (std::vector<std::string>{"image over other 30,40", "image takes other 30,40",
+                                             "image over itself 60,70", "image ends on other 8,9"}));
+    Box->SetRpPrinter(nullptr);
 }
 
 TEST_F(PreviewBox, FittingWithoutSizeKeepsTheZoom)

@@ -1,8 +1,11 @@
 // The analog display and input bases and the two-state base, driven through
-// the platform's key and mouse entry points with their events counted.
+// the platform's key and mouse entry points with their events counted, and
+// dragged onto each other.
 #include "tests/widgets/TestMeters.h"
+#include "tests/support/DragMouse.h"
 
 #include "platform/Application.h"
+#include "platform/Forms.h"
 #include "platform/ScopeGuard.h"
 #include "platform/SysUtils.h"
 #include "widgets/IcFlashT.h"
@@ -695,6 +698,53 @@ TEST_F(IcBinGFlash, FlashesWhileCheckedAtItsRate)
     L->SetFlashing(true);
     delete L;
     EXPECT_FALSE(Listed(L));
+}
+
+// ------------------------------------------------------------ drag and drop
+
+// A knob dragged by the mouse onto a display: the press starts the drag
+// instead of a slide, and the display takes the drop in its coordinates.
+TEST(IcAnalogDrag, AKnobDraggedOntoADisplayIsTakenWithoutSliding)
+{
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 300, 160);
+    auto* Knob = new TTestKnob(&Form);
+    Knob->SetParent(&Form);
+    auto* Gauge = new TIcAnalogGControl(&Form);
+    Gauge->SetParent(&Form);
+    Gauge->SetBounds(150, 10, 100, 100);
+    Form.Show();
+    Events Log;
+    Knob->SetDragMode(dmAutomatic);
+    Knob->OnStartDrag = [&](TObject* Sender, std::unique_ptr<TDragObject>&) {
+        Log.push_back(Sender == Knob ? "knob starts" : "?");
+    };
+    Knob->OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) {
+        Log.push_back(std::string(Target == Gauge ? "knob ends on the gauge " : "knob ends on none ") +
+                      std::to_string(X) + "," + std::to_string(Y));
+    };
+    Gauge->OnDragOver = [&](TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool&) {
+        if (Sender == Gauge && Source == Knob && State == dsDragMove)
+            Log.push_back("gauge over " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Gauge->OnDragDrop = [&](TObject*, TObject* Source, int X, int Y) {
+        Log.push_back(std::string(Source == Knob ? "gauge takes the knob " : "?") + std::to_string(X) + "," +
+                      std::to_string(Y));
+    };
+    DragAndDrop(Knob, {50, 20}, Gauge, 40, 60);
+    EXPECT_EQ(Log, (Events{"knob starts", "gauge over 40,60", "gauge takes the knob 40,60",
+                           "knob ends on the gauge 40,60"}));
+    EXPECT_EQ(Knob->Slides, 0);
+
+    // The display dragged onto the knob, which does not listen.
+    Log.clear();
+    Gauge->SetDragMode(dmAutomatic);
+    Gauge->OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) {
+        Log.push_back(std::string(Target ? "gauge ends on a target " : "gauge ends on none ") + std::to_string(X) +
+                      "," + std::to_string(Y));
+    };
+    DragAndDrop(Gauge, {5, 5}, Knob, 50, 50);
+    EXPECT_EQ(Log, Events{"gauge ends on none 0,0"});
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // The numeric edit and spin edit as dialogs use them: commits and when
 // OnValueChanged fires, limits and their flags, bad input, masks, steps, the
-// buttons' state, the parent's colour and a long text beside the buttons.
+// buttons' state, the parent's colour, a long text beside the buttons, and
+// drops on the spin edit and drags of it.
 #include "widgets/IcNumEdit.h"
 
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "tests/support/DragMouse.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -412,6 +416,59 @@ TEST(NumSpinLook, TheTextEndsLeftOfTheButtons)
                 lastTextColumn = x;
     EXPECT_LT(lastTextColumn, buttonLeft) << "text under the buttons";
     EXPECT_GE(lastTextColumn, buttonLeft - 4) << "the end of the text is scrolled out of sight";
+}
+
+// A drop on the spin edit: its text takes it; over its buttons the button
+// is the target (and listens to nothing) unless it is greyed, when the
+// button pair takes it. Dragged itself, the edit keeps its text.
+TEST(NumSpinDrag, TheTextAndAGreyedButtonTakeDropsAnEnabledButtonDoesNot)
+{
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 300, 200);
+    auto* Spin = new TIcNumSpin(&Form);
+    Spin->SetParent(&Form);
+    Spin->SetBounds(10, 10, 120, 24);
+    Spin->SetOptions({eoLimitMin});
+    auto* Panel = new TPanel(&Form);
+    Panel->SetParent(&Form);
+    Panel->SetBounds(10, 100, 50, 50);
+    Panel->SetDragMode(dmAutomatic);
+    Form.Show();
+    TIcSpinButton* Pair = Spin->Button();
+    ASSERT_FALSE(Pair->DownButton()->Enabled());
+    ASSERT_TRUE(Pair->UpButton()->Enabled());
+    std::vector<std::string> Log;
+    auto Where = [&](TObject* Target) {
+        return std::string(Target == Spin ? "edit" : Target == Pair ? "pair" : Target ? "other" : "none");
+    };
+    auto At = [](int X, int Y) { return " " + std::to_string(X) + "," + std::to_string(Y); };
+    for (TControl* C : std::initializer_list<TControl*>{Spin, Pair}) {
+        C->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool&) {};
+        C->OnDragDrop = [&](TObject* Sender, TObject* Source, int X, int Y) {
+            Log.push_back(Where(Sender) + (Source == Panel ? " takes the panel" : " ?") + At(X, Y));
+        };
+    }
+    Panel->OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) { Log.push_back("end on " + Where(Target) + At(X, Y)); };
+
+    DragAndDrop(Panel, {5, 5}, Spin, 10, 12);
+    TIcTimerSpeedBtn* Down = Pair->DownButton();
+    DragAndDrop(Panel, {5, 5}, Down, 3, 2);
+    DragAndDrop(Panel, {5, 5}, Pair->UpButton(), 3, 2);
+    const std::string InPair = At(Down->Left() + 3, Down->Top() + 2);
+    EXPECT_EQ(Log, (std::vector<std::string>{"edit takes the panel 10,12", "end on edit 10,12",
+                                             "pair takes the panel" + InPair, "end on pair" + InPair,
+                                             "end on none 0,0"}));
+
+    Log.clear();
+    const std::string Text = Spin->Text();
+    Spin->SetDragMode(dmAutomatic);
+    Spin->OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) {
+        Log.push_back(std::string(Target == Panel ? "edit ends on the panel" : "?") + At(X, Y));
+    };
+    Panel->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool&) {};
+    DragAndDrop(Spin, {20, 10}, Panel, 7, 8);
+    EXPECT_EQ(Log, std::vector<std::string>{"edit ends on the panel 7,8"});
+    EXPECT_EQ(Spin->Text(), Text);
 }
 
 }  // namespace
