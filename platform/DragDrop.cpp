@@ -28,7 +28,7 @@ struct TDragData {
     TPoint Pos;                    // on the screen, where the last move was
     TControl* Target = nullptr;    // the control under the mouse
     bool CursorShown = false;
-    bool Ending = false;
+    bool Ending = false;           // the drop is being asked for: no more moves
 
     TObject* Source() const { return Internal ? static_cast<TObject*>(Control) : Object.get(); }
 };
@@ -38,6 +38,8 @@ struct TDragData {
 std::unique_ptr<TDragData> gDrag;
 TDragData* gEnding = nullptr;
 
+// The control and the place (its client area) of the mouse message being
+// handled: where a drag begun by its handler starts.
 const TControl* gMessageControl = nullptr;
 TPoint gMessagePos;
 
