@@ -426,6 +426,38 @@ private:
 
 // ------------------------------------------------------------------ control
 
+// What FormatRange reads of the text, kept between its calls: the document,
+// each paragraph's text as the layout takes it, and where each paragraph and
+// each of its runs starts (UTF-16 units), so that a page finds its place
+// and its text without going through the text before it.
+struct TRichFormatText {
+    TRichDocument Doc;
+    std::vector<QString> Texts;
+    std::vector<int> ParagraphStarts;
+    // Per paragraph: where each run starts, then the paragraph's length.
+    std::vector<std::vector<int>> RunStarts;
+    int Length = 0;
+
+    explicit TRichFormatText(TRichDocument D) : Doc(std::move(D))
+    {
+        int Pos = 0;
+        for (const TRichParagraph& P : Doc.Paragraphs) {
+            if (!ParagraphStarts.empty())
+                ++Pos;   // the break between two paragraphs
+            ParagraphStarts.push_back(Pos);
+            QString& Text = Texts.emplace_back();
+            std::vector<int>& Starts = RunStarts.emplace_back();
+            for (const TRichRun& R : P.Runs) {
+                Starts.push_back(static_cast<int>(Text.size()));
+                Text += ToQText(R.Text);
+            }
+            Starts.push_back(static_cast<int>(Text.size()));
+            Pos += static_cast<int>(Text.size());
+        }
+        Length = Pos;
+    }
+};
+
 TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TWinControl(AOwner, NewWidget<TRichEditHost>())
 {
     FHost = static_cast<TRichEditHost*>(Handle());
@@ -510,14 +542,14 @@ void TCustomRichEdit::SetDocument(const TRichDocument& Value) { FillDocument(FHo
 int TCustomRichEdit::GetTextLen() const
 {
     if (FFormatCache)
-        return FFormatCache->TextLength();
+        return FFormatCache->Length;
     return Document().TextLength();
 }
 
-const TRichDocument& TCustomRichEdit::FormatDocument()
+const TRichFormatText& TCustomRichEdit::FormatText()
 {
     if (!FFormatCache)
-        FFormatCache = std::make_unique<TRichDocument>(Document());
+        FFormatCache = std::make_unique<TRichFormatText>(Document());
     return *FFormatCache;
 }
 
@@ -546,7 +578,7 @@ struct TSpan {
     const TRichCharFormat* Format = nullptr;
 };
 
-// One paragraph (or what is left of it) laid out.
+// A piece of one paragraph laid out.
 struct TParagraphLayout {
     QString Text;
     std::vector<TSpan> Spans;
@@ -555,10 +587,13 @@ struct TParagraphLayout {
     double MarkAscent = 0;
 };
 
+// UTF-16 units of a paragraph laid out at a time (more where a line needs it).
+constexpr int LayoutWindow = 1024;
+
 class TFormatter {
 public:
-    TFormatter(const TRichDocument& Doc, const TFormatRange& Range, bool Render)
-        : FDoc(Doc), FRange(Range), FCanvas(Render ? Range.Canvas : nullptr)
+    TFormatter(const TRichFormatText& Text, const TFormatRange& Range, bool Render)
+        : FText(Text), FRange(Range), FCanvas(Render ? Range.Canvas : nullptr)
     {
         FDpiX = Range.Canvas ? std::max(1, Range.Canvas->PixelsPerInchX()) : 96;
         FDpiY = Range.Canvas ? std::max(1, Range.Canvas->PixelsPerInchY()) : 96;
@@ -569,18 +604,25 @@ public:
 private:
     double X(int Twips) const { return Twips * static_cast<double>(FDpiX) / 1440.0; }
     double Y(int Twips) const { return Twips * static_cast<double>(FDpiY) / 1440.0; }
-    void Lay(TParagraphLayout& L, const TRichParagraph& P, int From, int To, bool Fresh);
+    void Lay(TParagraphLayout& L, size_t Para, int From, int To, double FirstLeft, double TabsFrom);
     void DrawLine(const TParagraphLayout& L, const QTextLine& Line, double Top, bool Justified);
 
-    const TRichDocument& FDoc;
+    const TRichFormatText& FText;
     const TFormatRange& FRange;
     TCanvas* FCanvas;
     int FDpiX = 96;
     int FDpiY = 96;
 };
 
-void TFormatter::Lay(TParagraphLayout& L, const TRichParagraph& P, int From, int To, bool Fresh)
+// Lays out paragraph Para from From to To (UTF-16 units): its first line
+// from FirstLeft, the others from the left indent, with tab stops counted
+// from TabsFrom.
+void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double FirstLeft, double TabsFrom)
 {
+    const TRichParagraph& P = FText.Doc.Paragraphs[Para];
+    const QString& Text = FText.Texts[Para];
+    const std::vector<int>& Starts = FText.RunStarts[Para];
+
     TFont Font;
     SetRunFont(Font, P.MarkFormat, FDpiY);
     const QFont MarkFont = ToQFont(Font);
@@ -588,54 +630,68 @@ void TFormatter::Lay(TParagraphLayout& L, const TRichParagraph& P, int From, int
     L.MarkAscent = Fm.ascent();
     L.MarkHeight = Fm.ascent() + Fm.descent();
 
-    // The paragraph's text and runs from From to To (UTF-16 units).
+    // The runs from From to To.
     QList<QTextLayout::FormatRange> Formats;
-    int Pos = 0;
-    for (const TRichRun& R : P.Runs) {
-        const QString T = ToQText(R.Text);
-        const int A = std::max(Pos, From);
-        const int B = std::min(Pos + static_cast<int>(T.size()), To);
-        if (A < B) {
-            TSpan S{static_cast<int>(L.Text.size()), B - A, &R.Format};
-            L.Text += T.mid(A - Pos, B - A);
-            SetRunFont(Font, R.Format, FDpiY);
-            QTextLayout::FormatRange F;
-            F.start = S.Start;
-            F.length = S.Length;
-            F.format.setFont(ToQFont(Font));
-            Formats.push_back(F);
-            L.Spans.push_back(S);
-        }
-        Pos += static_cast<int>(T.size());
+    const auto After = std::upper_bound(Starts.begin(), Starts.end() - 1, From);   // the first run after From's
+    for (size_t I = After == Starts.begin() ? 0 : static_cast<size_t>(After - Starts.begin()) - 1;
+         I < P.Runs.size() && Starts[I] < To; ++I) {
+        const int A = std::max(Starts[I], From);
+        const int B = std::min(Starts[I + 1], To);
+        if (A >= B)
+            continue;
+        TSpan S{static_cast<int>(L.Text.size()), B - A, &P.Runs[I].Format};
+        L.Text += Text.mid(A, B - A);
+        SetRunFont(Font, P.Runs[I].Format, FDpiY);
+        QTextLayout::FormatRange F;
+        F.start = S.Start;
+        F.length = S.Length;
+        F.format.setFont(ToQFont(Font));
+        Formats.push_back(F);
+        L.Spans.push_back(S);
     }
 
     // Lines are placed from the rectangle's left edge; DrawLine adds the edge.
     const TRect& R = FRange.Rect;
     const double Left = X(P.Format.LeftIndent);
     const double Width = X(R.Width() - P.Format.LeftIndent - P.Format.RightIndent);
-    const double FirstLeft = Left + (Fresh ? X(P.Format.FirstIndent) : 0.0);
 
     static constexpr Qt::Alignment Aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     QTextOption Option(Aligns[P.Format.Alignment]);
     Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A tab stop every half inch from the rectangle's left edge. The layout
     // measures tabs from the start of a line: the stops are given relative
-    // to the first line's (a hanging bullet's tab lands on the indent).
+    // to the paragraph's first line in the rectangle (a hanging bullet's tab
+    // lands on the indent).
+    //
+    // The stops are left stops, given as delimiter stops on a character the
+    // text does not hold: the text after one is placed alike, but the layout
+    // does not measure all the rest of the text at every tab for them (which
+    // made a paragraph of many tabs take time with the square of its length).
+    const QChar NoDelimiter(0xFFFF);
+    const bool Delimited = !L.Text.contains(NoDelimiter);
     const double Step = FDpiX / 2.0;
     Option.setTabStopDistance(Step);
     QList<QTextOption::Tab> Tabs;
     for (int K = 1; K <= 1000; ++K) {
-        const double At = K * Step - FirstLeft;
+        const double At = K * Step - TabsFrom;
         if (At > Width + Step)
             break;
         if (At > 0)
-            Tabs.push_back(QTextOption::Tab(At, QTextOption::LeftTab));
+            Tabs.push_back(Delimited ? QTextOption::Tab(At, QTextOption::DelimiterTab, NoDelimiter)
+                                     : QTextOption::Tab(At, QTextOption::LeftTab));
     }
     Option.setTabs(Tabs);
 
-    L.Layout = std::make_unique<QTextLayout>(L.Text, MarkFont);
+    // Text in one font needs no format ranges, which cost the layout time
+    // at every tab.
+    const bool OneFont = std::all_of(Formats.begin(), Formats.end(), [&](const QTextLayout::FormatRange& F) {
+        return F.format.font() == Formats.front().format.font();
+    });
+    L.Layout = std::make_unique<QTextLayout>(L.Text, OneFont && !Formats.empty() ? Formats.front().format.font()
+                                                                                 : MarkFont);
     L.Layout->setTextOption(Option);
-    L.Layout->setFormats(Formats);
+    if (!OneFont)
+        L.Layout->setFormats(Formats);
     L.Layout->beginLayout();
     for (int N = 0; N <= L.Text.size(); ++N) {   // every line takes a character at least
         QTextLine Line = L.Layout->createLine();
@@ -650,7 +706,7 @@ void TFormatter::Lay(TParagraphLayout& L, const TRichParagraph& P, int From, int
 
 int TFormatter::Run()
 {
-    const int Total = FDoc.TextLength();
+    const int Total = FText.Length;
     const int End = FRange.CharMax < 0 || FRange.CharMax > Total ? Total : FRange.CharMax;
     const int Start = std::max(0, FRange.CharMin);
     const int Done = End == Total ? Total + 1 : End;
@@ -659,45 +715,64 @@ int TFormatter::Run()
 
     const double Bottom = Y(FRange.Rect.Bottom) + 1e-6;
     double Top = Y(FRange.Rect.Top);
-    int ParaStart = 0;
-    for (const TRichParagraph& P : FDoc.Paragraphs) {
-        const int Length = P.Length();
-        const int ParaEnd = ParaStart + Length;   // where its break is
-        if (ParaEnd < Start) {
-            ParaStart = ParaEnd + 1;
-            continue;
-        }
+    // From the paragraph that holds Start (or whose break it is).
+    const std::vector<int>& Starts = FText.ParagraphStarts;
+    const auto First = std::upper_bound(Starts.begin(), Starts.end(), Start);
+    for (size_t Para = First == Starts.begin() ? 0 : static_cast<size_t>(First - Starts.begin()) - 1;
+         Para < Starts.size(); ++Para) {
+        const TRichParagraph& P = FText.Doc.Paragraphs[Para];
+        const int ParaStart = Starts[Para];
+        const int Length = FText.RunStarts[Para].back();
         if (ParaStart >= End && !(ParaStart == End && End == Total && Length == 0))
             break;
         const int From = std::max(0, Start - ParaStart);
         const int To = std::min(Length, End - ParaStart);
-        if (From >= To && Length > 0) {
-            ParaStart = ParaEnd + 1;
+        if (From >= To && Length > 0)
             continue;   // nothing of it left in the range
-        }
         const bool Fresh = From == 0;
-        TParagraphLayout L;
-        Lay(L, P, From, To, Fresh);
         if (Fresh)
             Top += Y(P.Format.SpaceBefore);
-        const int Lines = L.Layout->lineCount();
-        if (Lines == 0) {
-            // An empty paragraph: one line of its mark's height.
-            if (Top + L.MarkHeight > Bottom)
-                return ParaStart + From;
-            Top += L.MarkHeight;
-        }
-        for (int I = 0; I < Lines; ++I) {
-            const QTextLine Line = L.Layout->lineAt(I);
-            const double Height = Line.textLength() == 0 && L.Text.isEmpty() ? L.MarkHeight : Line.height();
-            if (Top + Height > Bottom)
-                return ParaStart + From + Line.textStart();
-            if (FCanvas)
-                DrawLine(L, Line, Top, P.Format.Alignment == raJustify && I + 1 < Lines);
-            Top += Height;
+        const double Left = X(P.Format.LeftIndent);
+        const double FirstLeft = Left + (Fresh ? X(P.Format.FirstIndent) : 0.0);
+
+        // The paragraph is laid out a window of its text at a time, so that a
+        // page costs what it holds however long the paragraph is. A window
+        // that ends inside the paragraph may cut its last line short: that
+        // line is laid out again at the start of the next window. A window
+        // with no other line is widened.
+        int Window = LayoutWindow;
+        for (int Pos = From;;) {
+            const int WindowEnd = To - Pos > Window ? Pos + Window : To;
+            TParagraphLayout L;
+            Lay(L, Para, Pos, WindowEnd, Pos == From ? FirstLeft : Left, FirstLeft);
+            const int Lines = L.Layout->lineCount();
+            if (Lines == 0) {
+                // An empty paragraph: one line of its mark's height.
+                if (Top + L.MarkHeight > Bottom)
+                    return ParaStart + Pos;
+                Top += L.MarkHeight;
+                break;
+            }
+            const bool Last = WindowEnd == To;
+            const int Whole = Last ? Lines : Lines - 1;
+            if (Whole == 0) {
+                Window *= 2;
+                continue;
+            }
+            for (int I = 0; I < Whole; ++I) {
+                const QTextLine Line = L.Layout->lineAt(I);
+                const double Height = Line.textLength() == 0 && L.Text.isEmpty() ? L.MarkHeight : Line.height();
+                if (Top + Height > Bottom)
+                    return ParaStart + Pos + Line.textStart();
+                if (FCanvas)
+                    DrawLine(L, Line, Top, P.Format.Alignment == raJustify && !(Last && I + 1 == Lines));
+                Top += Height;
+            }
+            if (Last)
+                break;
+            Pos += L.Layout->lineAt(Whole).textStart();
         }
         Top += Y(P.Format.SpaceAfter);
-        ParaStart = ParaEnd + 1;
     }
     return Done;
 }
@@ -751,10 +826,10 @@ void TFormatter::DrawLine(const TParagraphLayout& L, const QTextLine& Line, doub
 
 int TCustomRichEdit::FormatRange(const TFormatRange& Range, bool Render)
 {
-    const TRichDocument& Doc = FormatDocument();
+    const TRichFormatText& Text = FormatText();
     TCanvas* C = Render ? Range.Canvas : nullptr;
     if (!C)
-        return TFormatter(Doc, Range, false).Run();
+        return TFormatter(Text, Range, false).Run();
 
     // The canvas's state as the caller left it.
     TFont SavedFont;
@@ -779,5 +854,5 @@ int TCustomRichEdit::FormatRange(const TFormatRange& Range, bool Render)
     });
     C->SetTextAlign(TA_BASELINE | TA_LEFT);
     C->SetTextCharacterExtra(0);
-    return TFormatter(Doc, Range, true).Run();
+    return TFormatter(Text, Range, true).Run();
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 class TRichEditHost;
+struct TRichFormatText;
 
 // One call of the format-range operation. Rectangles are in twips (1/1440
 // inch) on Canvas; a canvas pixel is twips x the canvas's pixels per inch /
@@ -95,14 +96,14 @@ protected:
     void FontChanged() override;
 
 private:
-    const TRichDocument& FormatDocument();
+    const TRichFormatText& FormatText();
 
     TRichEditHost* FHost;
     std::unique_ptr<TStrings> FLines;
     bool FPlainText = false;
     TAlignment FAlignment = taLeftJustify;
     TBorderStyle FBorderStyle = bsSingle;
-    std::unique_ptr<TRichDocument> FFormatCache;
+    std::unique_ptr<TRichFormatText> FFormatCache;
 };
 
 class TRichEdit : public TCustomRichEdit {

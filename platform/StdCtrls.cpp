@@ -496,6 +496,12 @@ void TCustomEdit::DoEnter()
 namespace {
 
 // The lines of a memo, read from and written to its document.
+//
+// As in the class library, what a program does to the lines is no step the
+// user can undo, and it ends what could be undone before. The document
+// would otherwise keep every line ever added or deleted (its undo steps and
+// the text they refer to): a log that keeps only its last lines would grow
+// with every line it has ever shown.
 class TMemoStrings : public TStrings {
 public:
     explicit TMemoStrings(QPlainTextEdit* Edit) : FEdit(Edit) {}
@@ -519,6 +525,7 @@ public:
     void Put(int Index, const std::string& Value) override
     {
         CheckIndex(Index, Count());
+        const TNoUndo NoUndo(FEdit->document());
         QTextCursor c(FEdit->document()->findBlockByNumber(Index));
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         c.insertText(qs(Value));
@@ -529,6 +536,7 @@ public:
     {
         CheckIndex(Index, Count() + 1);
         QTextDocument* d = FEdit->document();
+        const TNoUndo NoUndo(d);
         const bool atEnd = Index == Count();
         if (Index < d->blockCount()) {
             QTextCursor c(d->findBlockByNumber(Index));
@@ -550,6 +558,7 @@ public:
     {
         CheckIndex(Index, Count());
         QTextDocument* d = FEdit->document();
+        const TNoUndo NoUndo(d);
         const QTextBlock b = d->findBlockByNumber(Index);
         QTextCursor c(b);
         if (b.next().isValid())
@@ -561,6 +570,23 @@ public:
     void Clear() override { FEdit->clear(); }
 
 private:
+    // Keeps the document's undo history off while it lives (which also lets
+    // the document drop the text of deleted lines).
+    class TNoUndo {
+    public:
+        explicit TNoUndo(QTextDocument* Doc) : FDoc(Doc), FWas(Doc->isUndoRedoEnabled())
+        {
+            FDoc->setUndoRedoEnabled(false);
+        }
+        ~TNoUndo() { FDoc->setUndoRedoEnabled(FWas); }
+        TNoUndo(const TNoUndo&) = delete;
+        TNoUndo& operator=(const TNoUndo&) = delete;
+
+    private:
+        QTextDocument* FDoc;
+        bool FWas;
+    };
+
     QPlainTextEdit* FEdit;
 };
 

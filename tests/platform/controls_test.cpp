@@ -637,6 +637,35 @@ TEST(Memo, ALogOfAThousandLinesStaysCheap)
     EXPECT_GE(changes, 3000);
 }
 
+// What the program writes into the lines is no step the user can undo (nor
+// is what came before it); what the user types afterwards is.
+TEST(Memo, OnlyTheUsersTypingIsUndone)
+{
+    TMemo memo(nullptr);
+    QWidget* w = memo.Handle();
+    const auto key = [&](int Key, Qt::KeyboardModifiers Mods, const QString& Text) {
+        QKeyEvent press(QEvent::KeyPress, Key, Mods, Text);
+        QApplication::sendEvent(w, &press);
+    };
+    const auto undo = [&] { key(Qt::Key_Z, Qt::ControlModifier, QString()); };
+    key(Qt::Key_A, Qt::NoModifier, "a");
+    memo.Lines()->Add("log 1");
+    memo.Lines()->Add("log 2");
+    memo.Lines()->Delete(0);
+    memo.Lines()->Put(0, "log 3");
+    memo.Lines()->Insert(0, "log 0");
+    const std::string written = memo.Text();
+    EXPECT_EQ(written, "log 0\nlog 3\nlog 2");
+    undo();
+    EXPECT_EQ(memo.Text(), written);
+
+    memo.SetSelStart(0);
+    key(Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_EQ(memo.Text(), "blog 0\nlog 3\nlog 2");
+    undo();
+    EXPECT_EQ(memo.Text(), written);
+}
+
 TEST(Memo, SelectionSpansLinesAndSelTextReplacesIt)
 {
     TMemo memo(nullptr);

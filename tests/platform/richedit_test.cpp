@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -508,4 +511,254 @@ TEST(RichEdit, FormattedPageForAPerson)
     EXPECT_NE(Text.find("caf\xC3\xA9"), std::string::npos);
     EXPECT_NE(Text.find("\xE2\x82\xAC 10"), std::string::npos);
     EXPECT_NE(Text.find("Right-aligned closing note"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ pages of a long text
+
+namespace {
+
+// Words for made-up prose; Next() picks them in a fixed order.
+class TProse {
+public:
+    std::string Sentence()
+    {
+        static const char* const Words[] = {
+            "flow", "pressure", "the", "ventilator", "breath", "volume", "of", "a", "tidal", "inspiratory",
+            "and", "sensor", "leak", "measured", "expiratory", "test", "in", "calibration", "oxygen", "patient",
+            "circuit", "peak", "mean", "with", "syringe", "trigger", "baseline", "analyzer"};
+        const int N = 6 + static_cast<int>(Next() % 12);
+        std::string S;
+        for (int I = 0; I < N; ++I) {
+            std::string W = Words[Next() % (sizeof Words / sizeof *Words)];
+            if (I == 0)
+                W[0] = static_cast<char>(W[0] - 'a' + 'A');
+            S += (I ? " " : "") + W;
+        }
+        return S + (Next() % 5 == 0 ? ", 12.5 L/min." : ".");
+    }
+
+private:
+    uint32_t Next()
+    {
+        FState = FState * 1664525u + 1013904223u;
+        return FState >> 16;
+    }
+    uint32_t FState = 12345;
+};
+
+// A report of several pages as users write them: headings, runs in three
+// fonts with styles, colours and a highlight, the four alignments, indents,
+// spacing, tab-separated columns, a bullet list, line breaks, empty
+// paragraphs, characters past ASCII, long paragraphs that go on over a page
+// and a long unbroken word.
+std::string ReportRtf()
+{
+    TProse Prose;
+    std::string S = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}}"
+                    "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green96\\blue160;\\red255\\green240\\blue120;}"
+                    "\\f0\\fs36\\qc\\b Flow analyzer service report\\b0\\par"
+                    "\\pard\\sb240\\fs22 Plain, {\\b bold}, {\\i italic}, {\\ul underlined}, {\\strike struck} and "
+                    "{\\cf1 red} or {\\cf2 blue} words, a {\\highlight3 highlighted} phrase, caf\\'e9 \\u8364? 10 "
+                    "\\emdash\\ldblquote quoted\\rdblquote .\\par\\par";
+    // A long justified paragraph in Times with bold and coloured runs.
+    S += "\\pard\\qj\\li360\\ri360\\sb120\\sa120\\f1\\fs20 ";
+    for (int I = 0; I < 90; ++I)
+        S += I % 7 == 3 ? "{\\b " + Prose.Sentence() + "} " : I % 11 == 5 ? "{\\cf2 " + Prose.Sentence() + "} "
+                                                                            : Prose.Sentence() + " ";
+    S += "\\par";
+    // Columns: one paragraph of tab-separated rows in one font, with a first indent.
+    S += "\\pard\\fi360\\sb120\\f2\\fs18 ";
+    for (int I = 0; I < 120; ++I)
+        S += "Row " + std::to_string(I) + "\\tab " + std::to_string(I * 37 % 1000) + ".5\\tab L/min\\tab ok" +
+             (I + 1 < 120 ? "\\line " : "");
+    S += "\\par";
+    // A bullet list with a hanging indent.
+    for (int I = 0; I < 8; ++I)
+        S += "\\pard\\li720\\fi-360\\f0\\fs20 \\bullet\\tab " + Prose.Sentence() + " " + Prose.Sentence() + "\\par";
+    S += "\\pard\\par";
+    // A long paragraph in one font, left aligned, with a first indent and tabs.
+    S += "\\pard\\li720\\ri1440\\fi720\\f1\\fs24 ";
+    for (int I = 0; I < 70; ++I)
+        S += Prose.Sentence() + (I % 9 == 8 ? "\\tab " : " ");
+    S += "\\par";
+    // A long word wraps anywhere; then right-aligned and centred notes.
+    S += "\\pard\\f2\\fs20 ";
+    for (int I = 0; I < 700; ++I)
+        S += "0123456789abcdef"[I * 7 % 16];
+    S += "\\par\\pard\\qr\\sb240\\sa240\\f0\\fs16\\i Right-aligned closing note\\i0\\par"
+         "\\pard\\qc\\f1\\fs28 {\\b\\cf1 End} of {\\ul report}}";
+    return S;
+}
+
+// Every text and fill drawn for Rtf, page by page (into Page on a canvas of
+// Dpi dots per inch), as lines of text.
+std::string PageListing(const std::string& Rtf, const TRect& Page, int Dpi)
+{
+    TRichEdit E(nullptr);
+    E.Lines()->SetText(Rtf);
+    std::ostringstream Out;
+    int Next = 0;
+    for (int N = 1; N <= 40 && Next <= E.GetTextLen(); ++N) {
+        TRecordingCanvas C(Dpi);
+        Next = E.FormatRange(Range(&C, Page, Next), true);
+        Out << "page " << N << " next " << Next << "\n";
+        for (const auto& T : C.Texts)
+            Out << T.At.X << " " << T.At.Y << " " << T.FontName << " " << T.FontHeight << " "
+                << static_cast<unsigned>(T.Style.Bits()) << " " << static_cast<unsigned>(T.Color) << " [" << T.Text
+                << "]\n";
+        for (const auto& F : C.Fills)
+            Out << "fill " << F.R.Left << " " << F.R.Top << " " << F.R.Right << " " << F.R.Bottom << " "
+                << static_cast<unsigned>(F.Color) << "\n";
+    }
+    return Out.str();
+}
+
+std::string ReadFile(const std::string& Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+}  // namespace
+
+// The pages of an ordinary report, drawn as the format range has always
+// drawn them: each text at the same place in the same font. The listing was
+// taken from the layout that laid out each paragraph whole; a difference
+// is written to the test artifacts beside the expected listing.
+TEST(RichEdit, FormatRangeDrawsAReportAsItAlwaysHas)
+{
+    EnsureApplication();
+    const std::string Listing = PageListing(ReportRtf(), Rect(1440, 1440, 1440 * 7, 1440 * 9), 300);
+    const std::string Expected =
+        ReadFile(std::string(OZ_SOURCE_DIR) + "/tests/platform/data/richedit_report_pages.txt");
+    if (Listing != Expected) {
+        std::ofstream(Artifact("richedit_report_pages.txt"), std::ios::binary) << Listing;
+        FAIL() << "the pages differ from tests/platform/data/richedit_report_pages.txt; see "
+               << Artifact("richedit_report_pages.txt");
+    }
+}
+
+namespace {
+
+std::string WithoutSpaces(const std::string& Text)
+{
+    std::string S;
+    for (char C : Text)
+        if (C != ' ')
+            S += C;
+    return S;
+}
+
+// Pages laid out and drawn from the start of a text, and how long they took.
+struct TPaged {
+    double Seconds = 0;
+    int Pages = 0;
+    int Next = 0;
+    std::string Drawn;   // every text drawn, one after the other, without spaces
+};
+
+TPaged LayPages(TCustomRichEdit& E, int MaxPages)
+{
+    const TRect Page = Rect(1440, 1440, 1440 * 7, 1440 * 10);
+    TRecordingCanvas C(300);
+    TPaged P;
+    const auto Start = std::chrono::steady_clock::now();
+    while (P.Pages < MaxPages && P.Next <= E.GetTextLen()) {
+        P.Next = E.FormatRange(Range(&C, Page, P.Next), true);
+        ++P.Pages;
+    }
+    P.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    for (const auto& T : C.Texts)
+        P.Drawn += WithoutSpaces(T.Text);
+    return P;
+}
+
+// The quickest of a few runs (a loaded machine stops a run now and then).
+TPaged QuickestOf(int Runs, TCustomRichEdit& E, int MaxPages)
+{
+    TPaged Best = LayPages(E, MaxPages);
+    for (int I = 1; I < Runs; ++I) {
+        TPaged P = LayPages(E, MaxPages);
+        if (P.Seconds < Best.Seconds)
+            Best = std::move(P);
+    }
+    return Best;
+}
+
+// The text the pages of E show up to Next: its characters without tabs,
+// spaces and breaks (ASCII texts only).
+std::string Shown(const TCustomRichEdit& E, int Next)
+{
+    std::string S;
+    for (char C : E.Document().PlainText().substr(0, static_cast<size_t>(Next)))
+        if (C != '\t' && C != ' ' && C != '\n')
+            S += C;
+    return S;
+}
+
+
+}  // namespace
+
+// A page costs what it holds, however long the paragraph it is part of: a
+// paragraph of 10,000 tabs (in one font, or with a run in another) and one
+// unbroken word of 300 KB are laid out a page at a time about as fast as
+// ordinary prose, the first page and the next eleven alike. (They took
+// seconds a page, up to minutes for twelve, when every page laid out the
+// whole rest of its paragraph.) The reference is ordinary prose of 10,000
+// words measured here, the quickest of a few runs each; the bounds are
+// generous for a loaded machine (these pages take three to eight times the
+// prose's time).
+TEST(RichEdit, FormatRangeCostsWhatAPageHolds)
+{
+    EnsureApplication();
+    TRichEdit Prose(nullptr);
+    {
+        TProse Words;
+        std::string S = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+        for (int I = 0; I < 1000; ++I)
+            S += Words.Sentence() + (I % 40 == 39 ? "\\par " : " ");
+        Prose.Lines()->SetText(S + "}");
+    }
+    const TPaged All = QuickestOf(3, Prose, 1000);
+    ASSERT_EQ(All.Next, Prose.GetTextLen() + 1);
+    ASSERT_GE(All.Pages, 10);
+    const double PerPage = All.Seconds / All.Pages;
+
+    std::string Tabs;
+    for (int I = 0; I < 10000; ++I)
+        Tabs += "abc\\tab ";
+    const std::string Word(300000, 'w');
+    const struct {
+        const char* Name;
+        std::string Rtf;
+    } Cases[] = {
+        {"tabs in one font", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 " + Tabs + "}"},
+        {"tabs after a bold run", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b Tabs:} " + Tabs + "}"},
+        {"tabs in two fonts",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs24 " + Tabs + "{\\f1 " + Tabs + "}}"},
+        {"an unbroken word", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 " + Word + "}"},
+    };
+    constexpr double Bound = 30;   // times the prose's time a page
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRichEdit E(nullptr);
+        E.Lines()->SetText(C.Rtf);
+        ASSERT_EQ(E.Document().Paragraphs.size(), 1u);
+        // The control reads its text for the layout once, at the first call.
+        E.FormatRange(Range(nullptr, Rect(0, 0, 1440, 0), 0), false);
+        const TPaged First = QuickestOf(2, E, 1);
+        EXPECT_LT(First.Seconds, Bound * PerPage) << "first page " << First.Seconds << " s, prose "
+                                                  << PerPage << " s a page";
+        if (First.Seconds > 100 * Bound * PerPage)
+            continue;   // no point in waiting for eleven more
+        EXPECT_TRUE(First.Drawn == Shown(E, First.Next)) << "the first page shows another text";
+        const TPaged Twelve = QuickestOf(2, E, 12);
+        ASSERT_EQ(Twelve.Pages, 12);
+        EXPECT_LT(Twelve.Seconds, 12 * Bound * PerPage) << "twelve pages " << Twelve.Seconds << " s, prose "
+                                                        << PerPage << " s a page";
+        EXPECT_TRUE(Twelve.Drawn == Shown(E, Twelve.Next)) << "twelve pages show another text";
+        EXPECT_LT(Twelve.Next, E.GetTextLen());
+    }
 }
