@@ -81,6 +81,7 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
     Clear();
     FFileName = FileName;
     FErrorText.clear();
+    FEnded = false;
     if (!FileExists(FileName)) {
         Fail("Flash File " + FileName + " does not exist.");
         return 0;
@@ -147,6 +148,10 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
         Fail("Flash File " + FileName + " holds no records.");
         return 0;
     }
+    if (!FEnded) {
+        Fail("Flash File " + FileName + " has no end-of-file record: it may be cut short.");
+        return 0;
+    }
     return FCount;
 }
 
@@ -170,6 +175,19 @@ bool TFlashFileQueue::AddRecord(const std::string& Digits, int Line)
         return FailAt(Line, "the record's length does not match its " + IntToStr(N) + " data bytes");
     if (Sum != 0)
         return FailAt(Line, "checksum error");
+    // Data (00), end of file (01), and the segment and linear address
+    // records (02 to 05), each address record of its one length: a
+    // malformed address must never reach the analyzer's flash.
+    const int Type = Bytes[3];
+    if (Type > hrStartLinearAddress)
+        return FailAt(Line, "record type " + IntToHex(Type, 2) + " is none of 00 to 05");
+    static constexpr int TypeLengths[] = {-1, 0, 2, 4, 2, 4};
+    if (TypeLengths[Type] >= 0 && N != TypeLengths[Type])
+        return FailAt(Line, "a record of type " + IntToHex(Type, 2) + " holds " + IntToStr(TypeLengths[Type]) +
+                                " data bytes, not " + IntToStr(N));
+    if (FEnded)
+        return FailAt(Line, "a record after the end-of-file record");
+    FEnded = Type == hrEndOfFile;
     if (FCount >= MaxRecords)
         return Fail("Flash File " + FFileName + " is too large.");
 

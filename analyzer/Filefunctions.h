@@ -10,6 +10,16 @@
 #include <cstdint>
 #include <string>
 
+// Intel HEX record types.
+enum THexRecordType : int {
+    hrData = 0,
+    hrEndOfFile = 1,
+    hrExtendedSegmentAddress = 2,
+    hrStartSegmentAddress = 3,
+    hrExtendedLinearAddress = 4,
+    hrStartLinearAddress = 5,
+};
+
 class TFlashFileQueue {
 public:
     static constexpr int32_t QueueSize = 25000;  // slots; one always stays free
@@ -23,8 +33,10 @@ public:
     int32_t GetRecordCount() const { return FCount; }
     // Reads the whole file and checks every record before it is kept: each
     // must be hexadecimal digit pairs whose count matches its length field,
-    // hold at most MaxDataBytes data bytes and carry a correct checksum, and
-    // the file must hold at least one record and at most MaxRecords. Returns
+    // hold at most MaxDataBytes data bytes, carry a correct checksum and be
+    // of type 00 to 05, an end-of-file or address record of its type's
+    // length; the file must end with its one end-of-file record and hold at
+    // most MaxRecords (that one included). Returns
     // the number of records; 0 when the file cannot be loaded as a whole
     // (the queue is then empty and ErrorText says why, naming file and line).
     int32_t LoadFromFile(const std::string& FileName);
@@ -50,6 +62,7 @@ private:
     int32_t FWriteIndex = 0;
     int32_t FReadIndex = 0;
     int32_t FCount = 0;
+    bool FEnded = false;   // the end-of-file record was read
     std::string FFileName;
     std::string FErrorText;
 };

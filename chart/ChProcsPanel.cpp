@@ -678,10 +678,10 @@ TRect TCustomChPanel::ChartPrintRect()
     TPrinter* P = Printer();
     const double Wp = std::max(0, P->PageWidth());
     const double Hp = std::max(0, P->PageHeight());
-    return {ChRound(ClampMargin(FPrintMargins.Left) * Wp / 100),
-            static_cast<int>(Wp) - ChRound(ClampMargin(FPrintMargins.Right) * Wp / 100),
-            ChRound(ClampMargin(FPrintMargins.Top) * Hp / 100),
-            static_cast<int>(Hp) - ChRound(ClampMargin(FPrintMargins.Bottom) * Hp / 100)};
+    return Rect(ChRound(ClampMargin(FPrintMargins.Left) * Wp / 100),
+                ChRound(ClampMargin(FPrintMargins.Top) * Hp / 100),
+                static_cast<int>(Wp) - ChRound(ClampMargin(FPrintMargins.Right) * Wp / 100),
+                static_cast<int>(Hp) - ChRound(ClampMargin(FPrintMargins.Bottom) * Hp / 100));
 }
 
 bool TCustomChPanel::IsPrintMarginsStored() const

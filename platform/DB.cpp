@@ -135,6 +135,48 @@ bool readTime(const std::string& S, size_t& Pos, TDateTime& Value)
                          static_cast<uint16_t>(ms), Value);
 }
 
+// A zone after the time: 'Z' or an offset "+HH:MM" / "-HH:MM" from UTC,
+// blanks before it allowed; its minutes east of UTC.
+bool readZone(const std::string& S, size_t& Pos, int& Minutes)
+{
+    while (Pos < S.size() && S[Pos] == ' ')
+        ++Pos;
+    if (Pos >= S.size())
+        return false;
+    if (S[Pos] == 'Z' || S[Pos] == 'z') {
+        ++Pos;
+        Minutes = 0;
+        return true;
+    }
+    if (S[Pos] != '+' && S[Pos] != '-')
+        return false;
+    const int Sign = S[Pos++] == '-' ? -1 : 1;
+    int h = 0, n = 0;
+    if (!readDigits(S, Pos, 2, h) || Pos >= S.size() || S[Pos++] != ':' || !readDigits(S, Pos, 2, n) || h > 23 ||
+        n > 59)
+        return false;
+    Minutes = Sign * (h * 60 + n);
+    return true;
+}
+
+// 1 Jan 0001 and 31 Dec 9999, the days a four-digit year can name.
+constexpr double FirstDay = -693593;
+constexpr double LastDay = 2958465;
+
+// A day number, with the time as its fraction, on those days.
+bool isDateTimeInRange(TDateTime Value)
+{
+    return std::isfinite(Value) && Value > FirstDay - 1 && Value < LastDay + 1;
+}
+
+TDateTime checkedDateTime(TDateTime Value)
+{
+    if (!isDateTimeInRange(Value))
+        throw EConvertError("'" + floatText(Value) + "' is not a valid date and time: day numbers run from " +
+                            floatText(FirstDay) + " (0001-01-01) to " + floatText(LastDay) + " (9999-12-31)");
+    return Value;
+}
+
 }  // namespace
 
 bool TryISOTextToDateTime(const std::string& S, TDateTime& Value)
@@ -156,15 +198,26 @@ bool TryISOTextToDateTime(const std::string& S, TDateTime& Value)
     if (!TryEncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d), date))
         return false;
     TDateTime time = 0;
+    int zone = 0;
     if (pos < t.size()) {
         if (t[pos] != ' ' && t[pos] != 'T')
             return false;
         ++pos;
-        if (!readTime(t, pos, time) || pos != t.size())
+        if (!readTime(t, pos, time) || (pos != t.size() && (!readZone(t, pos, zone) || pos != t.size())))
             return false;
     }
+    // A time with a zone is taken to UTC, as the database's own date
+    // functions take it.
+    const double days = date + time - zone / 1440.0;
+    if (zone != 0) {
+        date = std::floor(days);
+        time = days - date;
+    }
     // Before 30 Dec 1899 the fraction still counts forward from midnight.
-    Value = date >= 0 ? date + time : date - time;
+    const TDateTime result = date >= 0 ? date + time : date - time;
+    if (!isDateTimeInRange(result))
+        return false;
+    Value = result;
     return true;
 }
 
@@ -310,8 +363,8 @@ TDateTime TField::GetAsDateTime() const
     const TDBValue& v = Value();
     switch (v.Kind) {
     case TDBValue::vkNull: return 0;
-    case TDBValue::vkInteger: return static_cast<double>(v.Int);
-    case TDBValue::vkFloat: return v.Float;
+    case TDBValue::vkInteger: return checkedDateTime(static_cast<double>(v.Int));
+    case TDBValue::vkFloat: return checkedDateTime(v.Float);
     case TDBValue::vkText: {
         TDateTime r = 0;
         if (TryISOTextToDateTime(v.Text, r))
@@ -345,7 +398,7 @@ void TField::SetFromBoolean(bool Value)
 
 void TField::SetFromDateTime(TDateTime Value)
 {
-    StoreValue(TDBValue::FromText(DateTimeToISOText(Value, ftDateTime)));
+    StoreValue(TDBValue::FromText(DateTimeToISOText(checkedDateTime(Value), ftDateTime)));
 }
 
 void TField::StoreValue(TDBValue Value)
@@ -577,7 +630,7 @@ void TDateTimeField::SetFromFloat(double Value)
 
 void TDateTimeField::SetFromDateTime(TDateTime Value)
 {
-    StoreValue(TDBValue::FromText(DateTimeToISOText(Value, DataType())));
+    StoreValue(TDBValue::FromText(DateTimeToISOText(checkedDateTime(Value), DataType())));
 }
 
 TDateField::TDateField(TDataSet* DataSet, const TFieldDef& Def, int Index) : TDateTimeField(DataSet, Def, Index)

@@ -113,7 +113,11 @@ struct TDBValue {
 };
 
 // ISO 8601 date-time text. Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]"
-// (or 'T' between), "HH:MM[:SS[.fff]]"; false (Value untouched) otherwise.
+// (or 'T' between) with an optional zone after the time ('Z', "+HH:MM" or
+// "-HH:MM": the value is then the UTC time), "HH:MM[:SS[.fff]]"; false
+// (Value untouched) otherwise, and for a time that falls outside 0001-01-01
+// to 9999-12-31. Day numbers outside those days are not date-times: fields
+// raise EConvertError for them, read or written.
 bool TryISOTextToDateTime(const std::string& S, TDateTime& Value);
 // Writes "YYYY-MM-DD" for ftDate, "HH:MM:SS" for ftTime and
 // "YYYY-MM-DD HH:MM:SS" for the others, with ".zzz" when there are ms.

@@ -100,6 +100,8 @@ constexpr size_t MaxWord = 32;
 // Font names and table sizes kept from untrusted input.
 constexpr size_t MaxFontName = 256;
 constexpr size_t MaxColors = 4096;
+constexpr size_t MaxStyles = 1024;
+constexpr size_t MaxStyleWords = 256;
 // Limits of the values taken from control words.
 constexpr int MaxHalfPoints = 3276;   // 1638 points
 constexpr int MaxTwips = 31680;       // 22 inches
@@ -164,8 +166,8 @@ int HexDigit(char C)
 bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
-// What the text of a group goes to.
-enum TDestination { dText, dSkip, dFontTable, dColorTable };
+// What the text of a group goes to: a style is a group of the style sheet.
+enum TDestination { dText, dSkip, dFontTable, dColorTable, dStyleSheet, dStyle };
 
 // Destinations whose text is not shown (those marked {\*...} are skipped
 // whatever their name).
@@ -177,7 +179,7 @@ bool IsSkippedDestination(std::string_view Word)
         "ftnsep",   "ftnsepc", "generator","header",    "headerf",   "headerl",   "headerr",   "info",
         "keywords", "listoverridetable",   "listtable", "nonshppict","object",    "objdata",   "operator",
         "panose",   "pict",    "printim",  "private",   "revtbl",    "revtim",    "rsidtbl",   "rxe",
-        "shp",      "shpinst", "stylesheet","subject",  "tc",        "template",  "title",     "txe",
+        "shp",      "shpinst", "subject",   "tc",       "template",  "title",     "txe",
         "xe",       "xmlnstbl","filetbl",  "pgdsctbl",  "background","latentstyles","themedata","colorschememapping",
         "datastore","bkmkstart","bkmkend", "annotation","atnid",     "atnauthor", "atrfstart", "atrfend",
     };
@@ -242,6 +244,159 @@ struct TGroupState {
     }
 };
 
+// The parts of a group's formatting a word sets, as bits.
+enum : unsigned {
+    fmBold = 1u << 0,
+    fmItalic = 1u << 1,
+    fmUnderline = 1u << 2,
+    fmStrike = 1u << 3,
+    fmFont = 1u << 4,
+    fmSize = 1u << 5,
+    fmColor = 1u << 6,
+    fmBack = 1u << 7,
+    fmAlignment = 1u << 8,
+    fmLeftIndent = 1u << 9,
+    fmRightIndent = 1u << 10,
+    fmFirstIndent = 1u << 11,
+    fmSpaceBefore = 1u << 12,
+    fmSpaceAfter = 1u << 13,
+    fmCharacter = fmBold | fmItalic | fmUnderline | fmStrike | fmFont | fmSize | fmColor | fmBack,
+    fmParagraph = fmAlignment | fmLeftIndent | fmRightIndent | fmFirstIndent | fmSpaceBefore | fmSpaceAfter,
+};
+
+// Applies a character or paragraph formatting word to St; the parts it set
+// (none for any other word).
+unsigned FormatWord(TGroupState& St, std::string_view W, bool HasParam, int Param)
+{
+    const bool On = !HasParam || Param != 0;
+    const int Twips = std::clamp(HasParam ? Param : 0, -MaxTwips, MaxTwips);
+    if (W == "plain") {
+        St.Plain();
+        return fmCharacter;
+    }
+    if (W == "pard") {
+        St.Para = TRichParaFormat{};
+        return fmParagraph;
+    }
+    if (W == "b") {
+        St.Bold = On;
+        return fmBold;
+    }
+    if (W == "i") {
+        St.Italic = On;
+        return fmItalic;
+    }
+    if (IsUnderlineWord(W)) {
+        St.Underline = On;
+        return fmUnderline;
+    }
+    if (W == "ulnone") {
+        St.Underline = false;
+        return fmUnderline;
+    }
+    if (W == "strike" || W == "striked") {
+        St.Strike = On;
+        return fmStrike;
+    }
+    if (W == "fs") {
+        if (!HasParam || Param <= 0)
+            return 0;
+        St.HalfPoints = std::min(Param, MaxHalfPoints);
+        return fmSize;
+    }
+    if (W == "f") {
+        St.Font = HasParam ? std::max(0, Param) : 0;
+        return fmFont;
+    }
+    if (W == "cf") {
+        St.ColorIndex = HasParam ? std::max(0, Param) : 0;
+        return fmColor;
+    }
+    // \chcbpat is the character shading's pattern colour: the background
+    // other writers give with \cb or \highlight.
+    if (W == "cb" || W == "highlight" || W == "chcbpat") {
+        St.BackIndex = HasParam && Param > 0 ? Param : -1;
+        return fmBack;
+    }
+    static const struct {
+        const char* Word;
+        TRichAlignment Alignment;
+    } Alignments[] = {{"ql", raLeft}, {"qc", raCenter}, {"qr", raRight}, {"qj", raJustify}};
+    for (const auto& A : Alignments)
+        if (W == A.Word) {
+            St.Para.Alignment = A.Alignment;
+            return fmAlignment;
+        }
+    if (W == "li") {
+        St.Para.LeftIndent = Twips;
+        return fmLeftIndent;
+    }
+    if (W == "ri") {
+        St.Para.RightIndent = Twips;
+        return fmRightIndent;
+    }
+    if (W == "fi") {
+        St.Para.FirstIndent = Twips;
+        return fmFirstIndent;
+    }
+    if (W == "sb") {
+        St.Para.SpaceBefore = std::max(0, Twips);
+        return fmSpaceBefore;
+    }
+    if (W == "sa") {
+        St.Para.SpaceAfter = std::max(0, Twips);
+        return fmSpaceAfter;
+    }
+    return 0;
+}
+
+// Copies the parts of From that Mask names into To.
+void CopyFormat(const TGroupState& From, unsigned Mask, TGroupState& To)
+{
+    const auto Take = [Mask](unsigned Bit, auto& Into, const auto& Value) {
+        if (Mask & Bit)
+            Into = Value;
+    };
+    Take(fmBold, To.Bold, From.Bold);
+    Take(fmItalic, To.Italic, From.Italic);
+    Take(fmUnderline, To.Underline, From.Underline);
+    Take(fmStrike, To.Strike, From.Strike);
+    Take(fmFont, To.Font, From.Font);
+    Take(fmSize, To.HalfPoints, From.HalfPoints);
+    Take(fmColor, To.ColorIndex, From.ColorIndex);
+    Take(fmBack, To.BackIndex, From.BackIndex);
+    Take(fmAlignment, To.Para.Alignment, From.Para.Alignment);
+    Take(fmLeftIndent, To.Para.LeftIndent, From.Para.LeftIndent);
+    Take(fmRightIndent, To.Para.RightIndent, From.Para.RightIndent);
+    Take(fmFirstIndent, To.Para.FirstIndent, From.Para.FirstIndent);
+    Take(fmSpaceBefore, To.Para.SpaceBefore, From.Para.SpaceBefore);
+    Take(fmSpaceAfter, To.Para.SpaceAfter, From.Para.SpaceAfter);
+}
+
+// A style of the style sheet: what its words (after those of the style it
+// is based on) set, applied where the text names it with \sN or \csN.
+struct TStyle {
+    TGroupState Format;
+    unsigned Mask = 0;
+};
+
+// A style's key: 's' for a paragraph style, 'c' for a character style, and
+// its number.
+using TStyleKey = std::pair<char, int>;
+
+// A style as its group gives it, until the group closes.
+struct TStyleDefinition {
+    TStyleKey Key{'s', 0};   // a style without a number is paragraph style 0
+    bool Usable = true;      // section and table styles are not applied to text
+    int Base = -1;
+    struct TWord {
+        std::string_view Word;
+        bool HasParam;
+        int Param;
+    };
+    std::vector<TWord> Words;
+};
+
 class TRtfReader {
 public:
     explicit TRtfReader(std::string_view Rtf) : S(Rtf) { Stack.emplace_back(); }
@@ -261,6 +416,14 @@ private:
     TRichCharFormat CharFormat() const;
     void CommitFont();
     void CommitColor();
+    // A word of a style's group.
+    void StyleWord(std::string_view Word, bool HasParam, int Param);
+    void CommitStyle();
+    // The group is a style: a group right inside the style sheet.
+    bool InStyleGroup() const
+    {
+        return Stack.size() >= 2 && Stack.back().Dest == dStyle && Stack[Stack.size() - 2].Dest == dStyleSheet;
+    }
 
     std::string_view S;
     size_t P = 0;
@@ -277,6 +440,8 @@ private:
     std::vector<TColor> Colors;
     int Red = 0, Green = 0, Blue = 0;
     bool ColorGiven = false;
+    std::map<TStyleKey, TStyle> Styles;
+    TStyleDefinition Style;   // the style whose group is being read
 };
 
 TRichDocument TRtfReader::Read()
@@ -319,10 +484,15 @@ void TRtfReader::OpenGroup()
 {
     Flush();
     SkipChars = 0;
-    if (Stack.size() > MaxDepth)
+    if (Stack.size() > MaxDepth) {
         ++Overflow;
-    else
-        Stack.push_back(Stack.back());
+        return;
+    }
+    Stack.push_back(Stack.back());
+    if (Stack[Stack.size() - 2].Dest == dStyleSheet) {
+        State().Dest = dStyle;
+        Style = TStyleDefinition{};
+    }
 }
 
 bool TRtfReader::CloseGroup()
@@ -337,6 +507,8 @@ bool TRtfReader::CloseGroup()
         return true;   // a brace that closes nothing
     if (State().Dest == dFontTable)
         CommitFont();
+    if (InStyleGroup())
+        CommitStyle();
     Stack.pop_back();
     return Stack.size() > 1;
 }
@@ -402,7 +574,10 @@ void TRtfReader::ReadControl()
         return;
     case '*':
         Flush();
-        State().Dest = dSkip;
+        // The style sheet's {\*\csN ...} is a character style, which is
+        // understood.
+        if (!InStyleGroup())
+            State().Dest = dSkip;
         return;
     case '\r':
     case '\n':
@@ -429,6 +604,10 @@ void TRtfReader::Word(std::string_view W, bool HasParam, int Param)
         return;
     if (W == "fonttbl") {
         St.Dest = dFontTable;
+        return;
+    }
+    if (W == "stylesheet") {
+        St.Dest = dStyleSheet;
         return;
     }
     if (W == "colortbl") {
@@ -489,58 +668,57 @@ void TRtfReader::Word(std::string_view W, bool HasParam, int Param)
         ColorGiven = true;
         return;
     }
+    if (St.Dest == dStyleSheet)
+        return;
+    if (St.Dest == dStyle) {
+        StyleWord(W, HasParam, Param);
+        return;
+    }
 
-    const bool On = !HasParam || Param != 0;
-    const int Twips = std::clamp(HasParam ? Param : 0, -MaxTwips, MaxTwips);
     if (W == "par" || W == "sect" || W == "page" || W == "row") {
         EndParagraph();
     } else if (const uint32_t C = NamedCharacter(W)) {
         Character(C);
-    } else if (W == "plain") {
-        St.Plain();
-    } else if (W == "pard") {
-        St.Para = TRichParaFormat{};
-    } else if (W == "b") {
-        St.Bold = On;
-    } else if (W == "i") {
-        St.Italic = On;
-    } else if (IsUnderlineWord(W)) {
-        St.Underline = On;
-    } else if (W == "ulnone") {
-        St.Underline = false;
-    } else if (W == "strike" || W == "striked") {
-        St.Strike = On;
-    } else if (W == "fs") {
-        if (HasParam && Param > 0)
-            St.HalfPoints = std::min(Param, MaxHalfPoints);
-    } else if (W == "f") {
-        St.Font = HasParam ? std::max(0, Param) : 0;
     } else if (W == "deff") {
         DefaultFont = HasParam ? std::max(0, Param) : 0;
-    } else if (W == "cf") {
-        St.ColorIndex = HasParam ? std::max(0, Param) : 0;
-    } else if (W == "cb" || W == "highlight") {
-        St.BackIndex = HasParam && Param > 0 ? Param : -1;
-    } else if (W == "ql") {
-        St.Para.Alignment = raLeft;
-    } else if (W == "qc") {
-        St.Para.Alignment = raCenter;
-    } else if (W == "qr") {
-        St.Para.Alignment = raRight;
-    } else if (W == "qj") {
-        St.Para.Alignment = raJustify;
-    } else if (W == "li") {
-        St.Para.LeftIndent = Twips;
-    } else if (W == "ri") {
-        St.Para.RightIndent = Twips;
-    } else if (W == "fi") {
-        St.Para.FirstIndent = Twips;
-    } else if (W == "sb") {
-        St.Para.SpaceBefore = std::max(0, Twips);
-    } else if (W == "sa") {
-        St.Para.SpaceAfter = std::max(0, Twips);
+    } else if (W == "s" || W == "cs") {
+        // The text takes what its style sets; the words after it may change it.
+        const auto Found = Styles.find({W == "s" ? 's' : 'c', HasParam ? Param : 0});
+        if (Found != Styles.end())
+            CopyFormat(Found->second.Format, Found->second.Mask, St);
+    } else {
+        FormatWord(St, W, HasParam, Param);   // any other word is ignored
     }
-    // Any other word is ignored.
+}
+
+void TRtfReader::StyleWord(std::string_view W, bool HasParam, int Param)
+{
+    if (!InStyleGroup())
+        return;   // a group inside a style: nothing of the style
+    if (W == "s" || W == "cs") {
+        Style.Key = {W == "s" ? 's' : 'c', HasParam ? Param : 0};
+    } else if (W == "ds" || W == "ts" || W == "tsrowd") {
+        Style.Usable = false;
+    } else if (W == "sbasedon") {
+        Style.Base = HasParam ? Param : -1;
+    } else if (Style.Words.size() < MaxStyleWords) {
+        Style.Words.push_back({W, HasParam, Param});
+    }
+}
+
+void TRtfReader::CommitStyle()
+{
+    if (!Style.Usable || (Styles.size() >= MaxStyles && !Styles.count(Style.Key)))
+        return;
+    // What the base style sets comes first (a base defined further on, or
+    // the style itself, adds nothing); then the style's own words.
+    TStyle Result;
+    const auto Base = Styles.find({Style.Key.first, Style.Base});
+    if (Style.Base >= 0 && Base != Styles.end() && Style.Base != Style.Key.second)
+        Result = Base->second;
+    for (const TStyleDefinition::TWord& Word : Style.Words)
+        Result.Mask |= FormatWord(Result.Format, Word.Word, Word.HasParam, Word.Param);
+    Styles[Style.Key] = Result;
 }
 
 void TRtfReader::Character(uint32_t C)
@@ -566,6 +744,9 @@ void TRtfReader::Character(uint32_t C)
         if (C == ';')
             CommitColor();
         return;
+    case dStyleSheet:
+    case dStyle:
+        return;   // the styles' names
     case dText:
         // Control characters other than tab and line break show nothing.
         if (C == 0 || (C < 0x20 && C != '\t' && C != '\v') || (C >= 0xD800 && C <= 0xDFFF))

@@ -11,8 +11,10 @@
 // between two paragraphs (TextLength).
 //
 // The reader knows groups, the font and colour tables, \b \i \ul \ulnone
-// \strike \fs \f \cf \cb \highlight \plain \pard \par \line \tab \ql \qc \qr
-// \qj \li \ri \fi \sb \sa, \'hh in code page 1252, \uN with \ucN, the escaped
+// \strike \fs \f \cf \cb \highlight \chcbpat \plain \pard \par \line \tab \ql
+// \qc \qr \qj \li \ri \fi \sb \sa, the style sheet's paragraph and character
+// styles (with \sbasedon), whose formatting \sN and \csN give the text,
+// \'hh in code page 1252, \uN with \ucN, the escaped
 // characters and the common named quotes, dashes and spaces. {\*...} groups,
 // pictures and the other destinations it does not show are skipped. It never
 // fails: unbalanced braces, huge numbers, deep nesting, cut escapes and

@@ -102,8 +102,10 @@ void AddLeakStats(TStrings* Lines, const TLeakTestReportSource& LeakTest)
 
 void MoveSeries(TCustomChart* From, TCustomChart* To)
 {
-    for (int i = From->SeriesCount() - 1; i >= 0; --i)
-        To->AddSeries(From->Series(i));
+    // First to last: the target draws them in the source's order, the
+    // current traces over the grey ones, and a move back restores it.
+    for (int n = From->SeriesCount(); n > 0 && From->SeriesCount() > 0; --n)
+        To->AddSeries(From->Series(0));
 }
 
 void CopyChartLayout(TCustomChart* Screen, TRpChart* Report)

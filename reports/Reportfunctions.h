@@ -43,8 +43,8 @@ void AddLeakStats(TStrings* Lines, const TLeakTestReportSource& LeakTest);
 
 // ------------------------------------------------------- lending series
 
-// Every series of From goes to To, the last first: moving them back the
-// same way restores From's order.
+// Every series of From goes to To, the first first: To stacks them as From
+// did, and moving them back the same way restores From's order.
 void MoveSeries(TCustomChart* From, TCustomChart* To);
 // The report chart's inner chart takes the screen chart's axes (the left
 // axis's settings for both vertical axes), title and legend, then its series

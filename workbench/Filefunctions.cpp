@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "workbench/ExportProgress.h"
+#include "workbench/Zrmobilefilerecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -530,55 +531,111 @@ std::string ExportFileName(const std::string& SourceName, int Kind)
     return ChangeFileExt(SourceName, Kind == ekSignals ? ".sig" : ".par");
 }
 
+namespace {
+
+// The lines of an export table after its heading, gathered and written to
+// the target a block at a time; a line's Time column holds the pending
+// time text, which it uses up.
+class TExportTable {
+public:
+    TExportTable(TAtomicFileStream& Target, int Kind) : FTarget(Target), FOut(ExportHeaderLine(Kind) + LineEnd) {}
+    void SetPendingTime(std::string Time)
+    {
+        FPendingTime = std::move(Time);
+        FTimePending = true;
+    }
+    void Add(const std::string& Line)
+    {
+        FOut += Line;
+        if (FTimePending) {
+            FOut += '\t';
+            FOut += FPendingTime;
+            FTimePending = false;
+        }
+        FOut += LineEnd;
+        ++FLines;
+        if (FOut.size() >= 1 << 16) {
+            FTarget.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+            FOut.clear();
+        }
+    }
+    // Writes what is left and puts the table in place: exported, or empty
+    // when it holds its heading alone.
+    TExportResult Commit()
+    {
+        FTarget.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+        FTarget.Commit();
+        return FLines > 0 ? TExportResult::erExported : TExportResult::erEmpty;
+    }
+
+private:
+    TAtomicFileStream& FTarget;
+    std::string FOut;
+    std::string FPendingTime;
+    bool FTimePending = false;
+    int64_t FLines = 0;
+};
+
+// A handheld file holds one record: its samples for a signal table, its
+// breath parameters for a parameter table, the first line with the
+// record's date and time.
+TExportResult WriteHandheldTable(const std::string& SourceName, const std::string& TargetName, int Kind,
+                                 std::string& Error)
+{
+    TZRMobSavedRecord Record;
+    const TZrmReadResult Read = Record.LoadFromFile(SourceName);
+    if (Read != zrRead) {
+        Error = ZrmReadResultText(Read);
+        return TExportResult::erFailed;
+    }
+    TAtomicFileStream Target(TargetName);
+    TExportTable Table(Target, Kind);
+    Table.SetPendingTime(DateTimeToStr(Record.DateTime()));
+    if (Kind == ekSignals) {
+        for (int k = 0; k < Record.SampleCount(); ++k)
+            Table.Add(SignalSampleLine(Record.GetSample(k)));
+    } else {
+        Table.Add(ParameterLine(Record.Parameters()));
+    }
+    return Table.Commit();
+}
+
+}  // namespace
+
 TExportResult WriteExportTable(const std::string& SourceName, const std::string& TargetName, int Kind,
                                std::string& Error, const TExportProgress& Progress)
 {
     if ((Kind != ekSignals && Kind != ekParameters) || !FileExists(SourceName))
         return TExportResult::erNoSource;
-    std::unique_ptr<TDataFileReader> Source = TDataFileReader::Open(SourceName, Error);
-    if (!Source)
-        return TExportResult::erFailed;
     try {
+        if (IsHandheldFileName(SourceName))
+            return WriteHandheldTable(SourceName, TargetName, Kind, Error);
+        std::unique_ptr<TDataFileReader> Source = TDataFileReader::Open(SourceName, Error);
+        if (!Source)
+            return TExportResult::erFailed;
         TAtomicFileStream Target(TargetName);
-        std::string Out = ExportHeaderLine(Kind) + LineEnd;
-        std::string PendingTime;
-        bool TimePending = false;
+        TExportTable Table(Target, Kind);
         const int64_t Total = Source->RecordCount();
         std::vector<TDataFileRecord> Records(RecordsPerBlock);
         while (const size_t Got = Source->ReadRecords(Records.data(), Records.size())) {
             for (size_t i = 0; i < Got; ++i) {
                 const TDataFileRecord& Record = Records[i];
-                std::string Line;
                 switch (Record.RecordType) {
                 case drtTimeStamp:
-                    PendingTime = GetRecordField(Record.Payload, 0);
-                    TimePending = true;
+                    Table.SetPendingTime(GetRecordField(Record.Payload, 0));
                     break;
                 case drtWaveform:
                     if (Kind == ekSignals)
-                        Line = SignalSampleLine(TZEBBSerialProtocol::DecodeWaveformSample(Record.Payload));
+                        Table.Add(SignalSampleLine(TZEBBSerialProtocol::DecodeWaveformSample(Record.Payload)));
                     break;
                 case drtParameters:
                 case drtParametersOld:
                     if (Kind == ekParameters)
-                        Line = ParameterLine(TZEBBSerialProtocol::DecodeParameters(
-                            Record.Payload, Record.RecordType == drtParametersOld));
+                        Table.Add(ParameterLine(TZEBBSerialProtocol::DecodeParameters(
+                            Record.Payload, Record.RecordType == drtParametersOld)));
                     break;
                 default:
                     break;
-                }
-                if (Line.empty())
-                    continue;
-                Out += Line;
-                if (TimePending) {
-                    Out += '\t';
-                    Out += PendingTime;
-                    TimePending = false;
-                }
-                Out += LineEnd;
-                if (Out.size() >= 1 << 16) {
-                    Target.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
-                    Out.clear();
                 }
             }
             if (Progress && !Progress(Source->Position(), Total))
@@ -588,13 +645,11 @@ TExportResult WriteExportTable(const std::string& SourceName, const std::string&
             Error = Source->ErrorText();
             return TExportResult::erFailed;   // the temporary file goes with Target
         }
-        Target.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
-        Target.Commit();
+        return Table.Commit();
     } catch (const EStreamError& E) {
         Error = E.what();
         return TExportResult::erFailed;
     }
-    return TExportResult::erExported;
 }
 
 namespace {
@@ -640,6 +695,12 @@ bool ExportDataFile(const std::string& SourceName, int Kind)
     switch (Result) {
     case TExportResult::erExported:
         return true;
+    case TExportResult::erEmpty:
+        MessageDlg("\"" + ExtractFileName(SourceName) + "\" holds no " +
+                       (Kind == ekSignals ? "signal samples" : "breath parameters") + ": \"" +
+                       ExtractFileName(TargetName) + "\" has its heading line alone.",
+                   mtWarning, TMsgDlgButtons{mbOK});
+        return false;
     case TExportResult::erNoSource:
     case TExportResult::erCancelled:
         return false;

@@ -264,6 +264,7 @@ std::string ExportFileName(const std::string& SourceName, int Kind);
 
 enum class TExportResult {
     erExported,   // the table is complete under its name
+    erEmpty,      // the table is in place, but the source held nothing of its kind: its heading alone
     erNoSource,   // the source does not exist, or the kind is none of the two
     erFailed,     // the source could not be read or the table written (Error); an older table stays
     erCancelled,  // the progress said stop; nothing was written, an older table stays
@@ -274,7 +275,9 @@ enum class TExportResult {
 using TExportProgress = std::function<bool(int64_t RecordsDone, int64_t RecordsTotal)>;
 
 // Writes the table of the source into Target: a temporary file beside it,
-// renamed onto it once complete. Lines end with CR LF.
+// renamed onto it once complete. Lines end with CR LF. A handheld file
+// (IsHandheldFileName) gives the samples or the breath parameters of its
+// record.
 TExportResult WriteExportTable(const std::string& SourceName, const std::string& TargetName, int Kind,
                                std::string& Error, const TExportProgress& Progress = {});
 
@@ -287,5 +290,7 @@ constexpr int64_t ExportProgressFromBytes = 8 << 20;
 // that would be the source itself; tells the user, with the reason, when
 // the export fails. A big source shows its progress and may be cancelled,
 // which leaves no table (an older one stays). True when the table was
-// written whole.
+// written whole with at least one line after its heading; a source with
+// nothing of the kind leaves its heading alone in the table, and the user
+// is told so.
 bool ExportDataFile(const std::string& SourceName, int Kind);

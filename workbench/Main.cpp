@@ -332,6 +332,13 @@ std::string CaptionOf(const TLabel* Label)
 
 }  // namespace
 
+TParameterStruct TMainForm::LastParameters() const
+{
+    TParameterStruct Params = FLastParameters;
+    Params.SetSlot(TParameterStruct::SlotOf(parBaroPressure), FParamStats[parBaroPressure].Current());
+    return Params;
+}
+
 TPlotReportRecord TMainForm::MonitorPlotRecord(int Plot) const
 {
     const TMonitorPlotInfo& P = FMonitorPlots[Plot];

@@ -98,8 +98,12 @@ public:
     // ------------------------------------------------- live data, state
     // What the reports (through TReportSource) and the About box read.
     const TSignalStats& SignalStats(int Id) const override { return FSignalStats[Id]; }
-    TParameterStruct LastParameters() const override { return FLastParameters; }
-    void SetPrinting(bool Value) override { FPrinting = Value; }
+    // The last breath record, with the barometric pressure of the latest
+    // waveform sample (the record carries none; the Full Test page shows it).
+    TParameterStruct LastParameters() const override;
+    // Ending, the live traces go on after a gap: what came meanwhile was
+    // not drawn.
+    void SetPrinting(bool Value) override;
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
     const std::string& DeviceVersion() const { return FDeviceVersion; }
     TDeviceKind DeviceKind() const override { return FDeviceKind; }
@@ -368,9 +372,9 @@ private:
     void RestartPlayback();
     // The three monitor plots (restarting their sweeps) and both loops.
     void ClearPlaybackPlots();
-    // Playback moved elsewhere in the file: the plots draw no line from the
-    // last record played to the next.
-    void BreakPlaybackPlots();
+    // Playback moved elsewhere in the file, or points were not drawn while
+    // printing: the plots draw no line from the last point to the next.
+    void BreakPlotTraces();
     // Closes a played file; the device kind is the connected analyzer's again.
     void ClosePlaybackFile();
     // The analyzer's output, switched off while a file is open, runs in the
@@ -494,7 +498,8 @@ private:
     TFastLineSeries* seriesMonitor[3][2] = {};
     TFastLineSeries* seriesLeakTest = nullptr;
     // Per plot (1-3, 4 the leak plot): title, two unit labels, maximum,
-    // minimum, average and current value.
+    // minimum, average and current value, and the captions of minimum,
+    // maximum and average.
     TLabel* lblTitleMonitor[4] = {};
     TLabel* lblUnits1Monitor[4] = {};
     TLabel* lblUnits2Monitor[4] = {};
@@ -502,6 +507,9 @@ private:
     TLabel* lblMinMonitor[4] = {};
     TLabel* lblAvgMonitor[4] = {};
     TLabel* lblCurrMonitor[4] = {};
+    TLabel* lblMinCaption[4] = {};
+    TLabel* lblMaxCaption[4] = {};
+    TLabel* lblAvgCaption[4] = {};
     TButton* btnMonitorMenu[4] = {};
     TButton* btnMonitorMax[4] = {};
 

@@ -520,6 +520,12 @@ void TMainForm::CreatePages()
         lblMinMonitor[p] = NewControl<TLabel>(this, Panel, "lblMin" + std::string(p < 3 ? "Monitor" : "") + S, "-----");
         lblAvgMonitor[p] = NewControl<TLabel>(this, Panel, "lblAvg" + std::string(p < 3 ? "Monitor" : "") + S, "-----");
         lblCurrMonitor[p] = NewControl<TLabel>(this, Panel, "lblCurr" + std::string(p < 3 ? "Monitor" : "") + S, "-----");
+        // The current value stands right-aligned before its unit.
+        lblCurrMonitor[p]->SetAutoSize(false);
+        lblCurrMonitor[p]->SetAlignment(taRightJustify);
+        lblMinCaption[p] = NewControl<TLabel>(this, Panel, "lblMinCaption" + std::string(p < 3 ? "Monitor" : "") + S, "Min:");
+        lblMaxCaption[p] = NewControl<TLabel>(this, Panel, "lblMaxCaption" + std::string(p < 3 ? "Monitor" : "") + S, "Max:");
+        lblAvgCaption[p] = NewControl<TLabel>(this, Panel, "lblAvgCaption" + std::string(p < 3 ? "Monitor" : "") + S, "Avg:");
         btnMonitorMenu[p] = NewControl<TButton>(this, Panel, "btnMonitor" + N + "Menu", "...");
         btnMonitorMax[p] = NewControl<TButton>(this, Panel, "btnMonitor" + N + "Max", "+");
         Panel->OnResize = [this, p](TObject*) { LayoutPlotPanel(p); };

@@ -15,6 +15,7 @@
 #include "platform/ScopeGuard.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
+#include "workbench/Zrmobilefilerecord.h"
 
 #include <algorithm>
 
@@ -157,7 +158,7 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     FDataFileName = FileName;
     StatusBar->Panels()->Items(0)->SetText(FDataFileName);
 
-    if (UpperCase(ExtractFileExt(FileName)) == ".ZRM") {
+    if (IsHandheldFileName(FileName)) {
         ImportHandheldFile(FileName);
     } else {
         std::string Error;
@@ -244,7 +245,7 @@ void TMainForm::ClearPlaybackPlots()
         Loop.Clear();
 }
 
-void TMainForm::BreakPlaybackPlots()
+void TMainForm::BreakPlotTraces()
 {
     for (TMonitorPlotInfo& Plot : FMonitorPlots)
         Plot.BreakTrace();
@@ -303,7 +304,7 @@ void TMainForm::actnSkipFwdExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SkipForward();
-    BreakPlaybackPlots();
+    BreakPlotTraces();
 }
 
 void TMainForm::actnSkipBackExecute(TObject* Sender)
@@ -311,7 +312,7 @@ void TMainForm::actnSkipBackExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SkipBack();
-    BreakPlaybackPlots();
+    BreakPlotTraces();
 }
 
 void TMainForm::actnAllForwardExecute(TObject* Sender)
@@ -319,7 +320,7 @@ void TMainForm::actnAllForwardExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SeekEnd();
-    BreakPlaybackPlots();
+    BreakPlotTraces();
 }
 
 void TMainForm::actnAllBackwardExecute(TObject* Sender)
@@ -327,7 +328,7 @@ void TMainForm::actnAllBackwardExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SeekStart();
-    BreakPlaybackPlots();
+    BreakPlotTraces();
 }
 
 void TMainForm::btnLoopPlayBlackClick(TObject* Sender)

@@ -87,8 +87,9 @@ void TMainForm::actnResizePlotsExecute(TObject* Sender)
 
 void TMainForm::LayoutPlotPanel(int Panel)
 {
-    // Chart on the left, statistics column on the right: title, units,
-    // then the values.
+    // Chart on the left, statistics column on the right: title and unit,
+    // the current value with its unit, then minimum, maximum and average
+    // after their captions, in the order the printout lists them.
     TPanel* P = pnlSigPlots[Panel];
     const int W = P->Width();
     // The statistics column is wide enough for a title with its unit.
@@ -103,11 +104,20 @@ void TMainForm::LayoutPlotPanel(int Panel)
     Title->SetBounds(X, 4, Title->Width(), Title->Height());
     lblUnits1Monitor[Panel]->SetBounds(X + Title->Width() + 5, 4, lblUnits1Monitor[Panel]->Width(),
                                        lblUnits1Monitor[Panel]->Height());
-    lblUnits2Monitor[Panel]->SetBounds(X, 20, lblUnits2Monitor[Panel]->Width(), lblUnits2Monitor[Panel]->Height());
-    lblMaxMonitor[Panel]->SetBounds(X, 38, 105, 16);
-    lblMinMonitor[Panel]->SetBounds(X, 54, 105, 16);
-    lblAvgMonitor[Panel]->SetBounds(X, 70, 105, 16);
-    lblCurrMonitor[Panel]->SetBounds(X, 86, 105, 16);
+    constexpr int ValueLeft = 32;
+    constexpr int CurrentWidth = 64;
+    lblCurrMonitor[Panel]->SetBounds(X, 22, CurrentWidth, 16);
+    lblUnits2Monitor[Panel]->SetBounds(X + CurrentWidth + 4, 22, lblUnits2Monitor[Panel]->Width(),
+                                       lblUnits2Monitor[Panel]->Height());
+    const std::pair<TLabel*, TLabel*> Rows[3] = {{lblMinCaption[Panel], lblMinMonitor[Panel]},
+                                                 {lblMaxCaption[Panel], lblMaxMonitor[Panel]},
+                                                 {lblAvgCaption[Panel], lblAvgMonitor[Panel]}};
+    int Top = 44;
+    for (const auto& [Caption, Value] : Rows) {
+        Caption->SetBounds(X, Top, Caption->Width(), Caption->Height());
+        Value->SetBounds(X + ValueLeft, Top, 105 - ValueLeft, 16);
+        Top += 16;
+    }
     btnMonitorMenu[Panel]->SetBounds(X, 104, 30, 20);
     btnMonitorMax[Panel]->SetBounds(X + 34, 104, 30, 20);
 }

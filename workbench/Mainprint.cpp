@@ -33,26 +33,33 @@ void TMainForm::actnPrintHeaderExecute(TObject* Sender)
     }
 }
 
+void TMainForm::SetPrinting(bool Value)
+{
+    if (FPrinting && !Value)
+        BreakPlotTraces();
+    FPrinting = Value;
+}
+
 void TMainForm::PrintReport(TReportKind Kind, bool Preview)
 {
     // The live plots take points again however the run ends.
-    FPrinting = true;
-    TScopeExit Done([this] { FPrinting = false; });
+    SetPrinting(true);
+    TScopeExit Done([this] { SetPrinting(false); });
     if (!rptBasicText)
         rptBasicText = new TrptBasicText(Application);
     switch (Kind) {
     case rkFullTest:
-        rptBasicText->PrintTextReport(Preview, FPrintHeader, FSerialNumber, FSignalStats, FLastParameters);
+        rptBasicText->PrintTextReport(Preview, FPrintHeader, FSerialNumber, FSignalStats, LastParameters());
         break;
     case rkMonitor: {
         const TPlotReportRecord Plots[3] = {MonitorPlotRecord(0), MonitorPlotRecord(1), MonitorPlotRecord(2)};
-        rptBasicText->PrintMonitorReport(Preview, FPrintHeader, FSerialNumber, FSignalStats, FLastParameters,
+        rptBasicText->PrintMonitorReport(Preview, FPrintHeader, FSerialNumber, FSignalStats, LastParameters(),
                                          Plots);
         break;
     }
     case rkLoops: {
         const TPlotReportRecord Loops[2] = {LoopPlotRecord(0), LoopPlotRecord(1)};
-        rptBasicText->PrintLoopReport(Preview, FPrintHeader, FSerialNumber, FSignalStats, FLastParameters, Loops);
+        rptBasicText->PrintLoopReport(Preview, FPrintHeader, FSerialNumber, FSignalStats, LastParameters(), Loops);
         break;
     }
     case rkTrend:

@@ -165,6 +165,11 @@ bool ParseIntToken(std::string_view T, int64_t& Value)
 
 }  // namespace
 
+bool IsHandheldFileName(const std::string& FileName)
+{
+    return UpperCase(ExtractFileExt(FileName)) == ".ZRM";
+}
+
 std::string ZrmReadResultText(TZrmReadResult Result)
 {
     switch (Result) {

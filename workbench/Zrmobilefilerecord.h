@@ -54,6 +54,9 @@ enum TZrmReadResult : int {
 // Why a handheld file was refused, for the user.
 std::string ZrmReadResultText(TZrmReadResult Result);
 
+// A name ending in ".zrm" (any case): a handheld file, read as one.
+bool IsHandheldFileName(const std::string& FileName);
+
 // The text of a handheld file for the first ZrmImageSize bytes of Image
 // (missing bytes are written as 0).
 std::string ZrmFileText(const std::vector<uint8_t>& Image);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -50,21 +52,30 @@ TEST(FlashFileQueue, GoodFilesLoadByteForByte)
         Nineteen[i] = static_cast<uint8_t>(0xE0 + i);
     const HexRecord Full = MakeRecord(0xFFF0, 0, Nineteen);
     const HexRecord Letters = MakeRecord(0xABCD, 0, {0xEF, 0xFA});
-    std::string Lower = Letters.Line;
+    const HexRecord End = MakeRecord(0, 1, {});
+    std::string Lower = Letters.Line + End.Line;
     for (char& Ch : Lower)
         Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+    const HexRecord Segment = MakeRecord(0, 2, {0x10, 0x00});
+    const HexRecord StartSegment = MakeRecord(0, 3, {0x00, 0x00, 0x01, 0x00});
+    const HexRecord Linear = MakeRecord(0, 4, {0x08, 0x00});
+    const HexRecord StartLinear = MakeRecord(0, 5, {0x08, 0x00, 0x01, 0x31});
     const struct {
         const char* Name;
         std::string Text;
         std::vector<Bytes> Records;
     } Cases[] = {
-        {"the example record", ":0400100011223344" "42\r\n", {Example}},
-        {"lower-case digits", Lower, {Letters.Wire}},
-        {"no line end, text before the first record blank", "\r\n  \n:0400100011223344" "42", {Example}},
-        {"19 data bytes", Full.Line, {Full.Wire}},
-        {"records back to back", ":0400100011223344" "42:0400100011223344" "42", {Example, Example}},
-        {"end record", ":00000001FF\r\n", {{0x3A, 0, 0, 0, 1, 0xFF}}},
+        {"the example record", ":0400100011223344" "42\r\n" + End.Line, {Example, End.Wire}},
+        {"lower-case digits", Lower, {Letters.Wire, End.Wire}},
+        {"no line end, text before the first record blank", "\r\n  \n:0400100011223344" "42:00000001FF",
+         {Example, End.Wire}},
+        {"19 data bytes", Full.Line + End.Line, {Full.Wire, End.Wire}},
+        {"records back to back", ":0400100011223344" "42:0400100011223344" "42:00000001FF",
+         {Example, Example, End.Wire}},
+        {"end record alone", ":00000001FF\r\n", {{0x3A, 0, 0, 0, 1, 0xFF}}},
         {"end-of-file mark after the last record", ":00000001FF\r\n\x1A", {{0x3A, 0, 0, 0, 1, 0xFF}}},
+        {"every address record", Segment.Line + StartSegment.Line + Linear.Line + StartLinear.Line + End.Line,
+         {Segment.Wire, StartSegment.Wire, Linear.Wire, StartLinear.Wire, End.Wire}},
     };
     TempDir Dir;
     for (const auto& C : Cases) {
@@ -79,8 +90,10 @@ TEST(FlashFileQueue, GoodFilesLoadByteForByte)
 TEST(FlashFileQueue, BadFilesAreRefusedNamingFileAndLine)
 {
     const std::string Good = ":0400100011223344" "42\r\n";
+    const std::string End = ":00000001FF\r\n";
     Bytes Twenty(20, 0x55);
     const HexRecord TooLong = MakeRecord(0, 0, Twenty);
+    auto Line = [](uint8_t Type, const Bytes& Data) { return MakeRecord(0, Type, Data).Line; };
     const struct {
         const char* Name;
         std::string Text;
@@ -98,6 +111,23 @@ TEST(FlashFileQueue, BadFilesAreRefusedNamingFileAndLine)
         {"blank inside the digits", ":04001000 11223344" "42\r\n", ", line 1: '1' after the end of the record."},
         {"empty file", "", " holds no records."},
         {"no records at all", "\r\n\r\n", " holds no records."},
+        // Types past 05 and address records of another length never reach
+        // the boot loader, nor what follows the end record, nor a file
+        // that stops before its end record.
+        {"record type 06", Good + Line(6, {0x12, 0x34}) + End, ", line 2: record type 06 is none of 00 to 05."},
+        {"record type FF", Line(0xFF, {}) + End, ", line 1: record type FF is none of 00 to 05."},
+        {"extended linear address of one byte", Line(4, {0x08}) + Good + End,
+         ", line 1: a record of type 04 holds 2 data bytes, not 1."},
+        {"extended segment address of three bytes", Line(2, {0x10, 0, 0}) + End,
+         ", line 1: a record of type 02 holds 2 data bytes, not 3."},
+        {"start segment address of two bytes", Good + Line(3, {0, 0}) + End,
+         ", line 2: a record of type 03 holds 4 data bytes, not 2."},
+        {"start linear address of five bytes", Line(5, {8, 0, 1, 0x31, 0}) + End,
+         ", line 1: a record of type 05 holds 4 data bytes, not 5."},
+        {"end record with data", Good + Line(1, {0}), ", line 2: a record of type 01 holds 0 data bytes, not 1."},
+        {"data after the end record", Good + End + Good, ", line 3: a record after the end-of-file record."},
+        {"two end records", End + End, ", line 2: a record after the end-of-file record."},
+        {"no end record", Good + Good, " has no end-of-file record: it may be cut short."},
     };
     TempDir Dir;
     for (const auto& C : Cases) {
@@ -119,18 +149,59 @@ TEST(FlashFileQueue, HoldsAFileAtItsSizeAndRefusesALargerOne)
 {
     TempDir Dir;
     const HexRecord R = MakeRecord(0x0010, 0, {0x11, 0x22, 0x33, 0x44});
+    const std::string End = MakeRecord(0, 1, {}).Line;
     auto Q = std::make_unique<TFlashFileQueue>();
 
-    const std::string AtSize = Dir.Write("at.hex", Repeat(R.Line, TFlashFileQueue::MaxRecords));
+    // The end record counts among them.
+    const std::string AtSize = Dir.Write("at.hex", Repeat(R.Line, TFlashFileQueue::MaxRecords - 1) + End);
     EXPECT_EQ(TFlashFileQueue::MaxRecords, 24999);
     EXPECT_EQ(Q->LoadFromFile(AtSize), 24999) << Q->ErrorText();
     EXPECT_EQ(Drain(*Q).size(), 24999u);
 
-    const std::string Over = Dir.Write("over.hex", Repeat(R.Line, TFlashFileQueue::MaxRecords + 1));
+    const std::string Over = Dir.Write("over.hex", Repeat(R.Line, TFlashFileQueue::MaxRecords) + End);
     EXPECT_EQ(Q->LoadFromFile(Over), 0);
     EXPECT_EQ(Q->ErrorText(), "Flash File " + Over + " is too large.");
     EXPECT_EQ(Q->GetRecordCount(), 0);
 
     // A good file after a refused one loads in full.
     EXPECT_EQ(Q->LoadFromFile(AtSize), 24999);
+}
+
+// A file as objcopy writes it from a binary image placed in high flash:
+// extended linear address records, 16-byte data records, the start address
+// and the end record, every one taken as the file gives it.
+TEST(FlashFileQueue, AFileWrittenByObjcopyLoadsWhole)
+{
+    TempDir Dir;
+    std::string Image;
+    for (int i = 0; i < 100; ++i)
+        Image += static_cast<char>(i * 37 + 5);
+    const std::string Bin = Dir.Write("image.bin", Image);
+    const std::string Hex = Dir.Path("image.hex");
+    const std::string Command = "objcopy -I binary -O ihex --change-addresses 0x0800FFF0 --set-start 0x08000131 '" +
+                                Bin + "' '" + Hex + "' 2>&1";
+    ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+    std::ifstream In(Hex);
+    std::vector<Bytes> Expected;
+    for (std::string L; std::getline(In, L);) {
+        while (!L.empty() && (L.back() == '\r' || L.back() == '\n'))
+            L.pop_back();
+        Bytes Wire{':'};
+        for (size_t i = 1; i + 1 < L.size(); i += 2)
+            Wire.push_back(static_cast<uint8_t>(TFlashFileQueue::HexDigitValue(L[i]) * 16 +
+                                                TFlashFileQueue::HexDigitValue(L[i + 1])));
+        Expected.push_back(Wire);
+    }
+    // It crosses a 64 KiB boundary: two address records, and a start address.
+    ASSERT_GE(Expected.size(), 8u);
+    auto Q = std::make_unique<TFlashFileQueue>();
+    EXPECT_EQ(Q->LoadFromFile(Hex), static_cast<int>(Expected.size())) << Q->ErrorText();
+    const std::vector<Bytes> Loaded = Drain(*Q);
+    EXPECT_EQ(Loaded, Expected);
+    int Types[6] = {};
+    for (const Bytes& B : Loaded)
+        ++Types[B[4]];
+    EXPECT_EQ(Types[4], 2);   // extended linear address
+    EXPECT_EQ(Types[5], 1);   // start linear address
+    EXPECT_EQ(Types[1], 1);   // end of file
 }

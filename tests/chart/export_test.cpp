@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -235,6 +237,74 @@ TEST(PanelPrint, PrintedPanelLandsInsideItsMarginsOnAPdfPage)
     EXPECT_GT(std::stod(M[1]), 595 * 0.15);
     EXPECT_LT(std::stod(M[1]), 595 * 0.85);
     Pr->SetFileName("");
+}
+
+// The print rectangle is the page less each margin, in the page's own
+// orientation; printed, the panel's background covers just that rectangle.
+TEST(PanelPrint, PrintedPanelFillsThePageLessItsMargins)
+{
+    EnsureApplication();
+    const std::string File = Artifact("panel_print_landscape.pdf");
+    std::remove(File.c_str());
+    TPrinter* Pr = Printer();
+    Pr->SetFileName(File);
+    Pr->SetPaperSize(DMPAPER_A4);
+    TPicturePanel P;
+    P.SetName("LandscapeChart");
+    P.SetBounds(0, 0, 400, 250);
+    P.SetPrintProportional(false);
+    // Left 5, top 10, right 20, bottom 15 percent: no two alike.
+    P.SetPrintMargins(Rect(5, 10, 20, 15));
+    const TPrinterOrientation Old = Pr->Orientation();
+    for (const TPrinterOrientation O : {poPortrait, poLandscape}) {
+        Pr->SetOrientation(O);
+        const int W = Pr->PageWidth(), H = Pr->PageHeight();
+        const TRect R = P.ChartPrintRect();
+        EXPECT_EQ(R, Rect(std::lround(W * 0.05), std::lround(H * 0.10), W - std::lround(W * 0.20),
+                          H - std::lround(H * 0.15)))
+            << (O == poLandscape ? "landscape" : "portrait");
+    }
+    Pr->SetOrientation(Old);
+
+    P.PrintLandscape();
+    Pr->SetFileName("");
+    EXPECT_EQ(Pr->Orientation(), Old);
+    const TPdfInfo Info = PdfInfo(File);
+    ASSERT_EQ(Info.Pages, 1);
+    EXPECT_GT(Info.Width, Info.Height);
+
+    const std::string Png = Artifact("panel_print_landscape");
+    std::remove((Png + ".png").c_str());
+    RunTool("pdftoppm -png -r 50 -singlefile '" + File + "' '" + Png + "'");
+    TBitmap Page;
+    Page.LoadFromFile(Png + ".png");
+    ASSERT_GT(Page.Width(), Page.Height());
+    // The bounds of everything not white on the page.
+    int Left = Page.Width(), Top = Page.Height(), Right = -1, Bottom = -1;
+    for (int Y = 0; Y < Page.Height(); ++Y)
+        for (int X = 0; X < Page.Width(); ++X)
+            if (PixelOf(Page, X, Y) != clWhite) {
+                Left = std::min(Left, X);
+                Right = std::max(Right, X + 1);
+                Top = std::min(Top, Y);
+                Bottom = std::max(Bottom, Y + 1);
+            }
+    // The panel's 400 x 250 logical units map onto the rectangle (75 % of
+    // the page each way): what it draws, its chart rectangle (in logical
+    // units from the page's corner), lands there in proportion, inside the
+    // margins and across most of the rectangle, not in a strip of it.
+    const TRect& C = P.ChartRect;
+    const double PW = Page.Width(), PH = Page.Height();
+    EXPECT_NEAR(Left / PW, 0.75 * C.Left / 400, 0.01);
+    EXPECT_NEAR(Right / PW, 0.75 * C.Right / 400, 0.01);
+    EXPECT_NEAR(Top / PH, 0.75 * C.Top / 250, 0.01);
+    EXPECT_NEAR(Bottom / PH, 0.75 * C.Bottom / 250, 0.01);
+    EXPECT_GT(Left / PW, 0.05);
+    EXPECT_LT(Right / PW, 0.80);
+    EXPECT_GT(Top / PH, 0.10);
+    EXPECT_LT(Bottom / PH, 0.85);
+    EXPECT_GT((Right - Left) / PW, 0.6);
+    EXPECT_GT((Bottom - Top) / PH, 0.6);
 }
 
 TEST(PanelPrint, FailingPassAbortsTheJobAndResetsThePanelState)

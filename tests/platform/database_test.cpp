@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -281,6 +282,7 @@ TEST(DbFields, DatesAreISOTextInTheDatabase)
         TDateTime Value;
     };
     const TDateTime Mar9 = EncodeDate(2024, 3, 9);
+    const TDateTime Dec12 = EncodeDate(2026, 12, 12);
     const Case Cases[] = {
         {"2024-03-09 08:05:00", true, Mar9 + EncodeTime(8, 5, 0, 0)},
         {"2024-03-09T08:05:00.250", true, Mar9 + EncodeTime(8, 5, 0, 250)},
@@ -291,14 +293,31 @@ TEST(DbFields, DatesAreISOTextInTheDatabase)
         {"2024-02-30", false, 0},
         {"2024-03-09 25:00:00", false, 0},
         {"2024-3-9", false, 0},
-        {"2024-03-09 08:05:00Z", false, 0},
+        // A zone after the time: the UTC time, as SQLite's own functions
+        // read it (its strftime writes the second form).
+        {"2026-12-12T07:05:09Z", true, Dec12 + EncodeTime(7, 5, 9, 0)},
+        {"2026-12-12T07:05:09.000Z", true, Dec12 + EncodeTime(7, 5, 9, 0)},
+        {"2026-12-12 07:05:09+02:00", true, Dec12 + EncodeTime(5, 5, 9, 0)},
+        {"2026-12-12 01:30 +02:00", true, Dec12 - 1 + EncodeTime(23, 30, 0, 0)},
+        {"2026-12-12 23:30:00-01:00", true, Dec12 + 1 + EncodeTime(0, 30, 0, 0)},
+        {"1899-12-29 23:00:00-02:00", true, 1.0 / 24},
+        {"2026-12-12 07:05:09+2:00", false, 0},
+        {"2026-12-12 07:05:09+02", false, 0},
+        {"2026-12-12 07:05:09+24:00", false, 0},
+        {"2026-12-12 07:05:09Zulu", false, 0},
+        {"2026-12-12Z", false, 0},
+        {"08:05:00Z", false, 0},
+        // No day before 0001-01-01 nor after 9999-12-31.
+        {"0001-01-01 00:30:00+02:00", false, 0},
+        {"9999-12-31 23:30:00-01:00", false, 0},
+        {"0001-01-01 12:00:00", true, -693593.5},
         {"09/03/2024", false, 0},
         {"", false, 0},
     };
     for (const Case& C : Cases) {
         TDateTime V = 99;
         EXPECT_EQ(TryISOTextToDateTime(C.Text, V), C.Valid) << C.Text;
-        EXPECT_DOUBLE_EQ(V, C.Valid ? C.Value : 99) << C.Text;
+        EXPECT_NEAR(V, C.Valid ? C.Value : 99, 1e-9) << C.Text;
     }
     const TDateTime T = Mar9 + EncodeTime(8, 5, 0, 0);
     EXPECT_EQ(DateTimeToISOText(T, ftDateTime), "2024-03-09 08:05:00");
@@ -320,6 +339,46 @@ TEST(DbFields, DatesAreISOTextInTheDatabase)
     EXPECT_EQ(FormatDateTime("dd/mmm/yy ddd", M.Q.FieldByName("DT")->AsDateTime()), "05/Jan/23 Thu");
     M.Q.Edit();
     EXPECT_THROW(M.Q.FieldByName("DT")->SetAsString("5 Jan 2023"), EConvertError);
+    M.Q.Cancel();
+}
+
+// What SQLite itself and other tools store in a date-time column: zoned ISO
+// text reads as the database's own datetime() reads it; a day number past
+// the four-digit years is refused with the range, never shown as a broken
+// date.
+TEST(DbFields, ZonedTextAndDayNumbersOutOfRange)
+{
+    MemoryDb M;
+    M.Db.ExecSQL("CREATE TABLE T (N INTEGER PRIMARY KEY, DT DATETIME);"
+                 "INSERT INTO T (DT) VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', '2026-12-12 07:05:09'));"
+                 "INSERT INTO T (DT) VALUES ('2026-12-12T07:05:09Z');"
+                 "INSERT INTO T (DT) VALUES ('2026-12-12 07:05:09+02:00');"
+                 "INSERT INTO T (DT) VALUES (3000000);"
+                 "INSERT INTO T (DT) VALUES (-693594.5);"
+                 "INSERT INTO T (DT) VALUES (2958465.75)");
+    M.Open("SELECT N, DT, datetime(DT) AS UTC FROM T ORDER BY N");
+    for (int Row = 0; Row < 3; ++Row, M.Q.Next()) {
+        SCOPED_TRACE(M.Q.FieldByName("DT")->AsString());
+        const TDateTime V = M.Q.FieldByName("DT")->AsDateTime();
+        EXPECT_EQ(DateTimeToISOText(V, ftDateTime), M.Q.FieldByName("UTC")->AsString());
+    }
+    for (const char* Day : {"3000000", "-693594.5"}) {
+        SCOPED_TRACE(Day);
+        TField* F = M.Q.FieldByName("DT");
+        EXPECT_THROW(F->AsDateTime(), EConvertError);
+        const std::string Error = ErrorOf([&] { F->AsString(); });
+        EXPECT_NE(Error.find(Day), std::string::npos) << Error;
+        EXPECT_NE(Error.find("9999-12-31"), std::string::npos) << Error;
+        M.Q.Next();
+    }
+    // The last moment of 9999 is still a date-time.
+    EXPECT_EQ(DateTimeToISOText(M.Q.FieldByName("DT")->AsDateTime(), ftDateTime), "9999-12-31 18:00:00");
+    M.Q.Close();
+    M.Open("SELECT * FROM T");
+    M.Q.Edit();
+    EXPECT_THROW(M.Q.FieldByName("DT")->SetAsDateTime(2958466), EConvertError);
+    EXPECT_THROW(M.Q.FieldByName("DT")->SetAsDateTime(std::nan("")), EConvertError);
+    M.Q.Cancel();
 }
 
 // ------------------------------------------------------------ parameters

@@ -155,6 +155,76 @@ TEST(RichText, ParagraphFormats)
     EXPECT_EQ(D.Paragraphs[6].Format.SpaceBefore, 0);
 }
 
+// Rich text as LibreOffice writes it: the body names its paragraph and
+// character styles and leaves to them what they set (here the size and
+// font of the text body, based on the default style), and marks a
+// character background with \chcbpat.
+TEST(RichText, StylesAndShadingOfAnotherWriter)
+{
+    const TRichDocument D = ReadRichText(
+        "{\\rtf1\\ansi\\deff4\\adeflang1025\n"
+        "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}{\\f1\\froman\\fprq2\\fcharset2 Symbol;}"
+        "{\\f2\\fswiss\\fprq2\\fcharset0 Arial;}{\\f3\\froman\\fprq2\\fcharset0 Liberation Serif{\\*\\falt Times New "
+        "Roman};}{\\f4\\fswiss\\fprq2\\fcharset0 Liberation Sans{\\*\\falt Arial};}}\n"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue0;\\red255\\green0\\blue0;}\n"
+        "{\\stylesheet{\\s0\\snext0\\hich\\af5\\langfe2052\\dbch\\af6\\afs24\\alang1081\\loch\\f3\\fs24\\lang1033"
+        "\\widctlpar\\hyphpar0\\ltrpar\\cf0\\kerning1 Normal;}\n"
+        "{\\*\\cs15\\snext15\\b\\cf3 Strong Emphasis;}\n"
+        "{\\s16\\sbasedon0\\snext17\\rtlch\\af6\\afs28 \\ltrch\\hich\\af5\\langfe2052\\dbch\\af5\\loch\\f4\\fs28"
+        "\\sb240\\sa120\\keepn Heading;}\n"
+        "{\\s17\\sbasedon0\\snext17\\loch\\sl276\\slmult1\\sb0\\sa140 Text Body;}\n"
+        "}{\\*\\generator LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}"
+        "{\\info{\\creatim\\yr2024\\mo3\\dy9\\hr8\\min5}}{\\*\\userprops}\\deftab709\n"
+        "\\hyphauto1\\viewscale100\n"
+        "{\\*\\pgdsctbl\n{\\pgdsc0\\pgdscuse451\\pgwsxn11906\\pghsxn16838\\pgdscnxt0 Default Page Style;}}\n"
+        "\\formshade\\paperh16838\\paperw11906\\margl1134\\margr1134\\margt1134\\margb1134\\sectd\\sbknone"
+        "\\sectunlocked1\\pgndec\n"
+        "{\\*\\ftnsep\\chftnsep}\\pgndec\\pard\\plain \\s16\\keepn{\\loch\nReport heading}\n"
+        "\\par \\pard\\plain \\s17\\loch\\sl276\\slmult1{\\loch\nBody text, }{\\cs15 Strong}{\\loch\n and }"
+        "{\\chcbpat2\\loch marked}{\\loch\n.}\n"
+        "\\par }");
+    EXPECT_EQ(Texts(D), (std::vector<std::string>{"Report heading", "Body text, Strong and marked."}));
+    const TRichCharFormat* Heading = FormatOf(D, "Report heading");
+    ASSERT_TRUE(Heading);
+    EXPECT_EQ(Heading->HalfPoints, 28);
+    EXPECT_EQ(Heading->FontName, "Liberation Sans");
+    EXPECT_EQ(D.Paragraphs[0].Format.SpaceBefore, 240);
+    EXPECT_EQ(D.Paragraphs[0].Format.SpaceAfter, 120);
+    // The text body takes the default style's size and font.
+    for (const char* Run : {"Body text, ", " and ", "marked", "."}) {
+        const TRichCharFormat* F = FormatOf(D, Run);
+        ASSERT_TRUE(F) << Run;
+        EXPECT_EQ(F->HalfPoints, 24) << Run;
+        EXPECT_EQ(F->FontName, "Liberation Serif") << Run;
+    }
+    EXPECT_EQ(D.Paragraphs[1].Format.SpaceAfter, 140);
+    const TRichCharFormat* Strong = FormatOf(D, "Strong");
+    ASSERT_TRUE(Strong);
+    EXPECT_EQ(Strong->Style, TFontStyles{fsBold});
+    EXPECT_EQ(Strong->Color, clRed);
+    EXPECT_EQ(Strong->HalfPoints, 24);
+    EXPECT_EQ(FormatOf(D, "marked")->BackColor, clYellow);
+    EXPECT_EQ(FormatOf(D, ".")->BackColor, clNone);
+
+    // The base's words come first wherever \sbasedon stands; a base defined
+    // further on, a style based on itself or a style never defined add
+    // nothing; words after \sN change what the style set.
+    const TRichDocument E = ReadRichText(
+        "{\\rtf1{\\stylesheet{\\s1\\b\\fs20 One;}{\\s2\\fs30\\sbasedon1 Two;}{\\s3\\sbasedon4\\i Three;}"
+        "{\\s4\\fs40 Four;}{\\s5\\sbasedon5\\fs50 Five;}{\\*\\ts6\\tsrowd\\fs60 Table;}}"
+        "\\s2 two\\par\\plain\\s3 three\\par\\plain\\s5 five\\par\\plain\\s9 none\\par\\plain\\s6 table\\par"
+        "\\plain\\s2\\fs12\\b0 changed\\par}");
+    EXPECT_EQ(FormatOf(E, "two")->Style, TFontStyles{fsBold});
+    EXPECT_EQ(FormatOf(E, "two")->HalfPoints, 30);
+    EXPECT_EQ(FormatOf(E, "three")->Style, TFontStyles{fsItalic});
+    EXPECT_EQ(FormatOf(E, "three")->HalfPoints, 0);
+    EXPECT_EQ(FormatOf(E, "five")->HalfPoints, 50);
+    EXPECT_EQ(FormatOf(E, "none")->HalfPoints, 0);
+    EXPECT_EQ(FormatOf(E, "table")->HalfPoints, 0);
+    EXPECT_EQ(FormatOf(E, "changed")->HalfPoints, 12);
+    EXPECT_EQ(FormatOf(E, "changed")->Style, TFontStyles{});
+}
+
 TEST(RichText, CountsCharactersInUtf16WithOneBreakPerParagraph)
 {
     EXPECT_EQ(ReadRichText("").TextLength(), 0);

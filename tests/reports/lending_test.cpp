@@ -86,11 +86,10 @@ TEST(Lending, LayoutIsCopiedAndSeriesComeBackInTheirOrder)
         Loan.Lend(R.Screen, R.Report, "Flow");
         EXPECT_EQ(R.Screen->SeriesCount(), 0);
         ASSERT_EQ(R.Inner->SeriesCount(), 4);
-        // Moved last first: the report chart holds them in reverse, each in
-        // the colour it shows on screen.
-        EXPECT_EQ(R.Inner->Series(0)->Title(), "Auto");
-        EXPECT_EQ(R.Inner->Series(0)->SeriesColor(), Before[3].Color);
-        EXPECT_FALSE(R.Inner->Series(0)->IsColorStored());
+        // The report chart stacks them as the screen does (the last drawn
+        // on top), each in the colour it shows on screen.
+        EXPECT_EQ(SeriesOf(R.Inner), Before);
+        EXPECT_FALSE(R.Inner->Series(3)->IsColorStored());
         // Both vertical axes repeat the screen's left axis.
         for (TChartAxis* A : {R.Inner->LeftAxis(), R.Inner->RightAxis()}) {
             EXPECT_FALSE(A->Automatic());

@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Reader.reset();
 
     for (int Kind : {ekSignals, ekParameters}) {
-        if (!ExportDataFile(Source, Kind))
+        // A source with nothing of the kind is refused with a table of
+        // its heading alone; any other refusal leaves no table.
+        if (!ExportDataFile(Source, Kind) && !FileExists(ExportFileName(Source, Kind)))
             __builtin_trap();
         DeleteFile(ExportFileName(Source, Kind));
     }

@@ -164,12 +164,22 @@ TEST(Export, TextsAreWrittenAsTheyAreNeverAsAFormat)
     EXPECT_NE(Text.find("\t%s%n%d %%\r\n"), std::string::npos) << Text;
 }
 
+// The table of its heading alone is written, but the export is not
+// claimed: the user is told the source held nothing of the kind.
 TEST(Export, AWaveformOnlyRecordingGivesAParameterTableOfItsHeaderAlone)
 {
     ExportRig R;
     const std::string Source = R.Write("waves.zrp", {MakeTextRecord(drtTimeStamp, "t", 0), WaveOf(30, 0, 1)});
-    ASSERT_TRUE(ExportDataFile(Source, 1));
+    EXPECT_FALSE(ExportDataFile(Source, 1));
     EXPECT_EQ(FileText(R.Dir + "/waves.par"), ParameterHeader);
+    EXPECT_EQ(R.Messages,
+              std::vector<std::string>{"\"waves.zrp\" holds no breath parameters: \"waves.par\" has its heading line alone."});
+    R.Messages.clear();
+    const std::string Empty = R.Write("empty.zrp", {MakeTextRecord(drtTimeStamp, "t", 0)});
+    EXPECT_FALSE(ExportDataFile(Empty, 0));
+    EXPECT_EQ(FileText(R.Dir + "/empty.sig"), SignalHeader);
+    EXPECT_EQ(R.Messages,
+              std::vector<std::string>{"\"empty.zrp\" holds no signal samples: \"empty.sig\" has its heading line alone."});
 }
 
 TEST(Export, RefusedExportsWriteNothing)

@@ -13,6 +13,7 @@
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimScripts.h"
 #include "workbench/FileDownload.h"
+#include "workbench/Filefunctions.h"
 #include "workbench/Zrmobilefilerecord.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
@@ -58,6 +59,7 @@ TDateTime RecordTime(const sim::SimHandheldRecord& R)
 struct Answers {
     std::string Folder;
     int Overwrite = mrOk;
+    std::string OpenName;   // the open dialog's choice; Cancel when empty
     std::vector<std::string> Messages;
     int FolderQuestions = 0;
     std::function<void(const std::string&)> OnMessage;
@@ -70,6 +72,11 @@ struct Answers {
                 ++FolderQuestions;
                 A.ModalResult = Folder.empty() ? mrCancel : mrOk;
                 A.FileName = Folder;
+                return true;
+            }
+            if (Q.Kind == TDialogKind::OpenFile) {
+                A.ModalResult = OpenName.empty() ? mrCancel : mrOk;
+                A.FileName = OpenName;
                 return true;
             }
             Messages.push_back(Q.Text);
@@ -650,6 +657,41 @@ TEST(HandheldImport, BrokenFilesChangeNothing)
         EXPECT_EQ(F.SignalStats(sigFlow).MaxValue(), Max) << C.What;
         EXPECT_EQ(Probe(F).SampleTime(), 1499) << C.What;
     }
+}
+
+// File > Extract on a handheld file tabulates its record: one signal line
+// per stored sample, one parameter line of its last breath, the first line
+// of each with the record's date and time. A file that is no handheld
+// record is refused with the reason, and no export is claimed.
+TEST(HandheldImport, ExtractActionsTabulateTheRecord)
+{
+    ImportRig I;
+    TMainForm& F = *I.R.Form;
+    const sim::SimHandheldRecord Sim = Breathing();
+    I.A.OpenName = I.Write(Sim, "Run.zrm");
+    Find<TAction>(&F, "actnExtractSignalFile")->Execute();
+    Find<TAction>(&F, "actnExtractParameterFile")->Execute();
+    EXPECT_EQ(I.A.Messages, (std::vector<std::string>{"Signal File Extacted.", "Parameter File Extacted."}));
+
+    TZRMobSavedRecord Rec;
+    ASSERT_EQ(Rec.LoadFromFile(I.A.OpenName), zrRead);
+    ASSERT_EQ(Rec.SampleCount(), 1500);
+    const std::string When = "\t" + DateTimeToStr(RecordTime(Sim)) + "\r\n";
+    std::string Signals = ExportHeaderLine(ekSignals) + "\r\n";
+    for (int k = 0; k < Rec.SampleCount(); ++k)
+        Signals += SignalSampleLine(Rec.GetSample(k)) + (k == 0 ? When : "\r\n");
+    EXPECT_TRUE(ReadFile(I.R.Dir + "/Run.sig") == Signals);
+    EXPECT_EQ(ReadFile(I.R.Dir + "/Run.par"),
+              ExportHeaderLine(ekParameters) + "\r\n" + ParameterLine(Rec.Parameters()) + When);
+
+    I.A.Messages.clear();
+    I.A.OpenName = I.R.Dir + "/Short.zrm";
+    WriteFile(I.A.OpenName, "0x01 0x02");
+    Find<TAction>(&F, "actnExtractSignalFile")->Execute();
+    ASSERT_EQ(I.A.Messages.size(), 1u);
+    EXPECT_NE(I.A.Messages[0].find("could not be exported"), std::string::npos) << I.A.Messages[0];
+    EXPECT_NE(I.A.Messages[0].find(ZrmReadResultText(zrTooFewNumbers)), std::string::npos) << I.A.Messages[0];
+    EXPECT_FALSE(std::filesystem::exists(I.R.Dir + "/Short.sig"));
 }
 
 // Numbers as "%i" reads them, kept as their low byte.

@@ -9,11 +9,14 @@
 #include "chart/Series.h"
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
+#include "reports/Reportfunctions.h"
 
 #include <chrono>
 #include <ctime>
 #include <sys/resource.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,8 +289,51 @@ TEST(MonitorPlots, PrintingTakesNoPoints)
     EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "-----");
     F.SetPrinting(false);
     P.Sample(30, 5);
-    EXPECT_EQ(Find<TFastLineSeries>(&F, "seriesMonitor1_1")->Count(), 1);
+    // The trace goes on after a gap for the samples not drawn.
+    TFastLineSeries* Sweep = Find<TFastLineSeries>(&F, "seriesMonitor1_1");
+    ASSERT_EQ(Sweep->Count(), 2);
+    EXPECT_TRUE(Sweep->IsNull(0));
+    EXPECT_FALSE(Sweep->IsNull(1));
     EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "5.00");
+}
+
+// Beside each plot, the leak plot too, the statistics read as the printout
+// lists them: the current value with its unit, then "Min:", "Max:" and
+// "Avg:" each before its value on one line.
+TEST(MonitorPlots, StatisticsCaptionedInThePrintoutsOrder)
+{
+    PlotRig P;
+    TMainForm& F = *P.F;
+    for (int i = 0; i < 30; ++i)
+        P.Sample(i, static_cast<float>(i % 9), 2, 3);
+    for (int p = 0; p < 4; ++p) {
+        const std::string S = p < 3 ? "Monitor" + std::to_string(p + 1) : std::string("LeakTest");
+        SCOPED_TRACE(S);
+        auto L = [&](const std::string& Name) { return Find<TLabel>(&F, "lbl" + Name + S); };
+        const std::pair<TLabel*, TLabel*> Rows[4] = {{L("Curr"), L("Units2")},
+                                                     {L("MinCaption"), L("Min")},
+                                                     {L("MaxCaption"), L("Max")},
+                                                     {L("AvgCaption"), L("Avg")}};
+        EXPECT_EQ(Rows[1].first->Caption(), "Min:");
+        EXPECT_EQ(Rows[2].first->Caption(), "Max:");
+        EXPECT_EQ(Rows[3].first->Caption(), "Avg:");
+        std::vector<std::string> Screen;
+        int Top = L("Title")->Top();
+        for (const auto& [Left, Right] : Rows) {
+            // Each row on its own line below the one before, the caption
+            // (or the value) before what follows it.
+            EXPECT_EQ(Left->Top(), Right->Top()) << Left->Name();
+            EXPECT_GT(Left->Top(), Top) << Left->Name();
+            EXPECT_LE(Left->Left() + Left->Width(), Right->Left()) << Left->Name();
+            Top = Left->Top();
+            Screen.push_back(Left->Caption() + " " + Right->Caption());
+        }
+        TStringList Printed;
+        AddPlotStats(&Printed, p < 3 ? F.MonitorPlotRecord(p) : Probe(F).LeakTest().PlotRecord());
+        ASSERT_EQ(Printed.Count(), 5);
+        EXPECT_EQ(Printed.Get(1), "");
+        EXPECT_EQ(Screen, (std::vector<std::string>{Printed.Get(0), Printed.Get(2), Printed.Get(3), Printed.Get(4)}));
+    }
 }
 
 // Titles and units of the plots and the loop axes come from the shown

@@ -9,6 +9,7 @@
 #include "chart/Series.h"
 #include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
+#include "platform/Graphics.h"
 #include "platform/Printers.h"
 #include "platform/StdCtrls.h"
 #include "report/RpCtrls.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <regex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -266,6 +269,12 @@ TEST_F(PrintReport, TextReportIsTheSignalTableAndTheParameterBlock)
         ASSERT_LT(Start + i, Page.end());
         EXPECT_EQ(Words(Start[i]), Words(Expected.Get(i))) << "line " << i;
     }
+    // The barometric pressure the Full Test page shows (the breath record
+    // carries none: it comes with the waveform samples).
+    const std::string Baro = Find<TLabel>(R.Form.get(), "lblBaroP")->Caption();
+    EXPECT_EQ(Baro.find("-----"), std::string::npos) << Baro;
+    EXPECT_NE(PdfText(Pdf).find("Baro P"), std::string::npos);
+    EXPECT_NE(Words(PdfText(Pdf)).find("Baro P " + Baro), std::string::npos) << Baro;
     RunTool("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + Pdf + "' '" + Artifact("report-text") + "'");
     ExpectGivenBack(Before);
 }
@@ -324,6 +333,22 @@ TEST_F(PrintReport, LoopAndLeakReports)
     ExpectOneGrid("chtLoop1");
     ExpectOneGrid("chtLoop2");
     EXPECT_EQ(ScreenState(*R.Form), Before);
+    // The current loops (red and blue) lie over the grey previous ones, as
+    // on screen: the simulator's breaths repeat, so drawn below they would
+    // be hidden.
+    const std::string Png = Artifact("report-loops");
+    RunTool("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + Pdf + "' '" + Png + "'");
+    TBitmap Page;
+    Page.LoadFromFile(Png + ".png");
+    int Red = 0, Blue = 0;
+    for (int Y = 0; Y < Page.Height(); ++Y)
+        for (int X = 0; X < Page.Width(); ++X) {
+            const TColor C = ColorToRGB(Page.Canvas()->Pixels(X, Y));
+            Red += GetRValue(C) > 200 && GetGValue(C) < 80 && GetBValue(C) < 80;
+            Blue += GetBValue(C) > 200 && GetRValue(C) < 80 && GetGValue(C) < 80;
+        }
+    EXPECT_GT(Red, 50);
+    EXPECT_GT(Blue, 50);
 
     ASSERT_EQ(std::remove(Pdf.c_str()), 0);
     {
@@ -345,6 +370,61 @@ TEST_F(PrintReport, LoopAndLeakReports)
     }
     EXPECT_NE(Collapsed.find(Words("Min: " + Probe(*R.Form).LeakTest().PlotRecord().Min)), std::string::npos);
     ExpectGivenBack(Before);
+}
+
+// While the printer set-up is open samples come but no point is drawn;
+// afterwards the traces go on after a gap, not joined across the seconds
+// the dialog was open.
+TEST(PrintedPlots, ThePauseIsAGapInTheLivePlots)
+{
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto Sample = [&F](int Counter) {
+        TWaveformSample S;
+        S.Flow = static_cast<float>(Counter % 7);
+        S.Volume = static_cast<float>(Counter % 5);
+        S.AirwayPressure = static_cast<float>(Counter % 3);
+        S.SampleCounter = Counter;
+        F.NewWaveformSample(S);
+    };
+    for (int i = 0; i < 10; ++i)
+        Sample(i);
+    for (const TReportKind Kind : {rkMonitor, rkLoops}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        const int First = Kind == rkMonitor ? 10 : 100;
+        // The series that take points, with their counts.
+        std::vector<std::pair<TFastLineSeries*, int>> Active;
+        for (int p = 0; p < 3; ++p)
+            Active.emplace_back(Probe(F).MonitorPlot(p).ActiveSeries(), 0);
+        for (int l = 0; l < 2; ++l)
+            Active.emplace_back(Probe(F).LoopPlot(l).ActiveSeries(), 0);
+        for (auto& [S, Count] : Active)
+            Count = S->Count();
+        {
+            PrintAnswer A(R.Dir + "/never.pdf", PrintAnswer::Cancel);
+            A.During = [&] {
+                for (int i = First; i < First + 50; ++i)
+                    Sample(i);
+            };
+            F.PrintReport(Kind, false);
+            EXPECT_EQ(A.Runs, 1);
+        }
+        for (const auto& [S, Count] : Active)
+            EXPECT_EQ(S->Count(), Count) << S->Name();
+        Sample(First + 50);
+        Sample(First + 51);
+        for (const auto& [S, Count] : Active) {
+            SCOPED_TRACE(S->Name());
+            // The last point before the dialog, a break, then the new points.
+            ASSERT_EQ(S->Count(), Count + 3);
+            EXPECT_FALSE(S->IsNull(Count - 1));
+            EXPECT_TRUE(S->IsNull(Count));
+            EXPECT_FALSE(S->IsNull(Count + 1));
+            EXPECT_FALSE(S->IsNull(Count + 2));
+        }
+    }
 }
 
 // A cancelled set-up prints nothing; a run that fails (here the dialog
