@@ -6,7 +6,6 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QRawFont>
 #include <QImageWriter>
 

@@ -75,9 +75,14 @@ void TIniFile::Refresh()
     if (FHeldWrites)
         return;
     struct stat st {};
+    // Our own file once it exists; until then the one we start from.
     std::string source = FFileName;
-    if (::stat(FFileName.c_str(), &st) != 0 &&
-        (FStartingFile.empty() || ::stat((source = FStartingFile).c_str(), &st) != 0)) {
+    bool found = ::stat(source.c_str(), &st) == 0;
+    if (!found && !FStartingFile.empty()) {
+        source = FStartingFile;
+        found = ::stat(source.c_str(), &st) == 0;
+    }
+    if (!found) {
         // no file (yet): nothing to read
         FPreamble.clear();
         FSections.clear();

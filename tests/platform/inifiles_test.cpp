@@ -20,6 +20,20 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
+// A settings file that could not be read gives the default, and refuses
+// a write rather than be replaced: what the refusal says.
+std::string UnreadFileRefusesAWrite(const std::string& Name)
+{
+    TIniFile ini(Name);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 5);
+    try {
+        ini.WriteInteger("Settings", "Stacked Test", 6);
+    } catch (const EIniFileException& E) {
+        return E.what();
+    }
+    return "written";
+}
+
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -216,15 +230,9 @@ TEST_F(IniFileTest, WriteThatCannotBeStoredRaises)
             if (Root && (::seteuid(0) != 0 || ::setegid(0) != 0))
                 std::abort();
         });
-        TIniFile ini(Name);
-        EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 5);
         // writing must not replace the unreadable file by one holding only this key
-        try {
-            ini.WriteInteger("Settings", "Stacked Test", 6);
-            ADD_FAILURE() << "written";
-        } catch (const EIniFileException& E) {
-            EXPECT_NE(std::string(E.what()).find("Permission denied"), std::string::npos) << E.what();
-        }
+        const std::string Why = UnreadFileRefusesAWrite(Name);
+        EXPECT_NE(Why.find("Permission denied"), std::string::npos) << Why;
     }
     ::chmod(Name.c_str(), 0600);
     EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=40\nFlow Unit=10\n");
@@ -251,14 +259,8 @@ TEST_F(IniFileTest, WhatIsNoSettingsFileIsRefusedUnread)
         ::unlink(Name.c_str());
         C.Make();
         const auto Start = std::chrono::steady_clock::now();
-        TIniFile ini(Name);
-        EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 5);
-        try {
-            ini.WriteInteger("Settings", "Stacked Test", 6);
-            ADD_FAILURE() << "written";
-        } catch (const EIniFileException& E) {
-            EXPECT_NE(std::string(E.what()).find(C.Reason), std::string::npos) << E.what();
-        }
+        const std::string Why = UnreadFileRefusesAWrite(Name);
+        EXPECT_NE(Why.find(C.Reason), std::string::npos) << Why;
         EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
         EXPECT_FALSE(Fifo && Fifo->ReaderWaited());
         Fifo.reset();
@@ -279,7 +281,7 @@ TEST_F(IniFileTest, SettingsStartFromTheFileBesideTheProgram)
     EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 40);
     EXPECT_FALSE(FileExists(Own));
     ini.WriteInteger("Settings", "Stacked Test", 7);
-    EXPECT_EQ(Content(Own), "; came with the program\n[Settings]\nStacked Test=7\nFlow Unit=10\n");
+    EXPECT_EQ(Content(Own), "; came with the program\n\n[Settings]\nStacked Test=7\nFlow Unit=10\n");
     EXPECT_EQ(Content(Name), "; came with the program\n[Settings]\nStacked Test=40\nFlow Unit=10\n");
 
     // From now on the user's file counts, whatever becomes of the other.

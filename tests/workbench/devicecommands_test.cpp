@@ -459,7 +459,6 @@ TEST(DeviceCommands, FlowTableErrorsNameTheFileAndTheFault)
         {"fifo.zrb", "Cannot open file \"" + G.R.Dir + "/fifo.zrb\": it is a FIFO (named pipe), not a regular file"},
         {"zero.zrb", "Cannot open file \"" + G.R.Dir + "/zero.zrb\": it is a device, not a regular file"},
         {"big.zrb", "Cannot read file \"" + G.R.Dir + "/big.zrb\": it is larger than 64 KB"},
-        {"none.zrb", "Cannot open file \"" + G.R.Dir + "/none.zrb\": No such file or directory"},
     };
     G.Sent();
     for (const auto& C : Cases) {

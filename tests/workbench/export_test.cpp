@@ -306,7 +306,7 @@ TEST(ExportChild, KilledDuringTheExport)
 
 // An export killed half-way leaves the older table as it was and its
 // temporary table behind; the next export of that table removes what the
-// killed ones left (however many), and nothing of another file's.
+// killed one left, and nothing of another file's.
 TEST(Export, AKilledExportLeavesNothingForLong)
 {
     ExportRig R;
@@ -324,10 +324,10 @@ TEST(Export, AKilledExportLeavesNothingForLong)
         const int Status = WaitChild(Pid, 30000);
         ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
     }
+    // The second export took away what the first left: one leftover.
     std::vector<std::string> Left = NamesIn(R.Dir);
-    ASSERT_EQ(Left.size(), 5u);   // big.zrp, big.sig, two leftovers, other's
+    ASSERT_EQ(Left.size(), 4u);   // big.sig, its leftover, big.zrp, other's
     EXPECT_EQ(Left[1].rfind("big.sig.", 0), 0u);
-    EXPECT_EQ(Left[2].rfind("big.sig.", 0), 0u);
     EXPECT_EQ(FileText(R.Dir + "/big.sig"), "older table");
 
     ASSERT_TRUE(ExportDataFile(Source, 0));

@@ -485,6 +485,7 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
         const std::string Shown = ReadText(Dir + "/boxes");
         EXPECT_EQ(Shown.rfind("The settings could not be saved.\n", 0), 0u) << Shown;
         EXPECT_NE(Shown.find("No space left on device"), std::string::npos) << Shown;
-        EXPECT_EQ(Shown.find("could not be saved", 1), std::string::npos) << "shown twice: " << Shown;
+        EXPECT_EQ(Shown.find("could not be saved", Shown.find("could not be saved") + 1), std::string::npos)
+            << "shown twice: " << Shown;
     }
 }
