@@ -1536,11 +1536,12 @@ void RemoveLeftoverFiles(const std::string& Directory, const std::string& Stem, 
     std::vector<std::string> Names;
     while (const dirent* E = ::readdir(Dir)) {
         const std::string_view Name = E->d_name;
-        if (Name.size() != Kept.size() + UniqueFileRandomLength + Suffix.size() || Name.substr(0, Kept.size()) != Kept ||
-            Name.substr(Name.size() - Suffix.size()) != Suffix)
+        if (Name.size() != Kept.size() + UniqueFileRandomLength + Suffix.size() ||
+            Name.substr(0, Kept.size()) != Kept || Name.substr(Name.size() - Suffix.size()) != Suffix)
             continue;
         const std::string_view Random = Name.substr(Kept.size(), UniqueFileRandomLength);
-        if (std::all_of(Random.begin(), Random.end(), [](char C) { return std::isalnum(static_cast<unsigned char>(C)); }))
+        const auto Letter = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; };
+        if (std::all_of(Random.begin(), Random.end(), Letter))
             Names.emplace_back(Name);
     }
     ::closedir(Dir);

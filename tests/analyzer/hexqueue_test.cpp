@@ -150,8 +150,10 @@ TEST(FlashFileQueue, WhatIsNoRegularFileIsRefusedUnread)
         std::string Name;
         std::string Error;
     } Cases[] = {
-        {Dir.Path("fifo.hex"), "Cannot open file \"" + Dir.Path("fifo.hex") + "\": it is a FIFO (named pipe), not a regular file."},
-        {Dir.Path("zero.hex"), "Cannot open file \"" + Dir.Path("zero.hex") + "\": it is a device, not a regular file."},
+        {Dir.Path("fifo.hex"),
+         "Cannot open file \"" + Dir.Path("fifo.hex") + "\": it is a FIFO (named pipe), not a regular file."},
+        {Dir.Path("zero.hex"),
+         "Cannot open file \"" + Dir.Path("zero.hex") + "\": it is a device, not a regular file."},
         {Big, "Cannot read file \"" + Big + "\": it is larger than 16 MB."},
     };
     auto Q = std::make_unique<TFlashFileQueue>();

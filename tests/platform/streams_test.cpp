@@ -282,8 +282,8 @@ TEST(Streams, LeftoversOfAKilledWriterAreRemovedByTheNextOne)
 {
     TempFolder Dir;
     const std::string Target = Dir / "run.sig";
-    for (const char* Name : {"run.sig.Xq3f9TbA.tmp", "run.sig.0000000a.tmp", "run.sig.short.tmp", "run.sig.Xq3f9TbA.part",
-                             "run.par.Xq3f9TbA.tmp", "run.sig.Xq3f-TbA.tmp"})
+    for (const char* Name : {"run.sig.Xq3f9TbA.tmp", "run.sig.0000000a.tmp", "run.sig.short.tmp",
+                             "run.sig.Xq3f9TbA.part", "run.par.Xq3f9TbA.tmp", "run.sig.Xq3f-TbA.tmp"})
         std::ofstream(Dir / Name) << "left";
     {
         TAtomicFileStream Running(Target);   // another writer, still at work

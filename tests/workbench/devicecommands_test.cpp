@@ -445,7 +445,8 @@ TEST(DeviceCommands, FlowTableErrorsNameTheFileAndTheFault)
         A.File = [&](const TDialogRequest&) { return Disk + "/table.zrb"; };
         G.Action("actnReadLowFlowTable")->Execute();
         EXPECT_EQ(A.Boxes(), Strings{"Error Reading Linearization Table\nThe table was read from the analyzer, but \"" +
-                                     Disk + "/table.zrb\" could not be written: write failed (No space left on device)."});
+                                     Disk +
+                                     "/table.zrb\" could not be written: write failed (No space left on device)."});
         EXPECT_EQ(A.Asked.back().Caption, "Error");
     }
 
@@ -466,7 +467,8 @@ TEST(DeviceCommands, FlowTableErrorsNameTheFileAndTheFault)
         Answers A;
         A.File = [&](const TDialogRequest&) { return G.R.Dir + "/" + C.Name; };
         G.Action("actnLoadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"Error Loading Linearization Table\n" + C.Fault + ". Nothing was sent to the analyzer."});
+        EXPECT_EQ(A.Boxes(),
+                  Strings{"Error Loading Linearization Table\n" + C.Fault + ". Nothing was sent to the analyzer."});
         EXPECT_TRUE(G.Sent().empty());
     }
     EXPECT_FALSE(Fifo.ReaderWaited());

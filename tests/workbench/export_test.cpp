@@ -320,7 +320,8 @@ TEST(Export, AKilledExportLeavesNothingForLong)
     std::ofstream(R.Dir + "/other.sig.Xq3f9TbA.tmp") << "another file's";
 
     for (int Kill = 0; Kill < 2; ++Kill) {
-        const pid_t Pid = StartChild("ExportChild.KilledDuringTheExport", {std::string(KilledSourceVar) + "=" + Source});
+        const pid_t Pid =
+            StartChild("ExportChild.KilledDuringTheExport", {std::string(KilledSourceVar) + "=" + Source});
         const int Status = WaitChild(Pid, 30000);
         ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
     }

@@ -684,7 +684,8 @@ TEST(HandheldImport, WhatIsNoHandheldFileIsRefusedUnread)
         EXPECT_EQ(Rec.LoadFromFile(Path), C.Result);
         I.A.Messages.clear();
         EXPECT_FALSE(F.ImportHandheldFile(Path));
-        EXPECT_EQ(I.A.Messages, std::vector<std::string>{"The handheld file '" + Path + "' could not be imported. " + C.Told});
+        EXPECT_EQ(I.A.Messages,
+                  std::vector<std::string>{"The handheld file '" + Path + "' could not be imported. " + C.Told});
         EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
         EXPECT_EQ(Probe(F).SampleTime(), 1499);
     }
