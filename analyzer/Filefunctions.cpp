@@ -29,15 +29,6 @@ std::string Describe(int C)
     return std::string("character ") + Code;
 }
 
-struct TFileCloser {
-    std::FILE* F;
-    ~TFileCloser()
-    {
-        if (F)
-            std::fclose(F);
-    }
-};
-
 }  // namespace
 
 TFlashFileQueue::TFlashFileQueue()
@@ -86,9 +77,9 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
         Fail("Flash File " + FileName + " does not exist.");
         return 0;
     }
-    TFileCloser File{std::fopen(FileName.c_str(), "rb")};
-    if (!File.F) {
-        Fail("Flash File " + FileName + " cannot be opened.");
+    std::string Text, Error;
+    if (!ReadWholeFile(FileName, Text, Error, MaxFileSize)) {
+        Fail("Flash File " + FileName + " cannot be read. " + Error + ".");
         return 0;
     }
 
@@ -100,10 +91,8 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
     int RecordLine = 0;
     std::string Digits;
     Digits.reserve(MaxRecordDigits);
-    for (;;) {
-        const int C = std::getc(File.F);
-        if (C == EOF)
-            break;
+    for (const char Char : Text) {
+        const int C = static_cast<unsigned char>(Char);
         if (C == ':') {
             if (InRecord && !AddRecord(Digits, RecordLine))
                 return 0;
@@ -137,10 +126,6 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
             return 0;
         }
         Digits.push_back(static_cast<char>(C));
-    }
-    if (std::ferror(File.F)) {
-        Fail("Flash File " + FileName + " cannot be read.");
-        return 0;
     }
     if (InRecord && !AddRecord(Digits, RecordLine))
         return 0;

@@ -7,6 +7,7 @@
 // holds records of up to 19 data bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,10 @@ public:
     static constexpr int32_t SlotSize = 25;
     static constexpr int32_t MaxDataBytes = SlotSize - 6;
     static constexpr int32_t MaxRecords = QueueSize - 1;
+    // A firmware file is read whole; one larger than this (more than the
+    // queue's records at the longest the format allows, each on a line of
+    // its own) is refused unread, as is anything that is not a regular file.
+    static constexpr size_t MaxFileSize = 16 << 20;
 
     TFlashFileQueue();
 

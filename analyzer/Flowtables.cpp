@@ -6,8 +6,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -73,6 +71,7 @@ bool ParseFlowTable(std::string_view Text, TFlowTableFile& Table)
 
 TFlowTableReadResult TZEBBSerialProtocol::ReadFlowTable(char Table, const std::string& FileName)
 {
+    FFlowTableError.clear();
     const TFlowTableRegisters& R = TableRegisters(Table);
     bool AllRead = true;
     auto Read = [&](uint16_t Register) {
@@ -92,6 +91,8 @@ TFlowTableReadResult TZEBBSerialProtocol::ReadFlowTable(char Table, const std::s
     // nothing is written then.
     if (!AllRead) {
         Log("ERROR Reading Linearization Table");
+        FFlowTableError = "The analyzer did not answer for every value of the table; \"" + FileName +
+                          "\" was not written.";
         return ftReadFailed;
     }
 
@@ -113,10 +114,14 @@ TFlowTableReadResult TZEBBSerialProtocol::ReadFlowTable(char Table, const std::s
     std::string Error;
     if (!WriteFileAtomic(FileName, Data, Error)) {
         Log("ERROR Writing Linearization Table:  " + Error);
+        FFlowTableError =
+            "The table was read from the analyzer, but \"" + FileName + "\" could not be written: " + Error + ".";
         return ftWriteFailed;
     }
     if (Sum != Checksum) {
         Log("Linearization Table Checksum Mismatch:  Calc " + IntToStr(Sum) + " != Table " + IntToStr(Checksum));
+        FFlowTableError = "The table was written to \"" + FileName + "\", but the analyzer's checksum " +
+                          IntToStr(Checksum) + " does not match its values (" + IntToStr(Sum) + ").";
         return ftChecksumMismatch;
     }
     return ftWritten;
@@ -126,12 +131,18 @@ bool TZEBBSerialProtocol::LoadFlowTable(char Table, const std::string& FileName)
 {
     // Every number has to be there and fit its register before anything is
     // sent: a half-written table would leave the analyzer measuring wrong.
-    std::error_code Ec;
-    const auto Size = std::filesystem::file_size(FileName, Ec);
+    FFlowTableError.clear();
     std::string Text;
     TFlowTableFile File;
-    if (Ec || Size > MaxFlowTableFileSize || !ReadWholeFile(FileName, Text) || !ParseFlowTable(Text, File))
+    if (!ReadWholeFile(FileName, Text, FFlowTableError, MaxFlowTableFileSize)) {
+        FFlowTableError += ". Nothing was sent to the analyzer.";
         return false;
+    }
+    if (!ParseFlowTable(Text, File)) {
+        FFlowTableError = "\"" + FileName + "\" is not a linearization table (28 numbers, one a line). "
+                          "Nothing was sent to the analyzer.";
+        return false;
+    }
 
     const TFlowTableRegisters& R = TableRegisters(Table);
     bool AllAcked = true;
@@ -145,5 +156,7 @@ bool TZEBBSerialProtocol::LoadFlowTable(char Table, const std::string& FileName)
         Write(static_cast<uint16_t>(R.RowA + i), File.Values[i]);
     for (int i = 0; i < RowLength; ++i)
         Write(static_cast<uint16_t>(R.RowB + i), File.Values[RowLength + i]);
+    if (!AllAcked)
+        FFlowTableError = "The analyzer did not acknowledge every value of \"" + FileName + "\".";
     return AllAcked;
 }

@@ -156,9 +156,14 @@ public:
     // low-flow table. ReadFlowTable writes the file (replacing it whole)
     // once every register was read, also when the checksum does not match
     // (the result then says so); after a failed read nothing is written.
-    // LoadFlowTable is true when all 29 writes were acknowledged.
+    // LoadFlowTable is true when all 29 writes were acknowledged; it reads
+    // a regular file of at most MaxFlowTableFileSize bytes only.
+    // FlowTableError says what went wrong in the last of them, naming the
+    // file, whether the analyzer or the file failed and the system's reason
+    // (empty after a success).
     TFlowTableReadResult ReadFlowTable(char Table, const std::string& FileName);
     bool LoadFlowTable(char Table, const std::string& FileName);
+    const std::string& FlowTableError() const { return FFlowTableError; }
 
     // Port opening with a full set of line settings.
     static constexpr int PortCloseWaitMs = 2000;
@@ -229,6 +234,7 @@ private:
     int32_t FReplyAddress = 0;
     uint8_t FReplyData[ReplyDataSize];
     std::string FReplyText;
+    std::string FFlowTableError;
     uint8_t* FDownloadBuffer = nullptr;
     TProtocolPort* FPort = nullptr;
     TProtocolClock* FClock = nullptr;

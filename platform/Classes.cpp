@@ -440,9 +440,9 @@ void TStrings::SetCommaText(const std::string& Value)
 
 void TStrings::LoadFromFile(const std::string& FileName)
 {
-    std::string data;
-    if (!ReadWholeFile(FileName, data))
-        throw EFileError("Cannot open file \"" + FileName + "\"");
+    std::string data, error;
+    if (!ReadWholeFile(FileName, data, error, MaxFileSize))
+        throw EFileError(error);
     if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
         data.erase(0, 3);
     SetText(data);

@@ -233,8 +233,11 @@ public:
     std::string CommaText() const;
     void SetCommaText(const std::string& Value);
 
-    // Raise EFileError when the file cannot be read or written. SaveToFile
-    // replaces an existing file atomically.
+    // Raise EFileError, naming the file and the reason, when the file cannot
+    // be read or written. LoadFromFile takes a regular file of at most
+    // MaxFileSize bytes (a text or a rich text a person wrote) and never
+    // waits on a FIFO. SaveToFile replaces an existing file atomically.
+    static constexpr size_t MaxFileSize = 16 << 20;
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName) const;
 

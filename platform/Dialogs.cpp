@@ -80,6 +80,10 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
     TDialogAnswer answer;
     if (AnswerDialog(request, answer))
         return answer.ModalResult == mrNone ? mrCancel : answer.ModalResult;
+    // The program is ending (a request to end it came): nobody may be there
+    // to answer.
+    if (Application && Application->Terminated())
+        return mrCancel;
 
     EnsureApplication();
     QMessageBox::Icon icon = QMessageBox::NoIcon;

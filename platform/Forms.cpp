@@ -444,6 +444,9 @@ void TCustomForm::Close()
         SetModalResult(mrCancel);
         return;
     }
+    if (FClosing)
+        return;
+    TValueRollback<bool> Running(FClosing, true);
     if (!CloseQuery())
         return;
     TCloseAction action = caHide;

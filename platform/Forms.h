@@ -74,7 +74,8 @@ public:
     virtual TModalResult ShowModal();
     // OnCloseQuery, then OnClose; hides (or frees) the form as OnClose says.
     // A modal form just gets ModalResult mrCancel. Closing the application's
-    // main form ends the application.
+    // main form ends the application. A Close while the form's close runs
+    // (from a box its OnClose shows) does nothing.
     void Close();
     // OnCloseQuery's answer.
     virtual bool CloseQuery();
@@ -144,6 +145,7 @@ private:
     TMainMenu* FMenu = nullptr;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
+    bool FClosing = false;   // Close is running
     bool FPlaced = false;
     bool FShowing = false;
     bool FKeyPreview = false;

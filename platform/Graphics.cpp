@@ -6,7 +6,6 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QRawFont>
 #include <QImageWriter>
 
@@ -1272,10 +1271,12 @@ void TBitmap::SaveToFile(const std::string& FileName)
 
 void TBitmap::LoadFromFile(const std::string& FileName)
 {
+    std::string Bytes, Error;
+    if (!ReadWholeFile(FileName, Bytes, Error, MaxFileSize))
+        throw EInvalidGraphicOperation(Error);
     EnsureApplication();
-    QImageReader Reader(QString::fromStdString(FileName));
-    QImage In = Reader.read();
-    if (In.isNull())
+    QImage In;
+    if (!In.loadFromData(reinterpret_cast<const uchar*>(Bytes.data()), static_cast<int>(Bytes.size())))
         throw EInvalidGraphicOperation("Cannot read the picture " + FileName);
     FData->Flush();
     // Transparent parts become white, as on a new bitmap.

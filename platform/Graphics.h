@@ -708,7 +708,10 @@ public:
     // Draws the whole picture stretched into Rect of ACanvas.
     virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
     virtual void SaveToFile(const std::string& FileName) = 0;
+    // Takes a regular file of at most MaxFileSize bytes, and never waits on
+    // a FIFO; EInvalidGraphicOperation naming the file and the reason.
     virtual void LoadFromFile(const std::string& FileName) = 0;
+    static constexpr size_t MaxFileSize = 64 << 20;
     TNotifyEvent OnChange;
 };
 

@@ -45,6 +45,11 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
 {
 }
 
+TIniFile::TIniFile(const std::string& FileName, const std::string& StartingFile)
+    : FFileName(FileName), FStartingFile(StartingFile)
+{
+}
+
 TIniFile::~TIniFile()
 {
     if (!FHeldWrites)
@@ -70,7 +75,14 @@ void TIniFile::Refresh()
     if (FHeldWrites)
         return;
     struct stat st {};
-    if (::stat(FFileName.c_str(), &st) != 0) {
+    // Our own file once it exists; until then the one we start from.
+    std::string source = FFileName;
+    bool found = ::stat(source.c_str(), &st) == 0;
+    if (!found && !FStartingFile.empty()) {
+        source = FStartingFile;
+        found = ::stat(source.c_str(), &st) == 0;
+    }
+    if (!found) {
         // no file (yet): nothing to read
         FPreamble.clear();
         FSections.clear();
@@ -94,8 +106,10 @@ void TIniFile::Refresh()
     FSize = st.st_size;
     FMTimeNs = mtime;
     std::string text;
-    FReadFailed = !ReadWholeFile(FFileName, text);
-    if (FReadFailed)
+    // A starting file that cannot be read is left as it is: writes go to
+    // the file of our own.
+    FReadFailed = !ReadWholeFile(source, text, FReadError, MaxIniFileSize) && source == FFileName;
+    if (!FReadError.empty())
         return;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -134,7 +148,7 @@ void TIniFile::Store()
     FHeldWrites = false;
     if (FReadFailed) {
         FLoaded = false;
-        throw EIniFileException("Unable to write to " + FFileName + ": the file cannot be read");
+        throw EIniFileException("Unable to write to " + FFileName + ": the file cannot be read. " + FReadError);
     }
     std::string text;
     for (const TEntry& e : FPreamble)
@@ -148,6 +162,8 @@ void TIniFile::Store()
     }
 
     std::string error;
+    if (!FStartingFile.empty())
+        ForceDirectories(ExtractFilePath(FFileName));
     if (!WriteFileAtomic(FFileName, text, error, BeforeRename)) {
         FLoaded = false;   // what is held may differ from the disk now
         throw EIniFileException("Unable to write to " + FFileName + ": " + error);
@@ -327,10 +343,11 @@ TProgramDataPaths ProgramDataPaths(const std::string& ExeName,
     const bool writable =
         IsWritable ? IsWritable(dir) : ::access(dir.c_str(), W_OK | X_OK) == 0;
     if (writable)
-        return {dir + iniName, dir + "Signals/"};
+        return {dir + iniName, std::string(), dir + "Signals/"};
     std::string program = ChangeFileExt(ExtractFileName(ExeName), "");
     if (program.empty())
         program = "ozezudo";
     return {IncludeTrailingPathDelimiter(xdgDir("XDG_CONFIG_HOME", ".config")) + program + '/' + iniName,
+            dir + iniName,
             IncludeTrailingPathDelimiter(xdgDir("XDG_DATA_HOME", ".local/share")) + program + "/Signals/"};
 }

@@ -19,9 +19,18 @@ public:
     using Exception::Exception;
 };
 
+// A settings file is a few kilobytes; one of more than this is refused as
+// one that cannot be read (reads give their defaults, writes raise).
+constexpr size_t MaxIniFileSize = 2 << 20;
+
 class TIniFile : public TObject {
 public:
     explicit TIniFile(const std::string& FileName);
+    // Settings kept in the user's folder that start from a file elsewhere
+    // (the one that came beside the program): until FileName exists,
+    // StartingFile is read in its place; the first write creates FileName,
+    // and its folder as needed. StartingFile is never written.
+    TIniFile(const std::string& FileName, const std::string& StartingFile);
     ~TIniFile() override;
 
     const std::string& FileName() const { return FFileName; }
@@ -80,11 +89,13 @@ private:
     TEntry* FindEntry(const std::string& Section, const std::string& Ident);
 
     std::string FFileName;
+    std::string FStartingFile;
     std::vector<TEntry> FPreamble;   // lines before the first section
     std::vector<TSection> FSections;
     // Identity of the file content held, to notice changes made by others.
     bool FLoaded = false;
-    bool FReadFailed = false;   // the file exists but could not be read
+    bool FReadFailed = false;   // the file exists but could not be read (FReadError)
+    std::string FReadError;
     dev_t FDev = 0;
     ino_t FIno = 0;
     off_t FSize = -1;
@@ -97,10 +108,12 @@ private:
 // the program (ExeName with the extension ".INI", and the folder "Signals/")
 // when its folder is writable, otherwise $XDG_CONFIG_HOME/<program>/ for the
 // settings and $XDG_DATA_HOME/<program>/Signals/ for the signals (with the
-// usual ~/.config and ~/.local/share defaults).
+// usual ~/.config and ~/.local/share defaults). The settings there start
+// from the file beside the program (StartingIniFileName).
 struct TProgramDataPaths {
     std::string IniFileName;
-    std::string SignalsDir;   // ends with '/'
+    std::string StartingIniFileName;   // empty when IniFileName is beside the program
+    std::string SignalsDir;            // ends with '/'
 };
 // IsWritable decides whether a folder may be written; empty means access(2).
 TProgramDataPaths ProgramDataPaths(const std::string& ExeName,

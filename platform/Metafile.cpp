@@ -679,11 +679,10 @@ void TMetafile::SaveToFile(const std::string& FileName)
 
 void TMetafile::LoadFromFile(const std::string& FileName)
 {
-    QFile F(QString::fromStdString(FileName));
-    if (!F.open(QIODevice::ReadOnly))
-        throw EInvalidGraphicOperation("Cannot read the metafile " + FileName);
-    const QByteArray Bytes = F.readAll();
-    if (!LoadFromBytes(reinterpret_cast<const uint8_t*>(Bytes.constData()), static_cast<size_t>(Bytes.size())))
+    std::string Bytes, Error;
+    if (!ReadWholeFile(FileName, Bytes, Error, MaxFileSize))
+        throw EInvalidGraphicOperation(Error);
+    if (!LoadFromBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()))
         throw EInvalidGraphicOperation("Not a valid metafile: " + FileName);
 }
 

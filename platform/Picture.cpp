@@ -1,8 +1,6 @@
 #include "platform/Picture.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -65,10 +63,10 @@ TMetafile* TPicture::Metafile()
 
 void TPicture::LoadFromFile(const std::string& FileName)
 {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In)
-        throw EInvalidGraphicOperation("Cannot read the picture " + FileName);
-    const std::vector<uint8_t> Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    std::string Text, Error;
+    if (!ReadWholeFile(FileName, Text, Error, TGraphic::MaxFileSize))
+        throw EInvalidGraphicOperation(Error);
+    const std::vector<uint8_t> Bytes(Text.begin(), Text.end());
     uint32_t Stored = 0;
     if (TMetafile::StoredSize(Bytes.data(), Bytes.size(), Stored)) {
         auto M = std::make_unique<TMetafile>();

@@ -5,7 +5,8 @@
 // processing (Run, ProcessMessages, a modal loop), so the handler may do
 // anything an event handler may, such as closing the main window. When the
 // application is terminated after the handler, every modal loop still open
-// (forms, message boxes, file dialogs) ends as if cancelled.
+// (forms, message boxes, file dialogs) ends as if cancelled; once it is
+// terminated, a message box asked for is answered as cancelled at once.
 #pragma once
 
 #include <functional>

@@ -163,6 +163,15 @@ void TMemoryStream::SaveToStream(TStream* Dest)
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName)
 {
+    if (Mode == fmOpenRead) {
+        std::string Error;
+        FHandle = OpenRegularFile(FileName, Error);
+        if (FHandle < 0) {
+            const int Err = errno;
+            throw EFOpenError(Error, Err);
+        }
+        return;
+    }
     int Flags = O_CLOEXEC;
     switch (Mode) {
     case fmOpenRead: Flags |= O_RDONLY; break;
@@ -192,10 +201,10 @@ TFileStream::TFileStream(int Handle, std::string FileName, bool DeleteOnClose)
 
 TFileStream::~TFileStream()
 {
-    if (FHandle >= 0)
-        ::close(FHandle);
     if (FDeleteOnClose)
         ::unlink(FFileName.c_str());
+    if (FHandle >= 0)
+        ::close(FHandle);
 }
 
 std::unique_ptr<TFileStream> TFileStream::CreateTemporary(const std::string& Prefix, const std::string& Suffix)
@@ -315,6 +324,7 @@ void TFileStream::Flush()
 
 TAtomicFileStream::TAtomicFileStream(const std::string& FileName) : FFileName(FileName)
 {
+    RemoveLeftoverFiles(ExtractFilePath(FileName), ExtractFileName(FileName) + ".", ".tmp");
     FFile = TFileStream::CreateBeside(FileName, ".tmp");
     FFile->FDeleteOnClose = true;
     FTempName = FFile->FileName();
@@ -345,15 +355,11 @@ void TAtomicFileStream::Commit()
     };
     if (::fsync(FFile->FHandle) != 0)
         Fail("flush failed", errno);
-    if (::close(FFile->FHandle) != 0) {
-        FFile->FHandle = -1;
-        Fail("close failed", errno);
-    }
-    FFile->FHandle = -1;
+    // Renamed while still open, and so locked: never taken for a leftover.
     if (::rename(FTempName.c_str(), FFileName.c_str()) != 0)
         Fail("rename failed", errno);
     FFile->FDeleteOnClose = false;
-    FFile.reset();
+    FFile.reset();   // what it held is on the disk already (fsync)
     FCommitted = true;
     // Make the rename itself durable.
     std::string Dir = ExtractFilePath(FFileName);

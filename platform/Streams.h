@@ -110,6 +110,8 @@ enum TFileMode {
 class TFileStream : public TStream {
 public:
     // EFOpenError / EFCreateError, naming the file and the reason.
+    // fmOpenRead takes a regular file only, and never waits to open it (see
+    // OpenRegularFile).
     TFileStream(const std::string& FileName, TFileMode Mode);
     ~TFileStream() override;
 
@@ -156,7 +158,8 @@ private:
 // and Commit flushes it and renames it over FileName (keeping an existing
 // file's permissions). Freed without a successful Commit, it deletes its
 // temporary file and FileName is left as it was. A stream still reading the
-// old FileName keeps reading the old bytes.
+// old FileName keeps reading the old bytes. Temporary files of FileName that
+// a killed writer left behind are removed when the next one starts.
 class TAtomicFileStream : public TStream {
 public:
     explicit TAtomicFileStream(const std::string& FileName);   // EFCreateError

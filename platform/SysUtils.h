@@ -155,19 +155,36 @@ bool DeleteFile(const std::string& FileName);
 // part is tried. Stem is shortened (on a character boundary) so the name
 // stays within the folder's limit for one name, whatever its length.
 // Returns the descriptor and the name in Name; -1 with errno set when no
-// file could be made.
+// file could be made. The file is locked (flock) for as long as it is open,
+// which tells it from a leftover (RemoveLeftoverFiles).
 int CreateUniqueFile(const std::string& Directory, const std::string& Stem, const std::string& Suffix,
                      unsigned Mode, std::string& Name);
+// Removes what CreateUniqueFile with these arguments made and a program that
+// was killed left behind: files of such a name that no process holds open.
+void RemoveLeftoverFiles(const std::string& Directory, const std::string& Stem, const std::string& Suffix);
 // Replaces (or creates) FileName with Data: a temporary file in the same
 // folder is written, flushed and renamed over it, so the old content stays
 // whole until the new one is complete. The old file's permissions are kept.
+// Temporary files of FileName that a killed writer left are removed.
 // BeforeRename (a test hook) may stop the write just before the rename by
 // returning false. Returns false with a reason in Error when nothing was
 // replaced.
 bool WriteFileAtomic(const std::string& FileName, const std::string& Data, std::string& Error,
                      const std::function<bool(const std::string& TempName)>& BeforeRename = {});
-// Reads the whole file; false when it cannot be read.
+// Opens an existing regular file for reading without waiting on it: a FIFO,
+// a device, a socket or a folder is refused before anything is read (a FIFO
+// would block the open, a device never ends). Returns the descriptor
+// (close-on-exec, blocking again), or -1 with errno set (EISDIR for a
+// folder, EINVAL for the rest) and the reason, naming the file, in Error.
+int OpenRegularFile(const std::string& FileName, std::string& Error);
+// Reads a regular file whole (opened as OpenRegularFile does), refusing one
+// of more than Limit bytes before it is loaded. False, with the reason
+// naming the file in Error, when the file is refused or cannot be read.
+bool ReadWholeFile(const std::string& FileName, std::string& Data, std::string& Error, size_t Limit);
+// The same without a limit (the file's own size bounds it) or a reason.
 bool ReadWholeFile(const std::string& FileName, std::string& Data);
+// A size limit for messages: "64 KB", "2 MB", or bytes ("80000 bytes").
+std::string SizeLimitText(size_t Bytes);
 bool RenameFile(const std::string& OldName, const std::string& NewName);
 // Sets the file's modification time to DateTime, a local date-time (to the
 // whole second); the access time stays. False when the date-time cannot be

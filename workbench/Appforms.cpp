@@ -58,10 +58,14 @@ void CreateApplicationForms(const TMainFormOptions& Options)
 void CloseMainFormOnTerminationSignal()
 {
     SetTerminationSignalHandler([](int) {
+        // The program ends whoever may be there: a box already up (the close
+        // the user started may wait on one) ends as if cancelled, and so
+        // does any the close asks from here on.
+        Application->Terminate();
         static bool Closing = false;
         if (MainForm && !Closing) {
             Closing = true;
-            MainForm->Close();
+            MainForm->Close();   // nothing when its close runs already
         }
     });
 }

@@ -10,5 +10,8 @@ void CreateApplicationForms(const TMainFormOptions& Options);
 
 // A request to end the program (SIGTERM, SIGINT, SIGHUP) closes the main
 // window as its close button does, also while a dialog is open, so a
-// recording is closed in order.
+// recording is closed in order. The program ends then, without waiting on
+// anyone: every dialog or box open, or opened by the close, is answered as
+// Cancel (a close already under way, such as one showing that the settings
+// could not be saved, ends so too).
 void CloseMainFormOnTerminationSignal();

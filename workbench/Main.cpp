@@ -50,6 +50,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
         FProgramDir = "./";
     const TProgramDataPaths Paths = ProgramDataPaths(Options.ExeName);
     FIniFileName = Paths.IniFileName;
+    FStartingIniFileName = Paths.StartingIniFileName;
 
     CreateComponents();
     CreateRecordingComponents();

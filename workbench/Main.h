@@ -777,6 +777,7 @@ private:
                        void (TMainForm::*Handler)(TObject*) = nullptr);
 
     std::string FIniFileName;
+    std::string FStartingIniFileName;   // read until FIniFileName exists
     std::string FProgramDir;
     int32_t FPortOverride = 0;
     std::unique_ptr<TZEBBSerialProtocol> FProtocol;

@@ -189,7 +189,8 @@ void TMainForm::ReadFlowTableExecute(char Table, const std::string& Title, const
     if (FProtocol->ReadFlowTable(Table, FileName) == ftWritten)
         MessageDlg("Linearization Table Saved.", mtInformation, TMsgDlgButtons{mbOK});
     else
-        MessageDlg("Error Reading Linearization Table", mtError, TMsgDlgButtons{mbOK});
+        MessageDlg("Error Reading Linearization Table\n" + FProtocol->FlowTableError(), mtError,
+                   TMsgDlgButtons{mbOK});
 }
 
 void TMainForm::LoadFlowTableExecute(char Table, const std::string& Title)
@@ -203,7 +204,8 @@ void TMainForm::LoadFlowTableExecute(char Table, const std::string& Title)
     if (FProtocol->LoadFlowTable(Table, dlgOpenTable->FileName()))
         MessageDlg("Linearization Table Loaded.", mtInformation, TMsgDlgButtons{mbOK});
     else
-        MessageDlg("Error Loading Linearization Table", mtError, TMsgDlgButtons{mbOK});
+        MessageDlg("Error Loading Linearization Table\n" + FProtocol->FlowTableError(), mtError,
+                   TMsgDlgButtons{mbOK});
 }
 
 void TMainForm::actnReadLowFlowTableExecute(TObject* Sender)

@@ -71,7 +71,7 @@ TWindowBounds PlaceOnScreen(TWindowBounds B, int ScreenWidth, int ScreenHeight)
 
 void TMainForm::actnInitFromIniExecute(TObject* Sender)
 {
-    FIniFile = std::make_unique<TIniFile>(FIniFileName);
+    FIniFile = std::make_unique<TIniFile>(FIniFileName, FStartingIniFileName);
     TIniFile& Ini = *FIniFile;
 
     // Sized once, and only after the stored numbers were put right.

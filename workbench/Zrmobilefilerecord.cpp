@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -183,6 +185,10 @@ std::string ZrmReadResultText(TZrmReadResult Result)
         return "The file holds something that is not a byte value.";
     case zrTooFewNumbers:
         return "The file is too short for a handheld record.";
+    case zrNotAFile:
+        return "It is a FIFO, a device or a socket, not a regular file.";
+    case zrTooLarge:
+        return "The file is too large for a handheld record.";
     }
     return "";
 }
@@ -260,8 +266,14 @@ TZrmReadResult TZRMobSavedRecord::LoadFromFile(const std::string& FileName)
 {
     if (!FileExists(FileName))
         return zrMissing;
-    std::string Text;
-    if (!ReadWholeFile(FileName, Text))
+    std::error_code Ec;
+    const auto Status = std::filesystem::status(FileName, Ec);
+    if (!Ec && !std::filesystem::is_regular_file(Status))
+        return zrNotAFile;
+    if (const auto Size = std::filesystem::file_size(FileName, Ec); !Ec && Size > ZrmMaxFileSize)
+        return zrTooLarge;
+    std::string Text, Error;
+    if (!ReadWholeFile(FileName, Text, Error, ZrmMaxFileSize))
         return zrUnreadable;
     std::vector<uint8_t> Image;
     const TZrmReadResult Result = ParseZrmText(Text, Image);

@@ -41,6 +41,10 @@
 constexpr size_t ZrmImageSize = 16000;
 constexpr int ZrmSampleRoom = 1500;
 constexpr size_t ZrmFileSize = ZrmImageSize * 5;
+// A handheld file the program writes is ZrmFileSize bytes; one written
+// otherwise may spend up to 16 bytes on a number, and anything larger is
+// not a handheld file.
+constexpr size_t ZrmMaxFileSize = ZrmImageSize * 16;
 
 // How reading a handheld file ended.
 enum TZrmReadResult : int {
@@ -49,6 +53,8 @@ enum TZrmReadResult : int {
     zrUnreadable,    // the file cannot be opened or read
     zrBadNumber,     // a token is not a 32-bit number as "%i" reads it
     zrTooFewNumbers, // fewer than 16,000 numbers
+    zrNotAFile,      // a FIFO, a device or a socket: refused unread
+    zrTooLarge,      // more than ZrmMaxFileSize bytes: refused unread
 };
 
 // Why a handheld file was refused, for the user.

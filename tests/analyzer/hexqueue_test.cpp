@@ -2,13 +2,16 @@
 // byte and what refuses the whole file, with the line it names.
 #include "analyzer/Filefunctions.h"
 #include "tests/analyzer/FlashRig.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -204,4 +207,32 @@ TEST(FlashFileQueue, AFileWrittenByObjcopyLoadsWhole)
     EXPECT_EQ(Types[4], 2);   // extended linear address
     EXPECT_EQ(Types[5], 1);   // start linear address
     EXPECT_EQ(Types[1], 1);   // end of file
+}
+
+// A firmware file chosen that is none (a FIFO nobody writes, a device) is
+// refused at once by what it is, and so is one larger than any firmware.
+TEST(FlashFileQueue, WhatIsNoRegularFileIsRefusedUnread)
+{
+    TempDir Dir;
+    TestFifo Fifo(Dir.Path("fifo.hex"));
+    ::symlink("/dev/zero", Dir.Path("zero.hex").c_str());
+    const std::string Big = Dir.Write("big.hex", std::string(TFlashFileQueue::MaxFileSize + 1, '\n'));
+    const struct {
+        std::string Name;
+        std::string Error;
+    } Cases[] = {
+        {Dir.Path("fifo.hex"),
+         "Cannot open file \"" + Dir.Path("fifo.hex") + "\": it is a FIFO (named pipe), not a regular file."},
+        {Dir.Path("zero.hex"),
+         "Cannot open file \"" + Dir.Path("zero.hex") + "\": it is a device, not a regular file."},
+        {Big, "Cannot read file \"" + Big + "\": it is larger than 16 MB."},
+    };
+    auto Q = std::make_unique<TFlashFileQueue>();
+    for (const auto& C : Cases) {
+        const auto Start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Q->LoadFromFile(C.Name), 0) << C.Name;
+        EXPECT_EQ(Q->ErrorText(), "Flash File " + C.Name + " cannot be read. " + C.Error);
+        EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2)) << C.Name;
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
 }

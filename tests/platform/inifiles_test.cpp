@@ -1,6 +1,12 @@
 #include "platform/IniFiles.h"
+#include "platform/ScopeGuard.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +17,22 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// A settings file that could not be read gives the default, and refuses
+// a write rather than be replaced: what the refusal says.
+std::string UnreadFileRefusesAWrite(const std::string& Name)
+{
+    TIniFile ini(Name);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 5);
+    try {
+        ini.WriteInteger("Settings", "Stacked Test", 6);
+    } catch (const EIniFileException& E) {
+        return E.what();
+    }
+    return "written";
+}
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -193,16 +215,84 @@ TEST_F(IniFileTest, WriteThatCannotBeStoredRaises)
     TIniFile nowhere(Dir + "/missing/folder/x.INI");
     EXPECT_THROW(nowhere.WriteInteger("Settings", "Stacked Test", 5), EIniFileException);
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root can write and read everything";
     Put("[Settings]\nStacked Test=40\nFlow Unit=10\n");
     ::chmod(Name.c_str(), 0200);   // exists but cannot be read
-    TIniFile ini(Name);
-    EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 5);
-    // writing must not replace the unreadable file by one holding only this key
-    EXPECT_THROW(ini.WriteInteger("Settings", "Stacked Test", 6), EIniFileException);
+    {
+        // Root reads everything: the file is read as another user, who may
+        // write the folder but not read root's file.
+        const bool Root = ::geteuid() == 0;
+        if (Root) {
+            ASSERT_EQ(::chown(Dir.c_str(), Nobody, Nobody), 0);
+            ASSERT_EQ(::setegid(Nobody), 0);
+            ASSERT_EQ(::seteuid(Nobody), 0);
+        }
+        TScopeExit Back([Root] {
+            if (Root && (::seteuid(0) != 0 || ::setegid(0) != 0))
+                std::abort();
+        });
+        // writing must not replace the unreadable file by one holding only this key
+        const std::string Why = UnreadFileRefusesAWrite(Name);
+        EXPECT_NE(Why.find("Permission denied"), std::string::npos) << Why;
+    }
     ::chmod(Name.c_str(), 0600);
     EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=40\nFlow Unit=10\n");
+}
+
+// What is not a settings file is not loaded, whatever it takes: a FIFO is
+// not waited on, a device not read for ever, a file of megabytes refused.
+// Reads give their defaults; a write says why and leaves the thing alone.
+TEST_F(IniFileTest, WhatIsNoSettingsFileIsRefusedUnread)
+{
+    const std::string Big = "[Settings]\nStacked Test=40\nNotes=" + std::string(MaxIniFileSize, 'x') + "\n";
+    std::unique_ptr<TestFifo> Fifo;
+    const struct {
+        const char* What;
+        std::function<void()> Make;
+        const char* Reason;
+    } Cases[] = {
+        {"a FIFO", [&] { Fifo = std::make_unique<TestFifo>(Name); }, "FIFO"},
+        {"a link to /dev/zero", [&] { ::symlink("/dev/zero", Name.c_str()); }, "device"},
+        {"a file of megabytes", [&] { Put(Big); }, "larger than 2 MB"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ::unlink(Name.c_str());
+        C.Make();
+        const auto Start = std::chrono::steady_clock::now();
+        const std::string Why = UnreadFileRefusesAWrite(Name);
+        EXPECT_NE(Why.find(C.Reason), std::string::npos) << Why;
+        EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+        EXPECT_FALSE(Fifo && Fifo->ReaderWaited());
+        Fifo.reset();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(Name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(Big.size()));
+}
+
+// Settings in the user's folder start from the file beside the program:
+// it is read until the user's own file exists, never written; the first
+// write makes the user's file and its folders.
+TEST_F(IniFileTest, SettingsStartFromTheFileBesideTheProgram)
+{
+    Put("; came with the program\n[Settings]\nStacked Test=40\nFlow Unit=10\n");
+    const std::string Own = Dir + "/home/.config/ozezudo/ozezudo.INI";
+    TIniFile ini(Own, Name);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 40);
+    EXPECT_FALSE(FileExists(Own));
+    ini.WriteInteger("Settings", "Stacked Test", 7);
+    EXPECT_EQ(Content(Own), "; came with the program\n\n[Settings]\nStacked Test=7\nFlow Unit=10\n");
+    EXPECT_EQ(Content(Name), "; came with the program\n[Settings]\nStacked Test=40\nFlow Unit=10\n");
+
+    // From now on the user's file counts, whatever becomes of the other.
+    Put("[Settings]\nStacked Test=99\nFlow Unit=12\n");
+    TIniFile again(Own, Name);
+    EXPECT_EQ(again.ReadInteger("Settings", "Stacked Test", 5), 7);
+    EXPECT_EQ(again.ReadInteger("Settings", "Flow Unit", 0), 10);
+
+    // No file beside the program either: the defaults.
+    TIniFile fresh(Dir + "/other/ozezudo.INI", Dir + "/none.INI");
+    EXPECT_EQ(fresh.ReadInteger("Settings", "Stacked Test", 5), 5);
 }
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection)
@@ -326,17 +416,22 @@ TEST(ProgramDataPaths, BesideTheProgramOrInTheUsersFolders)
 
 TEST(ProgramDataPaths, ReadOnlyProgramFolderIsDetected)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "nothing is read-only for root";
     char tmpl[] = "/tmp/oz-ro-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
+    TScopeExit Remove([&dir] { ::rmdir(dir.c_str()); });
     setenv("XDG_CONFIG_HOME", "/home/u/cfg", 1);
-    EXPECT_EQ(ProgramDataPaths(dir + "/ozezudo").IniFileName, dir + "/ozezudo.INI");
-    ::chmod(dir.c_str(), 0500);
-    EXPECT_EQ(ProgramDataPaths(dir + "/ozezudo").IniFileName, "/home/u/cfg/ozezudo/ozezudo.INI");
-    ::chmod(dir.c_str(), 0700);
-    ::rmdir(dir.c_str());
+    TProgramDataPaths p = ProgramDataPaths(dir + "/ozezudo");
+    EXPECT_EQ(p.IniFileName, dir + "/ozezudo.INI");
+    EXPECT_EQ(p.StartingIniFileName, "");
+    {
+        ReadOnlyFolder ReadOnly(dir);   // read-only for root too
+        if (!ReadOnly.Unavailable().empty())
+            GTEST_SKIP() << ReadOnly.Unavailable();
+        p = ProgramDataPaths(dir + "/ozezudo");
+    }
+    EXPECT_EQ(p.IniFileName, "/home/u/cfg/ozezudo/ozezudo.INI");
+    EXPECT_EQ(p.StartingIniFileName, dir + "/ozezudo.INI");
 }
 
 }  // namespace

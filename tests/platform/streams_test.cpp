@@ -1,10 +1,18 @@
 // Byte streams: memory, files, temporary files and files replaced whole.
+#include "platform/Metafile.h"
+#include "platform/Picture.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -210,3 +218,92 @@ TEST(Streams, FilesMadeBesideATargetFitTheNameLimitWhateverItsLength)
     }
 }
 
+
+// Every reader of whole files refuses what is not a regular file before it
+// reads or even waits (a FIFO nobody writes, a link to a device that never
+// ends) and a file larger than its limit, naming the file and the fault.
+TEST(Streams, WhatIsNoRegularFileIsRefusedUnread)
+{
+    TempFolder Dir;
+    TestFifo Fifo(Dir / "fifo");
+    ::symlink("/dev/zero", (Dir / "zero").c_str());
+    std::filesystem::create_directory(Dir / "folder");
+    { std::ofstream(Dir / "big") << std::string(TStrings::MaxFileSize + 1, 'x'); }
+    std::string Data, Error;
+    const std::pair<const char*, std::function<void(const std::string&)>> Readers[] = {
+        {"ReadWholeFile",
+         [&](const std::string& Name) {
+             if (!ReadWholeFile(Name, Data, Error, TStrings::MaxFileSize))
+                 throw Exception(Error);
+         }},
+        {"TFileStream", [](const std::string& Name) { TFileStream(Name, fmOpenRead); }},
+        {"TStrings", [](const std::string& Name) { TStringList().LoadFromFile(Name); }},
+        {"TPicture", [](const std::string& Name) { TPicture().LoadFromFile(Name); }},
+        {"TMetafile", [](const std::string& Name) { TMetafile().LoadFromFile(Name); }},
+    };
+    const std::pair<std::string, std::string> Files[] = {
+        {"fifo", "Cannot open file \"" + (Dir / "fifo") + "\": it is a FIFO (named pipe), not a regular file"},
+        {"zero", "Cannot open file \"" + (Dir / "zero") + "\": it is a device, not a regular file"},
+        {"folder", "Cannot open file \"" + (Dir / "folder") + "\": it is a folder"},
+        {"missing", "Cannot open file \"" + (Dir / "missing") + "\": No such file or directory"},
+    };
+    for (const auto& [Reader, Read] : Readers) {
+        for (const auto& [File, Told] : Files) {
+            SCOPED_TRACE(std::string(Reader) + " of " + File);
+            const auto Start = std::chrono::steady_clock::now();
+            try {
+                Read(Dir / File);
+                ADD_FAILURE() << "read";
+            } catch (const std::exception& E) {
+                EXPECT_EQ(std::string(E.what()), Told);
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+        }
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
+    const std::string TooLarge = "Cannot read file \"" + (Dir / "big") + "\": it is larger than 16 MB";
+    EXPECT_FALSE(ReadWholeFile(Dir / "big", Data, Error, TStrings::MaxFileSize));
+    EXPECT_EQ(Error, TooLarge);
+    EXPECT_TRUE(Data.empty());
+    try {
+        TStringList().LoadFromFile(Dir / "big");
+        ADD_FAILURE() << "loaded";
+    } catch (const EFileError& E) {
+        EXPECT_EQ(std::string(E.what()), TooLarge);
+    }
+    ASSERT_TRUE(ReadWholeFile(Dir / "big", Data, Error, TStrings::MaxFileSize + 1)) << Error;
+    EXPECT_EQ(Data.size(), TStrings::MaxFileSize + 1);
+}
+
+// What a killed writer left beside a file (its temporary file) goes when
+// the file is next written whole; a temporary file a writer still has open,
+// and what merely looks like one, stay.
+TEST(Streams, LeftoversOfAKilledWriterAreRemovedByTheNextOne)
+{
+    TempFolder Dir;
+    const std::string Target = Dir / "run.sig";
+    for (const char* Name : {"run.sig.Xq3f9TbA.tmp", "run.sig.0000000a.tmp", "run.sig.short.tmp",
+                             "run.sig.Xq3f9TbA.part", "run.par.Xq3f9TbA.tmp", "run.sig.Xq3f-TbA.tmp"})
+        std::ofstream(Dir / Name) << "left";
+    {
+        TAtomicFileStream Running(Target);   // another writer, still at work
+        const std::string InUse = ExtractFileName(Running.TempName());
+        {
+            TAtomicFileStream Out(Target);
+            Out.WriteBuffer("new", 3);
+            Out.Commit();
+        }
+        std::vector<std::string> Names = Dir.Entries();
+        std::sort(Names.begin(), Names.end());
+        std::vector<std::string> Expected = {"run.par.Xq3f9TbA.tmp", "run.sig",           "run.sig.Xq3f-TbA.tmp",
+                                             "run.sig.Xq3f9TbA.part", "run.sig.short.tmp", InUse};
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Names, Expected);
+    }
+    // WriteFileAtomic too.
+    std::ofstream(Dir / "run.sig.AbCdEfGh.tmp") << "left";
+    std::string Error;
+    ASSERT_TRUE(WriteFileAtomic(Target, "whole", Error)) << Error;
+    EXPECT_FALSE(std::filesystem::exists(Dir / "run.sig.AbCdEfGh.tmp"));
+    EXPECT_EQ(Content(Target), "whole");
+}

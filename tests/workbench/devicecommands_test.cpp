@@ -4,8 +4,10 @@
 // page and the service password. Dialogs and boxes are answered by the hook.
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
+#include "tests/support/FileFaults.h"
 #include "tests/workbench/DialogRig.h"
 
+#include "analyzer/Flowtables.h"
 #include "analyzer/dialogs/AdvancedGasSettings.h"
 #include "analyzer/dialogs/BasicGasSettings.h"
 #include "analyzer/dialogs/CalculatorGasSettings.h"
@@ -20,6 +22,7 @@
 #include "widgets/IcNumEdit.h"
 #include "workbench/Threshold.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -383,7 +386,8 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
         Answers A;
         A.File = [&](const TDialogRequest&) { return G.R.Dir + "/bad.zrb"; };
         G.Action("actnReadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"Error Reading Linearization Table"});
+        ASSERT_EQ(A.Boxes().size(), 1u);
+        EXPECT_EQ(A.Boxes()[0].rfind("Error Reading Linearization Table\n", 0), 0u) << A.Boxes()[0];
         EXPECT_EQ(A.Asked.back().Caption, "Error");
     }
 
@@ -408,7 +412,8 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
         Answers A;
         A.File = [&](const TDialogRequest&) { return Junk; };
         G.Action("actnLoadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"Error Loading Linearization Table"});
+        ASSERT_EQ(A.Boxes().size(), 1u);
+        EXPECT_EQ(A.Boxes()[0].rfind("Error Loading Linearization Table\n", 0), 0u) << A.Boxes()[0];
         EXPECT_TRUE(G.Sent().empty());
     }
 
@@ -418,6 +423,55 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
     G.Action("actnReadLowFlowTable")->Execute();
     G.Action("actnLoadHighFlowTable")->Execute();
     EXPECT_TRUE(A.Asked.empty());
+}
+
+// A table that cannot be saved or loaded is reported by the file's name,
+// with whether the analyzer or the file failed, reading or writing, and the
+// system's reason. A full disk is a real one; the files refused to be
+// loaded are refused unread, and nothing reaches the analyzer.
+TEST(DeviceCommands, FlowTableErrorsNameTheFileAndTheFault)
+{
+    DeviceRig G;
+    G.R.Form->SetSerialNumber("123456");
+    PutLowFlowTable(G.R.Sim, 1000, true);
+    const std::string Disk = G.R.Dir + "/disk";
+    std::filesystem::create_directory(Disk);
+    {
+        SmallDisk Full(Disk, 64 * 1024);
+        if (!Full.Unavailable().empty())
+            GTEST_SKIP() << Full.Unavailable();
+        Full.FillUp();
+        Answers A;
+        A.File = [&](const TDialogRequest&) { return Disk + "/table.zrb"; };
+        G.Action("actnReadLowFlowTable")->Execute();
+        EXPECT_EQ(A.Boxes(), Strings{"Error Reading Linearization Table\nThe table was read from the analyzer, but \"" +
+                                     Disk +
+                                     "/table.zrb\" could not be written: write failed (No space left on device)."});
+        EXPECT_EQ(A.Asked.back().Caption, "Error");
+    }
+
+    std::ofstream(G.R.Dir + "/big.zrb") << std::string(MaxFlowTableFileSize + 1, '1');
+    ::symlink("/dev/zero", (G.R.Dir + "/zero.zrb").c_str());
+    TestFifo Fifo(G.R.Dir + "/fifo.zrb");
+    const struct {
+        const char* Name;
+        std::string Fault;
+    } Cases[] = {
+        {"fifo.zrb", "Cannot open file \"" + G.R.Dir + "/fifo.zrb\": it is a FIFO (named pipe), not a regular file"},
+        {"zero.zrb", "Cannot open file \"" + G.R.Dir + "/zero.zrb\": it is a device, not a regular file"},
+        {"big.zrb", "Cannot read file \"" + G.R.Dir + "/big.zrb\": it is larger than 64 KB"},
+    };
+    G.Sent();
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Answers A;
+        A.File = [&](const TDialogRequest&) { return G.R.Dir + "/" + C.Name; };
+        G.Action("actnLoadLowFlowTable")->Execute();
+        EXPECT_EQ(A.Boxes(),
+                  Strings{"Error Loading Linearization Table\n" + C.Fault + ". Nothing was sent to the analyzer."});
+        EXPECT_TRUE(G.Sent().empty());
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
 }
 
 // The captions of the table actions and their places in the Calibration menu.

@@ -6,13 +6,19 @@
 #include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <locale>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace datafile;
 
@@ -238,4 +244,104 @@ TEST(Export, AFailedWriteIsReportedWithItsReason)
     EXPECT_NE(R.Messages[0].find("run.par"), std::string::npos) << R.Messages[0];
     EXPECT_TRUE(std::filesystem::is_directory(R.Dir + "/run.par"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 2);
+}
+
+namespace {
+
+// The names in Dir, sorted.
+std::vector<std::string> NamesIn(const std::string& Dir)
+{
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Dir))
+        Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+}  // namespace
+
+// A source that is no data file, however it was chosen: a link to a device
+// that never ends or a FIFO nobody writes is refused at once by its name and
+// what it is, and no table (nor a temporary one) is begun.
+TEST(Export, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    ExportRig R;
+    ::symlink("/dev/zero", (R.Dir + "/zero.zrp").c_str());
+    ::symlink("/dev/urandom", (R.Dir + "/random.zrp").c_str());
+    TestFifo Fifo(R.Dir + "/fifo.zrp");
+    const struct {
+        const char* Name;
+        const char* Is;
+    } Cases[] = {
+        {"zero.zrp", "it is a device, not a regular file"},
+        {"random.zrp", "it is a device, not a regular file"},
+        {"fifo.zrp", "it is a FIFO (named pipe), not a regular file"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        R.Messages.clear();
+        const std::string Source = R.Dir + "/" + C.Name;
+        const auto Start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ExportDataFile(Source, 0));
+        EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+        ASSERT_EQ(R.Messages.size(), 1u);
+        EXPECT_EQ(R.Messages[0], "The data file \"" + Source + "\" could not be exported.\nCannot open file \"" +
+                                     Source + "\": " + C.Is);
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
+    EXPECT_EQ(NamesIn(R.Dir), (std::vector<std::string>{"fifo.zrp", "random.zrp", "zero.zrp"}));
+}
+
+namespace {
+
+const char* const KilledSourceVar = "OZ_EXPORT_CHILD_SOURCE";
+
+}  // namespace
+
+// An export in a child, killed (SIGKILL) as it reports its first progress.
+TEST(ExportChild, KilledDuringTheExport)
+{
+    const std::string Source = EnvText(KilledSourceVar);
+    if (Source.empty())
+        GTEST_SKIP() << "started by Export.AKilledExportLeavesNothingForLong";
+    const TDialogAnswerer Old = SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
+        if (Q.Kind == TDialogKind::Progress)
+            ::raise(SIGKILL);
+        A.ModalResult = mrOk;   // the older table may be replaced
+        return true;
+    });
+    ExportDataFile(Source, 0);
+    SetDialogAnswerer(Old);
+}
+
+// An export killed half-way leaves the older table as it was and its
+// temporary table behind; the next export of that table removes what the
+// killed one left, and nothing of another file's.
+TEST(Export, AKilledExportLeavesNothingForLong)
+{
+    ExportRig R;
+    std::vector<TDataFileRecord> Records = {MakeTextRecord(drtTimeStamp, "09:00:00", 0)};
+    for (int i = 0; i < 2000; ++i)
+        Records.push_back(WaveOf(30, 0, static_cast<uint16_t>(i)));
+    // Big enough for the progress window; the rest a hole.
+    const std::string Source = R.Write("big.zrp", Records);
+    std::filesystem::resize_file(Source, ExportProgressFromBytes + 132 * 10);
+    std::ofstream(R.Dir + "/big.sig") << "older table";
+    std::ofstream(R.Dir + "/other.sig.Xq3f9TbA.tmp") << "another file's";
+
+    for (int Kill = 0; Kill < 2; ++Kill) {
+        const pid_t Pid =
+            StartChild("ExportChild.KilledDuringTheExport", {std::string(KilledSourceVar) + "=" + Source});
+        const int Status = WaitChild(Pid, 30000);
+        ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    }
+    // The second export took away what the first left: one leftover.
+    std::vector<std::string> Left = NamesIn(R.Dir);
+    ASSERT_EQ(Left.size(), 4u);   // big.sig, its leftover, big.zrp, other's
+    EXPECT_EQ(Left[1].rfind("big.sig.", 0), 0u);
+    EXPECT_EQ(FileText(R.Dir + "/big.sig"), "older table");
+
+    ASSERT_TRUE(ExportDataFile(Source, 0));
+    EXPECT_EQ(NamesIn(R.Dir), (std::vector<std::string>{"big.sig", "big.zrp", "other.sig.Xq3f9TbA.tmp"}));
+    EXPECT_EQ(FileText(R.Dir + "/big.sig").rfind(SignalHeader, 0), 0u);
 }

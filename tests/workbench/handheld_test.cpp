@@ -9,6 +9,7 @@
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
+#include "tests/support/FileFaults.h"
 #include "tests/workbench/MainRig.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimScripts.h"
@@ -18,9 +19,11 @@
 #include "chart/Chart.h"
 #include "chart/Series.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -692,6 +695,43 @@ TEST(HandheldImport, ExtractActionsTabulateTheRecord)
     EXPECT_NE(I.A.Messages[0].find("could not be exported"), std::string::npos) << I.A.Messages[0];
     EXPECT_NE(I.A.Messages[0].find(ZrmReadResultText(zrTooFewNumbers)), std::string::npos) << I.A.Messages[0];
     EXPECT_FALSE(std::filesystem::exists(I.R.Dir + "/Short.sig"));
+}
+
+// What is no handheld file, however it was chosen, is refused at once by
+// its name and what it is: a FIFO nobody writes, a link to a device that
+// never ends, a file larger than any handheld record.
+TEST(HandheldImport, WhatIsNoHandheldFileIsRefusedUnread)
+{
+    ImportRig I;
+    TMainForm& F = *I.R.Form;
+    ASSERT_TRUE(F.ImportHandheldFile(I.Write(Breathing())));
+    TestFifo Fifo(I.R.Dir + "/fifo.zrm");
+    ::symlink("/dev/zero", (I.R.Dir + "/zero.zrm").c_str());
+    const std::string Good = TokensOf(sim::HandheldImage(Breathing()));
+    WriteFile(I.R.Dir + "/big.zrm", Good + std::string(ZrmMaxFileSize, ' '));
+    const struct {
+        const char* Name;
+        TZrmReadResult Result;
+        const char* Told;
+    } Cases[] = {
+        {"fifo.zrm", zrNotAFile, "It is a FIFO, a device or a socket, not a regular file."},
+        {"zero.zrm", zrNotAFile, "It is a FIFO, a device or a socket, not a regular file."},
+        {"big.zrm", zrTooLarge, "The file is too large for a handheld record."},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Path = I.R.Dir + "/" + C.Name;
+        const auto Start = std::chrono::steady_clock::now();
+        TZRMobSavedRecord Rec;
+        EXPECT_EQ(Rec.LoadFromFile(Path), C.Result);
+        I.A.Messages.clear();
+        EXPECT_FALSE(F.ImportHandheldFile(Path));
+        EXPECT_EQ(I.A.Messages,
+                  std::vector<std::string>{"The handheld file '" + Path + "' could not be imported. " + C.Told});
+        EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+        EXPECT_EQ(Probe(F).SampleTime(), 1499);
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
 }
 
 // Numbers as "%i" reads them, kept as their low byte.

@@ -1,7 +1,9 @@
 // The settings file: what a start reads, what a close writes, and the
 // values a damaged or hand-edited file may hold.
 #include "tests/workbench/MainRig.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Components.h"
+#include "tests/support/FileFaults.h"
 
 #include "platform/ActnList.h"
 #include "platform/ApdComPort.h"
@@ -9,10 +11,45 @@
 #include "platform/Controls.h"
 #include "platform/DialogHook.h"
 #include "platform/Menus.h"
+#include "platform/ScopeGuard.h"
+#include "platform/Signals.h"
+#include "workbench/Appforms.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <csignal>
+#include <sys/wait.h>
+
+namespace {
+
+std::string ReadText(const std::string& Name)
+{
+    std::string Data;
+    ReadWholeFile(Name, Data);
+    return Data;
+}
+
+void AddText(const std::string& Name, const std::string& Text)
+{
+    std::ofstream(Name, std::ios::app) << Text;
+}
+
+// Message boxes answered OK and kept.
+struct Boxes {
+    std::vector<std::string> Texts;
+    TDialogAnswerer Old = SetDialogAnswerer([this](const TDialogRequest& Q, TDialogAnswer& A) {
+        if (Q.Kind != TDialogKind::MessageBox)
+            return false;
+        Texts.push_back(Q.Text);
+        A.ModalResult = mrOk;
+        return true;
+    });
+    ~Boxes() { SetDialogAnswerer(Old); }
+};
+
+}  // namespace
 
 // First start: no file, the default window, no port; the close writes every
 // key but the header and the port, and the "Signals" folder is there.
@@ -327,4 +364,128 @@ TEST(Settings, ACloseReplacesTheFileOnce)
     EXPECT_EQ(Ini.ReadString("Notes", "Long", "").size(), size_t{1} << 20);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(Ini.ReadInteger("Other Program", "Key " + std::to_string(i), -1), i) << i;
+}
+
+// An installed program's folder is read-only, for root as well: the
+// settings start from the file that came beside the program and are kept in
+// the user's folder, made at the first close ($XDG_CONFIG_HOME/ozezudo/);
+// from then on that file counts. The file beside the program stays as it
+// came.
+TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
+{
+    MainRig R;
+    R.Ini("Settings", "Flow Unit", "12");
+    R.Ini("Settings", "Stacked Test", "7");
+    const std::string Shipped = ReadText(R.IniName());
+    char Template[] = "/tmp/ozhome-XXXXXX";
+    const std::string Home = ::mkdtemp(Template);
+    setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + "/data").c_str(), 1);
+    TScopeExit Restore([&Home] {
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        std::error_code Ec;
+        std::filesystem::remove_all(Home, Ec);
+    });
+    ReadOnlyFolder ReadOnly(R.Dir);
+    if (!ReadOnly.Unavailable().empty())
+        GTEST_SKIP() << ReadOnly.Unavailable();
+    const std::string Own = Home + "/config/ozezudo/ozezudo.INI";
+    Boxes B;
+
+    R.Build();
+    EXPECT_EQ(R.Form->SignalStats(sigFlow).DisplayUnit(), ucLPS);
+    EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 7);
+    EXPECT_EQ(Probe(*R.Form).SignalsDir(), Home + "/data/ozezudo/Signals/");
+    Probe(*R.Form).SetSignalDisplayUnit(sigVolume, ucLiters);
+    R.Form->Close();
+    R.Form.reset();
+    EXPECT_TRUE(B.Texts.empty()) << B.Texts[0];
+    EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Flow Unit", ""), "12");
+    EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Volume Unit", ""), std::to_string(ucLiters));
+    EXPECT_EQ(ReadText(R.IniName()), Shipped);
+
+    R.Build();
+    EXPECT_EQ(R.Form->SignalStats(sigVolume).DisplayUnit(), ucLiters);
+    EXPECT_EQ(R.Form->SignalStats(sigFlow).DisplayUnit(), ucLPS);
+    R.Form->Close();
+    EXPECT_TRUE(B.Texts.empty());
+}
+
+namespace {
+
+const char* const CloseChildDirVar = "OZ_SETTINGS_CHILD_DIR";
+const char* const CloseChildHowVar = "OZ_SETTINGS_CHILD_CLOSE";
+
+}  // namespace
+
+// The program in a child, in "program/" on a full disk: its settings cannot
+// be saved and the box that says so is the real one (noted first in
+// "boxes"). The user closes the window, or a request to end the program
+// does.
+TEST(SettingsChild, ClosesOnAFullDisk)
+{
+    const std::string Dir = EnvText(CloseChildDirVar);
+    if (Dir.empty())
+        GTEST_SKIP() << "started by Settings.ARequestToEndTheProgramEndsItWhileASaveFailureIsShown";
+    TMainFormOptions Options;
+    Options.ExeName = Dir + "/program/ozezudo";
+    auto Form = std::make_unique<TMainForm>(nullptr, Options);
+    MainForm = Form.get();
+    SetApplicationMainForm(Form.get());
+    const TDialogAnswerer Old = SetDialogAnswerer([&Dir](const TDialogRequest& Q, TDialogAnswer&) {
+        if (Q.Kind == TDialogKind::MessageBox)
+            AddText(Dir + "/boxes", Q.Text + "\n");
+        return false;
+    });
+    CloseMainFormOnTerminationSignal();
+    AddText(Dir + "/ready", "");
+    if (EnvText(CloseChildHowVar) == "user")
+        Form->Close();
+    else
+        Application->Run();
+    AddText(Dir + "/closed", Application->Terminated() ? "ended" : "running");
+    SetTerminationSignalHandler(nullptr);
+    SetDialogAnswerer(Old);
+    SetApplicationMainForm(nullptr);
+    MainForm = nullptr;
+}
+
+// A session that logs out or a service stop ends the program with one
+// request, also where its settings cannot be saved: the box that says so,
+// already up or about to be, is answered as Cancel and the close goes on.
+TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
+{
+    for (const char* How : {"user", "signal"}) {
+        SCOPED_TRACE(How);
+        char Template[] = "/tmp/ozend-XXXXXX";
+        const std::string Dir = ::mkdtemp(Template);
+        TScopeExit Remove([&Dir] {
+            std::error_code Ec;
+            std::filesystem::remove_all(Dir, Ec);
+        });
+        const std::string Program = Dir + "/program";
+        std::filesystem::create_directory(Program);
+        SmallDisk Disk(Program, 64 * 1024);
+        if (!Disk.Unavailable().empty())
+            GTEST_SKIP() << Disk.Unavailable();
+        std::filesystem::create_directory(Program + "/Signals");
+        Disk.FillUp();
+
+        const pid_t Pid = StartChild("SettingsChild.ClosesOnAFullDisk", {std::string(CloseChildDirVar) + "=" + Dir,
+                                                                          std::string(CloseChildHowVar) + "=" + How});
+        const std::string Mark = Dir + (std::string(How) == "user" ? "/boxes" : "/ready");
+        const bool Up = sim::AnalyzerSim::WaitFor([&] { return std::filesystem::exists(Mark); }, 20000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(Pid, SIGTERM);
+        const int Status = WaitChild(Pid, 15000);
+        ASSERT_TRUE(Up);
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+        EXPECT_EQ(ReadText(Dir + "/closed"), "ended");
+        const std::string Shown = ReadText(Dir + "/boxes");
+        EXPECT_EQ(Shown.rfind("The settings could not be saved.\n", 0), 0u) << Shown;
+        EXPECT_NE(Shown.find("No space left on device"), std::string::npos) << Shown;
+        EXPECT_EQ(Shown.find("could not be saved", Shown.find("could not be saved") + 1), std::string::npos)
+            << "shown twice: " << Shown;
+    }
 }
