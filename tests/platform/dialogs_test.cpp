@@ -2,13 +2,19 @@
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/SysUtils.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,4 +226,54 @@ TEST_F(Dialogs, PrintDialogAnswererChoosesTheDeviceSettings)
     EXPECT_EQ(dlg.DeviceMode().dmCollate, DMCOLLATE_TRUE);
     EXPECT_EQ(Printer()->Orientation(), poLandscape);
     Printer()->SetOrientation(poPortrait);
+}
+
+namespace {
+
+// Runs Show with no answerer; the dialog it opens is closed at once, and
+// the window that dialog belongs to is returned.
+QWidget* OwnerOfDialogShownBy(const std::function<void()>& Show)
+{
+    SetDialogAnswerer(nullptr);
+    QWidget* Owner = nullptr;
+    bool Seen = false;
+    QTimer Poll;
+    Poll.setInterval(10);
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog)
+            return;
+        Seen = true;
+        Owner = Dialog->parentWidget();
+        Dialog->reject();
+    });
+    Poll.start();
+    Show();
+    EXPECT_TRUE(Seen);
+    return Owner;
+}
+
+}  // namespace
+
+// The dialogs of a window that stays on top of the others are that window's
+// own, so the desktop puts them above it rather than behind it: a folder
+// browser and a file dialog its form owns, and a message box while the
+// window is the one the user works in.
+TEST(DialogOwner, DialogsOfAStayOnTopWindowStandAboveIt)
+{
+    EnsureApplication();
+    TForm Form(nullptr);
+    Form.SetFormStyle(fsStayOnTop);
+    Form.SetBounds(40, 40, 300, 200);
+    Form.Show();
+    QApplication::processEvents();
+    auto* Folder = new TBrowseForFolderDialog(&Form);
+    auto* Open = new TOpenDialog(&Form);
+    EXPECT_EQ(OwnerOfDialogShownBy([&] { EXPECT_FALSE(Folder->Execute()); }), Form.Handle());
+    EXPECT_EQ(OwnerOfDialogShownBy([&] { EXPECT_FALSE(Open->Execute()); }), Form.Handle());
+    QApplication::setActiveWindow(Form.Handle());
+    ASSERT_EQ(QApplication::activeWindow(), Form.Handle());
+    EXPECT_EQ(OwnerOfDialogShownBy([] { MessageDlg("Overwrite?", mtError, TMsgDlgButtons{mbOK, mbCancel}); }),
+              Form.Handle());
+    Form.Hide();
 }
