@@ -363,6 +363,7 @@ bool TPrintDialog::Execute()
     request.Dialog = this;
     request.Name = Name();
     request.Caption = printer->Title();
+    request.Text = printer->OutputFile();
     TDialogAnswer answer;
     if (AnswerDialog(request, answer)) {
         if (answer.ModalResult == mrCancel)
@@ -375,12 +376,17 @@ bool TPrintDialog::Execute()
     QPrinter qp(QPrinter::HighResolution);
     const std::vector<std::string>& names = printer->Printers();
     const int index = printer->PrinterIndex();
-    if (index >= 0 && index < static_cast<int>(names.size()))
-        qp.setPrinterName(qs(names[static_cast<size_t>(index)]));
     if (printer->PrintsToFile()) {
         qp.setOutputFormat(QPrinter::PdfFormat);
         qp.setOutputFileName(qs(printer->Port()));
+    } else {
+        // With a queue chosen the dialog's file entry still proposes the
+        // file (in the printer's folder for files, not the home folder).
+        qp.setOutputFileName(qs(printer->OutputFile()));
+        qp.setOutputFormat(QPrinter::NativeFormat);
     }
+    if (index >= 0 && index < static_cast<int>(names.size()))
+        qp.setPrinterName(qs(names[static_cast<size_t>(index)]));
     // The dialog names a PDF file after the document.
     qp.setDocName(qs(printer->Title()));
     qp.setCopyCount(std::max(FCopies, 1));

@@ -5,13 +5,15 @@
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/SysUtils.h"
+#include "tests/platform/RealDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -234,22 +236,8 @@ namespace {
 // the window that dialog belongs to is returned.
 QWidget* OwnerOfDialogShownBy(const std::function<void()>& Show)
 {
-    SetDialogAnswerer(nullptr);
     QWidget* Owner = nullptr;
-    bool Seen = false;
-    QTimer Poll;
-    Poll.setInterval(10);
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!Dialog)
-            return;
-        Seen = true;
-        Owner = Dialog->parentWidget();
-        Dialog->reject();
-    });
-    Poll.start();
-    Show();
-    EXPECT_TRUE(Seen);
+    EXPECT_TRUE(ReadRealDialog(Show, [&](QDialog* Dialog) { Owner = Dialog->parentWidget(); }));
     return Owner;
 }
 
@@ -276,4 +264,42 @@ TEST(DialogOwner, DialogsOfAStayOnTopWindowStandAboveIt)
     EXPECT_EQ(OwnerOfDialogShownBy([] { MessageDlg("Overwrite?", mtError, TMsgDlgButtons{mbOK, mbCancel}); }),
               Form.Handle());
     Form.Hide();
+}
+
+
+namespace {
+
+// The print dialog's file entry, read from the real dialog, which is then
+// closed.
+std::string FileEntryOfPrintDialog()
+{
+    std::string Entry;
+    EXPECT_TRUE(ReadRealDialog([] { EXPECT_FALSE(TPrintDialog(nullptr).Execute()); }, [&](QDialog* Dialog) {
+        if (auto* File = Dialog->findChild<QLineEdit*>("filename"))
+            Entry = File->text().toStdString();
+    }));
+    return Entry;
+}
+
+}  // namespace
+
+// Printing to a file proposes the document's name in the printer's folder
+// for files, to the hook and in the print dialog's file entry (with a queue
+// chosen too: tests/platform/printqueue_test.cpp).
+TEST_F(Dialogs, PrintToFileProposesTheFileFolder)
+{
+    TPrinter* P = Printer();
+    P->SetTitle("ZR Text Printout");
+    P->SetFileFolder(Dir());
+    const std::string Proposed = Dir() + "/ZR Text Printout.pdf";
+    std::string Asked;
+    SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
+        Asked = Q.Text;
+        A.ModalResult = mrCancel;
+        return true;
+    });
+    EXPECT_FALSE(TPrintDialog(nullptr).Execute());
+    EXPECT_EQ(Asked, Proposed);
+    EXPECT_EQ(FileEntryOfPrintDialog(), Proposed);
+    P->SetFileFolder("");
 }

@@ -545,3 +545,25 @@ TEST(LeakReport, PaperKeepsTheScreensLabelStep)
     EXPECT_EQ(Text.find(" 29\n"), std::string::npos) << Text;
     RunTool("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + Pdf + "' '" + Artifact("report-leak") + "'");
 }
+
+// Printing to a file proposes the report's name beside the data files, not
+// in the home folder.
+TEST(PrintToFile, ProposesTheReportBesideTheDataFiles)
+{
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Build();
+    R.Form->Show();
+    ProcessFor(20);
+    std::string Proposed;
+    const TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
+        if (Q.Kind != TDialogKind::Print)
+            return false;
+        Proposed = Q.Text;
+        A.ModalResult = mrCancel;
+        return true;
+    });
+    R.Form->PrintReport(rkFullTest, false);
+    SetDialogAnswerer(Old);
+    EXPECT_EQ(Proposed, IncludeTrailingPathDelimiter(Probe(*R.Form).SignalsDir()) + "ZR Text Printout.pdf");
+}
