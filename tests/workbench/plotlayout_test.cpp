@@ -32,7 +32,9 @@ struct PlotRig {
         R.Build();
         F = R.Form.get();
     }
-    void Samples(int From, int To)
+    // With MarkerEvery, a breath marker on every sample whose number is a
+    // multiple of it.
+    void Samples(int From, int To, int MarkerEvery = 0)
     {
         for (int i = From; i < To; ++i) {
             TWaveformSample S;
@@ -42,6 +44,7 @@ struct PlotRig {
             S.Volume = 250 + 250 * Phase;
             S.AirwayPressure = 12 + 8 * Phase;
             S.SampleCounter = i;
+            S.Flags[0] = MarkerEvery > 0 && i % MarkerEvery == 0 ? 1 : 0;
             F->NewWaveformSample(S);
         }
     }
@@ -488,16 +491,7 @@ TEST(UnitsAndScales, LitresLabelTheLoopsVolumeAxis)
     Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsLoop"));
     ProcessFor(50);
     // Five breaths of 0 to 500 mL; the sixth has just begun.
-    for (int i = 0; i <= 1000; ++i) {
-        TWaveformSample S;
-        const float Phase = static_cast<float>(std::sin(i * 2 * 3.14159265 / 200));
-        S.Flow = 40 * Phase;
-        S.Volume = 250 + 250 * Phase;
-        S.AirwayPressure = 12 + 8 * Phase;
-        S.SampleCounter = i;
-        S.Flags[0] = i % 200 == 0 ? 1 : 0;
-        F.NewWaveformSample(S);
-    }
+    P.Samples(0, 1001, 200);
     {
         ModalAnswer A([](TComponent* D) { Find<TComboBox>(D, "cbVolumeUnit")->SetItemIndex(0); }, mrOk);
         P.Action("actnUnits")->Execute();

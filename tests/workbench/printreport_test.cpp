@@ -381,6 +381,26 @@ TEST_F(PrintReport, CancelledOrFailedRunGivesEverythingBack)
     ExpectGivenBack(Before);
 }
 
+namespace {
+
+// A trend test of PIP (10 to 20) ended after Incidents records out of its
+// limits; the report form made.
+void EndTrendTest(TTrendTest& T, int Incidents)
+{
+    TParameterStruct P;
+    P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
+    T.Start(parPIP, 10, 20, P);
+    for (int i = 0; i < Incidents; ++i) {
+        P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + i));
+        T.AddParameters(P);
+    }
+    T.Stop();
+    if (!rptBasicText)
+        rptBasicText = new TrptBasicText(Application);
+}
+
+}  // namespace
+
 // A trend test with 1,000 stored incidents: over 200 pages, the last
 // incident on the last page, and the trend page's "Print" button prints it.
 TEST(TrendReport, ThousandIncidentsOverTwoHundredPages)
@@ -390,16 +410,7 @@ TEST(TrendReport, ThousandIncidentsOverTwoHundredPages)
     R.Ini("Settings", "Print Header", "Trend bench");
     R.Build();
     TTrendTest T;
-    TParameterStruct P;
-    P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
-    T.Start(parPIP, 10, 20, P);
-    for (int i = 0; i < 1001; ++i) {
-        P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + i));
-        T.AddParameters(P);
-    }
-    T.Stop();
-    if (!rptBasicText)
-        rptBasicText = new TrptBasicText(Application);
+    EndTrendTest(T, 1001);
     const std::string Pdf = R.Dir + "/trend.pdf";
     const auto Start = std::chrono::steady_clock::now();
     {
@@ -437,16 +448,7 @@ TEST(TrendReport, PagesBreakBetweenIncidents)
     MainRig R;
     R.Build();
     TTrendTest T;
-    TParameterStruct P;
-    P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
-    T.Start(parPIP, 10, 20, P);
-    for (int i = 0; i < 40; ++i) {
-        P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + i));
-        T.AddParameters(P);
-    }
-    T.Stop();
-    if (!rptBasicText)
-        rptBasicText = new TrptBasicText(Application);
+    EndTrendTest(T, 40);
     const std::string Pdf = R.Dir + "/trend.pdf";
     {
         PrintAnswer A(Pdf);
