@@ -83,6 +83,9 @@ public:
 
     // increments
     double Increment() const { return FIncrement; }
+    // The step between the value labels of the last draw (0 before the
+    // first).
+    double LabelsIncrement() const { return FLabelsIncrement; }
     void SetIncrement(double Value) { SetDesiredIncrement(Value); }
     void SetDesiredIncrement(double Value);
     double CalcIncrement();
@@ -358,6 +361,7 @@ private:
     double FMinimum = 0;
     double FMaximum = 0;
     double FIncrement = 0;
+    double FLabelsIncrement = 0;
     bool FLogarithmic = false;
     double FLogarithmicBase = 10;
     bool FExactDateTime = true;

@@ -403,6 +403,7 @@ void TChartAxis::Draw(bool CalcPosAxis)
     if (Style != talNone) {
         C->AssignFont(FLabelsFont.get());
         const double Inc = CalcIncrement();
+        FLabelsIncrement = Inc;
         TDateTimeStep Step = dtNone;
         if (FShowsDateTime && FExactDateTime && FIncrement != 0) {
             Step = FindDateTimeStep(FIncrement);

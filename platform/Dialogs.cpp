@@ -3,9 +3,11 @@
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/DialogHook.h"
+#include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/SysUtils.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -68,6 +70,20 @@ QStringList nameFilters(const std::string& Filter)
     return out;
 }
 
+// The window a dialog belongs to: the shown form that owns the dialog's
+// component, else the modal window or the window the user works in. A
+// window's own dialog stands above it, also above a window that stays on
+// top of the others (the desktop would put a dialog of no window below it).
+QWidget* OwnerWindow(const TComponent* Dialog)
+{
+    for (const TComponent* C = Dialog; C; C = C->Owner())
+        if (const auto* Form = dynamic_cast<const TCustomForm*>(C); Form && Form->Visible())
+            return Form->Handle()->window();
+    if (QWidget* Modal = QApplication::activeModalWidget())
+        return Modal;
+    return QApplication::activeWindow();
+}
+
 }  // namespace
 
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
@@ -103,7 +119,7 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
     default:
         break;
     }
-    QMessageBox box(icon, qs(request.Caption), qs(Msg));
+    QMessageBox box(icon, qs(request.Caption), qs(Msg), QMessageBox::NoButton, OwnerWindow(nullptr));
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const TButtonInfo& b : ButtonInfos) {
         if (!Buttons.Contains(b.Button) || b.Button == mbHelp)
@@ -143,7 +159,8 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
     }
     EnsureApplication();
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, qs(ACaption), qs(APrompt), QLineEdit::Normal, qs(Value), &ok);
+    const QString text =
+        QInputDialog::getText(OwnerWindow(nullptr), qs(ACaption), qs(APrompt), QLineEdit::Normal, qs(Value), &ok);
     if (!ok)
         return false;
     Value = text.toStdString();
@@ -180,7 +197,7 @@ bool TOpenDialog::Execute()
             chosen = IncludeTrailingPathDelimiter(FInitialDir) + chosen;
     } else {
         EnsureApplication();
-        QFileDialog dlg(nullptr, qs(FTitle), qs(FInitialDir));
+        QFileDialog dlg(OwnerWindow(this), qs(FTitle), qs(FInitialDir));
         dlg.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(!Saving() && FOptions.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
@@ -237,7 +254,7 @@ bool TBrowseForFolderDialog::Execute()
         chosen = answer.FileName;
     } else {
         EnsureApplication();
-        const QString dir = QFileDialog::getExistingDirectory(nullptr, qs(FTitle), qs(FDirectory));
+        const QString dir = QFileDialog::getExistingDirectory(OwnerWindow(this), qs(FTitle), qs(FDirectory));
         if (dir.isEmpty())
             return false;
         chosen = dir.toStdString();
@@ -319,7 +336,7 @@ bool TColorDialog::Execute()
         CustomColorOf(*FCustomColors, i, C);
         QColorDialog::setCustomColor(i, ToQColor(C));
     }
-    QColorDialog dialog(ToQColor(FColor));
+    QColorDialog dialog(ToQColor(FColor), OwnerWindow(this));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     FColor = FromQColor(dialog.selectedColor());
@@ -350,6 +367,7 @@ bool TPrintDialog::Execute()
     request.Dialog = this;
     request.Name = Name();
     request.Caption = printer->Title();
+    request.Text = printer->OutputFile();
     TDialogAnswer answer;
     if (AnswerDialog(request, answer)) {
         if (answer.ModalResult == mrCancel)
@@ -362,12 +380,17 @@ bool TPrintDialog::Execute()
     QPrinter qp(QPrinter::HighResolution);
     const std::vector<std::string>& names = printer->Printers();
     const int index = printer->PrinterIndex();
-    if (index >= 0 && index < static_cast<int>(names.size()))
-        qp.setPrinterName(qs(names[static_cast<size_t>(index)]));
     if (printer->PrintsToFile()) {
         qp.setOutputFormat(QPrinter::PdfFormat);
         qp.setOutputFileName(qs(printer->Port()));
+    } else {
+        // With a queue chosen the dialog's file entry still proposes the
+        // file (in the printer's folder for files, not the home folder).
+        qp.setOutputFileName(qs(printer->OutputFile()));
+        qp.setOutputFormat(QPrinter::NativeFormat);
     }
+    if (index >= 0 && index < static_cast<int>(names.size()))
+        qp.setPrinterName(qs(names[static_cast<size_t>(index)]));
     // The dialog names a PDF file after the document.
     qp.setDocName(qs(printer->Title()));
     qp.setCopyCount(std::max(FCopies, 1));
@@ -379,7 +402,7 @@ bool TPrintDialog::Execute()
                  : FDeviceMode.dmDuplex == DMDUP_HORIZONTAL ? QPrinter::DuplexShortSide
                                                             : QPrinter::DuplexNone);
     qp.setColorMode(FDeviceMode.dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
-    QPrintDialog dlg(&qp);
+    QPrintDialog dlg(&qp, OwnerWindow(this));
     const bool toFile = FOptions.Contains(poPrintToFile) && !FOptions.Contains(poDisablePrintToFile);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, toFile || printer->PrintsToFile());
     dlg.setOption(QAbstractPrintDialog::PrintSelection, !FSetupOnly && FOptions.Contains(poSelection));

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
+#include "platform/SysUtils.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -363,7 +364,8 @@ std::string TPrinter::OutputFile()
     std::string Name;
     for (char C : FTitle)
         Name += (C == '/' || C == '\\' || C == ':' || static_cast<unsigned char>(C) < 32) ? '_' : C;
-    return (Name.empty() ? std::string("document") : Name) + ".pdf";
+    const std::string File = (Name.empty() ? std::string("document") : Name) + ".pdf";
+    return FFileFolder.empty() ? File : IncludeTrailingPathDelimiter(FFileFolder) + File;
 }
 
 void TPrinter::Configure(QPrinter& P)

@@ -106,10 +106,17 @@ public:
     int PrinterIndex() const { return FPrinterIndex; }
     void SetPrinterIndex(int Value);
     // Pages go to this PDF file when it is set, and whenever the system has
-    // no printer (then to "<Title>.pdf" in the current folder if unset).
+    // no printer (then to OutputFile if unset).
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& Value);
     bool PrintsToFile();
+    // The folder of a PDF file named after the document ("": the current
+    // folder).
+    const std::string& FileFolder() const { return FFileFolder; }
+    void SetFileFolder(const std::string& Value) { FFileFolder = Value; }
+    // The PDF file printing to a file writes, and the print dialog proposes:
+    // FileName, else "<Title>.pdf" in FileFolder.
+    std::string OutputFile();
 
     TPrinterOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TPrinterOrientation Value);
@@ -189,7 +196,6 @@ public:
 
 private:
     void Configure(QPrinter& P);
-    std::string OutputFile();
     QPrinter& Metrics();
     uint32_t SupportedFields();
     void Changed();
@@ -198,6 +204,7 @@ private:
     bool FPrintersRead = false;
     int FPrinterIndex = -1;
     std::string FFileName;
+    std::string FFileFolder;
     TPrinterOrientation FOrientation = poPortrait;
     int FPaperCode = DMPAPER_A4;
     int FCustomWidth = 2100;

@@ -341,6 +341,7 @@ TRpPrinter::TRpPrinter(TComponent* AOwner)
             if (Index >= 0 && Index < static_cast<int>(FPrinter->Printers().size()))
                 FPrinter->SetPrinterIndex(Index);
             FPrinter->SetFileName(Shared->FileName());
+            FPrinter->SetFileFolder(Shared->FileFolder());
         }
         ProcessPendingMessages();
         FSettings->SetPrinter(FPrinter);

@@ -3,6 +3,7 @@
 #include "chart/RpChart.h"
 #include "platform/Classes.h"
 #include "platform/Printers.h"
+#include "platform/ScopeGuard.h"
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
 #include "report/dialogs/RpDialogs.h"
@@ -291,7 +292,26 @@ void TrptBasicText::PrintTrendReport(bool Preview, const std::string& Header, co
     bndText->SetEnabled(true);
     SetHeader(Header, Serial);
     Text->Lines()->Clear();
-    TrendTest.AddReportLines(Text->Lines(), false);
+    // The text band prints once per block of the report (the summary, each
+    // incident), kept on one page: a block that does not fit the rest of a
+    // page starts the next one instead of breaking in two. Each run starts
+    // from the first block.
+    const int Blocks = TrendTest.ReportBlockCount(false);
+    int Next = 0;
+    bndText->SetKeepOnOnePage(true);
+    FReport->BeforePrint = [&Next](TCustomRpReport*, bool&) { Next = 0; };
+    FReport->OnNeedData = [&](TObject*, bool& MoreData) {
+        MoreData = Next < Blocks;
+        if (!MoreData)
+            return;
+        Text->Lines()->Clear();
+        TrendTest.AddReportBlock(Text->Lines(), Next++, false);
+    };
+    TScopeExit Done([this] {
+        bndText->SetKeepOnOnePage(false);
+        FReport->BeforePrint = nullptr;
+        FReport->OnNeedData = nullptr;
+    });
     Output(Preview);
 }
 

@@ -1,10 +1,13 @@
 #include "reports/Reportfunctions.h"
 
 #include "chart/Chart.h"
+#include "chart/ChAxis.h"
 #include "chart/ChLegend.h"
 #include "chart/RpChart.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -108,13 +111,32 @@ void MoveSeries(TCustomChart* From, TCustomChart* To)
         To->AddSeries(From->Series(0));
 }
 
+namespace {
+
+// The paper's axis labels at the step the screen's axis shows them: the
+// report chart is drawn at its own, often larger, size, which would find
+// room for labels at every unit (a wider step still follows where the paper
+// has less room).
+void KeepLabelStep(const TChartAxis* Screen, TChartAxis* Report)
+{
+    Report->SetDesiredIncrement(std::max(Screen->Increment(), Screen->LabelsIncrement()));
+}
+
+}  // namespace
+
 void CopyChartLayout(TCustomChart* Screen, TRpChart* Report)
 {
     TRpDBChart* Inner = Report->GetChart();
+    // Drawn once as it stands, the screen chart's label steps are those of
+    // its present range and size.
+    Screen->ChCreateBitmap(clWhite, Screen->GetRectangle(), pfDevice);
     Inner->LeftAxis()->Assign(Screen->LeftAxis());
     Inner->RightAxis()->Assign(Screen->LeftAxis());
     Inner->BottomAxis()->Assign(Screen->BottomAxis());
     Inner->TopAxis()->Assign(Screen->TopAxis());
+    KeepLabelStep(Screen->LeftAxis(), Inner->LeftAxis());
+    KeepLabelStep(Screen->LeftAxis(), Inner->RightAxis());
+    KeepLabelStep(Screen->BottomAxis(), Inner->BottomAxis());
     Inner->Title()->Assign(Screen->Title());
     Inner->Legend()->Assign(Screen->Legend());
     MoveSeries(Screen, Inner);

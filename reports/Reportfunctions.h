@@ -47,8 +47,8 @@ void AddLeakStats(TStrings* Lines, const TLeakTestReportSource& LeakTest);
 // did, and moving them back the same way restores From's order.
 void MoveSeries(TCustomChart* From, TCustomChart* To);
 // The report chart's inner chart takes the screen chart's axes (the left
-// axis's settings for both vertical axes), title and legend, then its series
-// (MoveSeries).
+// axis's settings for both vertical axes) with the label steps the screen
+// shows, title and legend, then its series (MoveSeries).
 void CopyChartLayout(TCustomChart* Screen, TRpChart* Report);
 // CopyChartLayout, and the inner chart's title shows Title alone.
 void CopyChartToReport(TCustomChart* Screen, TRpChart* Report, const std::string& Title);

@@ -36,6 +36,15 @@ public:
     // Appends the test's report lines; SummaryOnly leaves the stored
     // incidents out.
     virtual void AddReportLines(TStrings* Lines, bool SummaryOnly) const = 0;
+    // The same lines in blocks that a page keeps whole (the summary, one
+    // incident), Block 0 to ReportBlockCount - 1 in order. A test whose
+    // report has no such parts is one block.
+    virtual int ReportBlockCount(bool SummaryOnly) const { return 1; }
+    virtual void AddReportBlock(TStrings* Lines, int Block, bool SummaryOnly) const
+    {
+        if (Block == 0)
+            AddReportLines(Lines, SummaryOnly);
+    }
 };
 
 // The leak test also lends its plot and labels.

@@ -111,10 +111,16 @@ void TLoopPlotInfo::SetRanges(float X1, float Y1, float X2, float Y2, bool Clear
     const float XHi = X1 < X2 ? X2 : X1;
     if (!FChart)
         return;
+    // A small desired step, as the monitor plots have, which the axis
+    // widens to a 1-2-5 step that fits: left at 0, the axis would step by
+    // whole units while a loop has only its first few points, leaving a
+    // litre axis with the single label "0".
     const float MY = (YHi - YLo) * 0.05f;
     FChart->LeftAxis()->SetMinMax(YLo - MY, YHi + MY);
+    FChart->LeftAxis()->SetDesiredIncrement(MY * 0.2f);
     const float MX = (XHi - XLo) * 0.05f;
     FChart->BottomAxis()->SetMinMax(XLo - MX, XHi + MX);
+    FChart->BottomAxis()->SetDesiredIncrement(MX * 0.2f);
     if (ClearPlot)
         Clear();
 }

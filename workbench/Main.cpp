@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "platform/IniFiles.h"
+#include "platform/Printers.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "workbench/FileDownload.h"
@@ -230,6 +231,8 @@ void TMainForm::FormShow(TObject* Sender)
     dlgOpenTable->SetInitialDir(FProgramDir);
     if (dlgFileDownload)
         dlgFileDownload->SetDirectory(FSignalsDir);
+    // A report printed to a file is proposed beside the data files.
+    Printer()->SetFileFolder(FSignalsDir);
     // The handshake waits for the analyzer; it starts once the window has
     // painted, and the window keeps handling events while it waits.
     if (!FShown) {

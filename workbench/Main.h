@@ -64,6 +64,7 @@ class TPanel;
 class TPopupMenu;
 class TSaveDialog;
 class TScrollBar;
+class TScrollBox;
 class TSpeedButton;
 class TStatusBar;
 class TTabSheet;
@@ -525,7 +526,9 @@ private:
     TButton* btnLoop2Menu = nullptr;
 
     // Full Test page: a value label per parameter id (none for 1 and 21),
-    // the 20 selection buttons and the detail panel.
+    // the 20 selection buttons and the detail panel, on a scroll box for a
+    // page smaller than the panel.
+    TScrollBox* sbFullTest = nullptr;
     TPanel* pnlFullTest = nullptr;
     TLabel* lblFullTestValues[ParameterCount] = {};
     TToolSpeedButton* btnSelect[20] = {};

@@ -8,6 +8,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/Controlbuilder.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "workbench/StackSetup.h"
@@ -79,7 +80,11 @@ constexpr int GroupWidth = 304;
 
 void TMainForm::CreateFullTestPage()
 {
-    pnlFullTest = NewControl<TPanel>(this, tsFullTest, "pnlFullTest", "", 0, 0, 620, 362);
+    // A small window (or the side bar beside the page) leaves less room
+    // than the panel needs: scroll bars then reach the rest.
+    sbFullTest = NewControl<TScrollBox>(this, tsFullTest, "sbFullTest");
+    sbFullTest->SetAlign(alClient);
+    pnlFullTest = NewControl<TPanel>(this, sbFullTest, "pnlFullTest", "", 0, 0, 620, 362);
     pnlFullTest->SetCaption("");
     pnlFullTest->SetBevelOuter(bvNone);
 

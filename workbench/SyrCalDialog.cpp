@@ -50,9 +50,10 @@ TLabel* StaticLabel(TWinControl* Parent, const std::string& Text, int Left, int 
     return NewControl<TLabel>(Parent, Parent, "", Text, Left, Top);
 }
 
-TLabel* ValueLabel(TComponent* Owner, TWinControl* Parent, const std::string& Name, int Left, int Top)
+TLabel* ValueLabel(TComponent* Owner, TWinControl* Parent, const std::string& Name, int Left, int Top,
+                   int Width = 120)
 {
-    return NewControl<TLabel>(Owner, Parent, Name, NoValueText, Left, Top, 120);
+    return NewControl<TLabel>(Owner, Parent, Name, NoValueText, Left, Top, Width);
 }
 
 TEdit* ReadOnlyEdit(TComponent* Owner, TWinControl* Parent, const std::string& Name, int Left, int Top)
@@ -86,12 +87,14 @@ TdlgSyrCal::TdlgSyrCal(TComponent* Owner, TZEBBSerialProtocol* Link) : TForm(Own
     FScale.YUpper = 100;
 
     // The flow plot.
-    pnlPlot = NewControl<TPanel>(this, this, "pnlPlot", "", 8, 8, 604, 230);
+    // Plot, flows, then the page of the run: the verification page needs
+    // the room of its two four-row groups.
+    pnlPlot = NewControl<TPanel>(this, this, "pnlPlot", "", 8, 8, 604, 212);
     pnlPlot->SetBevelOuter(bvLowered);
     lblFlowTitle = NewControl<TLabel>(this, pnlPlot, "lblFlowTitle", "Flow", 8, 6);
     lblFlowUnits = NewControl<TLabel>(this, pnlPlot, "lblFlowUnits", "(LPM)", 8, 24);
-    btnMenu = NewControl<TButton>(this, pnlPlot, "btnMenu", "...", 8, 200, 40, 22);
-    chartMonitor1 = NewControl<TChart>(this, pnlPlot, "chartMonitor1", "", 60, 2, 540, 224);
+    btnMenu = NewControl<TButton>(this, pnlPlot, "btnMenu", "...", 8, 182, 40, 22);
+    chartMonitor1 = NewControl<TChart>(this, pnlPlot, "chartMonitor1", "", 60, 2, 540, 206);
     chartMonitor1->SetView3D(false);
     chartMonitor1->Legend()->SetVisible(false);
     chartMonitor1->Zoom()->SetAllow(false);
@@ -126,23 +129,24 @@ TdlgSyrCal::TdlgSyrCal(TComponent* Owner, TZEBBSerialProtocol* Link) : TForm(Own
     };
 
     // Peak and average flows, strokes.
-    auto* Flows = NewControl<TPanel>(this, this, "pnlFlows", "", 8, 244, 604, 44);
+    auto* Flows = NewControl<TPanel>(this, this, "pnlFlows", "", 8, 224, 604, 44);
     Flows->SetBevelOuter(bvNone);
     StaticLabel(Flows, "Inspiratory", 4, 2);
     StaticLabel(Flows, "Peak:", 90, 2);
-    lblPosMax = ValueLabel(this, Flows, "lblPosMax", 130, 2);
+    // The peaks end before the "Avg:" beside them.
+    lblPosMax = ValueLabel(this, Flows, "lblPosMax", 130, 2, 76);
     StaticLabel(Flows, "Avg:", 210, 2);
     lblPosAvg = ValueLabel(this, Flows, "lblPosAvg", 250, 2);
     StaticLabel(Flows, "Expiratory", 4, 22);
     StaticLabel(Flows, "Peak:", 90, 22);
-    lblNegMax = ValueLabel(this, Flows, "lblNegMax", 130, 22);
+    lblNegMax = ValueLabel(this, Flows, "lblNegMax", 130, 22, 76);
     StaticLabel(Flows, "Avg:", 210, 22);
     lblNegAvg = ValueLabel(this, Flows, "lblNegAvg", 250, 22);
     StaticLabel(Flows, "Strokes:", 400, 12);
     lblNStrokes = ValueLabel(this, Flows, "lblNStrokes", 460, 12);
 
     // The two pages, their tabs hidden.
-    PageControl = NewControl<TPageControl>(this, this, "PageControl", "", 8, 292, 604, 136);
+    PageControl = NewControl<TPageControl>(this, this, "PageControl", "", 8, 272, 604, 156);
     auto Sheet = [this](TTabSheet*& Field, const std::string& Name) {
         Field = new TTabSheet(this);
         Field->SetName(Name);
@@ -353,12 +357,15 @@ void TdlgSyrCal::UpdateVolumes()
         return Text + " (" + FormatPercentDifference(FSyringeVolume, Value, "0.0", true) + ")";
     };
     const TSignalStats& I = FVolumeStats[0];
-    lblInspCurr->SetCaption(Line(I.CurrentIn(I.DisplayUnit()), I.FormatCurrent(false)));
+    // Until a first volume arrives the current value is absent: no
+    // difference from the syringe either.
+    auto Current = [](const TSignalStats& S) { return S.ResetPending() ? NoValue : S.CurrentIn(S.DisplayUnit()); };
+    lblInspCurr->SetCaption(Line(Current(I), I.FormatCurrent(false)));
     lblInspMax->SetCaption(Line(I.MaxValue(), I.FormatMax(false)));
     lblInspMin->SetCaption(Line(I.MinValue(), I.FormatMin(false)));
     lblInspAvg->SetCaption(Line(I.MeanValue(), I.FormatMean(false)));
     const TSignalStats& E = FVolumeStats[1];
-    lblExpCurr->SetCaption(Line(E.CurrentIn(E.DisplayUnit()), E.FormatCurrent(false)));
+    lblExpCurr->SetCaption(Line(Current(E), E.FormatCurrent(false)));
     lblExpMax->SetCaption(Line(E.MaxValue(), E.FormatMax(false)));
     lblExpMin->SetCaption(Line(E.MinValue(), E.FormatMin(false)));
     lblExpAvg->SetCaption(Line(E.MeanValue(), E.FormatMean(false)));

@@ -145,18 +145,29 @@ std::string TTrendTest::EndTimeText() const
 
 void TTrendTest::AddReportLines(TStrings* Lines, bool SummaryOnly) const
 {
-    Lines->Add("Trend Test on " + ParameterNameText());
-    Lines->Add("Values accepted between " + MaxLimitText() + " and " + MinLimitText());
-    Lines->Add(Format("%d incidents in %d tests", FIncidentCount, FTestCount));
-    for (int i = 0; i < 4; ++i)
-        Lines->Add(" ");
-    if (SummaryOnly)
-        return;
+    for (int Block = 0; Block < ReportBlockCount(SummaryOnly); ++Block)
+        AddReportBlock(Lines, Block, SummaryOnly);
+}
+
+int TTrendTest::ReportBlockCount(bool SummaryOnly) const
+{
     // Every stored incident: as many as occurred, up to the store's 1,000.
-    const int Listed = std::min(FIncidentCount, FLastIncident + 1);
-    for (int i = 1; i <= Listed; ++i) {
-        Lines->Add(Format("Incident %d of %d", i, FIncidentCount));
-        AddParameterBlock(Lines, FIncidents[static_cast<size_t>(i - 1)], false);
-        Lines->Add(" ");
+    return SummaryOnly ? 1 : 1 + std::min(FIncidentCount, FLastIncident + 1);
+}
+
+void TTrendTest::AddReportBlock(TStrings* Lines, int Block, bool SummaryOnly) const
+{
+    if (Block == 0) {
+        Lines->Add("Trend Test on " + ParameterNameText());
+        Lines->Add("Values accepted between " + MaxLimitText() + " and " + MinLimitText());
+        Lines->Add(Format("%d incidents in %d tests", FIncidentCount, FTestCount));
+        for (int i = 0; i < 4; ++i)
+            Lines->Add(" ");
+        return;
     }
+    if (Block < 1 || Block >= ReportBlockCount(SummaryOnly))
+        return;
+    Lines->Add(Format("Incident %d of %d", Block, FIncidentCount));
+    AddParameterBlock(Lines, FIncidents[static_cast<size_t>(Block - 1)], false);
+    Lines->Add(" ");
 }

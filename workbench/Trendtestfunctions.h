@@ -49,6 +49,9 @@ public:
     std::string EndTimeText() const;
 
     void AddReportLines(TStrings* Lines, bool SummaryOnly) const override;
+    // Block 0 the summary, then one block per stored incident.
+    int ReportBlockCount(bool SummaryOnly) const override;
+    void AddReportBlock(TStrings* Lines, int Block, bool SummaryOnly) const override;
 
     // State as it stands.
     int32_t ParamId() const { return FParamId; }

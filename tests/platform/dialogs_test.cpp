@@ -2,13 +2,21 @@
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/SysUtils.h"
+#include "tests/platform/RealDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,4 +228,78 @@ TEST_F(Dialogs, PrintDialogAnswererChoosesTheDeviceSettings)
     EXPECT_EQ(dlg.DeviceMode().dmCollate, DMCOLLATE_TRUE);
     EXPECT_EQ(Printer()->Orientation(), poLandscape);
     Printer()->SetOrientation(poPortrait);
+}
+
+namespace {
+
+// Runs Show with no answerer; the dialog it opens is closed at once, and
+// the window that dialog belongs to is returned.
+QWidget* OwnerOfDialogShownBy(const std::function<void()>& Show)
+{
+    QWidget* Owner = nullptr;
+    EXPECT_TRUE(ReadRealDialog(Show, [&](QDialog* Dialog) { Owner = Dialog->parentWidget(); }));
+    return Owner;
+}
+
+}  // namespace
+
+// The dialogs of a window that stays on top of the others are that window's
+// own, so the desktop puts them above it rather than behind it: a folder
+// browser and a file dialog its form owns, and a message box while the
+// window is the one the user works in.
+TEST(DialogOwner, DialogsOfAStayOnTopWindowStandAboveIt)
+{
+    EnsureApplication();
+    TForm Form(nullptr);
+    Form.SetFormStyle(fsStayOnTop);
+    Form.SetBounds(40, 40, 300, 200);
+    Form.Show();
+    QApplication::processEvents();
+    auto* Folder = new TBrowseForFolderDialog(&Form);
+    auto* Open = new TOpenDialog(&Form);
+    EXPECT_EQ(OwnerOfDialogShownBy([&] { EXPECT_FALSE(Folder->Execute()); }), Form.Handle());
+    EXPECT_EQ(OwnerOfDialogShownBy([&] { EXPECT_FALSE(Open->Execute()); }), Form.Handle());
+    QApplication::setActiveWindow(Form.Handle());
+    ASSERT_EQ(QApplication::activeWindow(), Form.Handle());
+    EXPECT_EQ(OwnerOfDialogShownBy([] { MessageDlg("Overwrite?", mtError, TMsgDlgButtons{mbOK, mbCancel}); }),
+              Form.Handle());
+    Form.Hide();
+}
+
+
+namespace {
+
+// The print dialog's file entry, read from the real dialog, which is then
+// closed.
+std::string FileEntryOfPrintDialog()
+{
+    std::string Entry;
+    EXPECT_TRUE(ReadRealDialog([] { EXPECT_FALSE(TPrintDialog(nullptr).Execute()); }, [&](QDialog* Dialog) {
+        if (auto* File = Dialog->findChild<QLineEdit*>("filename"))
+            Entry = File->text().toStdString();
+    }));
+    return Entry;
+}
+
+}  // namespace
+
+// Printing to a file proposes the document's name in the printer's folder
+// for files, to the hook and in the print dialog's file entry (with a queue
+// chosen too: tests/platform/printqueue_test.cpp).
+TEST_F(Dialogs, PrintToFileProposesTheFileFolder)
+{
+    TPrinter* P = Printer();
+    P->SetTitle("ZR Text Printout");
+    P->SetFileFolder(Dir());
+    const std::string Proposed = Dir() + "/ZR Text Printout.pdf";
+    std::string Asked;
+    SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
+        Asked = Q.Text;
+        A.ModalResult = mrCancel;
+        return true;
+    });
+    EXPECT_FALSE(TPrintDialog(nullptr).Execute());
+    EXPECT_EQ(Asked, Proposed);
+    EXPECT_EQ(FileEntryOfPrintDialog(), Proposed);
+    P->SetFileFolder("");
 }

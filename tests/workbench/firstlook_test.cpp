@@ -8,6 +8,7 @@
 #include "platform/ApdComPort.h"
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"
 #include "platform/LookOut.h"
@@ -152,36 +153,6 @@ TEST(FirstLook, ToolBarOverflowsAtTheFirstStartSize)
         EXPECT_FALSE(B->InOverflow()) << B->Name();
 }
 
-namespace {
-
-// Every shown control of Parent (and of its children) stands inside its
-// parent's client area, and no two shown siblings overlap.
-void ExpectLaidOutWithin(const TWinControl* Parent, const std::string& Where)
-{
-    std::vector<const TControl*> Shown;
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        const TControl* C = Parent->Controls(i);
-        if (!C->Visible())
-            continue;
-        const TRect R = C->BoundsRect();
-        const std::string Name = Where + "/" + (C->Name().empty() ? "(" + C->Caption() + ")" : C->Name());
-        EXPECT_GE(R.Left, 0) << Name;
-        EXPECT_GE(R.Top, 0) << Name;
-        EXPECT_LE(R.Right, Parent->ClientWidth()) << Name << " is cut off on the right";
-        EXPECT_LE(R.Bottom, Parent->ClientHeight()) << Name << " is cut off at the bottom";
-        for (const TControl* O : Shown) {
-            const TRect Q = O->BoundsRect();
-            EXPECT_TRUE(R.Right <= Q.Left || Q.Right <= R.Left || R.Bottom <= Q.Top || Q.Bottom <= R.Top)
-                << Name << " overlaps " << (O->Name().empty() ? "(" + O->Caption() + ")" : O->Name());
-        }
-        Shown.push_back(C);
-        if (const auto* W = dynamic_cast<const TWinControl*>(C))
-            ExpectLaidOutWithin(W, Name);
-    }
-}
-
-}  // namespace
-
 // At the first-start size each side-bar page shows all it holds: nothing
 // runs over its neighbour or out of the page.
 TEST(FirstLook, SideBarPagesFitTheFirstStartSize)
@@ -209,6 +180,66 @@ TEST(FirstLook, SideBarPagesFitTheFirstStartSize)
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
     Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-sidebar-640x480.png");
+}
+
+namespace {
+
+// Where Control stands on the area Box scrolls, and whether the box's view
+// shows all of it at the bars' present positions.
+bool ShownWhole(TScrollBox* Box, const TControl* Control)
+{
+    const TPoint Area = Box->Controls(0)->ClientToScreen(TPoint{0, 0});
+    const TPoint At = Control->ClientToScreen(TPoint{0, 0});
+    const int Left = At.X - Area.X + Box->Controls(0)->Left();
+    const int Top = At.Y - Area.Y + Box->Controls(0)->Top();
+    const int ViewLeft = Box->HorzScrollBar()->Position();
+    const int ViewTop = Box->VertScrollBar()->Position();
+    return Left >= ViewLeft && Top >= ViewTop && Left + Control->Width() <= ViewLeft + Box->ClientWidth() &&
+           Top + Control->Height() <= ViewTop + Box->ClientHeight();
+}
+
+}  // namespace
+
+// At the first-start size with the side bar open, the Full Test page is
+// smaller than its fields: scroll bars reach the Timing and Other values and
+// the buttons of the detail view; a large window shows everything at once.
+TEST(FirstLook, FullTestPageScrollsWhenTooSmall)
+{
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    F.Show();
+    Find<TAction>(&F, "actnFileControls")->Execute();
+    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsFullTest"));
+    ProcessFor(50);
+    ASSERT_EQ(F.Width(), 640);
+    TPanel* Panel = Find<TPanel>(&F, "pnlFullTest");
+    auto* Box = dynamic_cast<TScrollBox*>(Panel->Parent());
+    ASSERT_NE(Box, nullptr) << "the Full Test fields sit on no scroll box";
+    EXPECT_LE(Box->Width(), Find<TTabSheet>(&F, "tsFullTest")->ClientWidth());
+    ASSERT_GT(Box->HorzScrollBar()->Range(), 0);
+    ASSERT_GT(Box->VertScrollBar()->Range(), 0);
+    const char* const FarSide[] = {"lblTi", "lblRelHum", "btnStack", "btnTrend", "btnFullTestMenu"};
+    for (const char* Name : FarSide)
+        EXPECT_FALSE(ShownWhole(Box, Find<TControl>(&F, Name))) << Name;
+    Box->HorzScrollBar()->SetPosition(Box->HorzScrollBar()->Range());
+    Box->VertScrollBar()->SetPosition(Box->VertScrollBar()->Range());
+    ProcessFor(20);
+    for (const char* Name : FarSide)
+        EXPECT_TRUE(ShownWhole(Box, Find<TControl>(&F, Name))) << Name;
+    std::unique_ptr<TBitmap> Image(F.GetFormImage());
+    ASSERT_TRUE(Image);
+    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-fulltest-640x480.png");
+
+    F.SetBounds(10, 10, 1024, 700);
+    ProcessFor(100);
+    EXPECT_EQ(Box->HorzScrollBar()->Range(), 0);
+    EXPECT_EQ(Box->VertScrollBar()->Range(), 0);
+    for (const char* Name : FarSide)
+        EXPECT_TRUE(ShownWhole(Box, Find<TControl>(&F, Name))) << Name;
+    Image.reset(F.GetFormImage());
+    ASSERT_TRUE(Image);
+    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-fulltest-1024x700.png");
 }
 
 // The four status panels keep their widths: 350, 100, 75 and 100 pixels.

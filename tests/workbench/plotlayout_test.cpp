@@ -16,6 +16,8 @@
 #include "platform/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -30,7 +32,9 @@ struct PlotRig {
         R.Build();
         F = R.Form.get();
     }
-    void Samples(int From, int To)
+    // With MarkerEvery, a breath marker on every sample whose number is a
+    // multiple of it.
+    void Samples(int From, int To, int MarkerEvery = 0)
     {
         for (int i = From; i < To; ++i) {
             TWaveformSample S;
@@ -40,6 +44,7 @@ struct PlotRig {
             S.Volume = 250 + 250 * Phase;
             S.AirwayPressure = 12 + 8 * Phase;
             S.SampleCounter = i;
+            S.Flags[0] = MarkerEvery > 0 && i % MarkerEvery == 0 ? 1 : 0;
             F->NewWaveformSample(S);
         }
     }
@@ -459,4 +464,53 @@ TEST(UnitsAndScales, UnitDialogAndLoopManualScale)
     EXPECT_FLOAT_EQ(S.XUpper, 40);
     EXPECT_FLOAT_EQ(S.XLower, -5);
     EXPECT_FALSE(Probe(F).LoopScale(0).Manual);
+}
+
+namespace {
+
+// The labels Axis draws when Chart is drawn now.
+std::vector<std::string> DrawnLabels(TChart* Chart, TChartAxis* Axis)
+{
+    std::vector<std::string> Labels;
+    Axis->OnDrawLabel = [&Labels](TChartAxis*, int&, int&, int&, std::string& Text, bool&) { Labels.push_back(Text); };
+    Chart->ChCreateBitmap(clWhite, Chart->GetRectangle(), pfDevice);
+    Axis->OnDrawLabel = nullptr;
+    return Labels;
+}
+
+}  // namespace
+
+// Volume in litres from the unit dialog: the flow/volume loop's volume axis
+// is labelled in litres at once, also while a new loop has only its first
+// few points (a step of whole litres would leave the lone label "0").
+TEST(UnitsAndScales, LitresLabelTheLoopsVolumeAxis)
+{
+    PlotRig P;
+    TMainForm& F = *P.F;
+    F.Show();
+    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsLoop"));
+    ProcessFor(50);
+    // Five breaths of 0 to 500 mL; the sixth has just begun.
+    P.Samples(0, 1001, 200);
+    {
+        ModalAnswer A([](TComponent* D) { Find<TComboBox>(D, "cbVolumeUnit")->SetItemIndex(0); }, mrOk);
+        P.Action("actnUnits")->Execute();
+    }
+    TChart* Loop = Find<TChart>(&F, "chartLoop1");
+    EXPECT_NEAR(Loop->BottomAxis()->Maximum(), 0.5525, 1e-4);
+    std::vector<std::string> Labels = DrawnLabels(Loop, Loop->BottomAxis());
+    // The axis title comes first.
+    ASSERT_FALSE(Labels.empty());
+    EXPECT_EQ(Labels.front(), "Volume (Liters)");
+    Labels.erase(Labels.begin());
+    EXPECT_GE(Labels.size(), 3u) << ::testing::PrintToString(Labels);
+    EXPECT_THAT(Labels, ::testing::Contains("0.5"));
+    std::unique_ptr<TBitmap> Image(F.GetFormImage());
+    ASSERT_TRUE(Image);
+    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-loops-litres-640x480.png");
+    F.SetBounds(10, 10, 1024, 700);
+    ProcessFor(100);
+    Image.reset(F.GetFormImage());
+    ASSERT_TRUE(Image);
+    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-loops-litres-1024x700.png");
 }

@@ -4,6 +4,7 @@
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
 
+#include "analyzer/Units.h"
 #include "chart/Chart.h"
 #include "chart/RpChart.h"
 #include "chart/Series.h"
@@ -460,6 +461,26 @@ TEST_F(PrintReport, CancelledOrFailedRunGivesEverythingBack)
     ExpectGivenBack(Before);
 }
 
+namespace {
+
+// A trend test of PIP (10 to 20) ended after Incidents records out of its
+// limits; the report form made.
+void EndTrendTest(TTrendTest& T, int Incidents)
+{
+    TParameterStruct P;
+    P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
+    T.Start(parPIP, 10, 20, P);
+    for (int i = 0; i < Incidents; ++i) {
+        P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + i));
+        T.AddParameters(P);
+    }
+    T.Stop();
+    if (!rptBasicText)
+        rptBasicText = new TrptBasicText(Application);
+}
+
+}  // namespace
+
 // A trend test with 1,000 stored incidents: over 200 pages, the last
 // incident on the last page, and the trend page's "Print" button prints it.
 TEST(TrendReport, ThousandIncidentsOverTwoHundredPages)
@@ -469,16 +490,7 @@ TEST(TrendReport, ThousandIncidentsOverTwoHundredPages)
     R.Ini("Settings", "Print Header", "Trend bench");
     R.Build();
     TTrendTest T;
-    TParameterStruct P;
-    P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
-    T.Start(parPIP, 10, 20, P);
-    for (int i = 0; i < 1001; ++i) {
-        P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + i));
-        T.AddParameters(P);
-    }
-    T.Stop();
-    if (!rptBasicText)
-        rptBasicText = new TrptBasicText(Application);
+    EndTrendTest(T, 1001);
     const std::string Pdf = R.Dir + "/trend.pdf";
     const auto Start = std::chrono::steady_clock::now();
     {
@@ -505,4 +517,135 @@ TEST(TrendReport, ThousandIncidentsOverTwoHundredPages)
     }
     EXPECT_EQ(PdfInfo(Pdf).Pages, 1);
     EXPECT_FALSE(Probe(*R.Form).Printing());
+}
+
+// A trend report breaks its pages between incidents: each page holds whole
+// incidents, every one of them with its twelve parameter lines, and a page
+// after the first begins with an incident's heading.
+TEST(TrendReport, PagesBreakBetweenIncidents)
+{
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Build();
+    TTrendTest T;
+    EndTrendTest(T, 40);
+    const std::string Pdf = R.Dir + "/trend.pdf";
+    {
+        PrintAnswer A(Pdf);
+        rptBasicText->PrintTrendReport(false, "Trend bench", "123456", T);
+    }
+    const int Pages = PdfInfo(Pdf).Pages;
+    ASSERT_GE(Pages, 3);
+    int Incidents = 0;
+    for (int Page = 1; Page <= Pages; ++Page) {
+        SCOPED_TRACE("page " + std::to_string(Page));
+        const std::vector<std::string> Lines = SplitLines(PdfText(Pdf, Page));
+        int Headings = 0, LastLines = 0;
+        bool FirstIsHeading = false, SeenText = false;
+        for (const std::string& L : Lines) {
+            const std::string W = Words(L);
+            if (W.rfind("Incident ", 0) == 0) {
+                FirstIsHeading = FirstIsHeading || !SeenText;
+                ++Headings;
+            }
+            // The last line of a parameter block: assist pressure.
+            if (W.rfind("Ast P ", 0) == 0)
+                ++LastLines;
+            SeenText = SeenText || (!W.empty() && W.rfind("Page ", 0) != 0);
+        }
+        EXPECT_EQ(Headings, LastLines);
+        if (Page > 1) {
+            EXPECT_TRUE(FirstIsHeading);
+        }
+        Incidents += Headings;
+    }
+    EXPECT_EQ(Incidents, 40);
+    RunTool("pdftoppm -png -r 80 -f 2 -l 2 -singlefile '" + Pdf + "' '" + Artifact("report-trend-page2") + "'");
+}
+
+namespace {
+
+// The value labels of Chart's left axis when it is drawn at its own size.
+std::vector<std::string> LeftAxisLabels(TCustomChart* Chart)
+{
+    std::vector<std::string> Labels;
+    Chart->LeftAxis()->OnDrawLabel = [&Labels](TChartAxis*, int&, int&, int&, std::string& Text, bool&) {
+        Labels.push_back(Text);
+    };
+    Chart->ChCreateBitmap(clWhite, Chart->GetRectangle(), pfDevice);
+    Chart->LeftAxis()->OnDrawLabel = nullptr;
+    return Labels;
+}
+
+}  // namespace
+
+// The printed leak chart labels its pressure axis as the screen chart does
+// (every 5 cmH2O on 0 to 31.5), not at every unit that the taller chart on
+// paper has room for.
+TEST(LeakReport, PaperKeepsTheScreensLabelStep)
+{
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Build();
+    TForm Screen(nullptr);
+    Screen.SetBounds(0, 0, 600, 150);
+    auto* Chart = new TChart(&Screen);
+    Chart->SetParent(&Screen);
+    Chart->SetAlign(alClient);
+    Chart->Legend()->SetVisible(false);
+    Chart->SetView3D(false);
+    TLeakTest Leak;
+    Leak.SetChart(Chart, clFuchsia);
+    TSignalStats Source;
+    Source.Setup("Airway Pressure", "Paw", ucCmH2O, ucCmH2O, 1, -1.0f);
+    Source.AddSample(30);
+    Leak.Start(&Source, 2, EncodeTime(0, 10, 0, 0), ucCmH2O);
+    for (int i = 0; i < 20; ++i)
+        Leak.AddSample();
+    Screen.Show();
+    ProcessFor(50);
+    const std::vector<std::string> OnScreen = LeftAxisLabels(Chart);
+    ASSERT_EQ(OnScreen, (std::vector<std::string>{"30", "25", "20", "15", "10", "5", "0"}));
+
+    if (!rptBasicText)
+        rptBasicText = new TrptBasicText(Application);
+    const std::string Pdf = R.Dir + "/leak.pdf";
+    // What the paper's chart draws while it prints.
+    std::vector<std::string> OnPaper;
+    TChartAxis* PaperAxis = Find<TRpChart>(rptBasicText, "Chart1")->GetChart()->LeftAxis();
+    PaperAxis->OnDrawLabel = [&OnPaper](TChartAxis*, int&, int&, int&, std::string& Text, bool&) {
+        OnPaper.push_back(Text);
+    };
+    {
+        PrintAnswer A(Pdf);
+        rptBasicText->PrintLeakReport(false, "Leak bench", "123456", Leak);
+    }
+    PaperAxis->OnDrawLabel = nullptr;
+    ASSERT_EQ(PdfInfo(Pdf).Pages, 1);
+    EXPECT_EQ(OnPaper, OnScreen);
+    const std::string Text = PdfText(Pdf, 1);
+    EXPECT_EQ(Text.find(" 29\n"), std::string::npos) << Text;
+    RunTool("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + Pdf + "' '" + Artifact("report-leak") + "'");
+}
+
+// Printing to a file proposes the report's name beside the data files, not
+// in the home folder.
+TEST(PrintToFile, ProposesTheReportBesideTheDataFiles)
+{
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Build();
+    R.Form->Show();
+    ProcessFor(20);
+    std::string Proposed;
+    const TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
+        if (Q.Kind != TDialogKind::Print)
+            return false;
+        Proposed = Q.Text;
+        A.ModalResult = mrCancel;
+        return true;
+    });
+    R.Form->PrintReport(rkFullTest, false);
+    SetDialogAnswerer(Old);
+    EXPECT_EQ(Proposed, IncludeTrailingPathDelimiter(Probe(*R.Form).SignalsDir()) + "ZR Text Printout.pdf");
 }

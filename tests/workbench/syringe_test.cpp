@@ -6,7 +6,9 @@
 
 #include "chart/Chart.h"
 #include "chart/Series.h"
+#include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
@@ -356,4 +358,37 @@ TEST(SyringeDialog, AxesFollowTheBreathUntilScaledByHand)
     EXPECT_DOUBLE_EQ(Chart->LeftAxis()->Maximum(), 45);
     Find<TMenuItem>(T.Dlg.get(), "mnitAutoScale")->Click();
     EXPECT_FALSE(T.Dlg->ManualScale());
+}
+
+// Both pages show all they hold: each tidal-volume group its four rows,
+// "Avg:" included, and nothing runs out of its page or over its neighbour;
+// before any volume no row claims a difference from the syringe. With a
+// picture of the verification page.
+TEST(SyringeDialog, PagesShowAllTheirRows)
+{
+    DialogOnly T;
+    for (bool Calibrate : {false, true}) {
+        SCOPED_TRACE(Calibrate ? "calibration" : "verification");
+        ModalAnswer A(
+            [&](TComponent* C) {
+                auto* Form = dynamic_cast<TForm*>(C);
+                Form->Show();
+                ProcessFor(50);
+                auto* Page = Find<TTabSheet>(Form, Calibrate ? "tsCalibration" : "tsVerification");
+                ASSERT_TRUE(Page->Visible());
+                ExpectLaidOutWithin(Page, Page->Name());
+                ExpectLaidOutWithin(Find<TPanel>(Form, "pnlFlows"), "pnlFlows");
+                if (!Calibrate) {
+                    for (const char* Row : {"lblInspCurr", "lblInspAvg", "lblExpCurr", "lblExpMin"})
+                        EXPECT_EQ(Find<TLabel>(Form, Row)->Caption(), "----- (-----)") << Row;
+                    std::unique_ptr<TBitmap> Image(Form->GetFormImage());
+                    ASSERT_TRUE(Image);
+                    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-syringe-verification.png");
+                }
+                Form->Hide();
+            },
+            mrOk);
+        T.Dlg->Execute(3000, Calibrate);
+        EXPECT_EQ(A.Runs, 1);
+    }
 }
