@@ -7,68 +7,17 @@
 // own (without them) a child test does nothing.
 #include "tests/workbench/RecordingRig.h"
 
+#include "tests/support/ChildTest.h"
 #include "workbench/Appforms.h"
 
 #include <csignal>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 const char* const ChildDirVar = "OZ_RECORD_CHILD_DIR";
-
-std::string Env(const char* Name)
-{
-    const char* V = std::getenv(Name);
-    return V ? V : "";
-}
-
-// Starts this program's test Test in a child with Vars added to the
-// environment and, when FileSizeLimit > 0, files limited to that size
-// (SIGXFSZ ignored, so a write past it fails with an error).
-pid_t StartChild(const std::string& Test, const std::vector<std::string>& Vars, rlim_t FileSizeLimit = 0)
-{
-    std::vector<std::string> Args = {"/proc/self/exe", "--gtest_filter=" + Test};
-    std::vector<std::string> Envs(Vars);
-    for (char** E = environ; *E; ++E)
-        Envs.emplace_back(*E);
-    std::vector<char*> Argv, Envp;
-    for (auto& A : Args)
-        Argv.push_back(A.data());
-    Argv.push_back(nullptr);
-    for (auto& E : Envs)
-        Envp.push_back(E.data());
-    Envp.push_back(nullptr);
-    const pid_t Pid = ::fork();
-    if (Pid == 0) {
-        if (FileSizeLimit > 0) {
-            const rlimit Limit{FileSizeLimit, FileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &Limit);
-            ::signal(SIGXFSZ, SIG_IGN);
-        }
-        ::execve(Argv[0], Argv.data(), Envp.data());
-        ::_exit(127);
-    }
-    return Pid;
-}
-
-// The child's exit status, or -1 when it did not end within Ms.
-int WaitChild(pid_t Pid, int Ms)
-{
-    for (int Waited = 0; Waited < Ms; Waited += 10) {
-        int Status = 0;
-        if (::waitpid(Pid, &Status, WNOHANG) == Pid)
-            return Status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(Pid, SIGKILL);
-    ::waitpid(Pid, nullptr, 0);
-    return -1;
-}
 
 bool WaitFor(const std::function<bool()>& Pred, int Ms)
 {
@@ -126,7 +75,7 @@ struct TempDir {
 
 // The main window of a child, in the folder the parent named.
 struct ChildWindow {
-    std::string Dir = Env(ChildDirVar);
+    std::string Dir = ChildVar(ChildDirVar);
     TMainFormOptions Options;
     std::unique_ptr<TMainForm> Form;
     UserAnswers User;
@@ -150,7 +99,7 @@ struct ChildWindow {
 
 TEST(RecordingChild, RecordsUntilTheDiskIsFull)
 {
-    if (Env(ChildDirVar).empty())
+    if (ChildVar(ChildDirVar).empty())
         GTEST_SKIP() << "started by RecordingShutdown";
     ChildWindow C;
     C.Build();
@@ -178,10 +127,10 @@ TEST(RecordingChild, RecordsUntilTheDiskIsFull)
 
 TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
 {
-    if (Env(ChildDirVar).empty())
+    if (ChildVar(ChildDirVar).empty())
         GTEST_SKIP() << "started by RecordingShutdown";
     ChildWindow C;
-    C.Options.PortOverride = std::stoi(Env("OZ_RECORD_CHILD_PORT"));
+    C.Options.PortOverride = std::stoi(ChildVar("OZ_RECORD_CHILD_PORT"));
     C.Build();
     SetApplicationMainForm(C.Form.get());
     ZebbSer->SetBaudIfOpen(38400);
@@ -190,7 +139,7 @@ TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
     CloseMainFormOnTerminationSignal();
     Find<TAction>(C.Form.get(), "actnSaveFile")->Execute();
     ASSERT_TRUE(Probe(*C.Form).Recording());
-    if (Env("OZ_RECORD_CHILD_ANNOTATE") == "1") {
+    if (ChildVar("OZ_RECORD_CHILD_ANNOTATE") == "1") {
         // The user is typing a note when the program is told to end or dies.
         ASSERT_TRUE(ProcessUntil([&] { return Probe(*C.Form).RecordedCount() >= 40; }, 10000));
         C.User.WhileAnnotating = [&] {
@@ -222,7 +171,7 @@ TEST(RecordingShutdown, AFullDiskStopsTheRecordingOnWholeRecordsAndIsToldOnce)
         if (K.TargetExists)
             WriteText(Target, "older recording");
         // Room for 20 records and part of the 21st.
-        const pid_t Pid = StartChild("RecordingChild.RecordsUntilTheDiskIsFull",
+        const pid_t Pid = StartChildTest("RecordingChild.RecordsUntilTheDiskIsFull",
                                      {std::string(ChildDirVar) + "=" + D.Path}, 20 * 132 + 60);
         const int Status = WaitChild(Pid, 60000);
         ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
@@ -262,7 +211,7 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
         ASSERT_TRUE(Sim.Start());
         Sim.SetKeepSent(true);
         const std::string Target = D.Path + "/Signals/run.zrp";
-        const pid_t Pid = StartChild("RecordingChild.RecordsFromTheAnalyzerUntilSignalled",
+        const pid_t Pid = StartChildTest("RecordingChild.RecordsFromTheAnalyzerUntilSignalled",
                                      {std::string(ChildDirVar) + "=" + D.Path,
                                       "OZ_RECORD_CHILD_PORT=" + std::to_string(DeviceToPortNumber(Sim.SlavePath())),
                                       std::string("OZ_RECORD_CHILD_ANNOTATE=") + (K.Annotating ? "1" : "0")});
