@@ -164,6 +164,18 @@ void TLegendTitle::DrawText()
 
 // ------------------------------------------------------------------ legend
 
+TChartLegendGradient::TChartLegendGradient()
+{
+    SetDirection(gdRightLeft);
+    SetEndColor(clWhite);
+    SetStartColor(clSilver);
+}
+
+std::unique_ptr<TChGradient> TCustomChartLegend::CreateGradient()
+{
+    return std::make_unique<TChartLegendGradient>();
+}
+
 TCustomChartLegend::TCustomChartLegend(TCustomChart* Chart) : TChCustomShapePosition(Chart), FChart(Chart)
 {
     FSymbol = std::make_unique<TLegendSymbol>(this);

@@ -128,6 +128,18 @@ void TMarksItems::Exchange(int Index1, int Index2)
 
 // ------------------------------------------------------------------ marks
 
+TSeriesMarksGradient::TSeriesMarksGradient()
+{
+    SetDirection(gdRightLeft);
+    SetEndColor(clWhite);
+    SetStartColor(clSilver);
+}
+
+std::unique_ptr<TChGradient> TSeriesMarks::CreateGradient()
+{
+    return std::make_unique<TSeriesMarksGradient>();
+}
+
 TSeriesMarks::TSeriesMarks(TChartSeries* ASeries) : TChCustomShape(nullptr), FSeries(ASeries)
 {
     SetColor(clInfoBk);

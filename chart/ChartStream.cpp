@@ -317,6 +317,20 @@ void TChFontGradient::Publish(TPublisher<TChFontGradient>& P)
     P.Boolean("Outline", &TChFontGradient::Outline, &TChFontGradient::SetOutline).Default(false);
 }
 
+void TSeriesMarksGradient::Publish(TPublisher<TSeriesMarksGradient>& P)
+{
+    P.Redeclare("Direction").Default(gdRightLeft);
+    P.Redeclare("EndColor").Default(clWhite);
+    P.Redeclare("StartColor").Default(clSilver);
+}
+
+void TChartLegendGradient::Publish(TPublisher<TChartLegendGradient>& P)
+{
+    P.Redeclare("Direction").Default(gdRightLeft);
+    P.Redeclare("EndColor").Default(clWhite);
+    P.Redeclare("StartColor").Default(clSilver);
+}
+
 void TChShadow::Publish(TPublisher<TChShadow>& P)
 {
     using S = TChShadow;
