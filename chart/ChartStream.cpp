@@ -1131,15 +1131,15 @@ void TCustomChart::DefineProperties(TFiler* Filer)
         CustomAxes().Count() > 0);
 }
 
-// The series of the chart, then its tools.
-void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+// Every series of the chart, then every tool, whoever owns them (a report
+// chart's series may belong to its printable); read back, they belong to
+// the chart's child owner.
+void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent*)
 {
     for (int i = 0; i < SeriesCount(); ++i)
-        if (Series(i)->Owner() == Root || Series(i)->Owner() == this)
-            Proc(Series(i));
+        Proc(Series(i));
     for (int i = 0; i < Tools().Count(); ++i)
-        if (Tools()[i]->Owner() == Root || Tools()[i]->Owner() == this)
-            Proc(Tools()[i]);
+        Proc(Tools()[i]);
 }
 
 void RegisterChartClasses()
