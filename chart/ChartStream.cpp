@@ -349,19 +349,10 @@ void TChPicture::DefineProperties(TFiler* Filer)
     Filer->DefineBinaryProperty(
         "Data",
         [this](TStream* S) {
-            // The platform's bitmaps read and write pictures as files named
-            // for their format: a new temporary file ending in ".png".
-            const auto Temp = TFileStream::CreateTemporary("chpicture", ".png");
-            if (S->Size() - S->Position() > 0)
-                Temp->CopyFrom(S, S->Size() - S->Position());
-            Bitmap()->LoadFromFile(Temp->FileName());
+            Bitmap()->LoadFromStream(S);
             Changed();
         },
-        [this](TStream* S) {
-            const auto Temp = TFileStream::CreateTemporary("chpicture", ".png");
-            FBitmap->SaveToFile(Temp->FileName());
-            S->CopyFrom(Temp.get(), 0);
-        },
+        [this](TStream* S) { FBitmap->SaveToStream(S); },
         FBitmap != nullptr && !FBitmap->Empty());
 }
 
