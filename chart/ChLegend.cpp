@@ -164,13 +164,6 @@ void TLegendTitle::DrawText()
 
 // ------------------------------------------------------------------ legend
 
-TChartLegendGradient::TChartLegendGradient()
-{
-    SetDirection(gdRightLeft);
-    SetEndColor(clWhite);
-    SetStartColor(clSilver);
-}
-
 std::unique_ptr<TChGradient> TCustomChartLegend::CreateGradient()
 {
     return std::make_unique<TChartLegendGradient>();

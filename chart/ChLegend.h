@@ -95,7 +95,7 @@ class TChartLegendGradient : public TChGradient {
 
 public:
     static void Publish(TPublisher<TChartLegendGradient>& P);
-    TChartLegendGradient();
+    TChartLegendGradient() : TChGradient(gdRightLeft, clSilver, clWhite) {}
 };
 
 class TCustomChartLegend : public TChCustomShapePosition {

@@ -128,13 +128,6 @@ void TMarksItems::Exchange(int Index1, int Index2)
 
 // ------------------------------------------------------------------ marks
 
-TSeriesMarksGradient::TSeriesMarksGradient()
-{
-    SetDirection(gdRightLeft);
-    SetEndColor(clWhite);
-    SetStartColor(clSilver);
-}
-
 std::unique_ptr<TChGradient> TSeriesMarks::CreateGradient()
 {
     return std::make_unique<TSeriesMarksGradient>();

@@ -85,7 +85,7 @@ class TSeriesMarksGradient : public TChGradient {
 
 public:
     static void Publish(TPublisher<TSeriesMarksGradient>& P);
-    TSeriesMarksGradient();
+    TSeriesMarksGradient() : TChGradient(gdRightLeft, clSilver, clWhite) {}
 };
 
 class TSeriesMarks : public TChCustomShape {

@@ -20,13 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -439,12 +436,6 @@ namespace {
 
 const char* const ChartFormVar = "OZ_CHART_FORM";
 
-std::string SavedChartFile(const std::string& Name)
-{
-    return (std::filesystem::temp_directory_path() / ("chartform_" + std::to_string(::getpid()) + "_" + Name))
-        .string();
-}
-
 struct TGradientSettings {
     bool Visible;
     TGradientDirection Direction;
@@ -490,10 +481,7 @@ TEST(ChartForm, MarksAndLegendGradientsKeepTheirOwnDefaults)
     for (const char* Unwritten : {"StartColor", "Marks.Gradient.Direction", "Marks.Gradient.EndColor"})
         EXPECT_EQ(Text.find(Unwritten), std::string::npos) << Unwritten << "\n" << Text;
 
-    const std::string File = SavedChartFile("gradients.txt");
-    WriteComponentFile(File, &C);
-    EXPECT_TRUE(RunChildTest("ChartFormChild.GradientsComeBack", {std::string(ChartFormVar) + "=" + File}));
-    std::remove(File.c_str());
+    EXPECT_TRUE(RunChildTestOnForm(&C, "ChartFormChild.GradientsComeBack", ChartFormVar));
 }
 
 TEST(ChartFormChild, GradientsComeBack)

@@ -18,11 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 using namespace prnrig;
 
@@ -389,11 +386,7 @@ TEST(RpChart, PrintMethodSeriesAndToolsOfThePrintableComeBackFromTheSavedForm)
     Tool->SetName("Tool1");
     Inner->Tools().Add(Tool);
 
-    const std::string File =
-        (std::filesystem::temp_directory_path() / ("rpchart_" + std::to_string(::getpid()) + ".rpf")).string();
-    WriteComponentFile(File, Form.get());
-    EXPECT_TRUE(RunChildTest("RpChartChild.ReadsTheSavedForm", {std::string(ReportFormVar) + "=" + File}));
-    std::remove(File.c_str());
+    EXPECT_TRUE(RunChildTestOnForm(Form.get(), "RpChartChild.ReadsTheSavedForm", ReportFormVar));
 }
 
 TEST(RpChartChild, ReadsTheSavedForm)

@@ -1,5 +1,7 @@
 #include "tests/support/ChildTest.h"
 
+#include "platform/Filer.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -76,6 +78,20 @@ int WaitChild(pid_t Pid, int Ms)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << Test << " in a child process ended with status " << Status << ":\n"
                                          << Text;
+}
+
+::testing::AssertionResult RunChildTestOnForm(TComponent* Root, const std::string& Test, const std::string& Var,
+                                              int Ms)
+{
+    char Name[] = "/tmp/ozform-XXXXXX";
+    const int Fd = ::mkstemp(Name);
+    if (Fd < 0)
+        return ::testing::AssertionFailure() << "no file for the form";
+    ::close(Fd);
+    WriteComponentFile(Name, Root);
+    ::testing::AssertionResult Result = RunChildTest(Test, {Var + "=" + Name}, Ms);
+    std::remove(Name);
+    return Result;
 }
 
 std::string ChildVar(const char* Name)

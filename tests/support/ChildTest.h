@@ -11,6 +11,8 @@
 #include <sys/types.h>
 #include <vector>
 
+class TComponent;
+
 // Starts this program with only Test selected and Vars ("NAME=value") added
 // to the environment. FileSizeLimit > 0 limits every file the child writes
 // to that many bytes (SIGXFSZ ignored, so a write past it fails with an
@@ -26,6 +28,12 @@ int WaitChild(pid_t Pid, int Ms);
 // test and it passed; otherwise a failure that carries the child's output.
 ::testing::AssertionResult RunChildTest(const std::string& Test, const std::vector<std::string>& Vars,
                                         int Ms = 60000);
+
+// Writes the form of Root to a new temporary file and runs Test in a child
+// with the variable Var naming that file, for the child to read it back;
+// the file is removed afterwards.
+::testing::AssertionResult RunChildTestOnForm(TComponent* Root, const std::string& Test, const std::string& Var,
+                                              int Ms = 60000);
 
 // The environment variable Name; "" when it is not set.
 std::string ChildVar(const char* Name);
