@@ -38,6 +38,9 @@ public:
     TChartSeries* Series = nullptr;
 };
 
+// The chart's page or its page size was set.
+class TChartChangePage : public TChEvent {};
+
 using TColorArray = std::vector<TColor>;
 
 // What lies under a point of a chart.
@@ -131,6 +134,13 @@ public:
     TChartTools& Tools() { return *FTools; }
     void BroadcastSeriesEvent(TChartSeries* ASeries, TChartSeriesEvent Event);
     void BroadcastToolEvent(TChartToolEvent Event);
+    // Tells the listeners an event of that class, which has no fields.
+    template <class TEventClass>
+    void BroadcastChEventClass()
+    {
+        TEventClass Event;
+        BroadcastChEvent(&Event);
+    }
     TChCustomDesigner* DesignerHook() const { return FDesignerHook.get(); }
     void SetDesignerHook(std::unique_ptr<TChCustomDesigner> Value) { FDesignerHook = std::move(Value); }
 
@@ -180,6 +190,8 @@ public:
     int Page() const { return FPage; }
     void SetPage(int Value);
     int MaxPointsPerPage() const { return FMaxPointsPerPage; }
+    // Every setting is told to the listeners as a page change, also when
+    // the page stays; a page beyond the new count moves to the last one.
     void SetMaxPointsPerPage(int Value);
     bool ScaleLastPage() const { return FScaleLastPage; }
     void SetScaleLastPage(bool Value) { SetBooleanProperty(FScaleLastPage, Value); }

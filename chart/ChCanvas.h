@@ -309,6 +309,11 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    // A gradient whose defaults are other than top to bottom, white to yellow.
+    TCustomChGradient(TGradientDirection ADirection, TColor AStartColor, TColor AEndColor)
+        : FDirection(ADirection), FEndColor(AEndColor), FStartColor(AStartColor)
+    {
+    }
     void Changed();
 
 private:

@@ -29,7 +29,9 @@ void TCustomAxisPanel::SetMaxPointsPerPage(int Value)
     if (Value < 0)
         throw ChartException(ChMsg_MaxPointsPerPage);
     SetIntegerProperty(FMaxPointsPerPage, Value);
-    SetPage(FPage);
+    if (const int Pages = NumPages(); Pages < FPage)
+        SetPage(Pages);
+    BroadcastChEventClass<TChartChangePage>();
 }
 
 void TCustomAxisPanel::SetPage(int Value)
@@ -42,8 +44,7 @@ void TCustomAxisPanel::SetPage(int Value)
     if (Value == FPage)
         return;
     SetIntegerProperty(FPage, Value);
-    TChEvent Event;
-    BroadcastChEvent(&Event);
+    BroadcastChEventClass<TChartChangePage>();
     if (OnPageChange)
         OnPageChange(this);
 }

@@ -164,6 +164,11 @@ void TLegendTitle::DrawText()
 
 // ------------------------------------------------------------------ legend
 
+std::unique_ptr<TChGradient> TCustomChartLegend::CreateGradient()
+{
+    return std::make_unique<TChartLegendGradient>();
+}
+
 TCustomChartLegend::TCustomChartLegend(TCustomChart* Chart) : TChCustomShapePosition(Chart), FChart(Chart)
 {
     FSymbol = std::make_unique<TLegendSymbol>(this);

@@ -89,6 +89,15 @@ private:
     TAlignment FTextAlignment = taLeftJustify;
 };
 
+// The legend's gradient: from silver on the right to white on the left.
+class TChartLegendGradient : public TChGradient {
+    OZ_CLASS(TChartLegendGradient, TChGradient);
+
+public:
+    static void Publish(TPublisher<TChartLegendGradient>& P);
+    TChartLegendGradient() : TChGradient(gdRightLeft, clSilver, clWhite) {}
+};
+
 class TCustomChartLegend : public TChCustomShapePosition {
     OZ_CLASS(TCustomChartLegend, TChCustomShapePosition);
 
@@ -168,6 +177,9 @@ public:
     bool AutoColumnWidths = true;
     std::array<int, 2> TextColumnWidths{0, 0};
     TLegendCalcSize OnLegendCalcSize;
+
+protected:
+    std::unique_ptr<TChGradient> CreateGradient() override;
 
 private:
     // What the layout step hands to the paint step.

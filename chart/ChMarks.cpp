@@ -128,6 +128,11 @@ void TMarksItems::Exchange(int Index1, int Index2)
 
 // ------------------------------------------------------------------ marks
 
+std::unique_ptr<TChGradient> TSeriesMarks::CreateGradient()
+{
+    return std::make_unique<TSeriesMarksGradient>();
+}
+
 TSeriesMarks::TSeriesMarks(TChartSeries* ASeries) : TChCustomShape(nullptr), FSeries(ASeries)
 {
     SetColor(clInfoBk);

@@ -79,6 +79,15 @@ private:
     std::vector<std::unique_ptr<TMarksItem>> FItems;
 };
 
+// The marks' gradient: from silver on the right to white on the left.
+class TSeriesMarksGradient : public TChGradient {
+    OZ_CLASS(TSeriesMarksGradient, TChGradient);
+
+public:
+    static void Publish(TPublisher<TSeriesMarksGradient>& P);
+    TSeriesMarksGradient() : TChGradient(gdRightLeft, clSilver, clWhite) {}
+};
+
 class TSeriesMarks : public TChCustomShape {
     OZ_CLASS(TSeriesMarks, TChCustomShape);
 
@@ -147,6 +156,9 @@ public:
     int ZPos = 0;
     // Visible as the series kind makes it; only the other value is stored.
     bool DefaultVisible = false;
+
+protected:
+    std::unique_ptr<TChGradient> CreateGradient() override;
 
 private:
     // Bounds with frame and shadow, moved as the box is drawn.

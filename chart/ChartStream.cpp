@@ -317,6 +317,20 @@ void TChFontGradient::Publish(TPublisher<TChFontGradient>& P)
     P.Boolean("Outline", &TChFontGradient::Outline, &TChFontGradient::SetOutline).Default(false);
 }
 
+void TSeriesMarksGradient::Publish(TPublisher<TSeriesMarksGradient>& P)
+{
+    P.Redeclare("Direction").Default(gdRightLeft);
+    P.Redeclare("EndColor").Default(clWhite);
+    P.Redeclare("StartColor").Default(clSilver);
+}
+
+void TChartLegendGradient::Publish(TPublisher<TChartLegendGradient>& P)
+{
+    P.Redeclare("Direction").Default(gdRightLeft);
+    P.Redeclare("EndColor").Default(clWhite);
+    P.Redeclare("StartColor").Default(clSilver);
+}
+
 void TChShadow::Publish(TPublisher<TChShadow>& P)
 {
     using S = TChShadow;
@@ -335,19 +349,10 @@ void TChPicture::DefineProperties(TFiler* Filer)
     Filer->DefineBinaryProperty(
         "Data",
         [this](TStream* S) {
-            // The platform's bitmaps read and write pictures as files named
-            // for their format: a new temporary file ending in ".png".
-            const auto Temp = TFileStream::CreateTemporary("chpicture", ".png");
-            if (S->Size() - S->Position() > 0)
-                Temp->CopyFrom(S, S->Size() - S->Position());
-            Bitmap()->LoadFromFile(Temp->FileName());
+            Bitmap()->LoadFromStream(S);
             Changed();
         },
-        [this](TStream* S) {
-            const auto Temp = TFileStream::CreateTemporary("chpicture", ".png");
-            FBitmap->SaveToFile(Temp->FileName());
-            S->CopyFrom(Temp.get(), 0);
-        },
+        [this](TStream* S) { FBitmap->SaveToStream(S); },
         FBitmap != nullptr && !FBitmap->Empty());
 }
 
@@ -1117,15 +1122,15 @@ void TCustomChart::DefineProperties(TFiler* Filer)
         CustomAxes().Count() > 0);
 }
 
-// The series of the chart, then its tools.
-void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+// Every series of the chart, then every tool, whoever owns them (a report
+// chart's series may belong to its printable); read back, they belong to
+// the chart's child owner.
+void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent*)
 {
     for (int i = 0; i < SeriesCount(); ++i)
-        if (Series(i)->Owner() == Root || Series(i)->Owner() == this)
-            Proc(Series(i));
+        Proc(Series(i));
     for (int i = 0; i < Tools().Count(); ++i)
-        if (Tools()[i]->Owner() == Root || Tools()[i]->Owner() == this)
-            Proc(Tools()[i]);
+        Proc(Tools()[i]);
 }
 
 void RegisterChartClasses()

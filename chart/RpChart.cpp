@@ -21,6 +21,12 @@ TCustomRpReport* ReportOf(const TRpPrintable* Printable)
 
 const bool Registered = (RegisterRpChartClasses(), true);
 
+const TIdentMap& QuickMethodIdents()
+{
+    static const TIdentMap M = TIdentMap::Names({"qtmBitmap", "qtmMetafile"});
+    return M;
+}
+
 }  // namespace
 
 void RegisterRpChartClasses()
@@ -143,6 +149,12 @@ void TRpChart::SetChart(TCustomChart* Source)
         Copy->Assign(Tool);
         Copy->SetParentChart(Target);
     }
+}
+
+void TRpChart::Publish(TPublisher<TRpChart>& P)
+{
+    P.Enumeration("ChPrintMethod", &TRpChart::ChPrintMethod, &TRpChart::SetPrintMethod, QuickMethodIdents())
+        .Default(qtmMetafile);
 }
 
 void TRpChart::SetPrintMethod(TChQuickMethod Value)

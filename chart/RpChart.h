@@ -51,6 +51,7 @@ class TRpChart : public TRpPrintable {
     OZ_CLASS(TRpChart, TRpPrintable);
 
 public:
+    static void Publish(TPublisher<TRpChart>& P);
     // Made on a form open in the designer (and not being read), it also
     // makes its chart: owned by the form, named after "RpDBChart", its title
     // the one line "TRpChart".

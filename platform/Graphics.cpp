@@ -3,7 +3,9 @@
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/ScopeGuard.h"
+#include "platform/Streams.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -1180,6 +1182,22 @@ QImage WhiteImage(int W, int H)
     return I;
 }
 
+// A picture read from a file's bytes, its transparent parts white, as on a
+// new bitmap, becomes Bitmap's image.
+void TakeImage(TBitmap& Bitmap, const QImage& In)
+{
+    TBitmap::TData* D = Bitmap.Data();
+    D->Flush();
+    QImage Rgb = WhiteImage(In.width(), In.height());
+    {
+        QPainter P(&Rgb);
+        P.drawImage(0, 0, In);
+    }
+    D->Image = std::move(Rgb);
+    if (Bitmap.OnChange)
+        Bitmap.OnChange(&Bitmap);
+}
+
 }  // namespace
 
 TBitmap::TBitmap() : FData(std::make_unique<TData>()) {}
@@ -1194,8 +1212,8 @@ TBitmap::~TBitmap()
     FData->Surface.reset();
 }
 
-int TBitmap::Width() const { return FData->Image.width(); }
-int TBitmap::Height() const { return FData->Image.height(); }
+int TBitmap::Width() const { return FData->Image.isNull() ? FData->EmptyWidth : FData->Image.width(); }
+int TBitmap::Height() const { return FData->Image.isNull() ? FData->EmptyHeight : FData->Image.height(); }
 void TBitmap::SetWidth(int Value) { SetSize(Value, Height()); }
 void TBitmap::SetHeight(int Value) { SetSize(Width(), Value); }
 
@@ -1212,6 +1230,10 @@ void TBitmap::SetSize(int AWidth, int AHeight)
         for (int Y = 0; Y < H; ++Y)
             std::memcpy(Next.scanLine(Y), FData->Image.constScanLine(Y), static_cast<size_t>(W) * 4);
     }
+    // An image with a side of 0 is null: the other side is kept apart, so
+    // that setting the width and then the height of an empty bitmap sizes it.
+    FData->EmptyWidth = Next.isNull() ? AWidth : 0;
+    FData->EmptyHeight = Next.isNull() ? AHeight : 0;
     FData->Image = std::move(Next);
     if (OnChange)
         OnChange(this);
@@ -1278,16 +1300,36 @@ void TBitmap::LoadFromFile(const std::string& FileName)
     QImage In;
     if (!In.loadFromData(reinterpret_cast<const uchar*>(Bytes.data()), static_cast<int>(Bytes.size())))
         throw EInvalidGraphicOperation("Cannot read the picture " + FileName);
+    TakeImage(*this, In);
+}
+
+void TBitmap::SaveToStream(TStream* Stream)
+{
     FData->Flush();
-    // Transparent parts become white, as on a new bitmap.
-    QImage Rgb = WhiteImage(In.width(), In.height());
-    {
-        QPainter P(&Rgb);
-        P.drawImage(0, 0, In);
-    }
-    FData->Image = std::move(Rgb);
-    if (OnChange)
-        OnChange(this);
+    EnsureApplication();
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "png");
+    const QImage Out = FData->Image.convertToFormat(QImage::Format_RGB888);
+    if (Out.isNull() || !Writer.write(Out))
+        throw EInvalidGraphicOperation("Cannot write the picture");
+    Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
+void TBitmap::LoadFromStream(TStream* Stream)
+{
+    const int64_t Left = Stream->Size() - Stream->Position();
+    if (Left <= 0 || Left > std::numeric_limits<int>::max())
+        throw EInvalidGraphicOperation("Cannot read the picture: " + std::to_string(std::max<int64_t>(Left, 0)) +
+                                       " bytes");
+    QByteArray Bytes(static_cast<qsizetype>(Left), Qt::Uninitialized);
+    Stream->ReadBuffer(Bytes.data(), Left);
+    EnsureApplication();
+    const QImage In = QImage::fromData(Bytes);
+    if (In.isNull())
+        throw EInvalidGraphicOperation("Cannot read the picture: no picture in its bytes");
+    TakeImage(*this, In);
 }
 
 // ------------------------------------------------------------------ bitmap resources
@@ -1324,17 +1366,7 @@ bool LoadBitmapResource(TBitmap& Bitmap, const std::string& Name)
                                        static_cast<int>(It->second.size()));
     if (In.isNull())
         return false;
-    TBitmap::TData* D = Bitmap.Data();
-    D->Flush();
-    // Transparent parts become white, as on a picture read from a file.
-    QImage Rgb = WhiteImage(In.width(), In.height());
-    {
-        QPainter P(&Rgb);
-        P.drawImage(0, 0, In);
-    }
-    D->Image = std::move(Rgb);
-    if (Bitmap.OnChange)
-        Bitmap.OnChange(&Bitmap);
+    TakeImage(Bitmap, In);
     return true;
 }
 
@@ -1346,6 +1378,8 @@ void TBitmap::Assign(TPersistent* Source)
         B->FData->Flush();
         FData->Flush();
         FData->Image = B->FData->Image.copy();
+        FData->EmptyWidth = B->FData->EmptyWidth;
+        FData->EmptyHeight = B->FData->EmptyHeight;
         FTransparent = B->FTransparent;
         FTransparentColor = B->FTransparentColor;
         if (OnChange)

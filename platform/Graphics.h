@@ -286,6 +286,7 @@ private:
 class TBitmap;
 class TCanvas;
 class TGraphic;
+class TStream;
 
 // Base of pen, brush and font: OnChange runs after every change of a value
 // (not after Assign of an equal object, and Assign itself notifies once).
@@ -751,6 +752,11 @@ public:
     // By extension: ".png", ".bmp", ".jpg"; raises Exception on failure.
     void SaveToFile(const std::string& FileName) override;
     void LoadFromFile(const std::string& FileName) override;
+    // As a PNG file's bytes, written at the stream's position; read from
+    // the position to the stream's end (a PNG, JPEG or BMP file's bytes).
+    // EInvalidGraphicOperation on failure, and the bitmap is left as it was.
+    void SaveToStream(TStream* Stream);
+    void LoadFromStream(TStream* Stream);
     void Assign(TPersistent* Source) override;
     // Pixel data equal (sizes and every pixel, top bytes ignored).
     bool SameImage(const TBitmap& Other) const;

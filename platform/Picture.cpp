@@ -1,5 +1,8 @@
 #include "platform/Picture.h"
 
+#include "platform/Filer.h"
+#include "platform/Streams.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -103,4 +106,47 @@ void TPicture::Assign(TPersistent* Source)
         return;
     }
     TPersistent::Assign(Source);
+}
+
+void TPicture::DefineProperties(TFiler* Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "Data",
+        [this](TStream* S) {
+            uint8_t NameLength = 0;
+            S->ReadBuffer(&NameLength, 1);
+            if (NameLength > S->Size() - S->Position())
+                throw EReadError("Picture data: a class name of " + std::to_string(NameLength) +
+                                 " bytes does not fit");
+            std::string Name(NameLength, '\0');
+            S->ReadBuffer(Name.data(), NameLength);
+            if (Name == "TBitmap") {
+                auto B = std::make_unique<TBitmap>();
+                B->LoadFromStream(S);
+                Take(std::move(B));
+            } else if (Name == "TMetafile") {
+                std::vector<uint8_t> Bytes(static_cast<size_t>(S->Size() - S->Position()));
+                S->ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+                auto M = std::make_unique<TMetafile>();
+                if (!M->LoadFromBytes(Bytes))
+                    throw EReadError("Picture data: not a valid metafile");
+                Take(std::move(M));
+            } else {
+                throw EReadError("Picture data: unknown graphic class \"" + Name + "\"");
+            }
+        },
+        [this](TStream* S) {
+            const std::string Name = HoldsBitmap() ? "TBitmap" : "TMetafile";
+            const auto NameLength = static_cast<uint8_t>(Name.size());
+            S->WriteBuffer(&NameLength, 1);
+            S->WriteBuffer(Name.data(), NameLength);
+            if (auto* B = dynamic_cast<TBitmap*>(FGraphic.get())) {
+                B->SaveToStream(S);
+            } else {
+                const std::vector<uint8_t> Bytes = static_cast<TMetafile*>(FGraphic.get())->SaveToBytes();
+                S->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+            }
+        },
+        !Empty());
 }

@@ -1,6 +1,11 @@
 // A picture that holds one graphic: a bitmap (read from a PNG, JPEG or BMP
 // file) or a recorded metafile. Owns its graphic; OnChange runs after every
 // change of the graphic or of what it holds.
+//
+// A form stores a picture that is not empty as its binary property "Data":
+// one byte n, the n bytes of the graphic's class name ("TBitmap" or
+// "TMetafile"), then the graphic's own bytes (a PNG file's for a bitmap,
+// the stored form of a metafile, platform/Metafile.h).
 #pragma once
 
 #include "platform/Classes.h"
@@ -39,6 +44,9 @@ public:
     void SaveToFile(const std::string& FileName);
     // A picture, a bitmap, a metafile, or nil.
     void Assign(TPersistent* Source) override;
+    // "Data", see above; reading it raises EReadError for a class it does
+    // not know or bytes that hold no such graphic.
+    void DefineProperties(TFiler* Filer) override;
 
     TNotifyEvent OnChange;
 

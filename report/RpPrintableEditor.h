@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 #include <functional>

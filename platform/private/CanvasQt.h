@@ -208,6 +208,9 @@ private:
 
 struct TBitmap::TData {
     QImage Image;
+    // The sides asked for while one of them is 0 (a null image holds none).
+    int EmptyWidth = 0;
+    int EmptyHeight = 0;
     std::unique_ptr<TCanvasSurface> Surface;
     std::unique_ptr<TCanvas> Canvas;
     // Ends painting so that Image can be read, resized or drawn elsewhere.

@@ -9,6 +9,7 @@
 #include "platform/StdCtrls.h"
 #include "report/RpReport.h"
 
+#include <memory>
 #include <string>
 
 class TRpCompEd : public TForm {
@@ -26,6 +27,11 @@ public:
     void GetValues();
     // Controls to report.
     void SetValues();
+
+    // The data sets the report may use, by name: empty in a new editor.
+    TStrings* AvailableDataSets() const { return FAvailableDataSets.get(); }
+    // Frees the list held and keeps List.
+    void SetAvailableDataSets(std::unique_ptr<TStrings> List) { FAvailableDataSets = std::move(List); }
 
     // A numeric edit was entered / left (also Enter in it): a number above
     // 1000 shows "Value too big" and brings the entered text back; a text
@@ -86,5 +92,6 @@ private:
     void AboutClick();
 
     TRpReport* FReport = nullptr;
+    std::unique_ptr<TStrings> FAvailableDataSets = std::make_unique<TStringList>();
     std::string FEnteredText;
 };

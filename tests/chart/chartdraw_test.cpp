@@ -728,6 +728,47 @@ TEST(ChartPaging, PagesShowTheirOwnPoints)
     EXPECT_THROW(F.Chart->SetMaxPointsPerPage(-1), ChartException);
 }
 
+// Listeners hear a page change whenever the page size is set (also to the
+// size it had) and whenever the page moves; OnPageChange only in the latter.
+TEST(ChartPaging, PageSizeAndPageMovesAreToldAsPageChanges)
+{
+    struct TListener : IChEventListener {
+        int Heard = 0;
+        void ReceiveEvent(TChEvent* Event) override { Heard += dynamic_cast<TChartChangePage*>(Event) != nullptr; }
+    };
+    TChartFixture F;
+    std::vector<std::pair<double, double>> Points;
+    for (int i = 0; i < 25; ++i)
+        Points.emplace_back(i, i);
+    F.AddSeries(clRed, Points);
+    TListener L;
+    F.Chart->Listeners.Add(&L);
+    int PageChanges = 0;
+    F.Chart->OnPageChange = [&](TObject*) { ++PageChanges; };
+    struct TStep {
+        const char* What;
+        std::function<void()> Do;
+        int Heard, PageChanges, Page;
+    };
+    const TStep Steps[] = {
+        {"ten points a page", [&] { F.Chart->SetMaxPointsPerPage(10); }, 1, 0, 1},
+        {"ten again", [&] { F.Chart->SetMaxPointsPerPage(10); }, 1, 0, 1},
+        {"to page 3", [&] { F.Chart->SetPage(3); }, 1, 1, 3},
+        {"page 3 again", [&] { F.Chart->SetPage(3); }, 0, 0, 3},
+        {"twenty a page: back to the last page, 2", [&] { F.Chart->SetMaxPointsPerPage(20); }, 2, 1, 2},
+        {"a negative size", [&] { EXPECT_THROW(F.Chart->SetMaxPointsPerPage(-1), ChartException); }, 0, 0, 2},
+    };
+    for (const TStep& S : Steps) {
+        SCOPED_TRACE(S.What);
+        const int HeardBefore = L.Heard, ChangesBefore = PageChanges;
+        S.Do();
+        EXPECT_EQ(L.Heard - HeardBefore, S.Heard);
+        EXPECT_EQ(PageChanges - ChangesBefore, S.PageChanges);
+        EXPECT_EQ(F.Chart->Page(), S.Page);
+    }
+    F.Chart->Listeners.Remove(&L);
+}
+
 TEST(ChartLegend, RadioCheckBoxLeavesOnlyTheClickedSeriesActive)
 {
     TChartFixture F;

@@ -2,7 +2,8 @@
 // chart with every kind of part reads back into one that draws the same
 // pixels and writes the same bytes, a chart on a form keeps its control
 // properties and, once read, follows its anchors, older names set what they
-// stand for, and damaged forms raise EReadError.
+// stand for, damaged forms raise EReadError, and what a chart keeps comes
+// back in a fresh process.
 #include "chart/ChFunctions.h"
 #include "chart/ChMarks.h"
 #include "chart/Chart.h"
@@ -15,6 +16,7 @@
 #include "platform/Menus.h"
 #include "platform/Streams.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/ChildTest.h"
 
 #include <gtest/gtest.h>
 
@@ -426,4 +428,72 @@ TEST(ChartForm, SeriesNamingEachOtherLoadWithTheCircleBroken)
     EXPECT_EQ(C->Series(2)->DataSources().Count(), 0);
     EXPECT_EQ(C->Series(3)->DataSources().Count(), 0);
     C->Series(0)->Add(1);   // reaches the other series once, and stops
+}
+
+// ------------------------------------------------------------ read in a fresh process
+
+namespace {
+
+const char* const ChartFormVar = "OZ_CHART_FORM";
+
+struct TGradientSettings {
+    bool Visible;
+    TGradientDirection Direction;
+    TColor StartColor, EndColor;
+};
+
+void ExpectGradient(TChGradient* G, const TGradientSettings& Expected)
+{
+    EXPECT_EQ(G->Visible(), Expected.Visible);
+    EXPECT_EQ(G->Direction(), Expected.Direction);
+    EXPECT_EQ(G->StartColor(), Expected.StartColor);
+    EXPECT_EQ(G->EndColor(), Expected.EndColor);
+}
+
+}  // namespace
+
+// The marks' and the legend's gradients run from silver on the right to
+// white on the left unless set otherwise, and a saved chart keeps them so:
+// only what differs from those defaults is written.
+TEST(ChartForm, MarksAndLegendGradientsKeepTheirOwnDefaults)
+{
+    EnsureApplication();
+    TChart C(nullptr);
+    C.SetName("Chart1");
+    auto* Line = new TLineSeries(&C);
+    Line->SetName("Series1");
+    C.AddSeries(Line);
+    for (TChGradient* G : {Line->Marks()->Gradient(), C.Legend()->Gradient()}) {
+        SCOPED_TRACE(G->ClassName());
+        ExpectGradient(G, {false, gdRightLeft, clSilver, clWhite});
+    }
+    EXPECT_EQ(Line->Marks()->Gradient()->ClassName(), "TSeriesMarksGradient");
+    EXPECT_EQ(C.Legend()->Gradient()->ClassName(), "TChartLegendGradient");
+    Line->Marks()->Gradient()->SetVisible(true);
+    C.Legend()->Gradient()->SetVisible(true);
+    C.Legend()->Gradient()->SetDirection(gdTopBottom);
+    C.Legend()->Gradient()->SetEndColor(clYellow);
+
+    const std::string Text = FormOf(&C);
+    for (const char* Written : {"Legend.Gradient.Direction = gdTopBottom", "Legend.Gradient.EndColor = clYellow",
+                                "Legend.Gradient.Visible = True", "Marks.Gradient.Visible = True"})
+        EXPECT_NE(Text.find(Written), std::string::npos) << Written << "\n" << Text;
+    for (const char* Unwritten : {"StartColor", "Marks.Gradient.Direction", "Marks.Gradient.EndColor"})
+        EXPECT_EQ(Text.find(Unwritten), std::string::npos) << Unwritten << "\n" << Text;
+
+    EXPECT_TRUE(RunChildTestOnForm(&C, "ChartFormChild.GradientsComeBack", ChartFormVar));
+}
+
+TEST(ChartFormChild, GradientsComeBack)
+{
+    const std::string File = ChildVar(ChartFormVar);
+    if (File.empty())
+        GTEST_SKIP() << "started by ChartForm.MarksAndLegendGradientsKeepTheirOwnDefaults";
+    EnsureApplication();
+    std::unique_ptr<TComponent> Read(ReadComponentFile(File, nullptr));
+    auto* C = dynamic_cast<TChart*>(Read.get());
+    ASSERT_NE(C, nullptr);
+    ASSERT_EQ(C->SeriesCount(), 1);
+    ExpectGradient(C->Series(0)->Marks()->Gradient(), {true, gdRightLeft, clSilver, clWhite});
+    ExpectGradient(C->Legend()->Gradient(), {true, gdTopBottom, clSilver, clYellow});
 }

@@ -1,13 +1,19 @@
 // The report chart bridge: a chart printed on a report page, laid out at
-// 100 % zoom, as vector drawing or as a bitmap, read back from PDF files.
+// 100 % zoom, as vector drawing or as a bitmap, read back from PDF files,
+// and a saved report chart read back in a fresh process.
 #include "chart/RpChart.h"
 
+#include "chart/ChCustomToolSeries.h"
 #include "chart/ChLegend.h"
 #include "chart/Series.h"
+#include "chart/SeriesLine.h"
+#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/ProcessEvents.h"
 #include "platform/Streams.h"
+#include "report/RpExtra.h"
 #include "tests/report/PrinterRig.h"
 
 #include <gtest/gtest.h>
@@ -339,4 +345,76 @@ TEST(RpChart, DesignViewDrawsTheChartThenTheFrame)
         Line = Line || Image->Canvas()->Pixels(200, Y) == clBlack;
     EXPECT_TRUE(Line);
     Image->SaveToFile(Artifact("rpchart-design.png"));
+}
+
+// ------------------------------------------------------------ read in a fresh process
+
+namespace {
+
+const char* const ReportFormVar = "OZ_RPCHART_FORM";
+
+}  // namespace
+
+// A report chart set to print as a bitmap, whose series and tool belong to
+// the printable rather than to the form, is saved whole: a process that
+// has made no chart reads it back with its print method, series and tool.
+TEST(RpChart, PrintMethodSeriesAndToolsOfThePrintableComeBackFromTheSavedForm)
+{
+    EnsureApplication();
+    auto Form = std::make_unique<TRpReportForm>(nullptr);
+    Form->SetName("ReportForm");
+    auto* R = new TRpReport(Form.get());
+    R->SetName("Report1");
+    R->SetParent(Form.get());
+    R->Bands()->SetHasTitle(true);
+    auto* C = R->Bands()->GetBand(1)->AddPrintable<TRpChart>();
+    C->SetName("RpChart1");
+    C->SetPrintMethod(qtmBitmap);
+    TRpDBChart* Inner = EmbedChart(C);
+    Inner->SetName("RpDBChart1");
+    auto* Flow = new TLineSeries(C);
+    Flow->SetName("Flow");
+    auto* Volume = new TFastLineSeries(C);
+    Volume->SetName("Volume");
+    for (TChartSeries* S : {static_cast<TChartSeries*>(Flow), static_cast<TChartSeries*>(Volume)}) {
+        S->ManualData = true;
+        for (int i = 0; i < 4; ++i)
+            S->AddXY(i, S == Flow ? i * 2 : 10 - i);
+        Inner->AddSeries(S);
+    }
+    auto* Tool = new TChCustomToolSeries(C);
+    Tool->SetName("Tool1");
+    Inner->Tools().Add(Tool);
+
+    EXPECT_TRUE(RunChildTestOnForm(Form.get(), "RpChartChild.ReadsTheSavedForm", ReportFormVar));
+}
+
+TEST(RpChartChild, ReadsTheSavedForm)
+{
+    const std::string File = ChildVar(ReportFormVar);
+    if (File.empty())
+        GTEST_SKIP() << "started by RpChart.PrintMethodSeriesAndToolsOfThePrintableComeBackFromTheSavedForm";
+    EnsureApplication();
+    SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
+        A.ModalResult = mrOk;
+        return true;
+    });
+    TRpReport* Loaded = RpLoadReport(File);
+    ASSERT_NE(Loaded, nullptr) << (AnsweredDialogs().empty() ? "" : AnsweredDialogs()[0].Text);
+    auto* C = dynamic_cast<TRpChart*>(Loaded->Owner()->FindComponent("RpChart1"));
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->ChPrintMethod(), qtmBitmap);
+    TRpDBChart* Inner = C->GetChart();
+    ASSERT_NE(Inner, nullptr);
+    ASSERT_EQ(Inner->SeriesCount(), 2);
+    EXPECT_EQ(Inner->Series(0)->Name(), "Flow");
+    EXPECT_EQ(Inner->Series(0)->ClassName(), "TLineSeries");
+    EXPECT_EQ(Inner->Series(1)->ClassName(), "TFastLineSeries");
+    ASSERT_EQ(Inner->Series(0)->Count(), 4);
+    ASSERT_EQ(Inner->Series(1)->Count(), 4);
+    EXPECT_EQ(Inner->Series(0)->YValue(3), 6);
+    EXPECT_EQ(Inner->Series(1)->YValue(3), 7);
+    ASSERT_EQ(Inner->Tools().Count(), 1);
+    EXPECT_EQ(Inner->Tools()[0]->ClassName(), "TChCustomToolSeries");
+    RpFreeReport(Loaded);
 }

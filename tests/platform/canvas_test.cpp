@@ -56,6 +56,32 @@ TEST(Canvas, NewBitmapIsWhiteAndKeepsContentWhenGrown)
     EXPECT_EQ(B->Canvas()->Pixels(8, 0), clNone);
 }
 
+// An empty bitmap given its width and then its height has both; a side of 0
+// keeps the other one, also in a copy.
+TEST(Canvas, BitmapSidesSetOneAtATime)
+{
+    TBitmap B;
+    B.SetWidth(8);
+    EXPECT_EQ(B.Width(), 8);
+    EXPECT_EQ(B.Height(), 0);
+    EXPECT_TRUE(B.Empty());
+    TBitmap Copy;
+    Copy.Assign(&B);
+    EXPECT_EQ(Copy.Width(), 8);
+    B.SetHeight(6);
+    EXPECT_EQ(B.Width(), 8);
+    EXPECT_EQ(B.Height(), 6);
+    EXPECT_FALSE(B.Empty());
+    EXPECT_EQ(B.Canvas()->Pixels(7, 5), clWhite);
+    B.SetHeight(0);
+    B.SetHeight(3);
+    EXPECT_EQ(B.Width(), 8);
+    EXPECT_EQ(B.Height(), 3);
+    Copy.SetHeight(2);
+    EXPECT_EQ(Copy.Width(), 8);
+    EXPECT_EQ(Copy.Height(), 2);
+}
+
 TEST(Canvas, ScanLineIsBlueLowAndSeesCanvasDrawing)
 {
     auto B = NewBitmap(5, 2);

@@ -204,3 +204,32 @@ TEST_F(CompEd, NumericEditsTakeDigitsThePointAndBackspaceOnly)
     Columns->WidgetKeyPress(Enter);
     EXPECT_EQ(Columns->Text(), "1");
 }
+
+// The editor starts with an empty list of available data sets and keeps the
+// list it is given, freeing the one it held; the last one goes with it.
+TEST(CompEdDataSets, KeepsTheGivenListAndFreesTheOneItHeld)
+{
+    struct TWatchedList : TStringList {
+        explicit TWatchedList(bool& AFreed) : Freed(AFreed) {}
+        ~TWatchedList() override { Freed = true; }
+        bool& Freed;
+    };
+    bool FirstFreed = false, SecondFreed = false;
+    {
+        TRpCompEd Ed(nullptr);
+        ASSERT_NE(Ed.AvailableDataSets(), nullptr);
+        EXPECT_EQ(Ed.AvailableDataSets()->Count(), 0);
+        auto First = std::make_unique<TWatchedList>(FirstFreed);
+        First->Add("Orders");
+        First->Add("Cities");
+        TStrings* Given = First.get();
+        Ed.SetAvailableDataSets(std::move(First));
+        EXPECT_EQ(Ed.AvailableDataSets(), Given);
+        EXPECT_EQ(Ed.AvailableDataSets()->Text(), "Orders\nCities\n");
+        Ed.SetAvailableDataSets(std::make_unique<TWatchedList>(SecondFreed));
+        EXPECT_TRUE(FirstFreed);
+        EXPECT_FALSE(SecondFreed);
+        EXPECT_EQ(Ed.AvailableDataSets()->Count(), 0);
+    }
+    EXPECT_TRUE(SecondFreed);
+}

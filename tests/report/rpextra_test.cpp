@@ -2,6 +2,7 @@
 #include "platform/DialogHook.h"
 #include "platform/DBTables.h"
 #include "platform/Filer.h"
+#include "platform/Metafile.h"
 #include "platform/StdCtrls.h"
 #include "report/RpControllerBands.h"
 #include "report/RpCtrls.h"
@@ -9,6 +10,7 @@
 #include "report/RpExtra.h"
 #include "report/RpRichText.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/ChildTest.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,119 @@ TEST_F(RpExtraTest, UntrustedFormFilesGiveNilWithTheMessage)
     ExpectLoadError(Missing, "Cannot open file");
 }
 
+// ------------------------------------------------------------ pictures
+
+namespace {
+
+const char* const PictureFormVar = "OZ_PICTURE_FORM";
+
+// The round-trip form with two images on its title: an 8 x 6 bitmap sized
+// as a user would (width, then height), red with a blue top-left pixel, and
+// a 50 x 40 metafile holding a rectangle.
+std::unique_ptr<TRpReportForm> AddPictures(std::unique_ptr<TRpReportForm> Form)
+{
+    auto* R = dynamic_cast<TRpReport*>(Form->Components(0));
+    TRpCustomBand* Title = R->Bands()->GetBand(1);
+    TBitmap Bitmap;
+    Bitmap.SetWidth(8);
+    Bitmap.SetHeight(6);
+    Bitmap.Canvas()->Brush()->SetColor(clRed);
+    Bitmap.Canvas()->FillRect(Rect(0, 0, 8, 6));
+    Bitmap.Canvas()->SetPixels(0, 0, clBlue);
+    auto* Image1 = Title->AddPrintable<TRpImage>();
+    Image1->SetName("Image1");
+    Image1->Picture()->SetGraphic(&Bitmap);
+    TMetafile Drawing;
+    Drawing.SetWidth(50);
+    Drawing.SetHeight(40);
+    {
+        TMetafileCanvas C(&Drawing, nullptr);
+        C.Rectangle(5, 5, 45, 35);
+    }
+    auto* Image2 = Title->AddPrintable<TRpImage>();
+    Image2->SetName("Image2");
+    Image2->Picture()->SetGraphic(&Drawing);
+    return Form;
+}
+
+// Text with the bytes of its first picture replaced by Hex.
+std::string WithPictureData(const std::string& Text, const std::string& Hex)
+{
+    const size_t Start = Text.find("Picture.Data = {");
+    const size_t End = Text.find('}', Start);
+    EXPECT_NE(End, std::string::npos);
+    return Text.substr(0, Start) + "Picture.Data = {" + Hex + Text.substr(End);
+}
+
+}  // namespace
+
+// Each image's picture is stored with its kind and comes back, in a process
+// that has read no form before, as the same graphic.
+TEST_F(RpExtraTest, PicturesComeBackFromTheSavedFormInAFreshProcess)
+{
+    auto Form = AddPictures(MakeForm());
+    const std::string Saved = File("pictures.rpf");
+    WriteComponentFile(Saved, Form.get());
+    const std::string Text = ReadText(Saved);
+    // The class name's length and letters open each picture's bytes.
+    EXPECT_NE(Text.find("07544269746D6170"), std::string::npos) << Text;       // TBitmap
+    EXPECT_NE(Text.find("09544D65746166696C65"), std::string::npos) << Text;   // TMetafile
+    EXPECT_TRUE(RunChildTest("RpExtraChild.PicturesComeBack", {std::string(PictureFormVar) + "=" + Saved}));
+}
+
+TEST(RpExtraChild, PicturesComeBack)
+{
+    const std::string Saved = ChildVar(PictureFormVar);
+    if (Saved.empty())
+        GTEST_SKIP() << "started by RpExtraTest.PicturesComeBackFromTheSavedFormInAFreshProcess";
+    EnsureApplication();
+    TRpReport* Loaded = RpLoadReport(Saved);
+    ASSERT_NE(Loaded, nullptr);
+    auto* Image1 = dynamic_cast<TRpImage*>(Loaded->Owner()->FindComponent("Image1"));
+    auto* Image2 = dynamic_cast<TRpImage*>(Loaded->Owner()->FindComponent("Image2"));
+    ASSERT_TRUE(Image1 && Image2);
+    ASSERT_TRUE(Image1->Picture()->HoldsBitmap());
+    TBitmap* B = Image1->Picture()->Bitmap();
+    EXPECT_EQ(B->Width(), 8);
+    EXPECT_EQ(B->Height(), 6);
+    EXPECT_EQ(B->Canvas()->Pixels(0, 0), clBlue);
+    EXPECT_EQ(B->Canvas()->Pixels(7, 5), clRed);
+    ASSERT_TRUE(Image2->Picture()->HoldsMetafile());
+    TMetafile* M = Image2->Picture()->Metafile();
+    EXPECT_EQ(M->Width(), 50);
+    EXPECT_EQ(M->Height(), 40);
+    EXPECT_GT(M->RecordCount(), 0);
+    RpFreeReport(Loaded);
+}
+
+TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)
+{
+    auto Form = AddPictures(MakeForm());
+    const std::string Good = File("good-pictures.rpf");
+    WriteComponentFile(Good, Form.get());
+    const std::string Text = ReadText(Good);
+    const struct {
+        const char* Name;
+        const char* Hex;
+        const char* Why;
+    } Cases[] = {
+        {"no bytes", "", "Stream read error"},
+        {"a class name longer than the bytes", "C8544269", "a class name of 200 bytes does not fit"},
+        {"a graphic class it does not know", "055449636F6E00", "unknown graphic class \"TIcon\""},
+        {"a bitmap without a picture", "07544269746D6170010203", "no picture in its bytes"},
+        {"a bitmap without bytes", "07544269746D6170", "0 bytes"},
+        {"a metafile that is none", "09544D65746166696C65010203", "not a valid metafile"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ClearAnsweredDialogs();
+        const std::string Name = File("bad-picture.rpf");
+        WriteText(Name, WithPictureData(Text, C.Hex));
+        EXPECT_EQ(RpLoadReport(Name), nullptr);
+        ExpectLoadError(Name, C.Why);
+    }
+}
+
 // The round-trip form with a group, a sub-detail, data sets, an expression, a
 // data text and printer settings of its own.
 std::unique_ptr<TRpReportForm> AddDataClasses(std::unique_ptr<TRpReportForm> Form)
@@ -359,6 +474,18 @@ TEST_F(RpExtraTest, DataClassesAndPrinterSettingsComeBackFromTheFormFile)
 // Every published property of A and B alike (sub-objects property by
 // property, string lists by their text, references by name); rich texts
 // also with every format of their text.
+// The same kind of graphic of the same size; bitmaps with the same pixels.
+void ExpectSamePicture(TPicture* A, TPicture* B, const std::string& Where)
+{
+    ASSERT_EQ(A->HoldsBitmap(), B->HoldsBitmap()) << Where;
+    EXPECT_EQ(A->HoldsMetafile(), B->HoldsMetafile()) << Where;
+    EXPECT_EQ(A->Width(), B->Width()) << Where;
+    EXPECT_EQ(A->Height(), B->Height()) << Where;
+    if (A->HoldsBitmap()) {
+        EXPECT_TRUE(A->Bitmap()->SameImage(*B->Bitmap())) << Where;
+    }
+}
+
 void ExpectSameProperties(TObject* A, TObject* B, const std::string& Path)
 {
     ASSERT_EQ(A->ClassType(), B->ClassType()) << Path;
@@ -387,6 +514,8 @@ void ExpectSameProperties(TObject* A, TObject* B, const std::string& Path)
             ASSERT_EQ(OA == nullptr, OB == nullptr) << Where;
             if (auto* SA = dynamic_cast<TStrings*>(OA))
                 EXPECT_EQ(SA->Text(), dynamic_cast<TStrings*>(OB)->Text()) << Where;
+            else if (auto* PA = dynamic_cast<TPicture*>(OA))
+                ExpectSamePicture(PA, dynamic_cast<TPicture*>(OB), Where);
             else if (OA)
                 ExpectSameProperties(OA, OB, Where);
             break;
@@ -549,15 +678,15 @@ TEST_F(FormRoundTrip, EveryPrintableAndBandClassComesBackWithItsClassAndProperti
              auto* I = Add<TRpImage>(Title(), "Image1", 150, 20);
              auto Picture = std::make_unique<TBitmap>();
              Picture->SetWidth(8);
-             Picture->SetHeight(8);
+             Picture->SetHeight(6);
              Picture->Canvas()->Brush()->SetColor(clRed);
-             Picture->Canvas()->FillRect(Rect(0, 0, 8, 8));
+             Picture->Canvas()->FillRect(Rect(0, 0, 8, 6));
              I->Picture()->SetGraphic(Picture.get());
              I->SetStretch(true);
              I->SetCenter(true);
              return I->Name();
          },
-         {"Stretch = True", "Center = True"},
+         {"Stretch = True", "Center = True", "Picture.Data = {"},
          {}},
         {"TRpDBText",
          [&] {

@@ -6,7 +6,7 @@
 #include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +301,7 @@ const char* const KilledSourceVar = "OZ_EXPORT_CHILD_SOURCE";
 // An export in a child, killed (SIGKILL) as it reports its first progress.
 TEST(ExportChild, KilledDuringTheExport)
 {
-    const std::string Source = EnvText(KilledSourceVar);
+    const std::string Source = ChildVar(KilledSourceVar);
     if (Source.empty())
         GTEST_SKIP() << "started by Export.AKilledExportLeavesNothingForLong";
     const TDialogAnswerer Old = SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
@@ -331,7 +331,7 @@ TEST(Export, AKilledExportLeavesNothingForLong)
 
     for (int Kill = 0; Kill < 2; ++Kill) {
         const pid_t Pid =
-            StartChild("ExportChild.KilledDuringTheExport", {std::string(KilledSourceVar) + "=" + Source});
+            StartChildTest("ExportChild.KilledDuringTheExport", {std::string(KilledSourceVar) + "=" + Source});
         const int Status = WaitChild(Pid, 30000);
         ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
     }

@@ -7,12 +7,11 @@
 // own (without them) a child test does nothing.
 #include "tests/workbench/RecordingRig.h"
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ChildTest.h"
 #include "workbench/Appforms.h"
 
 #include <csignal>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,7 +75,7 @@ struct TempDir {
 
 // The main window of a child, in the folder the parent named.
 struct ChildWindow {
-    std::string Dir = EnvText(ChildDirVar);
+    std::string Dir = ChildVar(ChildDirVar);
     TMainFormOptions Options;
     std::unique_ptr<TMainForm> Form;
     UserAnswers User;
@@ -100,7 +99,7 @@ struct ChildWindow {
 
 TEST(RecordingChild, RecordsUntilTheDiskIsFull)
 {
-    if (EnvText(ChildDirVar).empty())
+    if (ChildVar(ChildDirVar).empty())
         GTEST_SKIP() << "started by RecordingShutdown";
     ChildWindow C;
     C.Build();
@@ -128,10 +127,10 @@ TEST(RecordingChild, RecordsUntilTheDiskIsFull)
 
 TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
 {
-    if (EnvText(ChildDirVar).empty())
+    if (ChildVar(ChildDirVar).empty())
         GTEST_SKIP() << "started by RecordingShutdown";
     ChildWindow C;
-    C.Options.PortOverride = std::stoi(EnvText("OZ_RECORD_CHILD_PORT"));
+    C.Options.PortOverride = std::stoi(ChildVar("OZ_RECORD_CHILD_PORT"));
     C.Build();
     SetApplicationMainForm(C.Form.get());
     ZebbSer->SetBaudIfOpen(38400);
@@ -140,7 +139,7 @@ TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
     CloseMainFormOnTerminationSignal();
     Find<TAction>(C.Form.get(), "actnSaveFile")->Execute();
     ASSERT_TRUE(Probe(*C.Form).Recording());
-    if (EnvText("OZ_RECORD_CHILD_ANNOTATE") == "1") {
+    if (ChildVar("OZ_RECORD_CHILD_ANNOTATE") == "1") {
         // The user is typing a note when the program is told to end or dies.
         ASSERT_TRUE(ProcessUntil([&] { return Probe(*C.Form).RecordedCount() >= 40; }, 10000));
         C.User.WhileAnnotating = [&] {
@@ -172,7 +171,7 @@ TEST(RecordingShutdown, AFullDiskStopsTheRecordingOnWholeRecordsAndIsToldOnce)
         if (K.TargetExists)
             WriteText(Target, "older recording");
         // Room for 20 records and part of the 21st.
-        const pid_t Pid = StartChild("RecordingChild.RecordsUntilTheDiskIsFull",
+        const pid_t Pid = StartChildTest("RecordingChild.RecordsUntilTheDiskIsFull",
                                      {std::string(ChildDirVar) + "=" + D.Path}, 20 * 132 + 60);
         const int Status = WaitChild(Pid, 60000);
         ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
@@ -212,7 +211,7 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
         ASSERT_TRUE(Sim.Start());
         Sim.SetKeepSent(true);
         const std::string Target = D.Path + "/Signals/run.zrp";
-        const pid_t Pid = StartChild("RecordingChild.RecordsFromTheAnalyzerUntilSignalled",
+        const pid_t Pid = StartChildTest("RecordingChild.RecordsFromTheAnalyzerUntilSignalled",
                                      {std::string(ChildDirVar) + "=" + D.Path,
                                       "OZ_RECORD_CHILD_PORT=" + std::to_string(DeviceToPortNumber(Sim.SlavePath())),
                                       std::string("OZ_RECORD_CHILD_ANNOTATE=") + (K.Annotating ? "1" : "0")});

@@ -1,7 +1,7 @@
 // The settings file: what a start reads, what a close writes, and the
 // values a damaged or hand-edited file may hold.
 #include "tests/workbench/MainRig.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/Components.h"
 #include "tests/support/FileFaults.h"
 
@@ -425,7 +425,7 @@ const char* const CloseChildHowVar = "OZ_SETTINGS_CHILD_CLOSE";
 // does.
 TEST(SettingsChild, ClosesOnAFullDisk)
 {
-    const std::string Dir = EnvText(CloseChildDirVar);
+    const std::string Dir = ChildVar(CloseChildDirVar);
     if (Dir.empty())
         GTEST_SKIP() << "started by Settings.ARequestToEndTheProgramEndsItWhileASaveFailureIsShown";
     TMainFormOptions Options;
@@ -440,7 +440,7 @@ TEST(SettingsChild, ClosesOnAFullDisk)
     });
     CloseMainFormOnTerminationSignal();
     AddText(Dir + "/ready", "");
-    if (EnvText(CloseChildHowVar) == "user")
+    if (ChildVar(CloseChildHowVar) == "user")
         Form->Close();
     else
         Application->Run();
@@ -472,7 +472,7 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
         std::filesystem::create_directory(Program + "/Signals");
         Disk.FillUp();
 
-        const pid_t Pid = StartChild("SettingsChild.ClosesOnAFullDisk", {std::string(CloseChildDirVar) + "=" + Dir,
+        const pid_t Pid = StartChildTest("SettingsChild.ClosesOnAFullDisk", {std::string(CloseChildDirVar) + "=" + Dir,
                                                                           std::string(CloseChildHowVar) + "=" + How});
         const std::string Mark = Dir + (std::string(How) == "user" ? "/boxes" : "/ready");
         const bool Up = sim::AnalyzerSim::WaitFor([&] { return std::filesystem::exists(Mark); }, 20000);
