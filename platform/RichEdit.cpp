@@ -658,10 +658,11 @@ void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double 
     QTextOption Option(Aligns[P.Format.Alignment]);
     Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A tab stop every half inch from the rectangle's left edge, on every
-    // line whatever its indent (a hanging bullet's tab lands on the indent).
-    // The layout measures tabs from the start of a line: the stops are given
-    // relative to LineLeft, which is why a line that starts elsewhere is laid
-    // out on its own.
+    // line whatever its indent. A first line that hangs left of the indent
+    // has a stop at the indent instead of those before it: a hanging
+    // bullet's tab lands on the indent. The layout measures tabs from the
+    // start of a line: the stops are given relative to LineLeft, which is
+    // why a line that starts elsewhere is laid out on its own.
     //
     // The stops are left stops, given as delimiter stops on a character the
     // text does not hold: the text after one is placed alike, but the layout
@@ -672,13 +673,19 @@ void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double 
     const double Step = FDpiX / 2.0;
     Option.setTabStopDistance(Step);
     QList<QTextOption::Tab> Tabs;
+    const auto Stop = [&](double At) {
+        Tabs.push_back(Delimited ? QTextOption::Tab(At, QTextOption::DelimiterTab, NoDelimiter)
+                                 : QTextOption::Tab(At, QTextOption::LeftTab));
+    };
+    const double Hang = std::max(0.0, Left - LineLeft);
+    if (Hang > 0)
+        Stop(Hang);
     for (int K = 1; K <= 1000; ++K) {
         const double At = K * Step - LineLeft;
         if (At > Width + Step)
             break;
-        if (At > 0)
-            Tabs.push_back(Delimited ? QTextOption::Tab(At, QTextOption::DelimiterTab, NoDelimiter)
-                                     : QTextOption::Tab(At, QTextOption::LeftTab));
+        if (At > Hang)
+            Stop(At);
     }
     Option.setTabs(Tabs);
 

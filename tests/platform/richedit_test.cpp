@@ -340,7 +340,9 @@ TEST(RichEdit, FormatRangePlacesByAlignmentIndentsAndSpacing)
     TRichEdit E(nullptr);
     E.Lines()->SetText("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
                        "\\ql left\\par\\qc centre\\par\\qr right\\par"
-                       "\\pard\\li1440 indented\\par\\pard\\li1440\\fi-720 \\bullet\\tab item\\par\\pard\\sb720\\sa360 spaced\\par"
+                       "\\pard\\li1440 indented\\par\\pard\\li1440\\fi-720 \\bullet\\tab item\\par"
+                       "\\pard\\li500\\fi-300 \\bullet\\tab near\\par\\pard\\li1000\\fi-800 \\bullet\\tab far\\par"
+                       "\\pard\\sb720\\sa360 spaced\\par"
                        "\\pard after\\par a\\tab b}");
     // At 1440 dpi a pixel is a twip.
     TRecordingCanvas C(1440);
@@ -356,6 +358,8 @@ TEST(RichEdit, FormatRangePlacesByAlignmentIndentsAndSpacing)
     EXPECT_EQ(C.Find("indented")->At.X, R.Left + 1440);
     EXPECT_EQ(C.Find("\xE2\x80\xA2")->At.X, R.Left + 720);
     EXPECT_EQ(C.Find("item")->At.X, R.Left + 1440) << "a hanging indent's tab goes to the indent";
+    EXPECT_EQ(C.Find("near")->At.X, R.Left + 500) << "to an indent between two stops";
+    EXPECT_EQ(C.Find("far")->At.X, R.Left + 1000) << "past the stops before the indent";
     // 12 points at 1440 dpi; lines a font's height apart.
     EXPECT_EQ(Left->FontHeight, -240);
     EXPECT_EQ(Left->Align, TA_BASELINE | TA_LEFT);
@@ -363,7 +367,7 @@ TEST(RichEdit, FormatRangePlacesByAlignmentIndentsAndSpacing)
     EXPECT_GT(Line, 240);
     EXPECT_LT(Line, 340);
     EXPECT_NEAR(Left->At.Y - R.Top, Line * 0.8, Line * 0.2);   // the first baseline
-    EXPECT_NEAR(C.Find("spaced")->At.Y - C.Find("item")->At.Y, Line + 720, 1);
+    EXPECT_NEAR(C.Find("spaced")->At.Y - C.Find("far")->At.Y, Line + 720, 1);
     EXPECT_NEAR(C.Find("after")->At.Y - C.Find("spaced")->At.Y, Line + 360, 1);
     // A tab stop every half inch.
     ASSERT_TRUE(C.Find("b"));
