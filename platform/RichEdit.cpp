@@ -604,7 +604,7 @@ public:
 private:
     double X(int Twips) const { return Twips * static_cast<double>(FDpiX) / 1440.0; }
     double Y(int Twips) const { return Twips * static_cast<double>(FDpiY) / 1440.0; }
-    void Lay(TParagraphLayout& L, size_t Para, int From, int To, double FirstLeft, double TabsFrom);
+    void Lay(TParagraphLayout& L, size_t Para, int From, int To, double LineLeft, bool OneLine);
     void DrawLine(const TParagraphLayout& L, const QTextLine& Line, double Top, bool Justified);
 
     const TRichFormatText& FText;
@@ -614,10 +614,9 @@ private:
     int FDpiY = 96;
 };
 
-// Lays out paragraph Para from From to To (UTF-16 units): its first line
-// from FirstLeft, the others from the left indent, with tab stops counted
-// from TabsFrom.
-void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double FirstLeft, double TabsFrom)
+// Lays out paragraph Para from From to To (UTF-16 units) in lines that
+// start at LineLeft, or only the first line of it when OneLine is set.
+void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double LineLeft, bool OneLine)
 {
     const TRichParagraph& P = FText.Doc.Paragraphs[Para];
     const QString& Text = FText.Texts[Para];
@@ -658,10 +657,12 @@ void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double 
     static constexpr Qt::Alignment Aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     QTextOption Option(Aligns[P.Format.Alignment]);
     Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A tab stop every half inch from the rectangle's left edge. The layout
-    // measures tabs from the start of a line: the stops are given relative
-    // to the paragraph's first line in the rectangle (a hanging bullet's tab
-    // lands on the indent).
+    // A tab stop every half inch from the rectangle's left edge, on every
+    // line whatever its indent. A first line that hangs left of the indent
+    // has a stop at the indent instead of those before it: a hanging
+    // bullet's tab lands on the indent. The layout measures tabs from the
+    // start of a line: the stops are given relative to LineLeft, which is
+    // why a line that starts elsewhere is laid out on its own.
     //
     // The stops are left stops, given as delimiter stops on a character the
     // text does not hold: the text after one is placed alike, but the layout
@@ -672,13 +673,19 @@ void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double 
     const double Step = FDpiX / 2.0;
     Option.setTabStopDistance(Step);
     QList<QTextOption::Tab> Tabs;
+    const auto Stop = [&](double At) {
+        Tabs.push_back(Delimited ? QTextOption::Tab(At, QTextOption::DelimiterTab, NoDelimiter)
+                                 : QTextOption::Tab(At, QTextOption::LeftTab));
+    };
+    const double Hang = std::max(0.0, Left - LineLeft);
+    if (Hang > 0)
+        Stop(Hang);
     for (int K = 1; K <= 1000; ++K) {
-        const double At = K * Step - TabsFrom;
+        const double At = K * Step - LineLeft;
         if (At > Width + Step)
             break;
-        if (At > 0)
-            Tabs.push_back(Delimited ? QTextOption::Tab(At, QTextOption::DelimiterTab, NoDelimiter)
-                                     : QTextOption::Tab(At, QTextOption::LeftTab));
+        if (At > Hang)
+            Stop(At);
     }
     Option.setTabs(Tabs);
 
@@ -693,11 +700,11 @@ void TFormatter::Lay(TParagraphLayout& L, size_t Para, int From, int To, double 
     if (!OneFont)
         L.Layout->setFormats(Formats);
     L.Layout->beginLayout();
-    for (int N = 0; N <= L.Text.size(); ++N) {   // every line takes a character at least
+    const int MaxLines = OneLine ? 1 : static_cast<int>(L.Text.size()) + 1;   // every line takes a character at least
+    for (int N = 0; N < MaxLines; ++N) {
         QTextLine Line = L.Layout->createLine();
         if (!Line.isValid())
             break;
-        const double LineLeft = N == 0 ? FirstLeft : Left;
         Line.setLineWidth(std::max(0.0, Width - (LineLeft - Left)));
         Line.setPosition(QPointF(LineLeft, 0));
     }
@@ -739,12 +746,15 @@ int TFormatter::Run()
         // page costs what it holds however long the paragraph is. A window
         // that ends inside the paragraph may cut its last line short: that
         // line is laid out again at the start of the next window. A window
-        // with no other line is widened.
+        // with no other line is widened. A first line with an indent of its
+        // own has tab stops of its own: it is laid out alone, and the lines
+        // after it from the next window on.
         int Window = LayoutWindow;
         for (int Pos = From;;) {
             const int WindowEnd = To - Pos > Window ? Pos + Window : To;
+            const bool Indented = Pos == From && FirstLeft != Left;
             TParagraphLayout L;
-            Lay(L, Para, Pos, WindowEnd, Pos == From ? FirstLeft : Left, FirstLeft);
+            Lay(L, Para, Pos, WindowEnd, Indented ? FirstLeft : Left, Indented);
             const int Lines = L.Layout->lineCount();
             if (Lines == 0) {
                 // An empty paragraph: one line of its mark's height.
@@ -753,8 +763,11 @@ int TFormatter::Run()
                 Top += L.MarkHeight;
                 break;
             }
-            const bool Last = WindowEnd == To;
-            const int Whole = Last ? Lines : Lines - 1;
+            const QTextLine Final = L.Layout->lineAt(Lines - 1);
+            const int Laid = Final.textStart() + Final.textLength();
+            const bool Reached = Laid >= L.Text.size();   // the lines hold all of the window
+            const bool Last = Reached && WindowEnd == To;
+            const int Whole = Reached && !Last ? Lines - 1 : Lines;
             if (Whole == 0) {
                 Window *= 2;
                 continue;
@@ -770,7 +783,7 @@ int TFormatter::Run()
             }
             if (Last)
                 break;
-            Pos += L.Layout->lineAt(Whole).textStart();
+            Pos += Whole < Lines ? L.Layout->lineAt(Whole).textStart() : Laid;
         }
         Top += Y(P.Format.SpaceAfter);
     }

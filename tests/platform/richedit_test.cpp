@@ -340,7 +340,9 @@ TEST(RichEdit, FormatRangePlacesByAlignmentIndentsAndSpacing)
     TRichEdit E(nullptr);
     E.Lines()->SetText("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
                        "\\ql left\\par\\qc centre\\par\\qr right\\par"
-                       "\\pard\\li1440 indented\\par\\pard\\li1440\\fi-720 \\bullet\\tab item\\par\\pard\\sb720\\sa360 spaced\\par"
+                       "\\pard\\li1440 indented\\par\\pard\\li1440\\fi-720 \\bullet\\tab item\\par"
+                       "\\pard\\li500\\fi-300 \\bullet\\tab near\\par\\pard\\li1000\\fi-800 \\bullet\\tab far\\par"
+                       "\\pard\\sb720\\sa360 spaced\\par"
                        "\\pard after\\par a\\tab b}");
     // At 1440 dpi a pixel is a twip.
     TRecordingCanvas C(1440);
@@ -356,6 +358,8 @@ TEST(RichEdit, FormatRangePlacesByAlignmentIndentsAndSpacing)
     EXPECT_EQ(C.Find("indented")->At.X, R.Left + 1440);
     EXPECT_EQ(C.Find("\xE2\x80\xA2")->At.X, R.Left + 720);
     EXPECT_EQ(C.Find("item")->At.X, R.Left + 1440) << "a hanging indent's tab goes to the indent";
+    EXPECT_EQ(C.Find("near")->At.X, R.Left + 500) << "to an indent between two stops";
+    EXPECT_EQ(C.Find("far")->At.X, R.Left + 1000) << "past the stops before the indent";
     // 12 points at 1440 dpi; lines a font's height apart.
     EXPECT_EQ(Left->FontHeight, -240);
     EXPECT_EQ(Left->Align, TA_BASELINE | TA_LEFT);
@@ -363,12 +367,59 @@ TEST(RichEdit, FormatRangePlacesByAlignmentIndentsAndSpacing)
     EXPECT_GT(Line, 240);
     EXPECT_LT(Line, 340);
     EXPECT_NEAR(Left->At.Y - R.Top, Line * 0.8, Line * 0.2);   // the first baseline
-    EXPECT_NEAR(C.Find("spaced")->At.Y - C.Find("item")->At.Y, Line + 720, 1);
+    EXPECT_NEAR(C.Find("spaced")->At.Y - C.Find("far")->At.Y, Line + 720, 1);
     EXPECT_NEAR(C.Find("after")->At.Y - C.Find("spaced")->At.Y, Line + 360, 1);
     // A tab stop every half inch.
     ASSERT_TRUE(C.Find("b"));
     EXPECT_EQ(C.Find("b")->At.X, R.Left + 720);
     EXPECT_EQ(C.Find("b")->At.Y, C.Find("a")->At.Y);
+}
+
+// Tab stops lie every half inch from the rectangle's left edge on every line
+// of a paragraph, as a word processor places them: an indent off that grid
+// moves no stop, neither on the paragraph's first line nor on its later
+// ones, and the pages that continue the paragraph have the same stops.
+TEST(RichEdit, FormatRangeKeepsTabStopsOnEveryLineOfEveryPage)
+{
+    EnsureApplication();
+    for (const char* Indents : {"\\fi360", "\\li1000\\fi360", "\\li1000\\fi-300"}) {
+        SCOPED_TRACE(Indents);
+        // Rows of tab-separated cells, one paragraph over three pages.
+        std::string S = std::string("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard") + Indents + "\\f0\\fs20 ";
+        for (int I = 0; I < 150; ++I)
+            S += "Row " + std::to_string(I) + "\\tab " + std::to_string(I * 37 % 1000) + ".5\\tab L/min\\tab ok" +
+                 (I + 1 < 150 ? "\\line " : "}");
+        TRichEdit E(nullptr);
+        E.Lines()->SetText(S);
+        // At 1440 dpi a pixel is a twip.
+        const TRect Page = Rect(1000, 500, 1000 + 1440 * 6, 500 + 1440 * 8);
+        int Pages = 0;
+        int Rows = 0;
+        std::vector<std::string> Misplaced;
+        for (int Next = 0; Next <= E.GetTextLen() && Pages < 10; ++Pages) {
+            TRecordingCanvas C(1440);
+            Next = E.FormatRange(Range(&C, Page, Next), true);
+            for (size_t I = 0; I < C.Texts.size(); ++I) {
+                const auto& T = C.Texts[I];
+                if (T.Text.rfind("Row ", 0) == 0) {   // a line's first cell
+                    ++Rows;
+                    continue;
+                }
+                // A cell after a tab: at the first stop past the cell before.
+                ASSERT_GT(I, 0u) << T.Text;
+                const auto& Before = C.Texts[I - 1];
+                const int End = Before.At.X + Before.Width;
+                if ((T.At.X - Page.Left) % 720 != 0 || T.At.X < End - 5 || T.At.X > End + 720)
+                    Misplaced.push_back("page " + std::to_string(Pages + 1) + ": [" + T.Text + "] at " +
+                                        std::to_string(T.At.X - Page.Left) + " after [" + Before.Text +
+                                        "] to " + std::to_string(End - Page.Left));
+            }
+        }
+        EXPECT_EQ(Pages, 3);
+        EXPECT_EQ(Rows, 150);
+        EXPECT_TRUE(Misplaced.empty()) << Misplaced.size() << " cells off their stops, the first "
+                                       << Misplaced.front() << ", the last " << Misplaced.back();
+    }
 }
 
 TEST(RichEdit, FormatRangeDrawsEachRunInItsFontAndColours)
@@ -440,13 +491,20 @@ TEST(RichEdit, FormatRangeEdges)
     EXPECT_EQ(AfterEmpty, Length + 1);
     ASSERT_EQ(Empty.Texts.size(), 1u);
     EXPECT_EQ(Empty.Texts[0].Text, "third");
-    // A rectangle with no width still places every character once.
-    TRecordingCanvas Thin(300);
-    EXPECT_EQ(E.FormatRange(Range(&Thin, Rect(0, 0, 0, 1440 * 40), 0), true), Length + 1);
-    std::string All;
-    for (const auto& T : Thin.Texts)
-        All += T.Text;
-    EXPECT_EQ(All, "firstthird");
+    // A rectangle with no width still places every character once, and so
+    // do first indents past either edge of the rectangle.
+    const auto Drawn = [&](int Width) {
+        TRecordingCanvas C(300);
+        EXPECT_EQ(E.FormatRange(Range(&C, Rect(0, 0, Width, 1440 * 40), 0), true), E.GetTextLen() + 1);
+        std::string All;
+        for (const auto& T : C.Texts)
+            All += T.Text;
+        return All;
+    };
+    EXPECT_EQ(Drawn(0), "firstthird");
+    E.Lines()->SetText("{\\rtf1\\fi9000 first\\tab\\par\\par\\pard\\li500\\fi-2000\\tab third}");
+    EXPECT_EQ(Drawn(0), "firstthird");
+    EXPECT_EQ(Drawn(1440), "firstthird");
 }
 
 TEST(RichEdit, FormatRangePrintsIntoAPdfOverTwoPages)
@@ -625,8 +683,10 @@ std::string ReadFile(const std::string& Name)
 
 // The pages of an ordinary report, drawn as the format range has always
 // drawn them: each text at the same place in the same font. The listing was
-// taken from the layout that laid out each paragraph whole; a difference
-// is written to the test artifacts beside the expected listing.
+// taken from the layout that laid out each paragraph whole (with the tabs on
+// the later lines of a paragraph with a first indent since put back on the
+// stops of its other lines); a difference is written to the test artifacts
+// beside the expected listing.
 TEST(RichEdit, FormatRangeDrawsAReportAsItAlwaysHas)
 {
     EnsureApplication();
