@@ -198,6 +198,17 @@ TEST_P(ColumnScan, FindsTheColumnsAndRowsOfEveryPoint)
     ASSERT_EQ(Found.size(), Expected.size());
     for (size_t i = 0; i < Found.size(); ++i)
         EXPECT_EQ(Found[i], Expected[i]) << "column " << i;
+    // Too few points to a column: a point at a time costs less.
+    std::vector<double> Sparse;
+    for (int P = std::min(H->PixelStart(), H->PixelEnd()); P < std::max(H->PixelStart(), H->PixelEnd()); ++P) {
+        double A, B;
+        H->PixelEdge(true, P, A);
+        H->PixelEdge(true, P + 1, B);
+        for (int k = 0; k < ChScanMinPointsPerColumn - 1; ++k)
+            Sparse.push_back(std::min(A, B) + std::abs(B - A) * (k + 0.5) / (ChScanMinPointsPerColumn - 1));
+    }
+    std::sort(Sparse.begin(), Sparse.end());
+    EXPECT_FALSE(ChCanScanColumns(H, V, Sparse.data(), 0, static_cast<int>(Sparse.size()) - 1));
     // Values out of order are not taken.
     std::swap(Xs[10], Xs[40]);
     EXPECT_FALSE(ChCanScanColumns(H, V, Xs.data(), 0, N - 1));
