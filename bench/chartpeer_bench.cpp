@@ -1,5 +1,5 @@
 // The repaint of an 800 x 400 2-D chart of one series of 10,000, 100,000 or
-// 1,000,000 points (the same curve over the same X range) against the most
+// 1,000,000 points (a thousandth apart in X) against the most
 // widely used Qt plotting library drawing the same data at the same size in
 // the same process: a line (ours as the line series and as the
 // fast line series drawing all points, theirs with its default adaptive
@@ -29,8 +29,7 @@ namespace {
 
 constexpr int Width = 800, Height = 400;
 
-// Points over X 0..100, however many there are.
-double XOf(int i, int Count) { return i * 100.0 / Count; }
+double XOf(int i) { return i * 0.001; }
 double YOf(double X) { return 100 * std::sin(X * 3) + 20 * std::sin(X * 47); }
 
 enum TKind { kLine, kFastLine, kArea, kPoint };
@@ -65,7 +64,7 @@ struct TOurs {
         TChartSeries* S = NewSeries(Kind, Form.get());
         S->SetSeriesColor(clRed);
         for (int i = 0; i < Count; ++i)
-            S->AddXY(XOf(i, Count), YOf(XOf(i, Count)));
+            S->AddXY(XOf(i), YOf(XOf(i)));
         Chart->AddSeries(S);
         Repaint();
     }
@@ -96,7 +95,7 @@ struct TTheirs {
         }
         QVector<double> X(Count), Y(Count);
         for (int i = 0; i < Count; ++i) {
-            X[i] = XOf(i, Count);
+            X[i] = XOf(i);
             Y[i] = YOf(X[i]);
         }
         G->setData(X, Y, true);

@@ -511,6 +511,8 @@ public:
                               TGradientDirection Direction, int Balance = 50) = 0;
     virtual void Invalidate() = 0;
     virtual void Line(int X0, int Y0, int X1, int Y1) = 0;
+    // Count / 2 lines from Ends[2k] to Ends[2k + 1], as Line draws each.
+    virtual void Lines(const TPoint* Ends, int Count);
     virtual void Polyline(const TPoint* Points, int Count) = 0;
     virtual void Polygon(const TPoint* Points, int Count) = 0;
     virtual void RotateLabel(int X, int Y, const std::string& Text, double Angle) = 0;
@@ -717,6 +719,7 @@ public:
                       TGradientDirection Direction, int Balance = 50) override;
     void Invalidate() override { BufferStale = true; }
     void Line(int X0, int Y0, int X1, int Y1) override;
+    void Lines(const TPoint* Ends, int Count) override;
     void Polyline(const TPoint* Points, int Count) override;
     void Polygon(const TPoint* Points, int Count) override;
     void RotateLabel(int X, int Y, const std::string& Text, double Angle) override;

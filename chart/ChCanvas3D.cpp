@@ -138,6 +138,11 @@ void TChCanvas3D::Line(int X0, int Y0, int X1, int Y1)
     ReferenceCanvas->LineTo(X1, Y1);
 }
 
+void TChCanvas3D::Lines(const TPoint* Ends, int Count)
+{
+    ReferenceCanvas->Lines(Ends, Count);
+}
+
 void TChCanvas3D::DoHorizLine(int X0, int X1, int Y)
 {
     Line(X0, Y, X1, Y);

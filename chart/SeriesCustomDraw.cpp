@@ -489,20 +489,22 @@ bool TCustomSeries::DrawColumnsScanned()
         C->Brush->SetColor(Color);
     LinePrepareCanvas(C, FColorEachLine ? Color : DrawingSeriesColor());
     bool Drew = true;
+    FLineBatch.Begin(C);
     ChScanColumns(Horiz, Vert, Xs, Ys, From, Last, FPointPixels,
                   [&](int ColumnX, int First, int Final, int YFirst, int YLast, int Lo, int Hi) {
                       Drew = ColumnX != FPrevPoint.X || YFirst != FPrevPoint.Y;
                       if (Drew)
-                          C->Line(FPrevPoint.X, FPrevPoint.Y, ColumnX, YFirst);
+                          FLineBatch.Line(FPrevPoint.X, FPrevPoint.Y, ColumnX, YFirst);
                       FPrevPoint = {ColumnX, YFirst};
                       if (Final > First) {
                           if (Lo <= Hi) {
-                              C->Line(ColumnX, Lo, ColumnX, Hi + 1);
+                              FLineBatch.Line(ColumnX, Lo, ColumnX, Hi + 1);
                               Drew = true;
                           }
                           FPrevPoint = {ColumnX, YLast};
                       }
                   });
+    FLineBatch.End();
     // DrawValue sets the pen black before each point and prepares the line
     // pen only for a line it draws: a last column that drew nothing leaves
     // it black, as there.

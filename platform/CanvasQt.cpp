@@ -91,21 +91,18 @@ bool BlitKeyed(QImage& Dst, TCanvas& Canvas, const TCanvasOp& Op, QRect& Touched
 }
 
 // Lengths (pixels) of the on and off runs of one-pixel styled pens.
+const std::vector<int> SolidRuns, DashRuns{18, 6}, DotRuns{3, 3}, DashDotRuns{9, 6, 3, 6},
+    DashDotDotRuns{9, 3, 3, 3, 3, 3}, AlternateRuns{1, 1};
+
 const std::vector<int>& ThinPattern(TPenStyle Style)
 {
-    static const std::vector<int> Solid;
-    static const std::vector<int> Dash{18, 6};
-    static const std::vector<int> Dot{3, 3};
-    static const std::vector<int> DashDot{9, 6, 3, 6};
-    static const std::vector<int> DashDotDot{9, 3, 3, 3, 3, 3};
-    static const std::vector<int> Alternate{1, 1};
     switch (Style) {
-    case psDash: return Dash;
-    case psDot: return Dot;
-    case psDashDot: return DashDot;
-    case psDashDotDot: return DashDotDot;
-    case psAlternate: return Alternate;
-    default: return Solid;
+    case psDash: return DashRuns;
+    case psDot: return DotRuns;
+    case psDashDot: return DashDotRuns;
+    case psDashDotDot: return DashDotDotRuns;
+    case psAlternate: return AlternateRuns;
+    default: return SolidRuns;
     }
 }
 
@@ -1291,48 +1288,30 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     Notify(Touched);
 }
 
-bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
-{
-    // The painter over the image is open and in its resting state (no
-    // transform, no clip): what it would draw for these pixels is the
-    // colour itself, written here without its per-call state changes.
-    if (FExternal || !FImage || !FOwn || Op.Pts.size() != 2)
-        return false;
-    const QImage::Format Format = FImage->format();
-    if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32 && Format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    TPen& Pen = *Canvas.Pen();
-    const TCanvasTransform& Tr = Canvas.Transform();
-    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
-        return false;
-    const QRgb OnColor = ToQColor(Pen.Color()).rgba();
-    if (qAlpha(OnColor) != 255)
-        return false;
-    const std::vector<int>& Pattern = ThinPattern(Pen.Style());
-    const bool DrawGaps = !Pattern.empty() && Canvas.BackgroundMode() == bkOpaque;
+// What one-pixel lines write into the image: the pen's colour, the gaps'
+// (when drawn), the pattern and the writable area, the image within the
+// clip.
+struct TCanvasSurface::TThinPen {
+    QRgb OnColor = 0;
     QRgb GapColor = 0;
-    if (DrawGaps) {
-        GapColor = ToQColor(Canvas.BackgroundColor()).rgba();
-        if (qAlpha(GapColor) != 255)
-            return false;
-    }
+    bool DrawGaps = false;
+    const std::vector<int>* Pattern = nullptr;
+    const QRegion* Clip = nullptr;   // only where more than its bounding rectangle
+    QRect Area;
+    int DX = 0, DY = 0;
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
 
-    // Writable area: the image, within the clip.
-    const TCanvas::TClipState& ClipState = Canvas.FClip;
-    const QRegion* Clip = ClipState.HasClip ? &ClipState.Clip.Data()->Region : nullptr;
-    QRect Area(QPoint(0, 0), FImage->size());
-    if (Clip) {
-        Area = Area.intersected(Clip->boundingRect());
-        if (Clip->rectCount() <= 1)
-            Clip = nullptr;   // the bounding rectangle is the clip
-    }
-    const int DX = static_cast<int>(Tr.DX), DY = static_cast<int>(Tr.DY);
-    const QPoint A(Op.Pts[0].X + DX, Op.Pts[0].Y + DY), B(Op.Pts[1].X + DX, Op.Pts[1].Y + DY);
-    if (!Area.isEmpty()) {
+    // The device pixel of a canvas point.
+    QPoint Device(const TPoint& P) const { return {P.X + DX, P.Y + DY}; }
+
+    // The pixels of the line A -> B without B, the pattern from its start.
+    void Line(QPoint A, QPoint B) const
+    {
+        if (Area.isEmpty())
+            return;
         const int Left = Area.left(), Top = Area.top(), Right = Area.right(), Bottom = Area.bottom();
-        uchar* Bits = const_cast<uchar*>(FImage->constBits());
-        const qsizetype Stride = FImage->bytesPerLine();
-        TPatternWalker Walker(Pattern);
+        TPatternWalker Walker(*Pattern);
         WalkThinLine(A, B, Walker, [&](int X, int Y, bool IsOn) {
             if (!IsOn && !DrawGaps)
                 return;
@@ -1341,9 +1320,84 @@ bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
             reinterpret_cast<QRgb*>(Bits + Y * Stride)[X] = IsOn ? OnColor : GapColor;
         });
     }
+
     // The rectangle the painter path reports for a line.
-    Notify(QRect(QPoint(std::min(A.x(), B.x()), std::min(A.y(), B.y())), QPoint(std::max(A.x(), B.x()), std::max(A.y(), B.y())))
-               .adjusted(-3, -3, 3, 3));
+    static QRect Touched(QPoint A, QPoint B)
+    {
+        return QRect(QPoint(std::min(A.x(), B.x()), std::min(A.y(), B.y())), QPoint(std::max(A.x(), B.x()), std::max(A.y(), B.y())))
+            .adjusted(-3, -3, 3, 3);
+    }
+};
+
+bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
+{
+    // The painter over the image is open and in its resting state (no
+    // transform, no clip): what it would draw for these pixels is the
+    // colour itself, written here without its per-call state changes.
+    if (FExternal || !FImage || !FOwn)
+        return false;
+    const QImage::Format Format = FImage->format();
+    if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32 && Format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    TPen& Pen = *Canvas.Pen();
+    const TCanvasTransform& Tr = Canvas.Transform();
+    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
+        return false;
+    Thin.OnColor = ToQColor(Pen.Color()).rgba();
+    if (qAlpha(Thin.OnColor) != 255)
+        return false;
+    Thin.Pattern = &ThinPattern(Pen.Style());
+    Thin.DrawGaps = !Thin.Pattern->empty() && Canvas.BackgroundMode() == bkOpaque;
+    if (Thin.DrawGaps) {
+        Thin.GapColor = ToQColor(Canvas.BackgroundColor()).rgba();
+        if (qAlpha(Thin.GapColor) != 255)
+            return false;
+    }
+    const TCanvas::TClipState& ClipState = Canvas.FClip;
+    Thin.Clip = ClipState.HasClip ? &ClipState.Clip.Data()->Region : nullptr;
+    Thin.Area = QRect(QPoint(0, 0), FImage->size());
+    if (Thin.Clip) {
+        Thin.Area = Thin.Area.intersected(Thin.Clip->boundingRect());
+        if (Thin.Clip->rectCount() <= 1)
+            Thin.Clip = nullptr;   // the bounding rectangle is the clip
+    }
+    Thin.DX = static_cast<int>(Tr.DX);
+    Thin.DY = static_cast<int>(Tr.DY);
+    Thin.Bits = const_cast<uchar*>(FImage->constBits());
+    Thin.Stride = FImage->bytesPerLine();
+    return true;
+}
+
+bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    TThinPen Thin;
+    if (Op.Pts.size() != 2 || !ThinPenOf(Canvas, Thin))
+        return false;
+    const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
+    Thin.Line(A, B);
+    Notify(TThinPen::Touched(A, B));
+    return true;
+}
+
+bool TCanvasSurface::PaintsThinLines(TCanvas& Canvas)
+{
+    TThinPen Thin;
+    return !FPath->Open && Painter() && ThinPenOf(Canvas, Thin);
+}
+
+bool TCanvasSurface::PaintThinLines(TCanvas& Canvas, const TPoint* Ends, int Count)
+{
+    TThinPen Thin;
+    if (FPath->Open || !Painter() || !ThinPenOf(Canvas, Thin))
+        return false;
+    QRect Touched;
+    for (int K = 0; K + 1 < Count; K += 2) {
+        const QPoint A = Thin.Device(Ends[K]), B = Thin.Device(Ends[K + 1]);
+        Thin.Line(A, B);
+        Touched |= TThinPen::Touched(A, B);
+    }
+    // One notice for all: the rectangle holds every line's.
+    Notify(Touched);
     return true;
 }
 

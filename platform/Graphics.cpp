@@ -729,6 +729,26 @@ void TCanvas::LineTo(int X, int Y)
     DoPerform(Op);
 }
 
+void TCanvas::Lines(const TPoint* Ends, int Count)
+{
+    const int N = Ends ? Count / 2 * 2 : 0;
+    if (N <= 0)
+        return;
+    SyncBrushBackground();
+    if (FSurface && FSurface->PaintsThinLines(*this)) {
+        Changing();
+        if (FSurface->PaintThinLines(*this, Ends, N)) {
+            SetPenPos(Ends[N - 1]);
+            Changed();
+            return;
+        }
+    }
+    for (int K = 0; K < N; K += 2) {
+        MoveTo(Ends[K].X, Ends[K].Y);
+        LineTo(Ends[K + 1].X, Ends[K + 1].Y);
+    }
+}
+
 void TCanvas::PolyPoints(TCanvasOp::TKind Kind, const TPoint* Points, int Count)
 {
     if (!Points || Count <= 0)

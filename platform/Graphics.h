@@ -507,6 +507,11 @@ public:
     void SetPenPos(const TPoint& Value);
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
+    // Count / 2 lines, from Ends[2k] to Ends[2k + 1], each as MoveTo and
+    // LineTo would draw it; the pen ends at the last end. Where the surface
+    // writes thin lines straight into its pixels, all of them are written
+    // in one go.
+    void Lines(const TPoint* Ends, int Count);
     void Polyline(const std::vector<TPoint>& Points);
     void Polyline(const TPoint* Points, int Count);
     void Polygon(const std::vector<TPoint>& Points);

@@ -154,9 +154,20 @@ public:
     void Paint(TCanvas& Canvas, const TCanvasOp& Op);
     // Surface pixel as 0x00BBGGRR, clNone outside or when not readable.
     TColor GetPixel(int X, int Y);
+    // Whether PaintThinLines can write Canvas's lines straight into the
+    // image now.
+    bool PaintsThinLines(TCanvas& Canvas);
+    // The lines of TCanvas::Lines written straight into the image, as
+    // Paint would write them one by one. False (nothing painted) when they
+    // need the painter.
+    bool PaintThinLines(TCanvas& Canvas, const TPoint* Ends, int Count);
 
 private:
     struct TPathState;
+    struct TThinPen;
+    // The pen of one-pixel copy-mode lines on an image this surface paints
+    // itself. False when they need the painter.
+    bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen);
     // Clip, transform (moved by -Offset) and background of Canvas on P.
     void Setup(QPainter& P, TCanvas& Canvas, QPoint Offset);
     void PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);

@@ -63,6 +63,7 @@ const TCase Cases[] = {
     {"line_inverted", Line, [](TChart* C) { C->BottomAxis()->SetInverted(true); }},
     {"line_few_points", Line, nullptr, 500},
     {"fast_line", [](TComponent* O) -> TChartSeries* { return Fast(O); }},
+    {"fast_line_few_points", [](TComponent* O) -> TChartSeries* { return Fast(O); }, nullptr, 500},
     {"fast_line_first_of_column", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetDrawAllPoints(false); return S; }},
     {"fast_line_zoomed", [](TComponent* O) -> TChartSeries* { return Fast(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
     {"fast_line_wide_pen", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->LinePen()->SetWidth(3); return S; }},

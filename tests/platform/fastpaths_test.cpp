@@ -1,7 +1,8 @@
 // The canvas's faster paths give the pixels and sizes of the plain ones:
 // colour-keyed bitmaps written straight into an image against the painter,
 // CopyRect reading its source in place against a copied bitmap, outlines
-// painted as runs against the line writer, plain rectangles written straight
+// painted as runs against the line writer, lines handed over together
+// against the same lines one by one, plain rectangles written straight
 // into an image against the painter, and text measured once per font
 // and text.
 #include "platform/Application.h"
@@ -187,6 +188,75 @@ TEST(CanvasFastPaths, OutlinesMatchTheirLines)
             }
             EXPECT_EQ(Differing(Runs, Lines), 0) << "style " << Style << ", background " << Back;
         }
+    }
+}
+
+// Lines handed over together are written straight into the image in one
+// go: every pen style over both backgrounds, clips and a moved canvas land
+// the pixels of drawing them one by one, and the pen ends at the last end.
+TEST(CanvasFastPaths, LinesMatchTheirLinesOneByOne)
+{
+    EnsureApplication();
+    const std::vector<TPoint> Ends{{5, 5},   {60, 5},  {60, 5},  {60, 40}, {20, 62}, {20, 20}, {20, 20},
+                                   {84, 66}, {-9, 30}, {95, 33}, {44, 2},  {44, 2},  {70, 69}, {10, 61}};
+    struct TCase {
+        const char* Name;
+        TPenStyle Pen;
+        TBackgroundMode Back;
+        TCanvasTransform Move;
+        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    };
+    const TCase Cases[] = {
+        {"solid", psSolid, bkTransparent, {}, 0},
+        {"dashed", psDash, bkTransparent, {}, 0},
+        {"dotted over an opaque background", psDot, bkOpaque, {}, 0},
+        {"clipped", psSolid, bkTransparent, {}, 1},
+        {"clipped with a hole", psDashDot, bkOpaque, {}, 2},
+        {"moved", psSolid, bkTransparent, {1, 1, 7, -3}, 1},
+    };
+    for (const TCase& K : Cases) {
+        QImage Together(W, H, QImage::Format_RGB32), OneByOne(W, H, QImage::Format_RGB32);
+        Together.fill(Qt::white);
+        OneByOne.fill(Qt::white);
+        auto Setup = [&](TCanvas& C) {
+            C.SetTransform(K.Move);
+            if (K.Clip >= 1)
+                C.IntersectClipRect(Rect(10, 8, 70, 60));
+            if (K.Clip == 2)
+                C.ExcludeClipRect(Rect(30, 20, 45, 40));
+            C.Pen()->SetColor(clRed);
+            C.Pen()->SetStyle(K.Pen);
+            C.SetBackgroundMode(K.Back);
+            C.SetBackgroundColor(clAqua);
+        };
+        TPoint PenAfter;
+        {
+            TQtCanvas C(&Together);
+            Setup(C);
+            C.Lines(Ends.data(), static_cast<int>(Ends.size()));
+            PenAfter = C.PenPos();
+            C.Flush();
+        }
+        {
+            TQtCanvas C(&OneByOne);
+            Setup(C);
+            for (size_t I = 0; I + 1 < Ends.size(); I += 2) {
+                C.MoveTo(Ends[I].X, Ends[I].Y);
+                C.LineTo(Ends[I + 1].X, Ends[I + 1].Y);
+            }
+            C.Flush();
+        }
+        EXPECT_EQ(Differing(Together, OneByOne), 0) << K.Name;
+        EXPECT_EQ(PenAfter.X, Ends.back().X) << K.Name;
+        EXPECT_EQ(PenAfter.Y, Ends.back().Y) << K.Name;
+        // Wide pens and painters begun elsewhere take the lines one by one.
+        const int Differ = DirectAgainstPainter(QImage::Format_RGB32, [&](TCanvas& C) {
+            Setup(C);
+            C.Lines(Ends.data(), static_cast<int>(Ends.size()));
+            C.Pen()->SetWidth(3);
+            C.Lines(Ends.data() + 2, 6);
+        });
+        EXPECT_EQ(Differ, 0) << K.Name;
     }
 }
 
