@@ -158,6 +158,11 @@ void TChCanvas3D::Rectangle(int X0, int Y0, int X1, int Y1)
     ReferenceCanvas->Rectangle(X0, Y0, X1, Y1);
 }
 
+void TChCanvas3D::Rectangles(const TRect* Rects, int Count)
+{
+    ReferenceCanvas->Rectangles(Rects, Count);
+}
+
 void TChCanvas3D::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3)
 {
     ReferenceCanvas->RoundRect(X1, Y1, X2, Y2, X3, Y3);

@@ -131,26 +131,20 @@ void SetGapMode(QPainter& P, TCanvas& Canvas)
 
 struct TPatternWalker {
     const std::vector<int>& Runs;
-    int Period = 0;
-    int Pos = 0;
-    explicit TPatternWalker(const std::vector<int>& R) : Runs(R)
-    {
-        for (int L : R)
-            Period += L;
-    }
-    // True when the next pixel is "on"; advances.
+    size_t Run = 0;   // the run the next pixel is in
+    int Left = 0;     // pixels left in it
+    explicit TPatternWalker(const std::vector<int>& R) : Runs(R), Left(R.empty() ? 0 : R[0]) {}
+    // True when the next pixel is "on" (runs of even index); advances.
     bool Next()
     {
-        if (Period == 0)
+        if (Runs.empty())
             return true;
-        int P = Pos % Period;
-        ++Pos;
-        for (size_t I = 0; I < Runs.size(); ++I) {
-            if (P < Runs[I])
-                return I % 2 == 0;
-            P -= Runs[I];
+        if (Left == 0) {
+            Run = Run + 1 == Runs.size() ? 0 : Run + 1;
+            Left = Runs[Run];
         }
-        return true;
+        --Left;
+        return Run % 2 == 0;
     }
 };
 
@@ -1401,9 +1395,76 @@ bool TCanvasSurface::PaintThinLines(TCanvas& Canvas, const TPoint* Ends, int Cou
     return true;
 }
 
-bool TCanvasSurface::PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op)
+// What plain rectangles write into the image: the outline's and the fill's
+// colours (either may be left out) and the writable area, the image within
+// a clip of one rectangle.
+struct TCanvasSurface::TPlainBox {
+    bool Outline = false;
+    bool Fill = false;
+    QRgb PenColor = 0;
+    QRgb BrushColor = 0;
+    QRect Area;
+    int DX = 0, DY = 0;
+    int Extra = 0;   // what the painter path adds around a box it reports
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
+
+    // Columns L..R and rows T..B of the box R on the device.
+    void Box(const TRect& Rc, int& L, int& R, int& T, int& B) const
+    {
+        L = std::min(Rc.Left, Rc.Right) + DX;
+        R = std::max(Rc.Left, Rc.Right) - 1 + DX;
+        T = std::min(Rc.Top, Rc.Bottom) + DY;
+        B = std::max(Rc.Top, Rc.Bottom) - 1 + DY;
+    }
+    // Thinner boxes take the painter's rules for outlines shrunk to a line
+    // or a point.
+    bool Writable(const TRect& Rc) const
+    {
+        int L, R, T, B;
+        Box(Rc, L, R, T, B);
+        return R - L >= 1 && B - T >= 1;
+    }
+    // Writes the pixels of a Writable box.
+    void Paint(const TRect& Rc) const
+    {
+        int L, R, T, B;
+        Box(Rc, L, R, T, B);
+        const auto Span = [&](int Y, int X0, int X1, QRgb Color) {
+            if (Y < Area.top() || Y > Area.bottom())
+                return;
+            X0 = std::max(X0, Area.left());
+            X1 = std::min(X1, Area.right());
+            QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
+            for (int X = X0; X <= X1; ++X)
+                Line[X] = Color;
+        };
+        // The fill leaves out the right column and the bottom row (the
+        // outline's, when there is one).
+        if (Fill)
+            for (int Y = T; Y < B; ++Y)
+                Span(Y, L, R - 1, BrushColor);
+        if (Outline) {
+            Span(T, L, R, PenColor);
+            Span(B, L, R, PenColor);
+            for (int Y = T + 1; Y < B; ++Y) {
+                Span(Y, L, L, PenColor);
+                Span(Y, R, R, PenColor);
+            }
+        }
+    }
+    // The rectangle the painter path reports.
+    QRect Touched(const TRect& Rc) const
+    {
+        return QRect(QPoint(std::min(Rc.Left, Rc.Right) + DX, std::min(Rc.Top, Rc.Bottom) + DY),
+                     QPoint(std::max(Rc.Left, Rc.Right) + DX - 1, std::max(Rc.Top, Rc.Bottom) + DY - 1))
+            .adjusted(-Extra, -Extra, Extra, Extra);
+    }
+};
+
+bool TCanvasSurface::PlainBoxOf(TCanvas& Canvas, TPlainBox& Box)
 {
-    // As PaintThinLine: the painter over the image rests, so the pixels the
+    // As ThinPenOf: the painter over the image rests, so the pixels the
     // painter would fill and stroke may be written straight into the image.
     if (FExternal || !FImage || !FOwn)
         return false;
@@ -1415,66 +1476,71 @@ bool TCanvasSurface::PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op)
         return false;
     TPen& Pen = *Canvas.Pen();
     TBrush& Brush = *Canvas.Brush();
-    const bool Outline = PenVisible(Pen);
-    if (Outline && (Pen.Style() != psSolid || Pen.Width() > 1 || Pen.Mode() != pmCopy))
+    Box.Outline = PenVisible(Pen);
+    if (Box.Outline && (Pen.Style() != psSolid || Pen.Width() > 1 || Pen.Mode() != pmCopy))
         return false;
-    const bool Fill = Brush.Style() != bsClear && Brush.Color() != clNone;
-    if (Brush.Bitmap() || (Fill && Brush.Style() != bsSolid))
+    Box.Fill = Brush.Style() != bsClear && Brush.Color() != clNone;
+    if (Brush.Bitmap() || (Box.Fill && Brush.Style() != bsSolid))
         return false;
-    QRgb PenColor = 0, BrushColor = 0;
-    if (Outline) {
-        PenColor = ToQColor(Pen.Color()).rgba();
-        if (qAlpha(PenColor) != 255)
+    if (Box.Outline) {
+        Box.PenColor = ToQColor(Pen.Color()).rgba();
+        if (qAlpha(Box.PenColor) != 255)
             return false;
     }
-    if (Fill) {
-        BrushColor = ToQColor(Brush.Color()).rgba();
-        if (qAlpha(BrushColor) != 255)
+    if (Box.Fill) {
+        Box.BrushColor = ToQColor(Brush.Color()).rgba();
+        if (qAlpha(Box.BrushColor) != 255)
             return false;
     }
-    // The box: columns L..R and rows T..B. Thinner boxes take the
-    // painter's rules for outlines shrunk to a line or a point.
-    const int DX = static_cast<int>(Tr.DX), DY = static_cast<int>(Tr.DY);
-    const int L = std::min(Op.R.Left, Op.R.Right) + DX, R = std::max(Op.R.Left, Op.R.Right) - 1 + DX;
-    const int T = std::min(Op.R.Top, Op.R.Bottom) + DY, B = std::max(Op.R.Top, Op.R.Bottom) - 1 + DY;
-    if (R - L < 1 || B - T < 1)
-        return false;
-    // Writable area: the image, within a clip of one rectangle.
-    QRect Area(QPoint(0, 0), FImage->size());
+    Box.Area = QRect(QPoint(0, 0), FImage->size());
     const TCanvas::TClipState& ClipState = Canvas.FClip;
     if (ClipState.HasClip) {
         const QRegion& Clip = ClipState.Clip.Data()->Region;
         if (Clip.rectCount() > 1)
             return false;
-        Area = Area.intersected(Clip.boundingRect());
+        Box.Area = Box.Area.intersected(Clip.boundingRect());
     }
-    uchar* Bits = const_cast<uchar*>(FImage->constBits());
-    const qsizetype Stride = FImage->bytesPerLine();
-    const auto Span = [&](int Y, int X0, int X1, QRgb Color) {
-        if (Y < Area.top() || Y > Area.bottom())
-            return;
-        X0 = std::max(X0, Area.left());
-        X1 = std::min(X1, Area.right());
-        QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
-        for (int X = X0; X <= X1; ++X)
-            Line[X] = Color;
-    };
-    // The fill leaves out the right column and the bottom row (the
-    // outline's, when there is one).
-    if (Fill)
-        for (int Y = T; Y < B; ++Y)
-            Span(Y, L, R - 1, BrushColor);
-    if (Outline) {
-        Span(T, L, R, PenColor);
-        Span(B, L, R, PenColor);
-        for (int Y = T + 1; Y < B; ++Y) {
-            Span(Y, L, L, PenColor);
-            Span(Y, R, R, PenColor);
-        }
+    Box.DX = static_cast<int>(Tr.DX);
+    Box.DY = static_cast<int>(Tr.DY);
+    Box.Extra = std::max(1, Pen.Width()) + 2;
+    Box.Bits = const_cast<uchar*>(FImage->constBits());
+    Box.Stride = FImage->bytesPerLine();
+    return true;
+}
+
+bool TCanvasSurface::PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    TPlainBox Box;
+    if (!PlainBoxOf(Canvas, Box) || !Box.Writable(Op.R))
+        return false;
+    Box.Paint(Op.R);
+    Notify(Box.Touched(Op.R));
+    return true;
+}
+
+bool TCanvasSurface::PaintsPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count)
+{
+    TPlainBox Box;
+    if (FPath->Open || !Painter() || !PlainBoxOf(Canvas, Box))
+        return false;
+    for (int K = 0; K < Count; ++K)
+        if (!Box.Writable(Rects[K]))
+            return false;
+    return true;
+}
+
+bool TCanvasSurface::PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count)
+{
+    TPlainBox Box;
+    if (!PaintsPlainRectangles(Canvas, Rects, Count) || !PlainBoxOf(Canvas, Box))
+        return false;
+    QRect Touched;
+    for (int K = 0; K < Count; ++K) {
+        Box.Paint(Rects[K]);
+        Touched |= Box.Touched(Rects[K]);
     }
-    // The rectangle the painter path reports.
-    const int Extra = static_cast<int>(std::ceil(std::max(1, Pen.Width()) * std::max(std::abs(Tr.ScaleX), std::abs(Tr.ScaleY)))) + 2;
-    Notify(ToQTransform(Tr).mapRect(OpBounds(Op)).toAlignedRect().adjusted(-Extra, -Extra, Extra, Extra));
+    // One notice for all: the rectangle holds every box's.
+    Notify(Touched);
     return true;
 }
 

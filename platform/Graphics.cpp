@@ -779,6 +779,22 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     DoPerform(Op);
 }
 
+void TCanvas::Rectangles(const TRect* Rects, int Count)
+{
+    if (!Rects || Count <= 0)
+        return;
+    SyncBrushBackground();
+    if (FSurface && FSurface->PaintsPlainRectangles(*this, Rects, Count)) {
+        Changing();
+        if (FSurface->PaintPlainRectangles(*this, Rects, Count)) {
+            Changed();
+            return;
+        }
+    }
+    for (int K = 0; K < Count; ++K)
+        Rectangle(Rects[K].Left, Rects[K].Top, Rects[K].Right, Rects[K].Bottom);
+}
+
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3)
 {
     TCanvasOp Op;

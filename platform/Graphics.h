@@ -520,6 +520,9 @@ public:
     void PolyBezier(const std::vector<TPoint>& Points);
     void Rectangle(int X1, int Y1, int X2, int Y2);
     void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    // Each rectangle as Rectangle draws it, in turn; where the surface
+    // writes plain rectangles straight into its pixels, all in one go.
+    void Rectangles(const TRect* Rects, int Count);
     void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
     void Ellipse(int X1, int Y1, int X2, int Y2);
     void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }

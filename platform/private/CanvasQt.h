@@ -162,9 +162,18 @@ public:
     // need the painter.
     bool PaintThinLines(TCanvas& Canvas, const TPoint* Ends, int Count);
 
+    // The same for TCanvas::Rectangles: rectangles of a one-pixel solid
+    // outline and a solid fill (either may be left out).
+    bool PaintsPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count);
+    bool PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count);
+
 private:
     struct TPathState;
     struct TThinPen;
+    struct TPlainBox;
+    // The outline and fill of plain rectangles on such an image. False
+    // when they need the painter.
+    bool PlainBoxOf(TCanvas& Canvas, TPlainBox& Box);
     // The pen of one-pixel copy-mode lines on an image this surface paints
     // itself. False when they need the painter.
     bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen);

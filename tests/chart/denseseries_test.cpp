@@ -86,6 +86,13 @@ const TCase Cases[] = {
          S->Pointer()->SetStyle(psCircle);
          return S;
      }},
+    {"points_on_one_another", [](TComponent* O) -> TChartSeries* { return new TPointSeries(O); }, nullptr, 100000},
+    {"points_small", [](TComponent* O) -> TChartSeries* {
+         auto* S = new TPointSeries(O);
+         S->Pointer()->SetHorizSize(1);
+         S->Pointer()->SetVertSize(1);
+         return S;
+     }},
     {"points_zoomed", [](TComponent* O) -> TChartSeries* { return new TPointSeries(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
 };
 

@@ -1,10 +1,10 @@
 // The canvas's faster paths give the pixels and sizes of the plain ones:
 // colour-keyed bitmaps written straight into an image against the painter,
 // CopyRect reading its source in place against a copied bitmap, outlines
-// painted as runs against the line writer, lines handed over together
-// against the same lines one by one, plain rectangles written straight
-// into an image against the painter, and text measured once per font
-// and text.
+// painted as runs against the line writer, lines and rectangles handed
+// over together against the same shapes one by one, plain rectangles
+// written straight into an image against the painter, and text measured
+// once per font and text.
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/Graphics.h"
@@ -191,14 +191,18 @@ TEST(CanvasFastPaths, OutlinesMatchTheirLines)
     }
 }
 
-// Lines handed over together are written straight into the image in one
-// go: every pen style over both backgrounds, clips and a moved canvas land
-// the pixels of drawing them one by one, and the pen ends at the last end.
-TEST(CanvasFastPaths, LinesMatchTheirLinesOneByOne)
+// Lines and rectangles handed over together are written straight into the
+// image in one go: every pen style over both backgrounds, clips and a moved
+// canvas land the pixels of drawing them one by one, the pen ends at the
+// last line's end, and what needs the painter (a wide pen, a painter begun
+// elsewhere, a box one pixel thin) is drawn one by one as before.
+TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
 {
     EnsureApplication();
     const std::vector<TPoint> Ends{{5, 5},   {60, 5},  {60, 5},  {60, 40}, {20, 62}, {20, 20}, {20, 20},
                                    {84, 66}, {-9, 30}, {95, 33}, {44, 2},  {44, 2},  {70, 69}, {10, 61}};
+    const std::vector<TRect> Boxes{{10, 10, 19, 19}, {14, 12, 23, 21}, {60, 50, 20, 30}, {-4, 40, 6, 75},
+                                   {50, 5, 51, 30},  {30, 30, 39, 39}, {80, 60, 99, 80}};
     struct TCase {
         const char* Name;
         TPenStyle Pen;
@@ -215,9 +219,6 @@ TEST(CanvasFastPaths, LinesMatchTheirLinesOneByOne)
         {"moved", psSolid, bkTransparent, {1, 1, 7, -3}, 1},
     };
     for (const TCase& K : Cases) {
-        QImage Together(W, H, QImage::Format_RGB32), OneByOne(W, H, QImage::Format_RGB32);
-        Together.fill(Qt::white);
-        OneByOne.fill(Qt::white);
         auto Setup = [&](TCanvas& C) {
             C.SetTransform(K.Move);
             if (K.Clip >= 1)
@@ -226,37 +227,59 @@ TEST(CanvasFastPaths, LinesMatchTheirLinesOneByOne)
                 C.ExcludeClipRect(Rect(30, 20, 45, 40));
             C.Pen()->SetColor(clRed);
             C.Pen()->SetStyle(K.Pen);
+            C.Brush()->SetColor(clLime);
             C.SetBackgroundMode(K.Back);
             C.SetBackgroundColor(clAqua);
         };
-        TPoint PenAfter;
-        {
-            TQtCanvas C(&Together);
+        const auto Together = [&](TCanvas& C) {
             Setup(C);
             C.Lines(Ends.data(), static_cast<int>(Ends.size()));
-            PenAfter = C.PenPos();
-            C.Flush();
-        }
-        {
-            TQtCanvas C(&OneByOne);
-            Setup(C);
-            for (size_t I = 0; I + 1 < Ends.size(); I += 2) {
-                C.MoveTo(Ends[I].X, Ends[I].Y);
-                C.LineTo(Ends[I + 1].X, Ends[I + 1].Y);
-            }
-            C.Flush();
-        }
-        EXPECT_EQ(Differing(Together, OneByOne), 0) << K.Name;
-        EXPECT_EQ(PenAfter.X, Ends.back().X) << K.Name;
-        EXPECT_EQ(PenAfter.Y, Ends.back().Y) << K.Name;
-        // Wide pens and painters begun elsewhere take the lines one by one.
-        const int Differ = DirectAgainstPainter(QImage::Format_RGB32, [&](TCanvas& C) {
-            Setup(C);
-            C.Lines(Ends.data(), static_cast<int>(Ends.size()));
+            EXPECT_EQ(C.PenPos().X, Ends.back().X) << K.Name;
+            EXPECT_EQ(C.PenPos().Y, Ends.back().Y) << K.Name;
+            C.Pen()->SetStyle(psSolid);
+            C.Pen()->SetColor(clNavy);
+            C.Rectangles(Boxes.data(), 4);
+            C.Rectangles(Boxes.data() + 5, 2);
+            C.Rectangles(Boxes.data(), static_cast<int>(Boxes.size()));   // a thin one among them
             C.Pen()->SetWidth(3);
             C.Lines(Ends.data() + 2, 6);
-        });
-        EXPECT_EQ(Differ, 0) << K.Name;
+        };
+        const auto OneByOne = [&](TCanvas& C) {
+            Setup(C);
+            const auto Lines = [&](size_t From, size_t Count) {
+                for (size_t I = From; I + 1 < From + Count; I += 2) {
+                    C.MoveTo(Ends[I].X, Ends[I].Y);
+                    C.LineTo(Ends[I + 1].X, Ends[I + 1].Y);
+                }
+            };
+            const auto Rectangles = [&](size_t From, size_t Count) {
+                for (size_t I = From; I < From + Count; ++I)
+                    C.Rectangle(Boxes[I]);
+            };
+            Lines(0, Ends.size());
+            C.Pen()->SetStyle(psSolid);
+            C.Pen()->SetColor(clNavy);
+            Rectangles(0, 4);
+            Rectangles(5, 2);
+            Rectangles(0, Boxes.size());
+            C.Pen()->SetWidth(3);
+            Lines(2, 6);
+        };
+        QImage A(W, H, QImage::Format_RGB32), B(W, H, QImage::Format_RGB32);
+        A.fill(Qt::white);
+        B.fill(Qt::white);
+        {
+            TQtCanvas C(&A);
+            Together(C);
+            C.Flush();
+        }
+        {
+            TQtCanvas C(&B);
+            OneByOne(C);
+            C.Flush();
+        }
+        EXPECT_EQ(Differing(A, B), 0) << K.Name;
+        EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Together), 0) << K.Name;
     }
 }
 
