@@ -788,9 +788,12 @@ void TCanvasSurface::PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& 
 {
     switch (Op.Kind) {
     case TCanvasOp::opLine:
-    case TCanvasOp::opPolyline:
-        StrokePoints(P, Canvas, ToQPoints(Op.Pts), false);
+    case TCanvasOp::opPolyline: {
+        const std::vector<QPoint> Points = ToQPoints(Op.Pts);
+        if (!StrokeThinSolid(Canvas, P, Points, false))
+            StrokePoints(P, Canvas, Points, false);
         break;
+    }
     case TCanvasOp::opPolyBezier: {
         if (Op.Pts.size() < 4)
             break;
@@ -804,7 +807,8 @@ void TCanvasSurface::PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& 
     case TCanvasOp::opPolygon:
         if (Op.Pts.size() >= 2)
             FillWithBrush(P, Canvas, PolygonPath(Op.Pts));
-        StrokePoints(P, Canvas, ToQPoints(Op.Pts), true);
+        if (const std::vector<QPoint> Points = ToQPoints(Op.Pts); !StrokeThinSolid(Canvas, P, Points, true))
+            StrokePoints(P, Canvas, Points, true);
         break;
     case TCanvasOp::opRectangle: {
         const QRect Q = ShapeBox(Op.R).toRect();
@@ -1299,6 +1303,13 @@ struct TCanvasSurface::TThinPen {
     // The device pixel of a canvas point.
     QPoint Device(const TPoint& P) const { return {P.X + DX, P.Y + DY}; }
 
+    // The pen's pixel at P, where writable.
+    void Dot(QPoint P) const
+    {
+        if (Area.contains(P) && (!Clip || Clip->contains(P)))
+            reinterpret_cast<QRgb*>(Bits + P.y() * Stride)[P.x()] = OnColor;
+    }
+
     // The pixels of the line A -> B without B, the pattern from its start.
     void Line(QPoint A, QPoint B) const
     {
@@ -1370,6 +1381,27 @@ bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
     const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
     Thin.Line(A, B);
     Notify(TThinPen::Touched(A, B));
+    return true;
+}
+
+bool TCanvasSurface::StrokeThinSolid(TCanvas& Canvas, QPainter& P, const std::vector<QPoint>& Points, bool Closed)
+{
+    TThinPen Thin;
+    if (&P != FOwn.get() || Points.empty() || !ThinPenOf(Canvas, Thin) || !Thin.Pattern->empty())
+        return false;
+    const QPoint Move(Thin.DX, Thin.DY);
+    bool Any = false;
+    const auto Edge = [&](QPoint A, QPoint B) {
+        Thin.Line(A + Move, B + Move);
+        Any |= A != B;
+    };
+    for (size_t I = 0; I + 1 < Points.size(); ++I)
+        Edge(Points[I], Points[I + 1]);
+    if (Closed && Points.size() > 1)
+        Edge(Points.back(), Points.front());
+    // A closed figure shrunk to one point (a 1 x 1 rectangle) shows it.
+    if (Closed && !Any)
+        Thin.Dot(Points.front() + Move);
     return true;
 }
 

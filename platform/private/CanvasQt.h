@@ -177,6 +177,10 @@ private:
     // The pen of one-pixel copy-mode lines on an image this surface paints
     // itself. False when they need the painter.
     bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen);
+    // The outline StrokePoints paints for a thin solid pen, written
+    // straight into the image when P is the painter over it. False when
+    // the outline needs StrokePoints.
+    bool StrokeThinSolid(TCanvas& Canvas, QPainter& P, const std::vector<QPoint>& Points, bool Closed);
     // Clip, transform (moved by -Offset) and background of Canvas on P.
     void Setup(QPainter& P, TCanvas& Canvas, QPoint Offset);
     void PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);

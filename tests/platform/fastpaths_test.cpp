@@ -51,6 +51,17 @@ int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas
     return Differing(Direct, Painted);
 }
 
+// Scene drawn on a white image the canvas paints itself.
+QImage DrawnDirectly(const std::function<void(TCanvas&)>& Scene)
+{
+    QImage Image(W, H, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    TQtCanvas C(&Image);
+    Scene(C);
+    C.Flush();
+    return Image;
+}
+
 // A 40 x 30 glyph: a green disc with a navy ring on olive, olive keyed out.
 TBitmap& Glyph()
 {
@@ -265,20 +276,7 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
             C.Pen()->SetWidth(3);
             Lines(2, 6);
         };
-        QImage A(W, H, QImage::Format_RGB32), B(W, H, QImage::Format_RGB32);
-        A.fill(Qt::white);
-        B.fill(Qt::white);
-        {
-            TQtCanvas C(&A);
-            Together(C);
-            C.Flush();
-        }
-        {
-            TQtCanvas C(&B);
-            OneByOne(C);
-            C.Flush();
-        }
-        EXPECT_EQ(Differing(A, B), 0) << K.Name;
+        EXPECT_EQ(Differing(DrawnDirectly(Together), DrawnDirectly(OneByOne)), 0) << K.Name;
         EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Together), 0) << K.Name;
     }
 }
