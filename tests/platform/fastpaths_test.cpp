@@ -51,6 +51,17 @@ int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas
     return Differing(Direct, Painted);
 }
 
+// The cases' canvas moved, and clipped (Clip 0 not at all, 1 to a
+// rectangle, 2 to a rectangle with a hole).
+void MoveAndClip(TCanvas& C, const TCanvasTransform& Move, int Clip)
+{
+    C.SetTransform(Move);
+    if (Clip >= 1)
+        C.IntersectClipRect(Rect(10, 8, 70, 60));
+    if (Clip == 2)
+        C.ExcludeClipRect(Rect(30, 20, 45, 40));
+}
+
 // Scene drawn on a white image the canvas paints itself.
 QImage DrawnDirectly(const std::function<void(TCanvas&)>& Scene)
 {
@@ -105,11 +116,7 @@ TEST(CanvasFastPaths, KeyedBitmapMatchesThePainter)
             const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
                 C.Brush()->SetColor(clYellow);
                 C.FillRect({0, 0, W, H});
-                C.SetTransform(K.Move);
-                if (K.Clip >= 1)
-                    C.IntersectClipRect(Rect(10, 8, 70, 60));
-                if (K.Clip == 2)
-                    C.ExcludeClipRect(Rect(30, 20, 45, 40));
+                MoveAndClip(C, K.Move, K.Clip);
                 // Inside, across the edges and partly off the surface.
                 for (TPoint P : {TPoint{5, 5}, TPoint{30, 20}, TPoint{-10, 50}, TPoint{70, -8}})
                     C.Draw(P.X, P.Y, &Glyph());
@@ -231,11 +238,7 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
     };
     for (const TCase& K : Cases) {
         auto Setup = [&](TCanvas& C) {
-            C.SetTransform(K.Move);
-            if (K.Clip >= 1)
-                C.IntersectClipRect(Rect(10, 8, 70, 60));
-            if (K.Clip == 2)
-                C.ExcludeClipRect(Rect(30, 20, 45, 40));
+            MoveAndClip(C, K.Move, K.Clip);
             C.Pen()->SetColor(clRed);
             C.Pen()->SetStyle(K.Pen);
             C.Brush()->SetColor(clLime);
@@ -306,11 +309,7 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
     for (const TCase& K : Cases) {
         for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
             const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
-                C.SetTransform(K.Move);
-                if (K.Clip >= 1)
-                    C.IntersectClipRect(Rect(10, 8, 70, 60));
-                if (K.Clip == 2)
-                    C.ExcludeClipRect(Rect(30, 20, 45, 40));
+                MoveAndClip(C, K.Move, K.Clip);
                 C.Pen()->SetColor(clNavy);
                 C.Pen()->SetStyle(K.Pen);
                 C.Brush()->SetColor(clLime);
