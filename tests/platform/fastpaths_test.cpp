@@ -245,6 +245,15 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
             C.SetBackgroundMode(K.Back);
             C.SetBackgroundColor(clAqua);
         };
+        // Polylines and polygons of a thin solid pen have their outlines
+        // written straight into the image too.
+        const auto Outlined = [&](TCanvas& C) {
+            C.Pen()->SetWidth(1);
+            C.Pen()->SetColor(clPurple);
+            C.Polyline(Ends.data() + 4, 6);
+            C.Polygon(std::vector<TPoint>(Ends.begin(), Ends.begin() + 5));
+            C.Polygon(std::vector<TPoint>{{40, 40}, {40, 40}});
+        };
         const auto Together = [&](TCanvas& C) {
             Setup(C);
             C.Lines(Ends.data(), static_cast<int>(Ends.size()));
@@ -257,6 +266,7 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
             C.Rectangles(Boxes.data(), static_cast<int>(Boxes.size()));   // a thin one among them
             C.Pen()->SetWidth(3);
             C.Lines(Ends.data() + 2, 6);
+            Outlined(C);
         };
         const auto OneByOne = [&](TCanvas& C) {
             Setup(C);
@@ -278,6 +288,7 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
             Rectangles(0, Boxes.size());
             C.Pen()->SetWidth(3);
             Lines(2, 6);
+            Outlined(C);
         };
         EXPECT_EQ(Differing(DrawnDirectly(Together), DrawnDirectly(OneByOne)), 0) << K.Name;
         EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Together), 0) << K.Name;
