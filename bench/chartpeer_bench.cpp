@@ -1,6 +1,7 @@
-// The repaint of an 800 x 400 2-D chart of one 100,000-point series against
-// the most widely used Qt plotting library drawing the same data at the
-// same size in the same process: a line (ours as the line series and as the
+// The repaint of an 800 x 400 2-D chart of one series of 10,000, 100,000 or
+// 1,000,000 points (a thousandth apart in X) against the most
+// widely used Qt plotting library drawing the same data at the same size in
+// the same process: a line (ours as the line series and as the
 // fast line series drawing all points, theirs with its default adaptive
 // sampling), an area (theirs filled to the zero line) and points (theirs as
 // squares of the pointer's size). Each iteration runs one repaint of ours
@@ -26,11 +27,10 @@
 
 namespace {
 
-constexpr int PointCount = 100000;
 constexpr int Width = 800, Height = 400;
 
 double XOf(int i) { return i * 0.001; }
-double YOf(int i) { return 100 * std::sin(XOf(i) * 3) + 20 * std::sin(XOf(i) * 47); }
+double YOf(double X) { return 100 * std::sin(X * 3) + 20 * std::sin(X * 47); }
 
 enum TKind { kLine, kFastLine, kArea, kPoint };
 
@@ -50,7 +50,7 @@ TChartSeries* NewSeries(TKind Kind, TComponent* Owner)
 }
 
 struct TOurs {
-    explicit TOurs(TKind Kind)
+    TOurs(TKind Kind, int Count)
     {
         EnsureApplication();
         Form = std::make_unique<TForm>(nullptr);
@@ -63,8 +63,8 @@ struct TOurs {
         Chart->Title()->SetVisible(false);
         TChartSeries* S = NewSeries(Kind, Form.get());
         S->SetSeriesColor(clRed);
-        for (int i = 0; i < PointCount; ++i)
-            S->AddXY(XOf(i), YOf(i));
+        for (int i = 0; i < Count; ++i)
+            S->AddXY(XOf(i), YOf(XOf(i)));
         Chart->AddSeries(S);
         Repaint();
     }
@@ -78,7 +78,7 @@ struct TOurs {
 };
 
 struct TTheirs {
-    explicit TTheirs(TKind Kind)
+    TTheirs(TKind Kind, int Count)
     {
         EnsureApplication();
         Plot.resize(Width, Height);
@@ -93,10 +93,10 @@ struct TTheirs {
             // The pointer: a 9 x 9 red square with a black outline.
             G->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::black), QBrush(Qt::red), 9));
         }
-        QVector<double> X(PointCount), Y(PointCount);
-        for (int i = 0; i < PointCount; ++i) {
+        QVector<double> X(Count), Y(Count);
+        for (int i = 0; i < Count; ++i) {
             X[i] = XOf(i);
-            Y[i] = YOf(i);
+            Y[i] = YOf(X[i]);
         }
         G->setData(X, Y, true);
         Plot.rescaleAxes();
@@ -110,8 +110,9 @@ struct TTheirs {
 
 void Compare(benchmark::State& State, TKind Kind)
 {
-    TOurs Ours(Kind);
-    TTheirs Theirs(Kind);
+    const int Count = static_cast<int>(State.range(0));
+    TOurs Ours(Kind, Count);
+    TTheirs Theirs(Kind, Count);
     double OursTotal = 0, TheirsTotal = 0;
     long Allocations = 0;
     std::vector<double> Ratios;
@@ -140,9 +141,9 @@ void BM_LineVsQCustomPlot(benchmark::State& State) { Compare(State, kLine); }
 void BM_FastLineVsQCustomPlot(benchmark::State& State) { Compare(State, kFastLine); }
 void BM_AreaVsQCustomPlot(benchmark::State& State) { Compare(State, kArea); }
 void BM_PointVsQCustomPlot(benchmark::State& State) { Compare(State, kPoint); }
-BENCHMARK(BM_LineVsQCustomPlot)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FastLineVsQCustomPlot)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AreaVsQCustomPlot)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PointVsQCustomPlot)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LineVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FastLineVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AreaVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PointVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -8,9 +8,12 @@
 //
 // BM_ExportSignalFile: ExportDataFile writing the ".sig" table, which must
 // take under 2 s; measured against the C library's stdio writing the same
-// columns with fprintf from the same decoded samples.
+// columns with fprintf from the same decoded samples, the two taking turns
+// at going first (the one that goes second writes behind the first one's
+// pending writes); "ratio_to_stdio" is the median of the rounds' ratios.
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
+#include "bench/SideBySide.h"
 #include "analyzer/Serialfunctions.h"
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
@@ -30,6 +33,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -142,13 +147,17 @@ BENCHMARK(BM_PlaybackTick)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // The same table with stdio: every waveform record decoded and printed with
 // fprintf, the temperature in degrees Celsius.
-double StdioSeconds(const std::string& Source, const std::string& Target)
+void StdioExport(const std::string& Source, const std::string& Target)
 {
-    const auto Start = std::chrono::steady_clock::now();
     std::FILE* In = std::fopen(Source.c_str(), "rb");
     std::FILE* Out = std::fopen(Target.c_str(), "wb");
-    if (!In || !Out)
-        return 0;
+    if (!In || !Out) {
+        if (In)
+            std::fclose(In);
+        if (Out)
+            std::fclose(Out);
+        return;
+    }
     uint8_t B[TDataFileRecord::Size];
     while (std::fread(B, sizeof B, 1, In) == 1) {
         if (B[0] != drtWaveform)
@@ -160,8 +169,6 @@ double StdioSeconds(const std::string& Source, const std::string& Target)
     }
     std::fclose(In);
     std::fclose(Out);
-    const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
-    return Took.count();
 }
 
 void BM_ExportSignalFile(benchmark::State& State)
@@ -172,24 +179,30 @@ void BM_ExportSignalFile(benchmark::State& State)
         An.ModalResult = mrOk;
         return true;
     });
-    // Ours and stdio take turns, so both see the same machine.
     double Ours = 0, Stdio = 0;
+    std::vector<double> Ratios;
+    TAlternation Alternation;
     for (auto _ : State) {
-        const auto Start = std::chrono::steady_clock::now();
-        if (!ExportDataFile(Folder.Hour, ekSignals))
-            State.SkipWithError("export failed");
-        const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
-        Ours += Took.count();
-        Stdio += StdioSeconds(Folder.Hour, Folder.Dir + "/stdio.sig");
+        const auto [A, B] = Alternation.Round(
+            [&] {
+                return Seconds([&] {
+                    if (!ExportDataFile(Folder.Hour, ekSignals))
+                        State.SkipWithError("export failed");
+                });
+            },
+            [&] { return Seconds([&] { StdioExport(Folder.Hour, Folder.Dir + "/stdio.sig"); }); });
+        Ours += A;
+        Stdio += B;
+        Ratios.push_back(A / B);
     }
     Ours /= static_cast<double>(State.iterations());
     Stdio /= static_cast<double>(State.iterations());
     State.counters["export_s"] = Ours;
     State.counters["stdio_s"] = Stdio;
-    State.counters["ratio_to_stdio"] = Stdio > 0 ? Ours / Stdio : 0;
+    State.counters["ratio_to_stdio"] = Median(Ratios);
     State.counters["within_2_s"] = Ours < 2 ? 1 : 0;
     SetDialogAnswerer(Old);
 }
-BENCHMARK(BM_ExportSignalFile)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSignalFile)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@
 // alternating with ours round by round; "ratio" is our time over zlib's
 // (the median of the rounds), beside the sizes of both codes. Pages are
 // decoded twice over: the figure-heavy page the other cases use, and a page
-// of a trend report as the report engine records it.
+// of a trend report as the report engine records it. Decoding is also set
+// against inflating zlib's code of its default level, in rounds of its own
+// ("ratio_default", beside "zlib_default_bytes").
 #include "SideBySide.h"
 #include "bench/TrendPage.h"
 #include "platform/Application.h"
@@ -133,10 +135,10 @@ void Figures(benchmark::State& State, const Bytes& Page, const TRounds& R, size_
 // is printed would pick.
 constexpr int ZlibLevel = 1;
 
-Bytes Deflate(const Bytes& Data, Bytes& Packed)
+Bytes Deflate(const Bytes& Data, Bytes& Packed, int Level = ZlibLevel)
 {
     uLongf Size = static_cast<uLongf>(Packed.size());
-    if (compress2(Packed.data(), &Size, Data.data(), Data.size(), ZlibLevel) != Z_OK)
+    if (compress2(Packed.data(), &Size, Data.data(), Data.size(), Level) != Z_OK)
         return {};
     return Bytes(Packed.begin(), Packed.begin() + static_cast<long>(Size));
 }
@@ -184,54 +186,62 @@ void BM_CodePage(benchmark::State& State)
 }
 BENCHMARK(BM_CodePage)->Unit(benchmark::kMicrosecond);
 
-// Decoding a page, zlib's inflate of the same page alternating with it.
+// Decoding a page, zlib's inflate of the same page (coded at level 1, and in
+// rounds of their own at its default level) alternating with it.
 void DecodeSideBySide(benchmark::State& State, const Bytes& Page)
 {
     const Bytes Coded = Code(Page);
     TMemoryStream In;
     In.WriteBuffer(Coded.data(), static_cast<int64_t>(Coded.size()));
     Bytes Back(Page.size());
+    auto Ours = [&] {
+        return Seconds([&] {
+            In.SetPosition(0);
+            TRpCompress Decoder(&In, false, static_cast<int64_t>(Coded.size()));
+            Decoder.ExpandBuffer(Back.data(), Back.size());
+            benchmark::DoNotOptimize(Back.data());
+        });
+    };
     TRounds R;
     size_t TheirBytes = 0;
 #ifdef OZ_HAVE_ZLIB
     Bytes Scratch(compressBound(Page.size()));
     const Bytes Packed = Deflate(Page, Scratch);
+    const Bytes PackedDefault = Deflate(Page, Scratch, Z_DEFAULT_COMPRESSION);
     TheirBytes = Packed.size();
-    Bytes TheirBack(Page.size());
+    Bytes TheirBack(Page.size()), DefaultBack(Page.size());
+    auto Inflate = [](const Bytes& From, Bytes& To) {
+        return Seconds([&] {
+            uLongf Size = static_cast<uLongf>(To.size());
+            uncompress(To.data(), &Size, From.data(), From.size());
+            benchmark::DoNotOptimize(To.data());
+        });
+    };
+    TRounds Default;
+    TAlternation Alternation, DefaultAlternation;
 #endif
-    TAlternation Alternation;
     for (auto _ : State) {
-        auto Ours = [&] {
-            return Seconds([&] {
-                In.SetPosition(0);
-                TRpCompress Decoder(&In, false, static_cast<int64_t>(Coded.size()));
-                Decoder.ExpandBuffer(Back.data(), Back.size());
-                benchmark::DoNotOptimize(Back.data());
-            });
-        };
-        double A = 0, B = 0;
 #ifdef OZ_HAVE_ZLIB
-        auto Theirs = [&] {
-            return Seconds([&] {
-                uLongf Size = static_cast<uLongf>(TheirBack.size());
-                uncompress(TheirBack.data(), &Size, Packed.data(), Packed.size());
-                benchmark::DoNotOptimize(TheirBack.data());
-            });
-        };
-        std::tie(A, B) = Alternation.Round(Ours, Theirs);
-#else
-        A = Ours();
-#endif
+        const auto [A, B] = Alternation.Round(Ours, [&] { return Inflate(Packed, TheirBack); });
         R.Add(A, B);
+        const auto [C, D] = DefaultAlternation.Round(Ours, [&] { return Inflate(PackedDefault, DefaultBack); });
+        Default.Add(C, D);
+#else
+        R.Add(Ours(), 0);
+#endif
     }
     if (Back != Page)
         State.SkipWithError("decoded page differs");
 #ifdef OZ_HAVE_ZLIB
-    if (TheirBack != Page)
+    if (TheirBack != Page || DefaultBack != Page)
         State.SkipWithError("zlib's page differs");
 #endif
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Page.size()));
     Figures(State, Page, R, TheirBytes);
+#ifdef OZ_HAVE_ZLIB
+    State.counters["zlib_default_bytes"] = static_cast<double>(PackedDefault.size());
+    State.counters["ratio_default"] = Median(Default.Ratios);
+#endif
 }
 
 void BM_DecodePage(benchmark::State& State)

@@ -1000,6 +1000,18 @@ void TChCanvas::EndBlending(TChBlend* Blend)
     delete Blend;
 }
 
+void TChCanvas::Lines(const TPoint* Ends, int Count)
+{
+    for (int K = 0; K + 1 < Count; K += 2)
+        Line(Ends[K].X, Ends[K].Y, Ends[K + 1].X, Ends[K + 1].Y);
+}
+
+void TChCanvas::Rectangles(const TRect* Rects, int Count)
+{
+    for (int K = 0; K < Count; ++K)
+        Rectangle(Rects[K]);
+}
+
 // ------------------------------------------------------------------ TCanvas3D
 
 void TCanvas3D::Assign(TCanvas3D* Source)

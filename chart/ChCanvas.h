@@ -516,6 +516,10 @@ public:
                               TGradientDirection Direction, int Balance = 50) = 0;
     virtual void Invalidate() = 0;
     virtual void Line(int X0, int Y0, int X1, int Y1) = 0;
+    // Count / 2 lines from Ends[2k] to Ends[2k + 1], as Line draws each.
+    virtual void Lines(const TPoint* Ends, int Count);
+    // Each rectangle as Rectangle draws it, in turn.
+    virtual void Rectangles(const TRect* Rects, int Count);
     virtual void Polyline(const TPoint* Points, int Count) = 0;
     virtual void Polygon(const TPoint* Points, int Count) = 0;
     virtual void RotateLabel(int X, int Y, const std::string& Text, double Angle) = 0;
@@ -722,6 +726,8 @@ public:
                       TGradientDirection Direction, int Balance = 50) override;
     void Invalidate() override { BufferStale = true; }
     void Line(int X0, int Y0, int X1, int Y1) override;
+    void Lines(const TPoint* Ends, int Count) override;
+    void Rectangles(const TRect* Rects, int Count) override;
     void Polyline(const TPoint* Points, int Count) override;
     void Polygon(const TPoint* Points, int Count) override;
     void RotateLabel(int X, int Y, const std::string& Text, double Angle) override;

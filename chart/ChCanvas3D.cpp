@@ -138,6 +138,11 @@ void TChCanvas3D::Line(int X0, int Y0, int X1, int Y1)
     ReferenceCanvas->LineTo(X1, Y1);
 }
 
+void TChCanvas3D::Lines(const TPoint* Ends, int Count)
+{
+    ReferenceCanvas->Lines(Ends, Count);
+}
+
 void TChCanvas3D::DoHorizLine(int X0, int X1, int Y)
 {
     Line(X0, Y, X1, Y);
@@ -151,6 +156,11 @@ void TChCanvas3D::DoVertLine(int X, int Y0, int Y1)
 void TChCanvas3D::Rectangle(int X0, int Y0, int X1, int Y1)
 {
     ReferenceCanvas->Rectangle(X0, Y0, X1, Y1);
+}
+
+void TChCanvas3D::Rectangles(const TRect* Rects, int Count)
+{
+    ReferenceCanvas->Rectangles(Rects, Count);
 }
 
 void TChCanvas3D::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3)

@@ -8,14 +8,25 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
-// Whether ChScanColumns may take the points Start..Stop: both axes map
-// their values linearly and the X values ascend (no NaN among them).
+// Points a pixel column must hold on average for a scan to pay: a column
+// turns up to four values and its edges into pixels, where a point at a
+// time turns its own two.
+constexpr int ChScanMinPointsPerColumn = 4;
+
+// Whether ChScanColumns may take the points Start..Stop, and gains by it:
+// both axes map their values linearly, the X values ascend (no NaN among
+// them) and the points are dense enough.
 inline bool ChCanScanColumns(TChartAxis* Horiz, TChartAxis* Vert, const double* Xs, int Start, int Stop)
 {
     double Edge;
-    if (Start > Stop || !Horiz->PixelEdge(true, 0, Edge) || !Vert->PixelEdge(false, 0, Edge) || std::isnan(Xs[Start]))
+    if (Start > Stop || !Horiz->PixelEdge(true, 0, Edge) || !Vert->PixelEdge(false, 0, Edge) || std::isnan(Xs[Start]) ||
+        std::isnan(Xs[Stop]))
+        return false;
+    const long long Columns = std::llabs(static_cast<long long>(Horiz->HorizPosValue(Xs[Stop])) - Horiz->HorizPosValue(Xs[Start])) + 1;
+    if (static_cast<long long>(Stop - Start + 1) < ChScanMinPointsPerColumn * Columns)
         return false;
     bool Ascending = true;
     for (int k = Start + 1; k <= Stop; ++k)

@@ -196,20 +196,21 @@ void TFastLineSeries::DrawAllValues()
     // The segments that run down one column paint one unbroken span of its
     // rows: drawn as one line when the path leaves the column.
     TCanvas3D* C = ParentChart()->ChartCanvas();
+    FLineBatch.Begin(C);
     int Lo = INT_MAX, Hi = INT_MIN;
     const auto Flush = [&] {
         if (Lo > Hi)
             return;
-        C->MoveTo(FLastPoint.X, Lo);
-        C->LineTo(FLastPoint.X, Hi + 1);
-        C->MoveTo(FLastPoint.X, FLastPoint.Y);
+        FLineBatch.MoveTo(FLastPoint.X, Lo);
+        FLineBatch.LineTo(FLastPoint.X, Hi + 1);
+        FLineBatch.MoveTo(FLastPoint.X, FLastPoint.Y);
         Lo = INT_MAX;
         Hi = INT_MIN;
     };
     const auto Step = [&](int X, int Y) {
         if (X != FLastPoint.X) {
             Flush();
-            C->LineTo(X, Y);
+            FLineBatch.LineTo(X, Y);
             FLastPoint = {X, Y};
         } else if (FDrawAllPoints && Y != FLastPoint.Y) {
             int A, B;
@@ -219,6 +220,7 @@ void TFastLineSeries::DrawAllValues()
             FLastPoint.Y = Y;
         }
     };
+    FLineBatch.MoveTo(FLastPoint.X, FLastPoint.Y);
     const double* const Xs = XValues()->Values().data();
     const double* const Ys = YValues()->Values().data();
     TChartAxis* const Horiz = GetHorizAxis();
@@ -235,7 +237,7 @@ void TFastLineSeries::DrawAllValues()
     }
     const auto Column = [&](int X, int, int, int YFirst, int YLast, int RunLo, int RunHi) {
         Flush();
-        C->LineTo(X, YFirst);
+        FLineBatch.LineTo(X, YFirst);
         FLastPoint = {X, YFirst};
         if (FDrawAllPoints) {
             Lo = RunLo;
@@ -256,6 +258,7 @@ void TFastLineSeries::DrawAllValues()
             Step(PX[k], PY[k]);
     }
     Flush();
+    FLineBatch.End();
 }
 
 void TFastLineSeries::DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/ChEngine.h"
+#include "chart/ChLineBatch.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class TCustomLineSeries : public TChartSeries {
 public:
     explicit TCustomLineSeries(TComponent* AOwner) : TChartSeries(AOwner) {}
     TChartPen* GetLinePen() const { return Pen(); }
+
+protected:
+    // The lines of a pass in one pen, drawn together.
+    TChLineBatch FLineBatch;
 };
 
 // One pen, one polyline. With AutoRepaint off, adding a point draws just the

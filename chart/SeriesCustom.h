@@ -180,11 +180,14 @@ private:
     // Draws the pointers DrawValue would draw, in their order, but for
     // those whose every pixel a later pointer paints again.
     void DrawUncoveredPointers();
-    // Pixels of the points (X, Y pairs), the pixels the later pointers
-    // cover (one bit a pixel, rows of whole words), and the points to draw.
+    // Pixels of the points (all X, then all Y), the pixels the later
+    // pointers cover and their centres (one bit a pixel, rows of whole
+    // words), the points to draw and their squares.
     std::vector<int> FPointPixels;
     std::vector<uint64_t> FCovered;
+    std::vector<uint64_t> FCentres;
     std::vector<uint8_t> FDrawn;
+    std::vector<TRect> FSquares;
 
     std::unique_ptr<TChartBrush> FAreaChartBrush;
     TColor FAreaColor = clSeriesDefault;

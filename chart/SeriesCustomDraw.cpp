@@ -489,20 +489,22 @@ bool TCustomSeries::DrawColumnsScanned()
         C->Brush->SetColor(Color);
     LinePrepareCanvas(C, FColorEachLine ? Color : DrawingSeriesColor());
     bool Drew = true;
+    FLineBatch.Begin(C);
     ChScanColumns(Horiz, Vert, Xs, Ys, From, Last, FPointPixels,
                   [&](int ColumnX, int First, int Final, int YFirst, int YLast, int Lo, int Hi) {
                       Drew = ColumnX != FPrevPoint.X || YFirst != FPrevPoint.Y;
                       if (Drew)
-                          C->Line(FPrevPoint.X, FPrevPoint.Y, ColumnX, YFirst);
+                          FLineBatch.Line(FPrevPoint.X, FPrevPoint.Y, ColumnX, YFirst);
                       FPrevPoint = {ColumnX, YFirst};
                       if (Final > First) {
                           if (Lo <= Hi) {
-                              C->Line(ColumnX, Lo, ColumnX, Hi + 1);
+                              FLineBatch.Line(ColumnX, Lo, ColumnX, Hi + 1);
                               Drew = true;
                           }
                           FPrevPoint = {ColumnX, YLast};
                       }
                   });
+    FLineBatch.End();
     // DrawValue sets the pen black before each point and prepares the line
     // pen only for a line it draws: a last column that drew nothing leaves
     // it black, as there.
@@ -624,59 +626,83 @@ void TCustomSeries::DrawUncoveredPointers()
     const int First = FirstVisibleIndex, Last = LastVisibleIndex, N = Last - First + 1;
     const int H = FPointer->HorizSize(), V = FPointer->VertSize();
     FPointPixels.resize(static_cast<size_t>(2 * N));
-    int MinX = INT_MAX, MaxX = INT_MIN, MinY = INT_MAX, MaxY = INT_MIN;
-    for (int k = 0; k < N; ++k) {
-        const int X = CalcXPos(First + k), Y = CalcYPos(First + k);
-        FPointPixels[static_cast<size_t>(2 * k)] = X;
-        FPointPixels[static_cast<size_t>(2 * k + 1)] = Y;
-        MinX = std::min(MinX, X);
-        MaxX = std::max(MaxX, X);
-        MinY = std::min(MinY, Y);
-        MaxY = std::max(MaxY, Y);
+    int* const PX = FPointPixels.data();
+    int* const PY = PX + N;
+    if (IsStacked()) {
+        for (int k = 0; k < N; ++k) {
+            PX[k] = CalcXPos(First + k);
+            PY[k] = CalcYPos(First + k);
+        }
+    } else {
+        // Not stacked: a point's pixel is its values' on the axes.
+        GetHorizAxis()->PosValues(true, XValues()->Values().data() + First, N, PX);
+        GetVertAxis()->PosValues(false, YValues()->Values().data() + First, N, PY);
     }
+    const auto [MinX, MaxX] = std::minmax_element(PX, PX + N);
+    const auto [MinY, MaxY] = std::minmax_element(PY, PY + N);
     // The pixels the squares may cover; too wide a spread draws them all.
-    const long long Width = static_cast<long long>(MaxX) - MinX + 2 * H + 1;
-    const long long Height = static_cast<long long>(MaxY) - MinY + 2 * V + 1;
+    const long long Width = static_cast<long long>(*MaxX) - *MinX + 2 * H + 1;
+    const long long Height = static_cast<long long>(*MaxY) - *MinY + 2 * V + 1;
     const long long Words = (Width + 63) / 64;
     FDrawn.assign(static_cast<size_t>(N), 1);
     if (Words * Height <= (1 << 20)) {
         FCovered.assign(static_cast<size_t>(Words * Height), 0);
-        const int Left = MinX - H, Top = MinY - V;
+        // The centres taken by the squares after: a square on one of them
+        // is covered whole (all squares are alike).
+        FCentres.assign(static_cast<size_t>(Words * Height), 0);
+        const int Left = *MinX - H, Top = *MinY - V;
+        const auto Bit = [](uint64_t* Row, int Col) -> uint64_t& { return Row[Col >> 6]; };
+        // Bits Col0..Col1 (at most 65, so two words at most) of a row: all
+        // set, or set them.
+        const auto Mask = [](int Word, int Col0, int Col1) {
+            const int From = std::max(Col0, Word * 64) - Word * 64, To = std::min(Col1, Word * 64 + 63) - Word * 64;
+            return (~uint64_t{0} >> (63 - (To - From))) << From;
+        };
+        const auto AllSet = [&](const uint64_t* Row, int Col0, int Col1) {
+            for (int W = Col0 >> 6; W <= Col1 >> 6; ++W) {
+                const uint64_t M = Mask(W, Col0, Col1);
+                if ((Row[W] & M) != M)
+                    return false;
+            }
+            return true;
+        };
+        const auto SetAll = [&](uint64_t* Row, int Col0, int Col1) {
+            for (int W = Col0 >> 6; W <= Col1 >> 6; ++W)
+                Row[W] |= Mask(W, Col0, Col1);
+        };
         // Walking back, a square all of whose pixels the squares after it
         // paint is painted over whatever it leaves.
         for (int k = N - 1; k >= 0; --k) {
-            const int X0 = FPointPixels[static_cast<size_t>(2 * k)] - H - Left;
-            const int Y0 = FPointPixels[static_cast<size_t>(2 * k + 1)] - V - Top;
-            bool Covered = true;
-            for (int Row = Y0; Row <= Y0 + 2 * V && Covered; ++Row) {
-                const uint64_t* Bits = &FCovered[static_cast<size_t>(Row * Words)];
-                for (int Col = X0; Col <= X0 + 2 * H; ++Col)
-                    if ((Bits[Col >> 6] >> (Col & 63) & 1u) == 0) {
-                        Covered = false;
-                        break;
-                    }
+            const int X0 = PX[k] - H - Left, Y0 = PY[k] - V - Top;
+            uint64_t& Centre = Bit(&FCentres[static_cast<size_t>((Y0 + V) * Words)], X0 + H);
+            const uint64_t CentreBit = uint64_t{1} << ((X0 + H) & 63);
+            if (Centre & CentreBit) {
+                FDrawn[static_cast<size_t>(k)] = 0;
+                continue;
             }
+            Centre |= CentreBit;
+            bool Covered = true;
+            for (int Row = Y0; Row <= Y0 + 2 * V && Covered; ++Row)
+                Covered = AllSet(&FCovered[static_cast<size_t>(Row * Words)], X0, X0 + 2 * H);
             if (Covered) {
                 FDrawn[static_cast<size_t>(k)] = 0;
                 continue;
             }
-            for (int Row = Y0; Row <= Y0 + 2 * V; ++Row) {
-                uint64_t* Bits = &FCovered[static_cast<size_t>(Row * Words)];
-                for (int Col = X0; Col <= X0 + 2 * H; ++Col)
-                    Bits[Col >> 6] |= uint64_t{1} << (Col & 63);
-            }
+            for (int Row = Y0; Row <= Y0 + 2 * V; ++Row)
+                SetAll(&FCovered[static_cast<size_t>(Row * Words)], X0, X0 + 2 * H);
         }
     }
-    // Each pointer would prepare the canvas alike and draw its square.
+    // Each pointer would prepare the canvas alike and draw its square: the
+    // squares go to the canvas together.
+    FSquares.clear();
+    for (int k = 0; k < N; ++k)
+        if (FDrawn[static_cast<size_t>(k)] != 0)
+            FSquares.push_back({PX[k] - H, PY[k] - V, PX[k] + H + 1, PY[k] + V + 1});
     TCanvas3D* C = ParentChart()->ChartCanvas();
     const TColor Color = GetValueColor(First);
     FPointer->PrepareCanvas(C, Color);
-    for (int k = 0; k < N; ++k)
-        if (FDrawn[static_cast<size_t>(k)] != 0) {
-            const int X = FPointPixels[static_cast<size_t>(2 * k)], Y = FPointPixels[static_cast<size_t>(2 * k + 1)];
-            C->Rectangle(X - H, Y - V, X + H + 1, Y + V + 1);
-        }
-    FPrevPoint = {FPointPixels[static_cast<size_t>(2 * N - 2)], FPointPixels[static_cast<size_t>(2 * N - 1)]};
+    C->Rectangles(FSquares.data(), static_cast<int>(FSquares.size()));
+    FPrevPoint = {PX[N - 1], PY[N - 1]};
     FPrevColor = Color;
     FOriginPos = FPrevOriginPos = GetOriginPos(Last);
 }

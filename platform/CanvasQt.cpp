@@ -91,21 +91,18 @@ bool BlitKeyed(QImage& Dst, TCanvas& Canvas, const TCanvasOp& Op, QRect& Touched
 }
 
 // Lengths (pixels) of the on and off runs of one-pixel styled pens.
+const std::vector<int> SolidRuns, DashRuns{18, 6}, DotRuns{3, 3}, DashDotRuns{9, 6, 3, 6},
+    DashDotDotRuns{9, 3, 3, 3, 3, 3}, AlternateRuns{1, 1};
+
 const std::vector<int>& ThinPattern(TPenStyle Style)
 {
-    static const std::vector<int> Solid;
-    static const std::vector<int> Dash{18, 6};
-    static const std::vector<int> Dot{3, 3};
-    static const std::vector<int> DashDot{9, 6, 3, 6};
-    static const std::vector<int> DashDotDot{9, 3, 3, 3, 3, 3};
-    static const std::vector<int> Alternate{1, 1};
     switch (Style) {
-    case psDash: return Dash;
-    case psDot: return Dot;
-    case psDashDot: return DashDot;
-    case psDashDotDot: return DashDotDot;
-    case psAlternate: return Alternate;
-    default: return Solid;
+    case psDash: return DashRuns;
+    case psDot: return DotRuns;
+    case psDashDot: return DashDotRuns;
+    case psDashDotDot: return DashDotDotRuns;
+    case psAlternate: return AlternateRuns;
+    default: return SolidRuns;
     }
 }
 
@@ -134,26 +131,20 @@ void SetGapMode(QPainter& P, TCanvas& Canvas)
 
 struct TPatternWalker {
     const std::vector<int>& Runs;
-    int Period = 0;
-    int Pos = 0;
-    explicit TPatternWalker(const std::vector<int>& R) : Runs(R)
-    {
-        for (int L : R)
-            Period += L;
-    }
-    // True when the next pixel is "on"; advances.
+    size_t Run = 0;   // the run the next pixel is in
+    int Left = 0;     // pixels left in it
+    explicit TPatternWalker(const std::vector<int>& R) : Runs(R), Left(R.empty() ? 0 : R[0]) {}
+    // True when the next pixel is "on" (runs of even index); advances.
     bool Next()
     {
-        if (Period == 0)
+        if (Runs.empty())
             return true;
-        int P = Pos % Period;
-        ++Pos;
-        for (size_t I = 0; I < Runs.size(); ++I) {
-            if (P < Runs[I])
-                return I % 2 == 0;
-            P -= Runs[I];
+        if (Left == 0) {
+            Run = Run + 1 == Runs.size() ? 0 : Run + 1;
+            Left = Runs[Run];
         }
-        return true;
+        --Left;
+        return Run % 2 == 0;
     }
 };
 
@@ -797,9 +788,12 @@ void TCanvasSurface::PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& 
 {
     switch (Op.Kind) {
     case TCanvasOp::opLine:
-    case TCanvasOp::opPolyline:
-        StrokePoints(P, Canvas, ToQPoints(Op.Pts), false);
+    case TCanvasOp::opPolyline: {
+        const std::vector<QPoint> Points = ToQPoints(Op.Pts);
+        if (!StrokeThinSolid(Canvas, P, Points, false))
+            StrokePoints(P, Canvas, Points, false);
         break;
+    }
     case TCanvasOp::opPolyBezier: {
         if (Op.Pts.size() < 4)
             break;
@@ -813,7 +807,8 @@ void TCanvasSurface::PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& 
     case TCanvasOp::opPolygon:
         if (Op.Pts.size() >= 2)
             FillWithBrush(P, Canvas, PolygonPath(Op.Pts));
-        StrokePoints(P, Canvas, ToQPoints(Op.Pts), true);
+        if (const std::vector<QPoint> Points = ToQPoints(Op.Pts); !StrokeThinSolid(Canvas, P, Points, true))
+            StrokePoints(P, Canvas, Points, true);
         break;
     case TCanvasOp::opRectangle: {
         const QRect Q = ShapeBox(Op.R).toRect();
@@ -1291,48 +1286,37 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     Notify(Touched);
 }
 
-bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
-{
-    // The painter over the image is open and in its resting state (no
-    // transform, no clip): what it would draw for these pixels is the
-    // colour itself, written here without its per-call state changes.
-    if (FExternal || !FImage || !FOwn || Op.Pts.size() != 2)
-        return false;
-    const QImage::Format Format = FImage->format();
-    if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32 && Format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    TPen& Pen = *Canvas.Pen();
-    const TCanvasTransform& Tr = Canvas.Transform();
-    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
-        return false;
-    const QRgb OnColor = ToQColor(Pen.Color()).rgba();
-    if (qAlpha(OnColor) != 255)
-        return false;
-    const std::vector<int>& Pattern = ThinPattern(Pen.Style());
-    const bool DrawGaps = !Pattern.empty() && Canvas.BackgroundMode() == bkOpaque;
+// What one-pixel lines write into the image: the pen's colour, the gaps'
+// (when drawn), the pattern and the writable area, the image within the
+// clip.
+struct TCanvasSurface::TThinPen {
+    QRgb OnColor = 0;
     QRgb GapColor = 0;
-    if (DrawGaps) {
-        GapColor = ToQColor(Canvas.BackgroundColor()).rgba();
-        if (qAlpha(GapColor) != 255)
-            return false;
+    bool DrawGaps = false;
+    const std::vector<int>* Pattern = nullptr;
+    const QRegion* Clip = nullptr;   // only where more than its bounding rectangle
+    QRect Area;
+    int DX = 0, DY = 0;
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
+
+    // The device pixel of a canvas point.
+    QPoint Device(const TPoint& P) const { return {P.X + DX, P.Y + DY}; }
+
+    // The pen's pixel at P, where writable.
+    void Dot(QPoint P) const
+    {
+        if (Area.contains(P) && (!Clip || Clip->contains(P)))
+            reinterpret_cast<QRgb*>(Bits + P.y() * Stride)[P.x()] = OnColor;
     }
 
-    // Writable area: the image, within the clip.
-    const TCanvas::TClipState& ClipState = Canvas.FClip;
-    const QRegion* Clip = ClipState.HasClip ? &ClipState.Clip.Data()->Region : nullptr;
-    QRect Area(QPoint(0, 0), FImage->size());
-    if (Clip) {
-        Area = Area.intersected(Clip->boundingRect());
-        if (Clip->rectCount() <= 1)
-            Clip = nullptr;   // the bounding rectangle is the clip
-    }
-    const int DX = static_cast<int>(Tr.DX), DY = static_cast<int>(Tr.DY);
-    const QPoint A(Op.Pts[0].X + DX, Op.Pts[0].Y + DY), B(Op.Pts[1].X + DX, Op.Pts[1].Y + DY);
-    if (!Area.isEmpty()) {
+    // The pixels of the line A -> B without B, the pattern from its start.
+    void Line(QPoint A, QPoint B) const
+    {
+        if (Area.isEmpty())
+            return;
         const int Left = Area.left(), Top = Area.top(), Right = Area.right(), Bottom = Area.bottom();
-        uchar* Bits = const_cast<uchar*>(FImage->constBits());
-        const qsizetype Stride = FImage->bytesPerLine();
-        TPatternWalker Walker(Pattern);
+        TPatternWalker Walker(*Pattern);
         WalkThinLine(A, B, Walker, [&](int X, int Y, bool IsOn) {
             if (!IsOn && !DrawGaps)
                 return;
@@ -1341,15 +1325,178 @@ bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
             reinterpret_cast<QRgb*>(Bits + Y * Stride)[X] = IsOn ? OnColor : GapColor;
         });
     }
+
     // The rectangle the painter path reports for a line.
-    Notify(QRect(QPoint(std::min(A.x(), B.x()), std::min(A.y(), B.y())), QPoint(std::max(A.x(), B.x()), std::max(A.y(), B.y())))
-               .adjusted(-3, -3, 3, 3));
+    static QRect Touched(QPoint A, QPoint B)
+    {
+        return QRect(QPoint(std::min(A.x(), B.x()), std::min(A.y(), B.y())), QPoint(std::max(A.x(), B.x()), std::max(A.y(), B.y())))
+            .adjusted(-3, -3, 3, 3);
+    }
+};
+
+bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
+{
+    // The painter over the image is open and in its resting state (no
+    // transform, no clip): what it would draw for these pixels is the
+    // colour itself, written here without its per-call state changes.
+    if (FExternal || !FImage || !FOwn)
+        return false;
+    const QImage::Format Format = FImage->format();
+    if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32 && Format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    TPen& Pen = *Canvas.Pen();
+    const TCanvasTransform& Tr = Canvas.Transform();
+    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
+        return false;
+    Thin.OnColor = ToQColor(Pen.Color()).rgba();
+    if (qAlpha(Thin.OnColor) != 255)
+        return false;
+    Thin.Pattern = &ThinPattern(Pen.Style());
+    Thin.DrawGaps = !Thin.Pattern->empty() && Canvas.BackgroundMode() == bkOpaque;
+    if (Thin.DrawGaps) {
+        Thin.GapColor = ToQColor(Canvas.BackgroundColor()).rgba();
+        if (qAlpha(Thin.GapColor) != 255)
+            return false;
+    }
+    const TCanvas::TClipState& ClipState = Canvas.FClip;
+    Thin.Clip = ClipState.HasClip ? &ClipState.Clip.Data()->Region : nullptr;
+    Thin.Area = QRect(QPoint(0, 0), FImage->size());
+    if (Thin.Clip) {
+        Thin.Area = Thin.Area.intersected(Thin.Clip->boundingRect());
+        if (Thin.Clip->rectCount() <= 1)
+            Thin.Clip = nullptr;   // the bounding rectangle is the clip
+    }
+    Thin.DX = static_cast<int>(Tr.DX);
+    Thin.DY = static_cast<int>(Tr.DY);
+    Thin.Bits = const_cast<uchar*>(FImage->constBits());
+    Thin.Stride = FImage->bytesPerLine();
     return true;
 }
 
-bool TCanvasSurface::PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op)
+bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
 {
-    // As PaintThinLine: the painter over the image rests, so the pixels the
+    TThinPen Thin;
+    if (Op.Pts.size() != 2 || !ThinPenOf(Canvas, Thin))
+        return false;
+    const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
+    Thin.Line(A, B);
+    Notify(TThinPen::Touched(A, B));
+    return true;
+}
+
+bool TCanvasSurface::StrokeThinSolid(TCanvas& Canvas, QPainter& P, const std::vector<QPoint>& Points, bool Closed)
+{
+    TThinPen Thin;
+    if (&P != FOwn.get() || Points.empty() || !ThinPenOf(Canvas, Thin) || !Thin.Pattern->empty())
+        return false;
+    const QPoint Move(Thin.DX, Thin.DY);
+    bool Any = false;
+    const auto Edge = [&](QPoint A, QPoint B) {
+        Thin.Line(A + Move, B + Move);
+        Any |= A != B;
+    };
+    for (size_t I = 0; I + 1 < Points.size(); ++I)
+        Edge(Points[I], Points[I + 1]);
+    if (Closed && Points.size() > 1)
+        Edge(Points.back(), Points.front());
+    // A closed figure shrunk to one point (a 1 x 1 rectangle) shows it.
+    if (Closed && !Any)
+        Thin.Dot(Points.front() + Move);
+    return true;
+}
+
+bool TCanvasSurface::PaintsThinLines(TCanvas& Canvas)
+{
+    TThinPen Thin;
+    return !FPath->Open && Painter() && ThinPenOf(Canvas, Thin);
+}
+
+bool TCanvasSurface::PaintThinLines(TCanvas& Canvas, const TPoint* Ends, int Count)
+{
+    TThinPen Thin;
+    if (FPath->Open || !Painter() || !ThinPenOf(Canvas, Thin))
+        return false;
+    QRect Touched;
+    for (int K = 0; K + 1 < Count; K += 2) {
+        const QPoint A = Thin.Device(Ends[K]), B = Thin.Device(Ends[K + 1]);
+        Thin.Line(A, B);
+        Touched |= TThinPen::Touched(A, B);
+    }
+    // One notice for all: the rectangle holds every line's.
+    Notify(Touched);
+    return true;
+}
+
+// What plain rectangles write into the image: the outline's and the fill's
+// colours (either may be left out) and the writable area, the image within
+// a clip of one rectangle.
+struct TCanvasSurface::TPlainBox {
+    bool Outline = false;
+    bool Fill = false;
+    QRgb PenColor = 0;
+    QRgb BrushColor = 0;
+    QRect Area;
+    int DX = 0, DY = 0;
+    int Extra = 0;   // what the painter path adds around a box it reports
+    uchar* Bits = nullptr;
+    qsizetype Stride = 0;
+
+    // Columns L..R and rows T..B of the box R on the device.
+    void Box(const TRect& Rc, int& L, int& R, int& T, int& B) const
+    {
+        L = std::min(Rc.Left, Rc.Right) + DX;
+        R = std::max(Rc.Left, Rc.Right) - 1 + DX;
+        T = std::min(Rc.Top, Rc.Bottom) + DY;
+        B = std::max(Rc.Top, Rc.Bottom) - 1 + DY;
+    }
+    // Thinner boxes take the painter's rules for outlines shrunk to a line
+    // or a point.
+    bool Writable(const TRect& Rc) const
+    {
+        int L, R, T, B;
+        Box(Rc, L, R, T, B);
+        return R - L >= 1 && B - T >= 1;
+    }
+    // Writes the pixels of a Writable box.
+    void Paint(const TRect& Rc) const
+    {
+        int L, R, T, B;
+        Box(Rc, L, R, T, B);
+        const auto Span = [&](int Y, int X0, int X1, QRgb Color) {
+            if (Y < Area.top() || Y > Area.bottom())
+                return;
+            X0 = std::max(X0, Area.left());
+            X1 = std::min(X1, Area.right());
+            QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
+            for (int X = X0; X <= X1; ++X)
+                Line[X] = Color;
+        };
+        // The fill leaves out the right column and the bottom row (the
+        // outline's, when there is one).
+        if (Fill)
+            for (int Y = T; Y < B; ++Y)
+                Span(Y, L, R - 1, BrushColor);
+        if (Outline) {
+            Span(T, L, R, PenColor);
+            Span(B, L, R, PenColor);
+            for (int Y = T + 1; Y < B; ++Y) {
+                Span(Y, L, L, PenColor);
+                Span(Y, R, R, PenColor);
+            }
+        }
+    }
+    // The rectangle the painter path reports.
+    QRect Touched(const TRect& Rc) const
+    {
+        return QRect(QPoint(std::min(Rc.Left, Rc.Right) + DX, std::min(Rc.Top, Rc.Bottom) + DY),
+                     QPoint(std::max(Rc.Left, Rc.Right) + DX - 1, std::max(Rc.Top, Rc.Bottom) + DY - 1))
+            .adjusted(-Extra, -Extra, Extra, Extra);
+    }
+};
+
+bool TCanvasSurface::PlainBoxOf(TCanvas& Canvas, TPlainBox& Box)
+{
+    // As ThinPenOf: the painter over the image rests, so the pixels the
     // painter would fill and stroke may be written straight into the image.
     if (FExternal || !FImage || !FOwn)
         return false;
@@ -1361,66 +1508,71 @@ bool TCanvasSurface::PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op)
         return false;
     TPen& Pen = *Canvas.Pen();
     TBrush& Brush = *Canvas.Brush();
-    const bool Outline = PenVisible(Pen);
-    if (Outline && (Pen.Style() != psSolid || Pen.Width() > 1 || Pen.Mode() != pmCopy))
+    Box.Outline = PenVisible(Pen);
+    if (Box.Outline && (Pen.Style() != psSolid || Pen.Width() > 1 || Pen.Mode() != pmCopy))
         return false;
-    const bool Fill = Brush.Style() != bsClear && Brush.Color() != clNone;
-    if (Brush.Bitmap() || (Fill && Brush.Style() != bsSolid))
+    Box.Fill = Brush.Style() != bsClear && Brush.Color() != clNone;
+    if (Brush.Bitmap() || (Box.Fill && Brush.Style() != bsSolid))
         return false;
-    QRgb PenColor = 0, BrushColor = 0;
-    if (Outline) {
-        PenColor = ToQColor(Pen.Color()).rgba();
-        if (qAlpha(PenColor) != 255)
+    if (Box.Outline) {
+        Box.PenColor = ToQColor(Pen.Color()).rgba();
+        if (qAlpha(Box.PenColor) != 255)
             return false;
     }
-    if (Fill) {
-        BrushColor = ToQColor(Brush.Color()).rgba();
-        if (qAlpha(BrushColor) != 255)
+    if (Box.Fill) {
+        Box.BrushColor = ToQColor(Brush.Color()).rgba();
+        if (qAlpha(Box.BrushColor) != 255)
             return false;
     }
-    // The box: columns L..R and rows T..B. Thinner boxes take the
-    // painter's rules for outlines shrunk to a line or a point.
-    const int DX = static_cast<int>(Tr.DX), DY = static_cast<int>(Tr.DY);
-    const int L = std::min(Op.R.Left, Op.R.Right) + DX, R = std::max(Op.R.Left, Op.R.Right) - 1 + DX;
-    const int T = std::min(Op.R.Top, Op.R.Bottom) + DY, B = std::max(Op.R.Top, Op.R.Bottom) - 1 + DY;
-    if (R - L < 1 || B - T < 1)
-        return false;
-    // Writable area: the image, within a clip of one rectangle.
-    QRect Area(QPoint(0, 0), FImage->size());
+    Box.Area = QRect(QPoint(0, 0), FImage->size());
     const TCanvas::TClipState& ClipState = Canvas.FClip;
     if (ClipState.HasClip) {
         const QRegion& Clip = ClipState.Clip.Data()->Region;
         if (Clip.rectCount() > 1)
             return false;
-        Area = Area.intersected(Clip.boundingRect());
+        Box.Area = Box.Area.intersected(Clip.boundingRect());
     }
-    uchar* Bits = const_cast<uchar*>(FImage->constBits());
-    const qsizetype Stride = FImage->bytesPerLine();
-    const auto Span = [&](int Y, int X0, int X1, QRgb Color) {
-        if (Y < Area.top() || Y > Area.bottom())
-            return;
-        X0 = std::max(X0, Area.left());
-        X1 = std::min(X1, Area.right());
-        QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
-        for (int X = X0; X <= X1; ++X)
-            Line[X] = Color;
-    };
-    // The fill leaves out the right column and the bottom row (the
-    // outline's, when there is one).
-    if (Fill)
-        for (int Y = T; Y < B; ++Y)
-            Span(Y, L, R - 1, BrushColor);
-    if (Outline) {
-        Span(T, L, R, PenColor);
-        Span(B, L, R, PenColor);
-        for (int Y = T + 1; Y < B; ++Y) {
-            Span(Y, L, L, PenColor);
-            Span(Y, R, R, PenColor);
-        }
+    Box.DX = static_cast<int>(Tr.DX);
+    Box.DY = static_cast<int>(Tr.DY);
+    Box.Extra = std::max(1, Pen.Width()) + 2;
+    Box.Bits = const_cast<uchar*>(FImage->constBits());
+    Box.Stride = FImage->bytesPerLine();
+    return true;
+}
+
+bool TCanvasSurface::PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    TPlainBox Box;
+    if (!PlainBoxOf(Canvas, Box) || !Box.Writable(Op.R))
+        return false;
+    Box.Paint(Op.R);
+    Notify(Box.Touched(Op.R));
+    return true;
+}
+
+bool TCanvasSurface::PaintsPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count)
+{
+    TPlainBox Box;
+    if (FPath->Open || !Painter() || !PlainBoxOf(Canvas, Box))
+        return false;
+    for (int K = 0; K < Count; ++K)
+        if (!Box.Writable(Rects[K]))
+            return false;
+    return true;
+}
+
+bool TCanvasSurface::PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count)
+{
+    TPlainBox Box;
+    if (!PaintsPlainRectangles(Canvas, Rects, Count) || !PlainBoxOf(Canvas, Box))
+        return false;
+    QRect Touched;
+    for (int K = 0; K < Count; ++K) {
+        Box.Paint(Rects[K]);
+        Touched |= Box.Touched(Rects[K]);
     }
-    // The rectangle the painter path reports.
-    const int Extra = static_cast<int>(std::ceil(std::max(1, Pen.Width()) * std::max(std::abs(Tr.ScaleX), std::abs(Tr.ScaleY)))) + 2;
-    Notify(ToQTransform(Tr).mapRect(OpBounds(Op)).toAlignedRect().adjusted(-Extra, -Extra, Extra, Extra));
+    // One notice for all: the rectangle holds every box's.
+    Notify(Touched);
     return true;
 }
 

@@ -730,6 +730,26 @@ void TCanvas::LineTo(int X, int Y)
     DoPerform(Op);
 }
 
+void TCanvas::Lines(const TPoint* Ends, int Count)
+{
+    const int N = Ends ? Count / 2 * 2 : 0;
+    if (N <= 0)
+        return;
+    SyncBrushBackground();
+    if (FSurface && FSurface->PaintsThinLines(*this)) {
+        Changing();
+        if (FSurface->PaintThinLines(*this, Ends, N)) {
+            SetPenPos(Ends[N - 1]);
+            Changed();
+            return;
+        }
+    }
+    for (int K = 0; K < N; K += 2) {
+        MoveTo(Ends[K].X, Ends[K].Y);
+        LineTo(Ends[K + 1].X, Ends[K + 1].Y);
+    }
+}
+
 void TCanvas::PolyPoints(TCanvasOp::TKind Kind, const TPoint* Points, int Count)
 {
     if (!Points || Count <= 0)
@@ -758,6 +778,22 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     Op.Kind = TCanvasOp::opRectangle;
     Op.R = {X1, Y1, X2, Y2};
     DoPerform(Op);
+}
+
+void TCanvas::Rectangles(const TRect* Rects, int Count)
+{
+    if (!Rects || Count <= 0)
+        return;
+    SyncBrushBackground();
+    if (FSurface && FSurface->PaintsPlainRectangles(*this, Rects, Count)) {
+        Changing();
+        if (FSurface->PaintPlainRectangles(*this, Rects, Count)) {
+            Changed();
+            return;
+        }
+    }
+    for (int K = 0; K < Count; ++K)
+        Rectangle(Rects[K].Left, Rects[K].Top, Rects[K].Right, Rects[K].Bottom);
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3)

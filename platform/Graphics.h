@@ -508,6 +508,11 @@ public:
     void SetPenPos(const TPoint& Value);
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
+    // Count / 2 lines, from Ends[2k] to Ends[2k + 1], each as MoveTo and
+    // LineTo would draw it; the pen ends at the last end. Where the surface
+    // writes thin lines straight into its pixels, all of them are written
+    // in one go.
+    void Lines(const TPoint* Ends, int Count);
     void Polyline(const std::vector<TPoint>& Points);
     void Polyline(const TPoint* Points, int Count);
     void Polygon(const std::vector<TPoint>& Points);
@@ -516,6 +521,9 @@ public:
     void PolyBezier(const std::vector<TPoint>& Points);
     void Rectangle(int X1, int Y1, int X2, int Y2);
     void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    // Each rectangle as Rectangle draws it, in turn; where the surface
+    // writes plain rectangles straight into its pixels, all in one go.
+    void Rectangles(const TRect* Rects, int Count);
     void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
     void Ellipse(int X1, int Y1, int X2, int Y2);
     void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }

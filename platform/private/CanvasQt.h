@@ -154,9 +154,33 @@ public:
     void Paint(TCanvas& Canvas, const TCanvasOp& Op);
     // Surface pixel as 0x00BBGGRR, clNone outside or when not readable.
     TColor GetPixel(int X, int Y);
+    // Whether PaintThinLines can write Canvas's lines straight into the
+    // image now.
+    bool PaintsThinLines(TCanvas& Canvas);
+    // The lines of TCanvas::Lines written straight into the image, as
+    // Paint would write them one by one. False (nothing painted) when they
+    // need the painter.
+    bool PaintThinLines(TCanvas& Canvas, const TPoint* Ends, int Count);
+
+    // The same for TCanvas::Rectangles: rectangles of a one-pixel solid
+    // outline and a solid fill (either may be left out).
+    bool PaintsPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count);
+    bool PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, int Count);
 
 private:
     struct TPathState;
+    struct TThinPen;
+    struct TPlainBox;
+    // The outline and fill of plain rectangles on such an image. False
+    // when they need the painter.
+    bool PlainBoxOf(TCanvas& Canvas, TPlainBox& Box);
+    // The pen of one-pixel copy-mode lines on an image this surface paints
+    // itself. False when they need the painter.
+    bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen);
+    // The outline StrokePoints paints for a thin solid pen, written
+    // straight into the image when P is the painter over it. False when
+    // the outline needs StrokePoints.
+    bool StrokeThinSolid(TCanvas& Canvas, QPainter& P, const std::vector<QPoint>& Points, bool Closed);
     // Clip, transform (moved by -Offset) and background of Canvas on P.
     void Setup(QPainter& P, TCanvas& Canvas, QPoint Offset);
     void PaintShape(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);

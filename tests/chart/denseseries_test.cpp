@@ -63,6 +63,7 @@ const TCase Cases[] = {
     {"line_inverted", Line, [](TChart* C) { C->BottomAxis()->SetInverted(true); }},
     {"line_few_points", Line, nullptr, 500},
     {"fast_line", [](TComponent* O) -> TChartSeries* { return Fast(O); }},
+    {"fast_line_few_points", [](TComponent* O) -> TChartSeries* { return Fast(O); }, nullptr, 500},
     {"fast_line_first_of_column", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetDrawAllPoints(false); return S; }},
     {"fast_line_zoomed", [](TComponent* O) -> TChartSeries* { return Fast(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
     {"fast_line_wide_pen", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->LinePen()->SetWidth(3); return S; }},
@@ -83,6 +84,13 @@ const TCase Cases[] = {
     {"points_circles", [](TComponent* O) -> TChartSeries* {
          auto* S = new TPointSeries(O);
          S->Pointer()->SetStyle(psCircle);
+         return S;
+     }},
+    {"points_on_one_another", [](TComponent* O) -> TChartSeries* { return new TPointSeries(O); }, nullptr, 100000},
+    {"points_small", [](TComponent* O) -> TChartSeries* {
+         auto* S = new TPointSeries(O);
+         S->Pointer()->SetHorizSize(1);
+         S->Pointer()->SetVertSize(1);
          return S;
      }},
     {"points_zoomed", [](TComponent* O) -> TChartSeries* { return new TPointSeries(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
@@ -198,6 +206,17 @@ TEST_P(ColumnScan, FindsTheColumnsAndRowsOfEveryPoint)
     ASSERT_EQ(Found.size(), Expected.size());
     for (size_t i = 0; i < Found.size(); ++i)
         EXPECT_EQ(Found[i], Expected[i]) << "column " << i;
+    // Too few points to a column: a point at a time costs less.
+    std::vector<double> Sparse;
+    for (int P = std::min(H->PixelStart(), H->PixelEnd()); P < std::max(H->PixelStart(), H->PixelEnd()); ++P) {
+        double A, B;
+        H->PixelEdge(true, P, A);
+        H->PixelEdge(true, P + 1, B);
+        for (int k = 0; k < ChScanMinPointsPerColumn - 1; ++k)
+            Sparse.push_back(std::min(A, B) + std::abs(B - A) * (k + 0.5) / (ChScanMinPointsPerColumn - 1));
+    }
+    std::sort(Sparse.begin(), Sparse.end());
+    EXPECT_FALSE(ChCanScanColumns(H, V, Sparse.data(), 0, static_cast<int>(Sparse.size()) - 1));
     // Values out of order are not taken.
     std::swap(Xs[10], Xs[40]);
     EXPECT_FALSE(ChCanScanColumns(H, V, Xs.data(), 0, N - 1));

@@ -1,9 +1,10 @@
 // The canvas's faster paths give the pixels and sizes of the plain ones:
 // colour-keyed bitmaps written straight into an image against the painter,
 // CopyRect reading its source in place against a copied bitmap, outlines
-// painted as runs against the line writer, plain rectangles written straight
-// into an image against the painter, and text measured once per font
-// and text.
+// painted as runs against the line writer, lines and rectangles handed
+// over together against the same shapes one by one, plain rectangles
+// written straight into an image against the painter, and text measured
+// once per font and text.
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/Graphics.h"
@@ -50,6 +51,28 @@ int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas
     return Differing(Direct, Painted);
 }
 
+// The cases' canvas moved, and clipped (Clip 0 not at all, 1 to a
+// rectangle, 2 to a rectangle with a hole).
+void MoveAndClip(TCanvas& C, const TCanvasTransform& Move, int Clip)
+{
+    C.SetTransform(Move);
+    if (Clip >= 1)
+        C.IntersectClipRect(Rect(10, 8, 70, 60));
+    if (Clip == 2)
+        C.ExcludeClipRect(Rect(30, 20, 45, 40));
+}
+
+// Scene drawn on a white image the canvas paints itself.
+QImage DrawnDirectly(const std::function<void(TCanvas&)>& Scene)
+{
+    QImage Image(W, H, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    TQtCanvas C(&Image);
+    Scene(C);
+    C.Flush();
+    return Image;
+}
+
 // A 40 x 30 glyph: a green disc with a navy ring on olive, olive keyed out.
 TBitmap& Glyph()
 {
@@ -93,11 +116,7 @@ TEST(CanvasFastPaths, KeyedBitmapMatchesThePainter)
             const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
                 C.Brush()->SetColor(clYellow);
                 C.FillRect({0, 0, W, H});
-                C.SetTransform(K.Move);
-                if (K.Clip >= 1)
-                    C.IntersectClipRect(Rect(10, 8, 70, 60));
-                if (K.Clip == 2)
-                    C.ExcludeClipRect(Rect(30, 20, 45, 40));
+                MoveAndClip(C, K.Move, K.Clip);
                 // Inside, across the edges and partly off the surface.
                 for (TPoint P : {TPoint{5, 5}, TPoint{30, 20}, TPoint{-10, 50}, TPoint{70, -8}})
                     C.Draw(P.X, P.Y, &Glyph());
@@ -190,6 +209,92 @@ TEST(CanvasFastPaths, OutlinesMatchTheirLines)
     }
 }
 
+// Lines and rectangles handed over together are written straight into the
+// image in one go: every pen style over both backgrounds, clips and a moved
+// canvas land the pixels of drawing them one by one, the pen ends at the
+// last line's end, and what needs the painter (a wide pen, a painter begun
+// elsewhere, a box one pixel thin) is drawn one by one as before.
+TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
+{
+    EnsureApplication();
+    const std::vector<TPoint> Ends{{5, 5},   {60, 5},  {60, 5},  {60, 40}, {20, 62}, {20, 20}, {20, 20},
+                                   {84, 66}, {-9, 30}, {95, 33}, {44, 2},  {44, 2},  {70, 69}, {10, 61}};
+    const std::vector<TRect> Boxes{{10, 10, 19, 19}, {14, 12, 23, 21}, {60, 50, 20, 30}, {-4, 40, 6, 75},
+                                   {50, 5, 51, 30},  {30, 30, 39, 39}, {80, 60, 99, 80}};
+    struct TCase {
+        const char* Name;
+        TPenStyle Pen;
+        TBackgroundMode Back;
+        TCanvasTransform Move;
+        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    };
+    const TCase Cases[] = {
+        {"solid", psSolid, bkTransparent, {}, 0},
+        {"dashed", psDash, bkTransparent, {}, 0},
+        {"dotted over an opaque background", psDot, bkOpaque, {}, 0},
+        {"clipped", psSolid, bkTransparent, {}, 1},
+        {"clipped with a hole", psDashDot, bkOpaque, {}, 2},
+        {"moved", psSolid, bkTransparent, {1, 1, 7, -3}, 1},
+    };
+    for (const TCase& K : Cases) {
+        auto Setup = [&](TCanvas& C) {
+            MoveAndClip(C, K.Move, K.Clip);
+            C.Pen()->SetColor(clRed);
+            C.Pen()->SetStyle(K.Pen);
+            C.Brush()->SetColor(clLime);
+            C.SetBackgroundMode(K.Back);
+            C.SetBackgroundColor(clAqua);
+        };
+        // Polylines and polygons of a thin solid pen have their outlines
+        // written straight into the image too.
+        const auto Outlined = [&](TCanvas& C) {
+            C.Pen()->SetWidth(1);
+            C.Pen()->SetColor(clPurple);
+            C.Polyline(Ends.data() + 4, 6);
+            C.Polygon(std::vector<TPoint>(Ends.begin(), Ends.begin() + 5));
+            C.Polygon(std::vector<TPoint>{{40, 40}, {40, 40}});
+        };
+        const auto Together = [&](TCanvas& C) {
+            Setup(C);
+            C.Lines(Ends.data(), static_cast<int>(Ends.size()));
+            EXPECT_EQ(C.PenPos().X, Ends.back().X) << K.Name;
+            EXPECT_EQ(C.PenPos().Y, Ends.back().Y) << K.Name;
+            C.Pen()->SetStyle(psSolid);
+            C.Pen()->SetColor(clNavy);
+            C.Rectangles(Boxes.data(), 4);
+            C.Rectangles(Boxes.data() + 5, 2);
+            C.Rectangles(Boxes.data(), static_cast<int>(Boxes.size()));   // a thin one among them
+            C.Pen()->SetWidth(3);
+            C.Lines(Ends.data() + 2, 6);
+            Outlined(C);
+        };
+        const auto OneByOne = [&](TCanvas& C) {
+            Setup(C);
+            const auto Lines = [&](size_t From, size_t Count) {
+                for (size_t I = From; I + 1 < From + Count; I += 2) {
+                    C.MoveTo(Ends[I].X, Ends[I].Y);
+                    C.LineTo(Ends[I + 1].X, Ends[I + 1].Y);
+                }
+            };
+            const auto Rectangles = [&](size_t From, size_t Count) {
+                for (size_t I = From; I < From + Count; ++I)
+                    C.Rectangle(Boxes[I]);
+            };
+            Lines(0, Ends.size());
+            C.Pen()->SetStyle(psSolid);
+            C.Pen()->SetColor(clNavy);
+            Rectangles(0, 4);
+            Rectangles(5, 2);
+            Rectangles(0, Boxes.size());
+            C.Pen()->SetWidth(3);
+            Lines(2, 6);
+            Outlined(C);
+        };
+        EXPECT_EQ(Differing(DrawnDirectly(Together), DrawnDirectly(OneByOne)), 0) << K.Name;
+        EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Together), 0) << K.Name;
+    }
+}
+
 // Rectangles of a thin solid outline and a solid fill are written straight
 // into the image; through a painter the outline and fill are drawn by it.
 // Every box size, corner order, leaving out either part, clips and a moved
@@ -215,11 +320,7 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
     for (const TCase& K : Cases) {
         for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
             const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
-                C.SetTransform(K.Move);
-                if (K.Clip >= 1)
-                    C.IntersectClipRect(Rect(10, 8, 70, 60));
-                if (K.Clip == 2)
-                    C.ExcludeClipRect(Rect(30, 20, 45, 40));
+                MoveAndClip(C, K.Move, K.Clip);
                 C.Pen()->SetColor(clNavy);
                 C.Pen()->SetStyle(K.Pen);
                 C.Brush()->SetColor(clLime);
