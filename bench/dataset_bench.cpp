@@ -1,6 +1,7 @@
-// A query over a million records (an integer, a real and a text each) opened
-// and walked through our data set, reading every field of every record,
-// against the engine's own prepare-and-step loop reading the same columns.
+// A query over 10,000, 100,000 or a million records (an integer, a real and
+// a text each) opened and walked through our data set, reading every field
+// of every record, against the engine's own prepare-and-step loop reading
+// the same columns: at the small size the cost of opening weighs most.
 // Each iteration is one round of both, the order alternating; "ratio" is our
 // time over theirs, the median of the rounds. "walk_rss_MB" is how far the
 // resident memory rose above where it stood before our open while the walk
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int Records = 1000000;
-
 
 // Resident memory of this process, in bytes.
 double ResidentBytes()
@@ -48,9 +47,9 @@ struct TTotals {
     bool operator==(const TTotals&) const = default;
 };
 
-struct TMillionRecords {
+struct TRecords {
     std::string Path;
-    TMillionRecords()
+    explicit TRecords(int Records)
     {
         Path = (std::filesystem::temp_directory_path() /
                 ("dataset_bench_" + std::to_string(::getpid()) + ".db"))
@@ -63,7 +62,7 @@ struct TMillionRecords {
                    std::to_string(Records - 1) +
                    ") INSERT INTO T SELECT K * 7, K * 0.25, 'record ' || K FROM N;");
     }
-    ~TMillionRecords()
+    ~TRecords()
     {
         std::error_code Ignored;
         std::filesystem::remove(Path, Ignored);
@@ -112,12 +111,13 @@ TTotals TheirWalk(sqlite3* Db, const std::string& SQL)
     return T;
 }
 
-// Range 0: a query that edits its table (the row id is read along); 1: a
-// read-only one.
-void BM_OpenAndWalkMillionVsSqlite(benchmark::State& State)
+// Range 0: the records; range 1: 0 a query that edits its table (the row id
+// is read along), 1 a read-only one.
+void BM_OpenAndWalkVsSqlite(benchmark::State& State)
 {
-    const std::string SQL = State.range(0) == 0 ? "SELECT I, X, S FROM T" : "SELECT I, X * 1 AS X, S FROM T";
-    TMillionRecords Data;
+    const int Records = static_cast<int>(State.range(0));
+    const std::string SQL = State.range(1) == 0 ? "SELECT I, X, S FROM T" : "SELECT I, X * 1 AS X, S FROM T";
+    TRecords Data(Records);
     TDatabase Db(nullptr);
     Db.SetDatabaseName(Data.Path);
     TQuery Q(nullptr);
@@ -172,6 +172,15 @@ void BM_OpenAndWalkMillionVsSqlite(benchmark::State& State)
     State.counters["allocs_per_record"] = static_cast<double>(Allocations) / N / Records;
 }
 
-BENCHMARK(BM_OpenAndWalkMillionVsSqlite)->Arg(0)->Arg(1)->Iterations(7)->Unit(benchmark::kMillisecond);
+// Rounds enough at every size for a steady median.
+BENCHMARK(BM_OpenAndWalkVsSqlite)
+    ->Args({10000, 0})->Args({10000, 1})->Iterations(201)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndWalkVsSqlite)
+    ->Args({100000, 0})->Args({100000, 1})->Iterations(31)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndWalkVsSqlite)
+    ->Args({1000000, 0})->Args({1000000, 1})->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

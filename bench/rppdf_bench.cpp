@@ -1,6 +1,8 @@
 // A 200-page list report printed to a PDF file, against QPainter on a
 // QPdfWriter drawing the same pages in the same process: the same texts in
-// the same font at the same places on A4 at 600 dots per inch. Each
+// the same font at the same places on A4 at 600 dots per inch. The labels
+// keep their default opaque white background, which shows nothing on the
+// paper: the peer draws the texts alone. Each
 // iteration prints ours and theirs once, alternating which goes first;
 // "ratio" is our time over theirs (the median of the rounds) and
 // "size_ratio" our file's size over theirs.
@@ -87,8 +89,6 @@ struct TOurs {
             L->Font()->SetName("Arial");
             L->Font()->SetSize(10);
             L->SetAutoSize(false);
-            // Text on the paper, no box behind it: what the peer draws.
-            L->SetTransparent(true);
             L->Size()->SetLeft(static_cast<long double>(Left));
             L->Size()->SetTop(0);
             L->Size()->SetWidth(ColumnWidth);

@@ -516,6 +516,50 @@ void TCanvasSurface::Notify(const QRect& R)
         OnPainted(Clipped);
 }
 
+void TCanvasSurface::SetPaper(bool Value)
+{
+    FPaper = Value;
+    NewSheet();
+}
+
+void TCanvasSurface::NewSheet()
+{
+    FInked.clear();
+    FInkedBounds = QRect();
+}
+
+namespace {
+
+// Room for what is drawn where its bounds cannot be told.
+const QRect Anywhere(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29);
+
+}  // namespace
+
+void TCanvasSurface::Inked(const QRect& R)
+{
+    if (!FPaper || R.isEmpty())
+        return;
+    FInked.push_back(R);
+    FInkedBounds = FInkedBounds.united(R);
+}
+
+bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
+{
+    if (!FPaper || Op.Kind != TCanvasOp::opFillRect)
+        return false;
+    TBrush& Brush = *Canvas.Brush();
+    if (Brush.Style() != bsSolid || Brush.Bitmap() || ToQColor(Brush.Color()) != QColor(Qt::white))
+        return false;
+    const QRect Box = ToQTransform(Canvas.Transform()).mapRect(QRectF(QRect(
+        std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()), std::abs(Op.R.Height())))).toAlignedRect();
+    if (!Box.intersects(FInkedBounds))
+        return true;
+    for (const QRect& R : FInked)
+        if (R.intersects(Box))
+            return false;
+    return true;
+}
+
 void TCanvasSurface::Setup(QPainter& P, TCanvas& Canvas, QPoint Offset)
 {
     P.setRenderHint(QPainter::Antialiasing, false);
@@ -983,6 +1027,31 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     const QPointF Origin = TextOrigin(L, Align);
     const int X = Op.Pts[0].X, Y = Op.Pts[0].Y;
     P.drawText(QPointF(X + Origin.x(), Y + Origin.y()), QString::fromStdString(Op.Text));
+    if (FPaper) {
+        // The glyphs' ink lies within the font's box at the first pen
+        // position and at the last, which is at most the text's advance on:
+        // for printable ASCII the sum of the rounded-up advances, else the
+        // measured width with an em of room for glyphs of another font.
+        const TCanvasFont& CF = Canvas.FontData();
+        const bool Measured = (Align & TA_CENTER) != TA_LEFT;
+        int Advance = Measured ? static_cast<int>(std::ceil(L.Width)) : 0;
+        bool Ascii = CF.AsciiAdvances;
+        if (!Measured)
+            for (size_t I = 0; I < Op.Text.size() && Ascii; ++I) {
+                const unsigned char C = static_cast<unsigned char>(Op.Text[I]);
+                Ascii = C >= ' ' && C <= '~';
+                if (Ascii)
+                    Advance += CF.Advance[C - ' '];
+            }
+        QRect Box = CF.InkBox;
+        if (!Measured && !Ascii) {
+            Advance = TextWidthIn(Canvas.FontData(), Op.Text);
+            const int Em = Box.height();
+            Box.adjust(-Em, -Em, Em, Em);
+        }
+        Box.setRight(Box.right() + Advance);
+        Inked(Box.translated(static_cast<int>(std::floor(X + Origin.x())), static_cast<int>(std::floor(Y + Origin.y()))).adjusted(0, 0, 1, 1));
+    }
     if (OnPainted) {
         const QRectF Cell(X + Origin.x(), Y + Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
         Notify(P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2));
@@ -1056,6 +1125,7 @@ void TCanvasSurface::PaintPathOp(TCanvas& Canvas, const TCanvasOp& Op)
             StrokePath(*P, Canvas, T.inverted().map(Path));
         }
         P->restore();
+        Inked(Anywhere);
         Notify(Path.boundingRect().toAlignedRect().adjusted(-Canvas.Pen()->Width() - 2, -Canvas.Pen()->Width() - 2,
                                                            Canvas.Pen()->Width() + 2, Canvas.Pen()->Width() + 2));
         return;
@@ -1149,6 +1219,8 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     }
     QPainter* P = Painter();
     if (!P)
+        return;
+    if (OverBlankPaper(Canvas, Op))
         return;
 
     if (Op.Kind == TCanvasOp::opLine && PaintThinLine(Canvas, Op))
@@ -1283,6 +1355,9 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         break;
     }
     P->restore();
+    // Text drawn with the full state may be clipped, turned or wrapped:
+    // it may have touched anything.
+    Inked(Text ? Anywhere : Touched);
     Notify(Touched);
 }
 

@@ -991,6 +991,7 @@ void TDataSet::SetActive(bool Value)
 
 void TDataSet::TRowStore::Reset(int Columns, int Slots, int First)
 {
+    ++FChanges;
     const size_t room = static_cast<size_t>(std::max(Slots, 1));
     if (Columns != FColumns || FKeys.size() > room) {   // other rows, or a store that grew unbounded
         std::vector<TDBValue>().swap(FValues);
@@ -1005,6 +1006,7 @@ void TDataSet::TRowStore::Reset(int Columns, int Slots, int First)
 
 void TDataSet::TRowStore::SetUnbounded()
 {
+    ++FChanges;
     if (FStart != 0) {   // put the rows in order: slot i holds row First + i
         const size_t cols = static_cast<size_t>(FColumns);
         std::rotate(FValues.begin(), FValues.begin() + static_cast<std::ptrdiff_t>(FStart * cols), FValues.end());
@@ -1016,6 +1018,7 @@ void TDataSet::TRowStore::SetUnbounded()
 
 TDBValue* TDataSet::TRowStore::Push()
 {
+    ++FChanges;
     if (Full()) {   // the oldest row makes room
         ++FFirst;
         --FCount;
@@ -1031,8 +1034,18 @@ TDBValue* TDataSet::TRowStore::Push()
     return FValues.data() + slot * cols;
 }
 
+void TDataSet::TRowStore::Adopt(std::vector<TDBValue>& Values, std::vector<int64_t>& Keys, int Rows)
+{
+    ++FChanges;
+    FValues.swap(Values);
+    FKeys.swap(Keys);
+    FCount = Rows;
+    FStart = 0;
+}
+
 void TDataSet::TRowStore::Erase(int Row)
 {
+    ++FChanges;
     const size_t slot = Slot(Row);
     const size_t cols = static_cast<size_t>(FColumns);
     const auto first = FValues.begin() + static_cast<std::ptrdiff_t>(slot * cols);
@@ -1157,14 +1170,13 @@ void TDataSet::TakeFirstRows(TFetchResult& Result)
     const int rows = columns ? static_cast<int>(Result.Values.size() / static_cast<size_t>(columns)) : 0;
     FFirstRows.Reset(columns, HeldRows, 0);
     FWindow.Reset(columns, WindowRows, rows);
-    const bool keyed = Result.Keys.size() == static_cast<size_t>(rows);
-    auto v = Result.Values.begin();
-    for (int r = 0; r < rows; ++r) {
-        TDBValue* row = FFirstRows.Push();
-        for (int c = 0; c < columns; ++c)
-            row[c] = std::move(*v++);
-        FFirstRows.Key(r) = keyed ? Result.Keys[static_cast<size_t>(r)] : r + 1;
+    if (Result.Keys.size() != static_cast<size_t>(rows)) {   // the position stands in for a key
+        Result.Keys.resize(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            Result.Keys[static_cast<size_t>(r)] = r + 1;
     }
+    Result.Values.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    FFirstRows.Adopt(Result.Values, Result.Keys, rows);
     Result.Values.clear();
     FCursorRow = rows;
     FCursorDone = Result.Complete;
@@ -1275,6 +1287,20 @@ int TDataSet::RecNo() const
 const TDBValue& TDataSet::FieldValue(int Index) const
 {
     const size_t i = static_cast<size_t>(Index);
+    if (FState == dsBrowse && i < FFields.FItems.size()) {
+        if (FRow != FReadRow || !FReadStore || FReadStore->Changes() != FReadChanges) {
+            // A walk reads its rows in the window, the start of a result in
+            // the first rows.
+            const TRowStore* Store = FWindow.Holds(FRow) ? &FWindow : FFirstRows.Holds(FRow) ? &FFirstRows : nullptr;
+            if (!Store)
+                return NullValue;
+            FReadStore = Store;
+            FReadChanges = Store->Changes();
+            FReadRow = FRow;
+            FReadValues = Store->Values(FRow);
+        }
+        return FReadValues[i];
+    }
     if (FState == dsEdit || FState == dsInsert)
         return i < FEditValues.size() ? FEditValues[i] : NullValue;
     if (FState == dsInactive || FRow < 0 || i >= FFields.FItems.size())
@@ -1306,7 +1332,7 @@ void TDataSet::MoveTo(int Row, bool NewBof, bool NewEof)
     FRow = Row;
     FBof = NewBof;
     FEof = NewEof;
-    if (Row != old)
+    if (Row != old && (FDisableCount > 0 || !FDataSources.empty()))   // nobody to tell otherwise
         DataEvent(deDataSetScroll, Row - old);
 }
 

@@ -51,7 +51,6 @@
 #include "platform/SysUtils.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -569,7 +568,7 @@ protected:
     struct TFetchResult {
         int MaxRows = 0;                // in
         std::vector<TFieldDef> Defs;
-        std::deque<TDBValue> Values;    // row after row
+        std::vector<TDBValue> Values;   // row after row
         std::vector<int64_t> Keys;      // one per row when CanModify
         bool Complete = false;          // every row is in Values
         bool CanModify = false;
@@ -617,11 +616,22 @@ private:
         bool Full() const { return static_cast<size_t>(FCount) == FSlots; }
         bool Holds(int Row) const { return Row >= FFirst && Row < FFirst + FCount; }
         TDBValue* Values(int Row) { return &FValues[Slot(Row) * FColumns]; }
+        const TDBValue* Values(int Row) const { return &FValues[Slot(Row) * FColumns]; }
         int64_t& Key(int Row) { return FKeys[Slot(Row)]; }
         // Room for row End() (the oldest row goes when a bounded store is
         // full); DropLast takes it back.
         TDBValue* Push();
-        void DropLast() { --FCount; }
+        // Takes Rows rows (Values row after row, a key each) as rows
+        // First()... of an empty store, without copying them.
+        void Adopt(std::vector<TDBValue>& Values, std::vector<int64_t>& Keys, int Rows);
+        void DropLast()
+        {
+            --FCount;
+            ++FChanges;
+        }
+        // Counts the changes that may move a row or give its slot to
+        // another (a row's values written in place are no such change).
+        unsigned Changes() const { return FChanges; }
         // Unbounded stores only.
         void Erase(int Row);
 
@@ -638,6 +648,7 @@ private:
         size_t FSlots = 1;
         std::vector<TDBValue> FValues;   // grows up to FSlots rows
         std::vector<int64_t> FKeys;
+        unsigned FChanges = 0;
     };
 
     void OpenCursor();
@@ -670,6 +681,12 @@ private:
     TFieldDefs FFieldDefs{this};
     TRowStore FFirstRows;            // rows 0, 1, ... as far as they fit
     TRowStore FWindow;               // the rows read last after those
+    // Where the fields last found the current row's values in browse state,
+    // good while the row and that store's changes are the same.
+    mutable const TRowStore* FReadStore = nullptr;
+    mutable unsigned FReadChanges = 0;
+    mutable int FReadRow = -1;
+    mutable const TDBValue* FReadValues = nullptr;
     int FCursorRow = 0;              // the row the cursor reads next
     bool FCursorDone = true;         // the cursor is at the end of the result
     int FRowCount = 0;               // when FCountKnown

@@ -673,11 +673,17 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
     cursor->Statement = keyed ? std::move(keyed) : std::move(plain);   // ps stays good either way
     sqlite3_stmt* st = cursor->Statement->Get();
     bindParams(db, st, params);
-    std::deque<TDBValue>& values = Result.Values;
+    std::vector<TDBValue>& values = Result.Values;
+    // Room for a few rows, then at once for all the data set holds: one
+    // allocation each, no copies as they grow.
+    constexpr int FewRows = 64;
+    values.reserve(static_cast<size_t>(std::min(FewRows, Result.MaxRows)) * static_cast<size_t>(columns));
     Result.Complete = true;
     for (int row = 0; row < Result.MaxRows; ++row) {
         if (!stepCursor(*cursor))
             break;
+        if (row == FewRows)
+            values.reserve(static_cast<size_t>(Result.MaxRows) * static_cast<size_t>(columns));
         if (row == Result.MaxRows - 1)
             Result.Complete = false;   // maybe more: the next step tells
         if (cursor->First)

@@ -569,6 +569,33 @@ bool TFontKey::Matches(const TFont& Font, int AnExtra, double AScale) const
            PixelsPerInch == (Font.Height() == 0 ? Font.PixelsPerInch() : 0) && Name == Font.Name();
 }
 
+namespace {
+
+// The font's bounding box ('head': xMin, yMin, xMax, yMax in font units at
+// bytes 36..43, units per em at 18), in pixels around the origin, y down.
+// Synthesised bold thickens outlines by about an em/16 and synthesised
+// slant leans them by a fifth of their height: room is left for both.
+QRect GlyphInkBox(const QRawFont& Raw, const QFont& F)
+{
+    const double Em = F.pixelSize() > 0 ? F.pixelSize() : QFontMetricsF(F).height();
+    const QByteArray Head = Raw.isValid() ? Raw.fontTable("head") : QByteArray();
+    auto U16 = [&Head](int At) { return static_cast<int>(static_cast<uint8_t>(Head[At]) << 8 | static_cast<uint8_t>(Head[At + 1])); };
+    auto S16 = [&U16](int At) { return static_cast<int>(static_cast<int16_t>(U16(At))); };
+    if (Head.size() < 44 || U16(18) == 0)
+        return QRectF(-1.5 * Em, -1.5 * Em, 3 * Em, 3 * Em).toAlignedRect();
+    const double Scale = Em / U16(18);
+    const double Room = 2 + Em / 16;
+    double Left = S16(36) * Scale - Room, Right = S16(40) * Scale + Room;
+    const double Top = -S16(42) * Scale - Room, Bottom = -S16(38) * Scale + Room;
+    if (F.italic()) {
+        Left -= 0.2 * Bottom;
+        Right += 0.2 * -Top;
+    }
+    return QRectF(QPointF(Left, Top), QPointF(Right, Bottom)).toAlignedRect();
+}
+
+}  // namespace
+
 TCanvasFont::TCanvasFont(const QFont& F, TFontKey AKey)
     : Key(std::move(AKey)),
       App(QCoreApplication::instance()),
@@ -588,6 +615,7 @@ TCanvasFont::TCanvasFont(const QFont& F, TFontKey AKey)
         const double W = Exact.horizontalAdvance(QString(QChar(C)));
         Advance[static_cast<size_t>(C - ' ')] = static_cast<int>(std::ceil(W - 1e-6));
     }
+    InkBox = GlyphInkBox(Raw, F);
 }
 
 bool TCanvasFont::Describes(const TFont& F, int AnExtra) const

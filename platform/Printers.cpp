@@ -453,6 +453,9 @@ void TPrinter::BeginDoc()
         throw EPrinter("The print job could not be started");
     const int Dpi = Job->Device->resolution();
     Job->Surface = std::make_unique<TCanvasSurface>(&Job->Painter, QSize(Job->Device->width(), Job->Device->height()), Dpi, Dpi);
+    // A PDF page is white paper: white fills over it that nothing shows
+    // are left out. A printer's paper may be of any colour.
+    Job->Surface->SetPaper(!Job->File.empty());
     FJob = std::move(Job);
     FCanvas.SetSurface(FJob->Surface.get());
     FCanvas.ClearClip();
@@ -467,6 +470,7 @@ void TPrinter::NewPage()
         throw EPrinter("Printer is not currently printing");
     if (!FJob->Device->newPage())
         throw EPrinter("A new page could not be started");
+    FJob->Surface->NewSheet();
     ++FPageNumber;
 }
 

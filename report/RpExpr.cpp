@@ -5,11 +5,13 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <typeinfo>
 #include <utility>
 
 // ================================================================== values
@@ -767,6 +769,7 @@ void TRpEvaluator::Prepare(const std::string& Expression)
 void TRpEvaluator::UnPrepare()
 {
     FProgram.clear();
+    FNumbers.clear();
     FStack.clear();
     FSingleConstant = nullptr;
     FFiFo.reset();
@@ -783,6 +786,9 @@ TRpEvResult TRpEvaluator::Value()
 
 void TRpEvaluator::GetValue(TRpEvResult& Result)
 {
+    // A numeric form is there only while the expression is prepared.
+    if (!FNumbers.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
+        return;
     CheckPrepared();
     if (!FProgram.empty()) {
         Run(Result);
@@ -845,6 +851,7 @@ bool TRpEvaluator::AsBoolean()
 void TRpEvaluator::Compile()
 {
     FProgram.clear();
+    FNumbers.clear();
     FStack.clear();
     FSingleConstant = nullptr;
     int Position = 0;
@@ -859,6 +866,7 @@ void TRpEvaluator::Compile()
     if (FProgram.size() == 1 && FProgram[0].Kind == TRpEvElementKind::Constant)
         FSingleConstant = &static_cast<const TRpEvElementConstant*>(FProgram[0].Element)->Constant();
     FuseOperands();
+    CompileNumbers();
 }
 
 // A constant or a named expression right before an operator is that
@@ -997,32 +1005,46 @@ inline bool NumbersWithADouble(const TRpEvResult& Left, const TRpEvResult& Right
            (LeftKind == resInt && RightKind == resDouble);
 }
 
-// Such numbers through Operator into Result; false for what goes the common
-// way (a division by zero, OR and AND).
-inline bool ApplyToNumbers(TRpEvOperator Operator, double L, double R, TRpEvResult& Result)
+// Such numbers through Operator into Y, a comparison as 1 or 0; false for
+// what goes the common way (a division by zero, OR and AND). Always in line:
+// the numeric form's steps have Operator fixed, and the switch goes.
+[[gnu::always_inline]] inline bool ComputeNumbers(TRpEvOperator Operator, double L, double R, double& Y)
 {
     switch (Operator) {
     case opPlus:
-        Result.SetDouble(L + R);
+        Y = L + R;
         return true;
     case opMinus:
-        Result.SetDouble(L - R);
+        Y = L - R;
         return true;
     case opMul:
-        Result.SetDouble(L * R);
+        Y = L * R;
         return true;
     case opDiv:
         if (R == 0)
             return false;
-        Result.SetDouble(L / R);
+        Y = L / R;
         return true;
     case opOr:
     case opAnd:
         return false;
     default:
-        Result.SetBool(Compared(Operator, SignOf(L, R)));
+        Y = Compared(Operator, SignOf(L, R)) ? 1 : 0;
         return true;
     }
+}
+
+// The same into Result: a double, or a boolean for a comparison.
+inline bool ApplyToNumbers(TRpEvOperator Operator, double L, double R, TRpEvResult& Result)
+{
+    double Y;
+    if (!ComputeNumbers(Operator, L, R, Y))
+        return false;
+    if (IsComparison(Operator))
+        Result.SetBool(Y != 0);
+    else
+        Result.SetDouble(Y);
+    return true;
 }
 
 }  // namespace
@@ -1117,6 +1139,245 @@ void TRpEvaluator::Run(TRpEvResult& Result)
         }
     }
     Result = *Stack;
+}
+
+// ------------------------------------------------------------ numeric form
+
+namespace {
+
+template <bool Named>
+inline bool ReadNumber(const TRpNumberLeaf& Leaf, double& Value)
+{
+    // A named constant's value is read where it was when compiled as long
+    // as its evaluator still has it there (the two loads do not wait for
+    // each other).
+    if constexpr (Named) {
+        if (Leaf.Entry->SingleConstant() != Leaf.Value || Leaf.Value->Kind() != resDouble)
+            return false;
+        Value = Leaf.Value->DoubleValue();
+    } else {
+        if (Leaf.Value->Kind() != Leaf.Kind)
+            return false;
+        Value = Leaf.Value->Number();
+    }
+    return true;
+}
+
+template <bool Named>
+double* PushNumber(const TRpNumberStep& Step, double* Top)
+{
+    return ReadNumber<Named>(Step.Left, *Top) ? Top + 1 : nullptr;
+}
+
+template <TRpEvOperator Operator>
+double* ApplyOnStack(const TRpNumberStep&, double* Top)
+{
+    --Top;
+    return ComputeNumbers(Operator, Top[-1], *Top, Top[-1]) ? Top : nullptr;
+}
+
+template <TRpEvOperator Operator, bool Named>
+double* ApplyRight(const TRpNumberStep& Step, double* Top)
+{
+    double R;
+    return ReadNumber<Named>(Step.Right, R) && ComputeNumbers(Operator, Top[-1], R, Top[-1]) ? Top : nullptr;
+}
+
+template <TRpEvOperator Operator, bool LeftNamed, bool RightNamed>
+double* ApplyBoth(const TRpNumberStep& Step, double* Top)
+{
+    double L, R;
+    return ReadNumber<LeftNamed>(Step.Left, L) && ReadNumber<RightNamed>(Step.Right, R) &&
+                   ComputeNumbers(Operator, L, R, *Top)
+               ? Top + 1
+               : nullptr;
+}
+
+// Both operands the same (A * A): read once.
+template <TRpEvOperator Operator, bool Named>
+double* ApplySame(const TRpNumberStep& Step, double* Top)
+{
+    double V;
+    return ReadNumber<Named>(Step.Left, V) && ComputeNumbers(Operator, V, V, *Top) ? Top + 1 : nullptr;
+}
+
+double* MapNumber(const TRpNumberStep& Step, double* Top)
+{
+    return Step.Function(Top[-1], Top[-1]) ? Top : nullptr;
+}
+
+// IF: the condition, then the two values.
+double* ChooseNumber(const TRpNumberStep&, double* Top)
+{
+    Top -= 2;
+    Top[-1] = Top[-1] != 0 ? Top[0] : Top[1];
+    return Top;
+}
+
+// The step of each operator (by its number), one table per kind of step.
+constexpr size_t Operators = opAnd + 1;
+using TRunTable = std::array<TRpNumberStep::TRun, Operators>;
+
+template <size_t... I>
+constexpr TRunTable OnStackTable(std::index_sequence<I...>)
+{
+    return {&ApplyOnStack<static_cast<TRpEvOperator>(I)>...};
+}
+template <bool Named, size_t... I>
+constexpr TRunTable RightTable(std::index_sequence<I...>)
+{
+    return {&ApplyRight<static_cast<TRpEvOperator>(I), Named>...};
+}
+template <bool LeftNamed, bool RightNamed, size_t... I>
+constexpr TRunTable BothTable(std::index_sequence<I...>)
+{
+    return {&ApplyBoth<static_cast<TRpEvOperator>(I), LeftNamed, RightNamed>...};
+}
+template <bool Named, size_t... I>
+constexpr TRunTable SameTable(std::index_sequence<I...>)
+{
+    return {&ApplySame<static_cast<TRpEvOperator>(I), Named>...};
+}
+
+constexpr auto AllOperators = std::make_index_sequence<Operators>();
+constexpr TRunTable OnStackSteps = OnStackTable(AllOperators);
+constexpr TRunTable RightSteps[2] = {RightTable<false>(AllOperators), RightTable<true>(AllOperators)};
+constexpr TRunTable SameSteps[2] = {SameTable<false>(AllOperators), SameTable<true>(AllOperators)};
+constexpr TRunTable BothSteps[2][2] = {
+    {BothTable<false, false>(AllOperators), BothTable<false, true>(AllOperators)},
+    {BothTable<true, false>(AllOperators), BothTable<true, true>(AllOperators)},
+};
+
+// The deepest stack of the numeric form.
+constexpr size_t MaxNumberDepth = 16;
+
+// What a value of the numeric form is known to be while it is compiled.
+enum class TNumberKind : uint8_t { Int, Double, Bool };
+
+}  // namespace
+
+void TRpEvaluator::CompileNumbers()
+{
+    FNumbers.clear();
+    std::vector<TNumberKind> Kinds;   // of the values on the stack
+    std::vector<TRpNumberStep> Steps;
+    // An operand read in place, with the kind it must hold; false when it
+    // cannot be read as a number so. Named tells which of the two it is.
+    auto Leaf = [](TOperand Operand, TRpEvElement* Element, TRpNumberLeaf& To, TNumberKind& Kind, bool& Named) {
+        Named = Operand == TOperand::Wrapper;
+        if (Operand == TOperand::Constant) {
+            const TRpEvResult& Value = static_cast<const TRpEvElementConstant*>(Element)->Constant();
+            if (Value.Kind() != resInt && Value.Kind() != resDouble)
+                return false;
+            To.Value = &Value;
+            To.Kind = Value.Kind();
+            Kind = Value.Kind() == resInt ? TNumberKind::Int : TNumberKind::Double;
+            return true;
+        }
+        if (Operand != TOperand::Wrapper)
+            return false;
+        TRpEvEmbeddedFunction* const Entry = static_cast<TRpEvElementWrapper*>(Element)->Wrapped();
+        if (Entry->Shared() || !Entry->Evaluator().SingleConstant())
+            return false;
+        To.Entry = &Entry->Evaluator();   // lives as long as the entry
+        To.Value = Entry->Evaluator().SingleConstant();
+        To.Kind = resDouble;
+        Kind = TNumberKind::Double;
+        return true;
+    };
+    auto Pop = [&Kinds] {
+        const TNumberKind K = Kinds.back();
+        Kinds.pop_back();
+        return K;
+    };
+    for (const TStep& Step : FProgram) {
+        TRpNumberStep N;
+        switch (Step.Kind) {
+        case TRpEvElementKind::Constant:
+        case TRpEvElementKind::Wrapper: {
+            TNumberKind K;
+            bool Named;
+            if (!Leaf(Step.Kind == TRpEvElementKind::Constant ? TOperand::Constant : TOperand::Wrapper, Step.Element,
+                      N.Left, K, Named))
+                return;
+            N.Run = Named ? &PushNumber<true> : &PushNumber<false>;
+            Kinds.push_back(K);
+            break;
+        }
+        case TRpEvElementKind::Operator: {
+            if (Step.Operator == opOr || Step.Operator == opAnd)
+                return;
+            TNumberKind L, R;
+            bool LeftNamed, RightNamed;
+            if (Step.LeftKind != TOperand::None) {
+                if (!Leaf(Step.LeftKind, Step.Left, N.Left, L, LeftNamed) ||
+                    !Leaf(Step.OperandKind, Step.Operand, N.Right, R, RightNamed))
+                    return;
+                N.Run = Step.Left == Step.Operand ? SameSteps[LeftNamed][Step.Operator]
+                                                  : BothSteps[LeftNamed][RightNamed][Step.Operator];
+            } else if (Step.OperandKind != TOperand::None) {
+                if (Kinds.empty() || !Leaf(Step.OperandKind, Step.Operand, N.Right, R, RightNamed))
+                    return;
+                L = Pop();
+                N.Run = RightSteps[RightNamed][Step.Operator];
+            } else {
+                if (Kinds.size() < 2)
+                    return;
+                R = Pop();
+                L = Pop();
+                N.Run = OnStackSteps[Step.Operator];
+            }
+            // Numbers with a double among them, as the steps compute in line.
+            if (L == TNumberKind::Bool || R == TNumberKind::Bool || (L != TNumberKind::Double && R != TNumberKind::Double))
+                return;
+            Kinds.push_back(IsComparison(Step.Operator) ? TNumberKind::Bool : TNumberKind::Double);
+            break;
+        }
+        case TRpEvElementKind::Function:
+            if (Step.Count == 1 && Step.Map) {
+                if (Kinds.empty() || Kinds.back() == TNumberKind::Bool)
+                    return;
+                N.Run = &MapNumber;
+                N.Function = Step.Map;
+                Kinds.back() = TNumberKind::Double;
+            } else if (Step.Count == 3 && typeid(*Step.Element) == typeid(TRpEvIfFunction)) {
+                if (Kinds.size() < 3)
+                    return;
+                const TNumberKind Else = Pop(), Then = Pop();
+                if (Pop() != TNumberKind::Bool || Then != Else || Then == TNumberKind::Bool)
+                    return;
+                N.Run = &ChooseNumber;
+                Kinds.push_back(Then);
+            } else {
+                return;
+            }
+            break;
+        default:
+            return;
+        }
+        if (Kinds.size() > MaxNumberDepth)
+            return;
+        Steps.push_back(N);
+    }
+    if (Kinds.size() != 1)
+        return;
+    FNumberKind = Kinds[0] == TNumberKind::Int ? resInt : Kinds[0] == TNumberKind::Double ? resDouble : resBool;
+    FNumbers = std::move(Steps);
+}
+
+bool TRpEvaluator::RunNumbers(TRpEvResult& Result) const
+{
+    double Stack[MaxNumberDepth];
+    double* Top = Stack;   // the first free slot
+    for (const TRpNumberStep& Step : FNumbers)
+        if (!(Top = Step.Run(Step, Top)))
+            return false;
+    switch (FNumberKind) {
+    case resInt: Result.SetInt(static_cast<int32_t>(Stack[0])); break;
+    case resBool: Result.SetBool(Stack[0] != 0); break;
+    default: Result.SetDouble(Stack[0]); break;
+    }
+    return true;
 }
 
 bool TRpEvaluator::GetIsAggreg() const

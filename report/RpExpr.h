@@ -437,6 +437,25 @@ public:
 
 // ---------------------------------------------------------------- evaluator
 
+// The numeric form of an evaluator (see TRpEvaluator). An operand is read
+// where it lies: a number of the text (a constant element's value, which
+// must keep its kind) or a named constant (the value of an environment
+// entry's single constant, which must still be that and hold a double).
+struct TRpNumberLeaf {
+    const TRpEvResult* Value = nullptr;
+    const TRpEvaluator* Entry = nullptr;   // the entry's evaluator, for a named constant
+    TRpEvResultType Kind = resDouble;
+};
+
+// One step: Run takes the first free slot of the stack and gives it back
+// after the step, nullptr when the step gives up.
+struct TRpNumberStep {
+    using TRun = double* (*)(const TRpNumberStep& Step, double* Top);
+    TRun Run = nullptr;
+    TRpNumberLeaf Left, Right;
+    TRpEvElementFunction::TNumberMap Function = nullptr;
+};
+
 class TRpEvaluator : public TObject {
 public:
     TRpEvaluator() = default;
@@ -539,6 +558,20 @@ private:
     std::vector<TStep> FProgram;
     std::vector<TRpEvResult> FStack;
     const TRpEvResult* FSingleConstant = nullptr;
+
+    // The numeric form: the steps once more over plain doubles, for an
+    // expression of numbers alone (literal numbers, named constants that
+    // hold doubles, arithmetic and comparisons with a double among the
+    // operands, IF, functions of one number), which GetValue tries first
+    // outside an aggregation pass. Its run reads every operand afresh and
+    // gives up (false, nothing written) on anything the steps would treat
+    // otherwise: a named constant that holds no double, a literal changed
+    // in place, a division by zero, a number a function refuses. Empty when
+    // the expression is not of that kind.
+    void CompileNumbers();
+    bool RunNumbers(TRpEvResult& Result) const;
+    std::vector<TRpNumberStep> FNumbers;
+    TRpEvResultType FNumberKind = resDouble;   // of the value left
 
     TRpEvDatasets* FDatasets = nullptr;
     std::unique_ptr<TRpFiFo> FFiFo;

@@ -85,6 +85,11 @@ struct TCanvasFont {
     // rounded up, when the font itself has a glyph for every one of them.
     bool AsciiAdvances = false;
     std::array<int, 95> Advance{};
+    // Where the ink of any glyph of the font may lie, relative to its origin
+    // on the baseline (from the font's own bounding box, a little wider for
+    // synthesised bold and slant); a box of an em and a half around the
+    // origin when the font gives none.
+    QRect InkBox;
     // Widths of the texts measured, under the font cache's lock.
     std::unordered_map<std::string, int> Widths;
 };
@@ -149,6 +154,13 @@ public:
     // surface), for controls that update only what changed.
     std::function<void(const QRect&)> OnPainted;
 
+    // The surface is a PDF page: white paper where nothing has been drawn.
+    // A solid white FillRect over such paper changes nothing a reader sees
+    // and is left out of the page; everything drawn is remembered, with
+    // room for what it may touch, until NewSheet starts the next page.
+    void SetPaper(bool Value);
+    void NewSheet();
+
     // Paints Op with Canvas's pen, brush, font, background, alignment,
     // transform and clip.
     void Paint(TCanvas& Canvas, const TCanvasOp& Op);
@@ -199,6 +211,10 @@ private:
     // state. False when Op needs the full state.
     bool PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);
     void Notify(const QRect& R);
+    // Paper: R (device pixels) may now hold ink.
+    void Inked(const QRect& R);
+    // Paper: Op is a white fill over paper nothing has touched yet.
+    bool OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const;
 
     QImage* FImage = nullptr;
     QPaintDevice* FDevice = nullptr;
@@ -213,6 +229,10 @@ private:
     QPainter* FRestingPainter = nullptr;
     QFont FRestingFont;
     TColor FRestingColor = clBlack;
+    // Paper: what may hold ink on this page, and the box around all of it.
+    bool FPaper = false;
+    std::vector<QRect> FInked;
+    QRect FInkedBounds;
 };
 
 // A canvas with its own surface over a QImage or a painter (custom controls,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -103,6 +104,102 @@ TEST(Printer, RecordedPageStretchedOntoThePrinterKeepsItsText)
     std::smatch M;
     ASSERT_TRUE(std::regex_search(Bbox, M, std::regex(R"re(xMin="([\d.]+)"[^>]*>Breath<)re")));
     EXPECT_NEAR(std::stod(M[1]), 72, 3);
+}
+
+namespace {
+
+// The darkest grey of a page rendered at 50 dpi (255: nothing drawn; -1:
+// not rendered).
+int DarkestGrey(const std::string& Pdf, int Page)
+{
+    const std::string Root = Pdf + "-" + std::to_string(Page);
+    RunTool("pdftoppm -gray -r 50 -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " -singlefile '" + Pdf +
+            "' '" + Root + "' 2>&1");
+    std::ifstream In(Root + ".pgm", std::ios::binary);
+    std::string Magic;
+    int Width = 0, Height = 0, Max = 0;
+    if (!(In >> Magic >> Width >> Height >> Max) || Magic != "P5" || Width <= 0 || Height <= 0)
+        return -1;
+    In.get();   // the one blank after the header
+    std::vector<char> Pixels(static_cast<size_t>(Width) * static_cast<size_t>(Height));
+    if (!In.read(Pixels.data(), static_cast<std::streamsize>(Pixels.size())))
+        return -1;
+    int Darkest = 255;
+    for (char P : Pixels)
+        Darkest = std::min(Darkest, static_cast<int>(static_cast<unsigned char>(P)));
+    return Darkest;
+}
+
+}  // namespace
+
+// On a PDF page a solid white fill over paper that nothing has touched yet
+// shows nothing and is left out of the file; a white fill over anything
+// drawn on the same page covers it as before, and so do fills of any other
+// colour.
+TEST(Printer, WhiteFillsOverBlankPaperAreLeftOutOfAPdf)
+{
+    EnsureApplication();
+    auto Fill = [](TCanvas& C, TColor Color, const TRect& R) {
+        C.Brush()->SetStyle(bsSolid);
+        C.Brush()->SetColor(Color);
+        C.FillRect(R);
+    };
+    const TRect OverText = Rect(500, 500, 2000, 800);
+    // Two pages; the text on the first at (600, 600).
+    auto Print = [&](const std::string& Name, const std::function<void(TCanvas&)>& First,
+                     const std::function<void(TCanvas&)>& Second) {
+        const std::string File = Artifact("printer_fills_" + Name + ".pdf");
+        TPrinter P;
+        P.SetFileName(File);
+        P.BeginDoc();
+        P.Canvas()->Font()->SetName("Arial");
+        P.Canvas()->Font()->SetSize(12);
+        First(*P.Canvas());
+        P.NewPage();
+        Second(*P.Canvas());
+        P.EndDoc();
+        return File;
+    };
+    // As a label prints its lines: on a clear background.
+    auto Text = [](TCanvas& C) {
+        C.SetBackgroundMode(bkTransparent);
+        C.TextOut(600, 600, "Breath");
+    };
+    auto Nothing = [](TCanvas&) {};
+    const auto Size = [](const std::string& File) { return std::ifstream(File, std::ios::binary | std::ios::ate).tellg(); };
+
+    const std::string Plain = Print("plain", Text, Nothing);
+    ASSERT_EQ(PdfInfo(Plain).Pages, 2);
+    ASSERT_GE(DarkestGrey(Plain, 1), 0);
+    ASSERT_LT(DarkestGrey(Plain, 1), 128);
+    struct TCase {
+        const char* Name;
+        std::function<void(TCanvas&)> First, Second;
+        bool LeftOut;     // the file is the plain one
+        bool TextShows;
+    };
+    const TCase Cases[] = {
+        {"before", [&](TCanvas& C) { Fill(C, clWhite, OverText); Text(C); }, Nothing, true, true},
+        {"beside", [&](TCanvas& C) { Text(C); Fill(C, clWhite, Rect(1500, 500, 3000, 800)); Fill(C, clWhite, Rect(500, 900, 2000, 1200)); },
+         Nothing, true, true},
+        {"nextpage", Text, [&](TCanvas& C) { Fill(C, clWhite, OverText); }, true, true},
+        {"over", [&](TCanvas& C) { Text(C); Fill(C, clWhite, OverText); }, Nothing, false, false},
+        {"yellow", [&](TCanvas& C) { Fill(C, clYellow, Rect(500, 1500, 2000, 1800)); Text(C); }, Nothing, false, true},
+        {"overline", [&](TCanvas& C) { Text(C); C.MoveTo(500, 2000); C.LineTo(2000, 2000); Fill(C, clWhite, Rect(400, 1900, 2100, 2100)); },
+         Nothing, false, true},
+    };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        const std::string File = Print(K.Name, K.First, K.Second);
+        EXPECT_EQ(RunTool("pdftotext '" + File + "' - 2>&1").find("Breath") != std::string::npos, true);
+        if (K.LeftOut)
+            EXPECT_EQ(Size(File), Size(Plain));
+        else
+            EXPECT_GT(Size(File), Size(Plain));
+        const int Darkest = DarkestGrey(File, 1);
+        EXPECT_GE(Darkest, 0);
+        EXPECT_EQ(Darkest < 128, K.TextShows);
+    }
 }
 
 TEST(Printer, JobCallsOutOfOrderAreRefused)

@@ -449,6 +449,67 @@ TEST(Environment, OperandsTakenWithTheirOperatorKeepTheirValues)
     RpGlobalEnvironment()->Unprepare();
 }
 
+// Expressions of numbers alone are computed over plain doubles; whatever the
+// named constants hold, the values are those of the steps an aggregation
+// pass runs (which never take that way), and an environment prepared again
+// under a prepared expression is read afresh.
+TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
+{
+    TRpEvEnvironment Env;
+    Env.AddFunction("X", "0");
+    Env.AddFunction("Y", "0");
+    Env.AddFunction("Z", "X + 1");
+    RpGlobalEnvironment()->Prepare();
+    Env.Prepare();
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const char* const Expressions[] = {
+        "X * 2 + Y / 3 - X",
+        "SQRT(X * X + Y * Y)",
+        "(X + Y) * ((Y - 4.5) / 2) + SIN(X)",
+        "IF(X > Y, X - Y, Y - X) * 100",
+        "IF(X <= Y, 1, 2)",
+        "IF(X = Y, 1, Y)",
+        "X >= Y",
+        "COS(X) <> 1",
+        "X / Y",
+        "2 * 3 + X",
+        "Z * X",
+    };
+    const TRpEvResult Values[] = {F(1.5), F(-4), F(0), F(NaN), I(3), I(0), S("a"), B(true)};
+    for (const char* Expression : Expressions) {
+        TRpEvaluator Eval;
+        Eval.SetEnvironment(&Env);
+        Eval.Prepare(Expression);
+        for (const TRpEvResult& X : Values)
+            for (const TRpEvResult& Y : Values) {
+                Env.SetConstant(Env.GetConstant("X"), X);
+                Env.SetConstant(Env.GetConstant("Y"), Y);
+                Eval.SetAggregate(true);
+                const TRpEvResult Common = Eval.Value();
+                Eval.SetAggregate(false);
+                const TRpEvResult Value = Eval.Value();
+                const bool BothNaN = Value.Kind() == resDouble && Common.Kind() == resDouble &&
+                                     std::isnan(Value.DoubleValue()) && std::isnan(Common.DoubleValue());
+                EXPECT_TRUE(BothNaN || SameValue(Value, Common))
+                    << Expression << " with X " << RpEvResultToString(X) << ", Y " << RpEvResultToString(Y);
+            }
+    }
+
+    TRpEvaluator Eval;
+    Eval.SetEnvironment(&Env);
+    Eval.Prepare("X * 2.5");
+    Env.SetConstant(Env.GetConstant("X"), F(2));
+    EXPECT_TRUE(SameValue(Eval.Value(), F(5)));
+    Env.Unprepare();
+    Env.Prepare();   // X is "0" again, in a new element
+    EXPECT_TRUE(SameValue(Eval.Value(), F(0)));
+    Env.SetFloatConstant(Env.GetConstant("X"), 4);
+    EXPECT_TRUE(SameValue(Eval.Value(), F(10)));
+    Eval.UnPrepare();
+    Env.Unprepare();
+    RpGlobalEnvironment()->Unprepare();
+}
+
 TEST(Environment, EntriesListsAndLookups)
 {
     TRpEvEnvironment Env;
