@@ -99,7 +99,13 @@ bool AnalyzerSim::Start()
 
 void AnalyzerSim::Stop()
 {
-    FStop = true;
+    // Each flag is raised under the mutex its waiter checks it under: set
+    // between the worker's check and its wait, the wake-up would be lost
+    // and the join below would wait for ever.
+    {
+        std::lock_guard<std::mutex> L(FWorkMu);
+        FStop = true;
+    }
     FWorkCv.notify_all();
     {
         std::lock_guard<std::mutex> L(FRecvMu);
