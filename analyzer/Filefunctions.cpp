@@ -2,17 +2,13 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr size_t MaxRecordDigits = 2 * (5 + 255);  // the longest record the length field allows
-
-bool IsHexDigit(int C)
-{
-    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'F') || (C >= 'a' && C <= 'f');
-}
 
 // Line ends, blanks and the end-of-file mark (Ctrl-Z) some tools write.
 bool IsBlank(int C)
@@ -46,13 +42,7 @@ void TFlashFileQueue::Clear()
 
 int TFlashFileQueue::HexDigitValue(char C)
 {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    return 0;
+    return std::max(::HexDigitValue(C), 0);
 }
 
 bool TFlashFileQueue::Fail(const std::string& Text)
@@ -117,7 +107,7 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
             FailAt(Line, Describe(C) + " after the end of the record");
             return 0;
         }
-        if (!IsHexDigit(C)) {
+        if (::HexDigitValue(Char) < 0) {
             FailAt(Line, Describe(C) + " is not a hexadecimal digit");
             return 0;
         }

@@ -14,6 +14,7 @@
 #include "platform/Metafile.h"
 #include "platform/Printers.h"
 #include "report/RpReport.h"
+#include "report/dialogs/RpDialogs.h"
 #include "reports/BasicTextReport.h"
 #include "workbench/Trendtestfunctions.h"
 
@@ -134,6 +135,8 @@ bool PeerPrint(TRpReport& Report, const std::string& File)
 void BM_TrendReportThousandIncidents(benchmark::State& State)
 {
     EnsureApplication();
+    // The report library's windows, as the program registers them at start-up.
+    RegisterReportDialogs();
     TTrendTest T;
     TParameterStruct P;
     P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);

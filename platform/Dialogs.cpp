@@ -20,7 +20,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cmath>
 #include <utility>
@@ -287,10 +286,7 @@ bool CustomColorOf(const TStrings& List, int Index, TColor& Color)
         return false;
     uint32_t V = 0;
     for (char Ch : Text) {
-        const int Digit = std::isdigit(static_cast<unsigned char>(Ch)) ? Ch - '0'
-                          : (Ch >= 'A' && Ch <= 'F')                   ? Ch - 'A' + 10
-                          : (Ch >= 'a' && Ch <= 'f')                   ? Ch - 'a' + 10
-                                                                        : -1;
+        const int Digit = HexDigitValue(Ch);
         if (Digit < 0)
             return false;
         V = V * 16 + static_cast<uint32_t>(Digit);

@@ -104,7 +104,7 @@ constexpr int64_t FormMaxSize = 64 << 20;         // the whole form, in bytes
 
 class TReader;
 class TWriter;
-class TReaderImpl;
+class TFormReader;
 class TWriterImpl;
 
 using TReaderProc = std::function<void(TReader* Reader)>;
@@ -200,11 +200,11 @@ public:
     [[noreturn]] void Error(const std::string& Message) const;
 
 private:
-    friend class TReaderImpl;
+    friend class TFormReader;
     static void SetLoading(TComponent* Component, bool Value);
 
     TStream* FStream;
-    std::unique_ptr<TReaderImpl> FImpl;
+    std::unique_ptr<TFormReader> FImpl;
 };
 
 // The form of Instance into FileName, replaced whole (temporary file and

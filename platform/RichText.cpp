@@ -152,17 +152,6 @@ uint32_t DecodeUtf8(std::string_view Sequence)
     return U;
 }
 
-int HexDigit(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
 bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
@@ -548,8 +537,8 @@ void TRtfReader::ReadControl()
     switch (C) {
     case '\'': {
         // Two hex digits; a cut escape gives nothing.
-        const int Hi = P < S.size() ? HexDigit(S[P]) : -1;
-        const int Lo = Hi >= 0 && P + 1 < S.size() ? HexDigit(S[P + 1]) : -1;
+        const int Hi = P < S.size() ? HexDigitValue(S[P]) : -1;
+        const int Lo = Hi >= 0 && P + 1 < S.size() ? HexDigitValue(S[P + 1]) : -1;
         if (Hi < 0) {
             return;
         }

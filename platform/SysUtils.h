@@ -1,6 +1,13 @@
 // Numbers, strings, dates and files the way the rest of the program expects
 // them of its class library: '.' as the decimal separator in every locale,
 // TDateTime as days since 30 Dec 1899, conversion errors as EConvertError.
+//
+// The one header for all of them; the bodies are kept by topic:
+//   SysUtilsDates.cpp     date-time, FormatDateTime, the wall and monotonic clocks
+//   SysUtilsNumbers.cpp   FormatFloat, number to text and back, Format
+//   SysUtilsStrings.cpp   trimming, case, UTF-8 characters, hexadecimal digits
+//   SysUtilsFiles.cpp     file names, folders, atomic and bounded file access
+//   SysUtilsRandom.cpp    the random generator
 #pragma once
 
 #include "platform/Classes.h"
@@ -109,6 +116,9 @@ std::string UpperCase(const std::string& S);   // ASCII letters only
 std::string LowerCase(const std::string& S);
 int CompareText(const std::string& A, const std::string& B);   // case-insensitive, <0 / 0 / >0
 bool SameText(const std::string& A, const std::string& B);
+// The value of a hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'); -1 for any
+// other character.
+int HexDigitValue(char C);
 
 // The system locale measures in inches (the US measurement system, as
 // LC_MEASUREMENT or the locale above it tells), not in metric units.

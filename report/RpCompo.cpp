@@ -93,11 +93,7 @@ void TRpCompositeReport::PrinterSetup()
     TPrinter* Shared = ::Printer();
     Shared->ResetDeviceMode();
     TRpPrintSetup Setup;
-    Setup.MaxPage = 9999;
-    if (FCompositePrinter && FCompositePrinter->Status() == mpFinished) {
-        Setup.MinPage = 1;
-        Setup.MaxPage = FCompositePrinter->PageCount();
-    }
+    OfferRunPages(Setup, FCompositePrinter.get(), false);
     Setup.Copies = FPrinterSettings->Copies();
     if (!ExecutePrintSetupDialog(Setup)) {
         SetTag(1);
@@ -106,8 +102,7 @@ void TRpCompositeReport::PrinterSetup()
     FPrinterSettings->SetCopies(Setup.Copies);
     FPrinterSettings->SetPrinterIndex(Shared->PrinterIndex());
     CompositePrinterIndex = Shared->PrinterIndex();
-    FPrinterSettings->SetFirstPage(Setup.PageRange ? Setup.FromPage : 0);
-    FPrinterSettings->SetLastPage(Setup.PageRange ? Setup.ToPage : 0);
+    TakeChosenPages(Setup, *FPrinterSettings);
     SetTag(0);
 }
 

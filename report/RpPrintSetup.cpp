@@ -1,5 +1,7 @@
 #include "report/RpPrintSetup.h"
 
+#include "report/RpPrntr.h"
+
 #include <utility>
 
 namespace {
@@ -21,4 +23,24 @@ bool ExecutePrintSetupDialog(TRpPrintSetup& Setup)
 {
     const TRpPrintSetupDialog Dialog = printSetupDialog();
     return Dialog && Dialog(Setup);
+}
+
+void OfferRunPages(TRpPrintSetup& Setup, const TRpPrinter* Printer, bool ShowAll)
+{
+    Setup.MinPage = 0;
+    Setup.MaxPage = 9999;
+    if (Printer && Printer->Status() == mpFinished) {
+        Setup.MinPage = 1;
+        Setup.MaxPage = Printer->PageCount();
+        if (ShowAll) {
+            Setup.FromPage = 1;
+            Setup.ToPage = Printer->PageCount();
+        }
+    }
+}
+
+void TakeChosenPages(const TRpPrintSetup& Setup, TRpPrinterSettings& Settings)
+{
+    Settings.SetFirstPage(Setup.PageRange ? Setup.FromPage : 0);
+    Settings.SetLastPage(Setup.PageRange ? Setup.ToPage : 0);
 }

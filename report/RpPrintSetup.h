@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 
+class TRpPrinter;
+class TRpPrinterSettings;
+
 struct TRpPrintSetup {
     // Asked: the pages that can be chosen, the range shown, the copies.
     int32_t MinPage = 0;
@@ -31,6 +34,14 @@ struct TRpPrintSetup {
 // Shows the print dialog for Setup; true when the user confirmed, Setup
 // then holds the choice.
 using TRpPrintSetupDialog = std::function<bool(TRpPrintSetup& Setup)>;
+
+// The pages a printer setup offers: 1 to the page count of Printer's run
+// once that run has finished, 0 to 9999 before it (or without a printer).
+// ShowAll: the range shown then covers every page of the finished run.
+void OfferRunPages(TRpPrintSetup& Setup, const TRpPrinter* Printer, bool ShowAll);
+// The pages chosen into Settings: FromPage to ToPage when the user chose
+// page numbers, 0 to 0 (every page) for all pages or a selection.
+void TakeChosenPages(const TRpPrintSetup& Setup, TRpPrinterSettings& Settings);
 
 // Makes Dialog the print dialog of a report's printer setup; nullptr: none.
 void RegisterPrintSetupDialog(TRpPrintSetupDialog Dialog);

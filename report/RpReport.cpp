@@ -418,13 +418,7 @@ void TCustomRpReport::PrinterSetup()
         Shared->SetPrinterIndex(FPrinterSettings->PrinterIndex());
     CompositePrinterIndex = -999;
     TRpPrintSetup Setup;
-    Setup.MaxPage = 9999;
-    if (FRunPrinter && FRunPrinter->Status() == mpFinished) {
-        Setup.MinPage = 1;
-        Setup.MaxPage = FRunPrinter->PageCount();
-        Setup.ToPage = FRunPrinter->PageCount();
-        Setup.FromPage = 1;
-    }
+    OfferRunPages(Setup, FRunPrinter, true);
     Shared->SetOrientation(FPage->Orientation());
     Setup.Copies = FPrinterSettings->Copies();
     if (!ExecutePrintSetupDialog(Setup)) {
@@ -448,8 +442,7 @@ void TCustomRpReport::PrinterSetup()
     D.SetOutputBin(FPrinterSettings->OutputBin());
     D.SetCustomPaperCode(Setup.PaperSize);
     D.SetPrinterIndex(Shared->PrinterIndex());
-    FPrinterSettings->SetFirstPage(Setup.PageRange ? Setup.FromPage : 0);
-    FPrinterSettings->SetLastPage(Setup.PageRange ? Setup.ToPage : 0);
+    TakeChosenPages(Setup, *FPrinterSettings);
     SetTag(0);
 }
 

@@ -21,6 +21,28 @@
 // the Size values, so that a descendant draws its content there first and
 // calls the base Print last; Size()->GetValue(0..3) is Height, Left, Top,
 // Width, in native units while a report is being created.
+//
+// The bodies of these classes are split over several units:
+//   RpUnits.cpp        TRpUnitBase, TRpPage (units, paper and margins),
+//                      TRpPrintableSize, TRpBandSize
+//   RpFrame.cpp        TRpFrame; TRpBasePanel (zoom, preparing its children)
+//   RpPrintable.cpp    TRpPrintable
+//   RpBands.cpp        TRpCustomBand (band printing, continuation, space
+//                      checks, stretching), TRpChildBand, TRpReportBands
+//   RpController.cpp   TRpCustomController, TRpController, TRpGroup
+//   RpReport.cpp       TCustomRpReport (run entry points, printer set-up, the
+//                      run itself, the band list, page and column flow),
+//                      TRpReport, TRpReportPrinterSettings::Assign
+//   RpThread.cpp       TCustomRpReport on a worker thread (PrintBackground,
+//                      PreviewModal, PreviewModeless)
+//   RpDesign.cpp       the design-time look: the rulers of TRpBasePanel,
+//                      TRpCustomBand and TCustomRpReport, their Paint, and
+//                      the report's margins, frame and columns
+//   RpExtraForms.cpp   what the form stream stores: every class's Publish
+//                      (TRpBand has nothing else), TRpUnitBase::DefineProperties,
+//                      GetChildren of the report and bands, TCustomRpReport's
+//                      Loaded and FunctionsStore
+// TRpReportOptions and TRpAbstractReport are whole in this header.
 #pragma once
 
 #include "platform/Classes.h"

@@ -6,7 +6,6 @@
 #include "platform/ScopeGuard.h"
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
-#include "report/dialogs/RpDialogs.h"
 #include "reports/Reportfunctions.h"
 
 TrptBasicText* rptBasicText = nullptr;
@@ -103,8 +102,6 @@ void SetBandHeight(TRpCustomBand* Band, int Pixels)
 
 TrptBasicText::TrptBasicText(TComponent* Owner) : TForm(Owner)
 {
-    // The report library's preview, progress and print windows.
-    RegisterReportDialogs();
     SetName("rptBasicText");
     FReport = new TRpReport(this);
     FReport->SetName("Report");

@@ -96,15 +96,8 @@ bool convertInt(const std::string& S, long double& Result)
         if (S.size() == 1)
             return false;
         for (size_t i = 1; i < S.size(); ++i) {
-            const char c = S[i];
-            int d;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            else
+            const int d = HexDigitValue(S[i]);
+            if (d < 0)
                 return false;
             v = v * 16 + static_cast<uint64_t>(d);
             if (v > 0xFFFFFFFFull)

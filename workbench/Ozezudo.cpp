@@ -10,6 +10,7 @@
 #include "platform/SerialPorts.h"
 #include "platform/Signals.h"
 #include "platform/SysUtils.h"
+#include "report/dialogs/RpDialogs.h"
 #include "workbench/Appforms.h"
 
 #include <cstdio>
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
             return Refuse("unknown option " + Arg);
     }
     InitApplication(argc, argv);
+    // The report library's preview, progress and print windows.
+    RegisterReportDialogs();
     try {
         Application->SetTitle("RO Ziv Ozezudo");
         Options.ExeName = Application->ExeName();

@@ -1,5 +1,7 @@
 #include "workbench/Zrmobilefilerecord.h"
 
+#include "platform/SysUtils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -115,17 +117,6 @@ bool IsBlank(char C)
     return std::isspace(static_cast<unsigned char>(C)) != 0;
 }
 
-int DigitValue(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return 99;
-}
-
 // One token as "%i" reads it: optional sign, then "0x" and hexadecimal
 // digits, a leading 0 and octal digits, or decimal digits; the whole token
 // must be the number, and it must fit 32 bits.
@@ -149,8 +140,8 @@ bool ParseIntToken(std::string_view T, int64_t& Value)
     constexpr int64_t Largest = 0xFFFFFFFFLL;
     int64_t V = 0;
     for (; i < T.size(); ++i) {
-        const int D = DigitValue(T[i]);
-        if (D >= Base)
+        const int D = HexDigitValue(T[i]);
+        if (D < 0 || D >= Base)
             return false;
         V = V * Base + D;
         if (V > Largest)

@@ -11,7 +11,6 @@
 #include "report/dialogs/RpPrgres.h"
 #include "report/dialogs/RpSearchDlg.h"
 
-#include <cctype>
 #include <filesystem>
 
 std::string PreviewStatusText;
@@ -69,13 +68,8 @@ int ReadLeadingInteger(const std::string& S)
     }
     long long Value = 0;
     for (; I < S.size(); ++I) {
-        const char C = S[I];
-        int Digit = 0;
-        if (C >= '0' && C <= '9')
-            Digit = C - '0';
-        else if (Base == 16 && std::isxdigit(static_cast<unsigned char>(C)))
-            Digit = std::toupper(static_cast<unsigned char>(C)) - 'A' + 10;
-        else
+        const int Digit = HexDigitValue(S[I]);
+        if (Digit < 0 || Digit >= Base)
             break;
         Value = Value * Base + Digit;
         // Beyond any page: no need to read on.

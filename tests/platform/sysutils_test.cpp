@@ -326,6 +326,17 @@ TEST(Strings, UnicodeCaseAndCharacterCounts)
     EXPECT_EQ(Utf8PrefixBytes("ab", 5), 2u);
 }
 
+TEST(Strings, HexDigitValueOfBothCasesAndNoneForOthers)
+{
+    const struct {
+        char C;
+        int Value;
+    } Cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},
+                 {'G', -1}, {'g', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'\xC3', -1}};
+    for (const auto& C : Cases)
+        EXPECT_EQ(HexDigitValue(C.C), C.Value) << C.C;
+}
+
 TEST(Files, ForceDirectoriesAndExistence)
 {
     char tmpl[] = "/tmp/oz-sysutils-XXXXXX";

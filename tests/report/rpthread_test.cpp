@@ -9,6 +9,7 @@
 #include "report/RpCtrlsData.h"
 #include "report/RpExpr.h"
 #include "report/RpExtra.h"
+#include "report/RpPrintSetup.h"
 #include "report/dialogs/RpPreviewDlg.h"
 #include "report/RpReport.h"
 #include "tests/report/PreviewRig.h"
@@ -378,6 +379,57 @@ TEST_F(Background, CompositeSecondReportStartsOnThePageTheFirstEnded)
     // The reports keep their own printers and tags.
     EXPECT_EQ(A.R->RunPrinter(), nullptr);
     EXPECT_EQ(B.R->Tag(), 0);
+}
+
+// The composite's printer set-up offers any page until its run has
+// finished, then that run's pages (the range shown left open); the range
+// chosen is kept only when page numbers were chosen.
+TEST_F(Background, CompositePrinterSetupOffersTheRunsPagesAndKeepsThePagesChosen)
+{
+    TTestReport A("Alpha", 5, 60);
+    TRpCompositeReport C(nullptr);
+    C.OnAddReports = [&](TObject*) { C.AddReport(A.R.get()); };
+    TRpPrintSetup Asked;
+    TRpPrintSetup Chosen;
+    bool Accept = true;
+    RegisterPrintSetupDialog([&](TRpPrintSetup& S) {
+        Asked = S;
+        S.PageRange = Chosen.PageRange;
+        S.FromPage = Chosen.FromPage;
+        S.ToPage = Chosen.ToPage;
+        return Accept;
+    });
+    TScopeExit Unregister([] { RegisterPrintSetupDialog(nullptr); });
+    struct Case {
+        const char* Name;
+        bool Prepared, PageRange, Accept;
+        int MinPage, MaxPage, FirstPage, LastPage, Tag;
+    };
+    const Case Cases[] = {
+        {"before the run, pages 2-3", false, true, true, 0, 9999, 2, 3, 0},
+        {"before the run, all pages", false, false, true, 0, 9999, 0, 0, 0},
+        {"after the run, pages 2-3", true, true, true, 1, 2, 2, 3, 0},
+        {"after the run, cancelled", true, true, false, 1, 2, 7, 7, 1},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        if (K.Prepared && !C.CompositePrinter())
+            C.Prepare();
+        C.PrinterSettings()->SetFirstPage(7);
+        C.PrinterSettings()->SetLastPage(7);
+        Chosen.PageRange = K.PageRange;
+        Chosen.FromPage = 2;
+        Chosen.ToPage = 3;
+        Accept = K.Accept;
+        C.PrinterSetup();
+        EXPECT_EQ(Asked.MinPage, K.MinPage);
+        EXPECT_EQ(Asked.MaxPage, K.MaxPage);
+        EXPECT_EQ(Asked.FromPage, 0);
+        EXPECT_EQ(Asked.ToPage, 0);
+        EXPECT_EQ(C.PrinterSettings()->FirstPage(), K.FirstPage);
+        EXPECT_EQ(C.PrinterSettings()->LastPage(), K.LastPage);
+        EXPECT_EQ(C.Tag(), K.Tag);
+    }
 }
 
 TEST_F(Background, CompositeWithoutReportsOnlyReportsItselfFinished)

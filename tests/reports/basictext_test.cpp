@@ -8,6 +8,7 @@
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
 #include "tests/support/Components.h"
+#include "tests/support/ReportDialogs.h"
 
 #include <gtest/gtest.h>
 

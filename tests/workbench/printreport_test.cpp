@@ -18,6 +18,7 @@
 #include "reports/BasicTextReport.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/ReportDialogs.h"
 
 #include <chrono>
 #include <functional>
