@@ -500,8 +500,10 @@ void TDatabase::SetConnected(bool Value)
         if (FDatabaseName.empty())
             throw EDatabaseError("No database name");
         auto c = std::make_unique<TDatabaseConnection>();
-        const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+        // Used by one thread at a time (see DBTables.h): the engine need not
+        // lock the connection for every call, reading a column included.
+        const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             if (!c->Db)
                 throw EDatabaseError(sqlite3_errstr(rc), rc);
