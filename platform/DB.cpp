@@ -904,37 +904,62 @@ void TParams::Rebuild(const std::vector<std::string>& Names)
     FItems = std::move(items);
 }
 
+// ------------------------------------------------------------ SQL text
+
+TSQLScanner::TToken TSQLScanner::Next()
+{
+    const size_t n = FText.size();
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto nameChar = [&](char c) { return letter(c) || digit(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; };
+    while (FPos < n) {
+        const size_t start = FPos;
+        const char c = FText[FPos];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const size_t close = FText.find(c == '[' ? ']' : c, start + 1);
+            FPos = close == std::string_view::npos ? n : close + 1;
+            continue;
+        }
+        if (c == '-' && start + 1 < n && FText[start + 1] == '-') {
+            const size_t eol = FText.find('\n', start + 2);
+            FPos = eol == std::string_view::npos ? n : eol + 1;
+            continue;
+        }
+        if (c == '/' && start + 1 < n && FText[start + 1] == '*') {
+            const size_t close = FText.find("*/", start + 2);
+            FPos = close == std::string_view::npos ? n : close + 2;
+            continue;
+        }
+        TKind kind = skOther;
+        ++FPos;
+        if (letter(c) || c == '_') {
+            kind = skWord;
+            while (FPos < n && (letter(FText[FPos]) || digit(FText[FPos]) || FText[FPos] == '_' || FText[FPos] == '$'))
+                ++FPos;
+        } else if (digit(c)) {
+            kind = skNumber;
+            while (FPos < n && (letter(FText[FPos]) || digit(FText[FPos]) || FText[FPos] == '.'))
+                ++FPos;
+        } else if (c == ':' && FPos < n && nameChar(FText[FPos]) && (start == 0 || FText[start - 1] != ':')) {
+            kind = skParameter;
+            while (FPos < n && nameChar(FText[FPos]))
+                ++FPos;
+        }
+        return {kind, start, FPos};
+    }
+    return {skEnd, n, n};
+}
+
 std::vector<std::string> ParseSQLParamNames(const std::string& SQL)
 {
     std::vector<std::string> names;
-    const size_t n = SQL.size();
-    auto identChar = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-               static_cast<unsigned char>(c) >= 0x80;
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const char c = SQL[i];
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            const char close = c == '[' ? ']' : c;
-            size_t j = i + 1;
-            while (j < n && SQL[j] != close)
-                ++j;
-            i = j;   // a doubled quote reads as two quoted runs
-        } else if (c == '-' && i + 1 < n && SQL[i + 1] == '-') {
-            while (i < n && SQL[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < n && SQL[i + 1] == '*') {
-            const size_t e = SQL.find("*/", i + 2);
-            i = e == std::string::npos ? n : e + 1;
-        } else if (c == ':' && i + 1 < n && identChar(SQL[i + 1]) && (i == 0 || SQL[i - 1] != ':')) {
-            size_t j = i + 1;
-            while (j < n && identChar(SQL[j]))
-                ++j;
-            const std::string name = SQL.substr(i + 1, j - i - 1);
-            if (std::none_of(names.begin(), names.end(), [&](const std::string& s) { return SameText(s, name); }))
-                names.push_back(name);
-            i = j - 1;
-        }
+    TSQLScanner scanner(SQL);
+    for (TSQLScanner::TToken t = scanner.Next(); t.Kind != TSQLScanner::skEnd; t = scanner.Next()) {
+        if (t.Kind != TSQLScanner::skParameter)
+            continue;
+        std::string name(scanner.Text(t).substr(1));
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& s) { return SameText(s, name); }))
+            names.push_back(std::move(name));
     }
     return names;
 }

@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TDataSet;
@@ -473,6 +474,31 @@ public:
 
 private:
     std::vector<std::unique_ptr<TParam>> FItems;
+};
+
+// Reads an SQL text one token at a time. Quoted texts and names ('...',
+// "...", `...`, [...]; a doubled quote reads as two quoted runs) and
+// comments (-- to the end of the line, /* ... */) are passed over whole, so
+// nothing inside them is a token. A token is a word (a letter or '_', then
+// letters, digits, '_' and '$'), a ":name" parameter (':' not after another
+// ':', then letters, digits, '_' or bytes of non-ASCII characters), a number
+// (a digit, then letters, digits and '.') or any other one character.
+class TSQLScanner {
+public:
+    enum TKind { skEnd, skWord, skParameter, skNumber, skOther };
+    struct TToken {
+        TKind Kind = skEnd;
+        size_t Start = 0;   // in the text; a parameter's ':' included
+        size_t End = 0;
+    };
+    explicit TSQLScanner(std::string_view Text) : FText(Text) {}
+    // The next token; skEnd at the end of the text.
+    TToken Next();
+    std::string_view Text(const TToken& Token) const { return FText.substr(Token.Start, Token.End - Token.Start); }
+
+private:
+    std::string_view FText;
+    size_t FPos = 0;
 };
 
 // The ":name" parameters of an SQL text, each once, in order of appearance;

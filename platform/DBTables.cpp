@@ -299,8 +299,9 @@ void typesFromValues(sqlite3* Db, const std::string& SQL, const TParams* Params,
 // queries stop first, and a refused statement runs again once they have.
 void runWrite(sqlite3* Db, TStatement& St)
 {
-    const std::string text = UpperCase(TrimLeft(sqlite3_sql(St.Get())));
-    parkCursorsInTheWay(Db, text.rfind("ROLLBACK", 0) == 0);
+    TSQLScanner scanner(sqlite3_sql(St.Get()));
+    const TSQLScanner::TToken first = scanner.Next();   // comments before it left out
+    parkCursorsInTheWay(Db, first.Kind == TSQLScanner::skWord && SameText(std::string(scanner.Text(first)), "ROLLBACK"));
     try {
         while (St.Step()) {
         }
@@ -382,44 +383,27 @@ TSelectShape selectShape(const std::string& SQL)
     bool commaInFrom = false;
     bool inFrom = false;
     int depth = 0;
-    const size_t n = SQL.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = SQL[i];
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            const char close = c == '[' ? ']' : c;
-            size_t j = i + 1;
-            while (j < n && SQL[j] != close)
-                ++j;
-            i = j;
-        } else if (c == '-' && i + 1 < n && SQL[i + 1] == '-') {
-            while (i < n && SQL[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < n && SQL[i + 1] == '*') {
-            const size_t e = SQL.find("*/", i + 2);
-            i = e == std::string::npos ? n : e + 1;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0 && inFrom) {
-            commaInFrom = true;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            size_t j = i;
-            while (j < n && (std::isalnum(static_cast<unsigned char>(SQL[j])) || SQL[j] == '_' || SQL[j] == '$'))
-                ++j;
-            if (depth == 0 && (i == 0 || (SQL[i - 1] != ':' && SQL[i - 1] != '@' && SQL[i - 1] != '$' &&
-                                          SQL[i - 1] != '.'))) {
-                const std::string w = UpperCase(SQL.substr(i, j - i));
-                words.emplace_back(w, j);
-                if (w == "FROM")
-                    inFrom = true;
-                else if (w == "WHERE" || w == "ORDER" || w == "LIMIT")
-                    inFrom = false;
-            }
-            i = j - 1;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            while (i + 1 < n && (std::isalnum(static_cast<unsigned char>(SQL[i + 1])) || SQL[i + 1] == '.'))
-                ++i;
+    TSQLScanner scanner(SQL);
+    for (TSQLScanner::TToken t = scanner.Next(); t.Kind != TSQLScanner::skEnd; t = scanner.Next()) {
+        if (t.Kind == TSQLScanner::skOther) {
+            const char c = SQL[t.Start];
+            if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+            else if (c == ',' && depth == 0 && inFrom)
+                commaInFrom = true;
+        } else if (t.Kind == TSQLScanner::skWord && depth == 0) {
+            // Not the name after a schema or table, nor that of a parameter.
+            const char before = t.Start > 0 ? SQL[t.Start - 1] : ' ';
+            if (before == ':' || before == '@' || before == '$' || before == '.')
+                continue;
+            const std::string w = UpperCase(std::string(scanner.Text(t)));
+            words.emplace_back(w, t.End);
+            if (w == "FROM")
+                inFrom = true;
+            else if (w == "WHERE" || w == "ORDER" || w == "LIMIT")
+                inFrom = false;
         }
     }
     if (words.empty() || words[0].first != "SELECT")
@@ -516,8 +500,10 @@ void TDatabase::SetConnected(bool Value)
         if (FDatabaseName.empty())
             throw EDatabaseError("No database name");
         auto c = std::make_unique<TDatabaseConnection>();
-        const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+        // Used by one thread at a time (see DBTables.h): the engine need not
+        // lock the connection for every call, reading a column included.
+        const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             if (!c->Db)
                 throw EDatabaseError(sqlite3_errstr(rc), rc);

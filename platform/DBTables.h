@@ -34,6 +34,14 @@
 // passes over the rows it had read. Another program writing the file waits
 // for a running query as it waits for any reader.
 //
+// The databases and data sets are used by one thread at a time, which may
+// change between uses: a report run on a worker thread walks the data sets
+// the GUI thread opened while the GUI thread leaves them alone, and the GUI
+// thread takes them back once the run has ended. Nothing here is locked: the
+// engine does not lock a connection for every call, and the list of running
+// queries (a write stops those of other databases on its file) is one for
+// the whole program.
+//
 // A data set edits when its SELECT reads one table (no join, DISTINCT,
 // GROUP BY, compound select, view or sub-query on another table) and every
 // column is a plain column of it: Post updates or inserts by the row id,

@@ -1313,8 +1313,10 @@ void TRpEvaluator::CompileNumbers()
                 if (!Leaf(Step.LeftKind, Step.Left, N.Left, L, LeftNamed) ||
                     !Leaf(Step.OperandKind, Step.Operand, N.Right, R, RightNamed))
                     return;
-                N.Run = Step.Left == Step.Operand ? SameSteps[LeftNamed][Step.Operator]
-                                                  : BothSteps[LeftNamed][RightNamed][Step.Operator];
+                // The same value twice (A * A, each A an element of its own)
+                // is read once.
+                const bool Same = N.Left.Value == N.Right.Value && N.Left.Entry == N.Right.Entry;
+                N.Run = Same ? SameSteps[LeftNamed][Step.Operator] : BothSteps[LeftNamed][RightNamed][Step.Operator];
             } else if (Step.OperandKind != TOperand::None) {
                 if (Kinds.empty() || !Leaf(Step.OperandKind, Step.Operand, N.Right, R, RightNamed))
                     return;
@@ -1337,9 +1339,14 @@ void TRpEvaluator::CompileNumbers()
             if (Step.Count == 1 && Step.Map) {
                 if (Kinds.empty() || Kinds.back() == TNumberKind::Bool)
                     return;
+                Kinds.back() = TNumberKind::Double;
+                // Applied by the step before where it has no such function yet.
+                if (!Steps.empty() && !Steps.back().Then) {
+                    Steps.back().Then = Step.Map;
+                    continue;
+                }
                 N.Run = &MapNumber;
                 N.Function = Step.Map;
-                Kinds.back() = TNumberKind::Double;
             } else if (Step.Count == 3 && typeid(*Step.Element) == typeid(TRpEvIfFunction)) {
                 if (Kinds.size() < 3)
                     return;
@@ -1365,13 +1372,16 @@ void TRpEvaluator::CompileNumbers()
     FNumbers = std::move(Steps);
 }
 
-bool TRpEvaluator::RunNumbers(TRpEvResult& Result) const
+[[gnu::always_inline]] inline bool TRpEvaluator::RunNumbers(TRpEvResult& Result) const
 {
     double Stack[MaxNumberDepth];
     double* Top = Stack;   // the first free slot
-    for (const TRpNumberStep& Step : FNumbers)
+    for (const TRpNumberStep& Step : FNumbers) {
         if (!(Top = Step.Run(Step, Top)))
             return false;
+        if (Step.Then && !Step.Then(Top[-1], Top[-1]))
+            return false;
+    }
     switch (FNumberKind) {
     case resInt: Result.SetInt(static_cast<int32_t>(Stack[0])); break;
     case resBool: Result.SetBool(Stack[0] != 0); break;

@@ -448,12 +448,15 @@ struct TRpNumberLeaf {
 };
 
 // One step: Run takes the first free slot of the stack and gives it back
-// after the step, nullptr when the step gives up.
+// after the step, nullptr when the step gives up. Then, when set, is a
+// function of one number applied to the value the step leaves on top (as
+// the next step of its own would).
 struct TRpNumberStep {
     using TRun = double* (*)(const TRpNumberStep& Step, double* Top);
     TRun Run = nullptr;
     TRpNumberLeaf Left, Right;
     TRpEvElementFunction::TNumberMap Function = nullptr;
+    TRpEvElementFunction::TNumberMap Then = nullptr;
 };
 
 class TRpEvaluator : public TObject {

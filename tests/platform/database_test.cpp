@@ -696,6 +696,7 @@ TEST(DbEditing, OnlyASelectOfOneTableIsWritable)
         {"SELECT X, Y AS Name FROM A WHERE X > 0 ORDER BY Y LIMIT 10", true},
         {"select all a.X from A a where a.X in (select X from A)", true},
         {"SELECT X FROM R", true},   // a column named rowid: the row id goes by another name
+        {"SELECT X FROM \"A\" /* , B */ -- JOIN B\nWHERE Y <> 'UNION'", true},   // quotes and comments
         {"SELECT X, X * 2 AS D FROM A", false},
         {"SELECT DISTINCT X FROM A", false},
         {"SELECT X FROM A GROUP BY X", false},

@@ -227,6 +227,8 @@ TEST(DbLargeResult, AWriteDuringAWalkNeitherWaitsNorLosesThePlace)
     Db.ExecSQL("DROP TABLE V");
     Q.Next();
     Db.ExecSQL("BEGIN; INSERT INTO U VALUES (3); ROLLBACK");
+    Q.Next();
+    Db.ExecSQL("BEGIN; INSERT INTO U VALUES (4); /* undo */ -- both\n rollback");   // still a rollback
     EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(1000));
     TQuery U(nullptr);
     U.SetDatabase(&Other);
@@ -235,7 +237,7 @@ TEST(DbLargeResult, AWriteDuringAWalkNeitherWaitsNorLosesThePlace)
     EXPECT_EQ(U.Fields()[0]->AsString(), "1,2");
     U.Close();
 
-    int K = 2003, Wrong = 0;
+    int K = 2004, Wrong = 0;
     for (; !Q.Eof(); Q.Next(), ++K)
         Wrong += !AtRow(Q, K);
     EXPECT_EQ(K, Rows);

@@ -471,6 +471,7 @@ TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
         "IF(X = Y, 1, Y)",
         "X >= Y",
         "COS(X) <> 1",
+        "SQRT(X) + SQRT(SIN(Y))",   // a function after a function; a root that gives up
         "X / Y",
         "2 * 3 + X",
         "Z * X",
