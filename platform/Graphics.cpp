@@ -782,7 +782,13 @@ void TCanvas::PolyPoints(TCanvasOp::TKind Kind, const TPoint* Points, int Count)
 {
     if (!Points || Count <= 0)
         return;
-    TCanvasOp Op;
+    // As LineTo: one operation's point storage serves the figures of a
+    // pass.
+    thread_local TCanvasOp Shared;
+    thread_local bool InUse = false;
+    TCanvasOp Own;
+    TCanvasOp& Op = InUse ? Own : Shared;
+    TValueRollback<bool> Busy(InUse, true);
     Op.Kind = Kind;
     Op.Pts.assign(Points, Points + Count);
     DoPerform(Op);

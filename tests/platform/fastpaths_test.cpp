@@ -2,9 +2,9 @@
 // colour-keyed bitmaps written straight into an image against the painter,
 // CopyRect reading its source in place against a copied bitmap, outlines
 // painted as runs against the line writer, lines and rectangles handed
-// over together against the same shapes one by one, plain rectangles
-// written straight into an image against the painter, and text measured
-// once per font and text.
+// over together against the same shapes one by one, plain rectangles and
+// polygons written straight into an image against the painter, and text
+// measured once per font and text.
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/Graphics.h"
@@ -33,9 +33,9 @@ int Differing(const QImage& A, const QImage& B)
 
 // Scene drawn on an image the canvas paints itself and through a painter
 // somebody else began (which never takes the direct paths).
-int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas&)>& Scene)
+int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas&)>& Scene, QSize Size = QSize(W, H))
 {
-    QImage Direct(W, H, Format), Painted(W, H, Format);
+    QImage Direct(Size, Format), Painted(Size, Format);
     Direct.fill(Qt::white);
     Painted.fill(Qt::white);
     {
@@ -308,6 +308,7 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
         TBrushStyle Brush;
         TCanvasTransform Move;
         int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+        TPenMode Mode = pmCopy;
     };
     const TCase Cases[] = {
         {"outline and fill", psSolid, bsSolid, {}, 0},
@@ -316,6 +317,8 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
         {"clipped", psSolid, bsSolid, {}, 1},
         {"clipped with a hole", psSolid, bsSolid, {}, 2},
         {"moved", psSolid, bsSolid, {1, 1, 7, -3}, 1},
+        // The pen's mode mixes the fill in, also when the pen draws nothing.
+        {"fill only, pen mode xor", psClear, bsSolid, {}, 0, pmXor},
     };
     for (const TCase& K : Cases) {
         for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
@@ -323,6 +326,7 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
                 MoveAndClip(C, K.Move, K.Clip);
                 C.Pen()->SetColor(clNavy);
                 C.Pen()->SetStyle(K.Pen);
+                C.Pen()->SetMode(K.Mode);
                 C.Brush()->SetColor(clLime);
                 C.Brush()->SetStyle(K.Brush);
                 // From 1 x 1 up, both corner orders, across edges and off
@@ -336,6 +340,93 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
                 C.Rectangle(25, 25, 50, 50);
             });
             EXPECT_EQ(Differ, 0) << K.Name << ", format " << Format;
+        }
+    }
+}
+
+// Polygons of a thin solid outline and a solid fill are written straight
+// into the image, the fill with the painter's rules for which pixel a
+// slanted edge takes; through a painter it fills and outlines them. Strips
+// one to three pixels wide between two upright sides and a slanted top
+// (what an area chart draws) at every slant up to the surface's height,
+// polygons of any shape crossing themselves, leaving out either part,
+// figures shrunk to a line or a point, clips, a moved canvas, and polygons
+// crossing the clip's or the surface's edges (drawn by the painter) land
+// the same pixels.
+TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
+{
+    EnsureApplication();
+    struct TCase {
+        const char* Name;
+        TPenStyle Pen;
+        TBrushStyle Brush;
+        TCanvasTransform Move;
+        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    };
+    const TCase Cases[] = {
+        {"outline and fill", psSolid, bsSolid, {}, 0},
+        {"outline only", psSolid, bsClear, {}, 0},
+        {"fill only", psClear, bsSolid, {}, 0},
+        {"clipped", psSolid, bsSolid, {}, 1},
+        {"clipped with a hole", psSolid, bsSolid, {}, 2},
+        {"moved", psClear, bsSolid, {1, 1, 7, -3}, 1},
+    };
+    // Pseudo-random corners from a fixed seed.
+    unsigned Seed = 12345;
+    const auto Next = [&](int Range) {
+        Seed = Seed * 1103515245u + 12345u;
+        return static_cast<int>((Seed >> 16) % static_cast<unsigned>(Range));
+    };
+    for (const TCase& K : Cases) {
+        for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const auto Setup = [&](TCanvas& C) {
+                MoveAndClip(C, K.Move, K.Clip);
+                C.Pen()->SetColor(clNavy);
+                C.Pen()->SetStyle(K.Pen);
+                C.Brush()->SetColor(clLime);
+                C.Brush()->SetStyle(K.Brush);
+            };
+            const int Shapes = DirectAgainstPainter(Format, [&](TCanvas& C) {
+                Setup(C);
+                Seed = 12345;
+                for (int I = 0; I < 40; ++I) {
+                    std::vector<TPoint> Corners(static_cast<size_t>(3 + Next(7)));
+                    const int Spread = 4 + Next(60);
+                    const TPoint Centre{12 + Next(W - 24), 12 + Next(H - 24)};
+                    for (TPoint& P : Corners)
+                        P = {Centre.X + Next(Spread) - Spread / 2, Centre.Y + Next(Spread) - Spread / 2};
+                    C.Brush()->SetColor(I % 2 ? clLime : clFuchsia);
+                    C.Polygon(Corners);
+                }
+                C.Polygon(std::vector<TPoint>{{20, 20}, {50, 20}, {35, 20}});
+                C.Polygon(std::vector<TPoint>{{60, 10}, {60, 50}});
+                C.Polygon(std::vector<TPoint>{{70, 30}});
+                C.Polygon(std::vector<TPoint>{{-5, 10}, {30, 12}, {20, 40}});
+                C.Polygon(std::vector<TPoint>{{60, 60}, {95, 50}, {80, 80}});
+                // Sides along rows and columns across the clip's edges.
+                C.Polygon(std::vector<TPoint>{{2, 30}, {88, 30}, {88, 34}, {2, 34}});
+                C.Polygon(std::vector<TPoint>{{40, 2}, {44, 2}, {44, 68}, {40, 68}});
+            });
+            EXPECT_EQ(Shapes, 0) << K.Name << ", format " << Format;
+            // Strips of every slant, rising and falling, over an origin
+            // below them and one across them.
+            constexpr int Wide = 1600, High = 520;
+            const int Strips = DirectAgainstPainter(
+                Format,
+                [&](TCanvas& C) {
+                    Setup(C);
+                    int X = 12;
+                    for (int Across = 1; Across <= 3; ++Across)
+                        for (int Rise = -(High - 40); Rise <= High - 40; Rise += Across == 1 ? 1 : 4 * Across - 1) {
+                            const int Origin = Rise % 4 == 0 ? High / 2 : High - 20, Y0 = Rise < 0 ? 20 - Rise : 20;
+                            C.Brush()->SetColor(X % 2 ? clLime : clFuchsia);
+                            C.Polygon(std::vector<TPoint>{{X, Origin}, {X, Y0}, {X + Across, Y0 + Rise}, {X + Across, Origin}});
+                            X += Across;
+                        }
+                    EXPECT_LT(X, Wide);
+                },
+                QSize(Wide, High));
+            EXPECT_EQ(Strips, 0) << K.Name << ", format " << Format;
         }
     }
 }
