@@ -148,6 +148,22 @@ struct TPatternWalker {
         --Left;
         return Run % 2 == 0;
     }
+    // As Next called up to Max times while it gives the same answer: how
+    // many times (at least one), and the answer in On.
+    int Take(int Max, bool& On)
+    {
+        On = true;
+        if (Runs.empty())
+            return Max;
+        if (Left == 0) {
+            Run = Run + 1 == Runs.size() ? 0 : Run + 1;
+            Left = Runs[Run];
+        }
+        const int N = std::min(Left, Max);
+        Left -= N;
+        On = Run % 2 == 0;
+        return N;
+    }
 };
 
 // Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
@@ -1395,22 +1411,32 @@ struct TCanvasSurface::TThinPen {
         if (Area.isEmpty())
             return;
         const int Left = Area.left(), Top = Area.top(), Right = Area.right(), Bottom = Area.bottom();
-        if (Pattern->empty() && !Clip && (A.x() == B.x() || A.y() == B.y())) {
-            // A solid line along a row or a column: the pixels from A up
-            // to B, those in the area written at once.
-            if (A.x() == B.x()) {
-                if (A.x() < Left || A.x() > Right)
-                    return;
-                const int From = std::max(A.y() < B.y() ? A.y() : B.y() + 1, Top);
-                const int To = std::min(A.y() < B.y() ? B.y() - 1 : A.y(), Bottom);
-                uchar* Pixel = Bits + From * Stride + A.x() * sizeof(QRgb);
-                for (int Y = From; Y <= To; ++Y, Pixel += Stride)
-                    *reinterpret_cast<QRgb*>(Pixel) = OnColor;
-            } else if (A.y() >= Top && A.y() <= Bottom) {
-                const int From = std::max(A.x() < B.x() ? A.x() : B.x() + 1, Left);
-                const int To = std::min(A.x() < B.x() ? B.x() - 1 : A.x(), Right);
-                if (From <= To)
-                    std::fill_n(reinterpret_cast<QRgb*>(Bits + A.y() * Stride) + From, To - From + 1, OnColor);
+        if (!Clip && (A.x() == B.x() || A.y() == B.y())) {
+            // A line along a row or a column: the pixels from A up to B a
+            // run of the pattern at a time, those in the area written at
+            // once.
+            const bool Across = A.y() == B.y();
+            const int Step = Across ? (A.x() < B.x() ? 1 : -1) : (A.y() < B.y() ? 1 : -1);
+            const int Start = Across ? A.x() : A.y(), Steps = Across ? std::abs(B.x() - A.x()) : std::abs(B.y() - A.y());
+            // The line's pixels within the area: Lo..Hi along it.
+            const int Lo = Across ? Left : Top, Hi = Across ? Right : Bottom;
+            const int Other = Across ? A.y() : A.x();
+            if (Other < (Across ? Top : Left) || Other > (Across ? Bottom : Right))
+                return;
+            TPatternWalker Walker(*Pattern);
+            for (int K = 0; K < Steps;) {
+                bool IsOn;
+                const int N = Walker.Take(Steps - K, IsOn);
+                if (IsOn || DrawGaps) {
+                    const int P0 = Start + Step * K, P1 = Start + Step * (K + N - 1);
+                    const int From = std::max(std::min(P0, P1), Lo), To = std::min(std::max(P0, P1), Hi);
+                    const QRgb Color = IsOn ? OnColor : GapColor;
+                    if (From <= To && Across)
+                        std::fill_n(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
+                    for (int Y = From; Y <= To && !Across; ++Y)
+                        reinterpret_cast<QRgb*>(Bits + Y * Stride)[Other] = Color;
+                }
+                K += N;
             }
             return;
         }
