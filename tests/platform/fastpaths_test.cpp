@@ -296,40 +296,53 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
     }
 }
 
+namespace {
+
+// The settings plain rectangles and polygons are drawn with: either part
+// left out, clips and a moved canvas.
+struct TPlainCase {
+    const char* Name;
+    TPenStyle Pen;
+    TBrushStyle Brush;
+    TCanvasTransform Move;
+    int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    TPenMode Mode = pmCopy;
+};
+
+const TPlainCase PlainCases[] = {
+    {"outline and fill", psSolid, bsSolid, {}, 0},
+    {"outline only", psSolid, bsClear, {}, 0},
+    {"fill only", psClear, bsSolid, {}, 0},
+    {"clipped", psSolid, bsSolid, {}, 1},
+    {"clipped with a hole", psSolid, bsSolid, {}, 2},
+    {"moved", psSolid, bsSolid, {1, 1, 7, -3}, 1},
+    {"fill only, moved", psClear, bsSolid, {1, 1, 7, -3}, 1},
+    // The pen's mode mixes the fill in, also when the pen draws nothing.
+    {"fill only, pen mode xor", psClear, bsSolid, {}, 0, pmXor},
+};
+
+void SetUpPlain(TCanvas& C, const TPlainCase& K)
+{
+    MoveAndClip(C, K.Move, K.Clip);
+    C.Pen()->SetColor(clNavy);
+    C.Pen()->SetStyle(K.Pen);
+    C.Pen()->SetMode(K.Mode);
+    C.Brush()->SetColor(clLime);
+    C.Brush()->SetStyle(K.Brush);
+}
+
+}  // namespace
+
 // Rectangles of a thin solid outline and a solid fill are written straight
 // into the image; through a painter the outline and fill are drawn by it.
-// Every box size, corner order, leaving out either part, clips and a moved
-// canvas land the same pixels.
+// Every box size and corner order lands the same pixels.
 TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
 {
     EnsureApplication();
-    struct TCase {
-        const char* Name;
-        TPenStyle Pen;
-        TBrushStyle Brush;
-        TCanvasTransform Move;
-        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
-        TPenMode Mode = pmCopy;
-    };
-    const TCase Cases[] = {
-        {"outline and fill", psSolid, bsSolid, {}, 0},
-        {"outline only", psSolid, bsClear, {}, 0},
-        {"fill only", psClear, bsSolid, {}, 0},
-        {"clipped", psSolid, bsSolid, {}, 1},
-        {"clipped with a hole", psSolid, bsSolid, {}, 2},
-        {"moved", psSolid, bsSolid, {1, 1, 7, -3}, 1},
-        // The pen's mode mixes the fill in, also when the pen draws nothing.
-        {"fill only, pen mode xor", psClear, bsSolid, {}, 0, pmXor},
-    };
-    for (const TCase& K : Cases) {
+    for (const TPlainCase& K : PlainCases) {
         for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
             const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
-                MoveAndClip(C, K.Move, K.Clip);
-                C.Pen()->SetColor(clNavy);
-                C.Pen()->SetStyle(K.Pen);
-                C.Pen()->SetMode(K.Mode);
-                C.Brush()->SetColor(clLime);
-                C.Brush()->SetStyle(K.Brush);
+                SetUpPlain(C, K);
                 // From 1 x 1 up, both corner orders, across edges and off
                 // the surface.
                 for (int S = 1; S <= 6; ++S) {
@@ -350,43 +363,21 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
 // slanted edge takes; through a painter it fills and outlines them. Strips
 // one to three pixels wide between two upright sides and a slanted top
 // (what an area chart draws) at every slant up to the surface's height,
-// polygons of any shape crossing themselves, leaving out either part,
-// figures shrunk to a line or a point, clips, a moved canvas, and polygons
-// crossing the clip's or the surface's edges (drawn by the painter) land
-// the same pixels.
+// polygons of any shape crossing themselves, figures shrunk to a line or a
+// point, and polygons crossing the clip's or the surface's edges (drawn by
+// the painter) land the same pixels.
 TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
 {
     EnsureApplication();
-    struct TCase {
-        const char* Name;
-        TPenStyle Pen;
-        TBrushStyle Brush;
-        TCanvasTransform Move;
-        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
-    };
-    const TCase Cases[] = {
-        {"outline and fill", psSolid, bsSolid, {}, 0},
-        {"outline only", psSolid, bsClear, {}, 0},
-        {"fill only", psClear, bsSolid, {}, 0},
-        {"clipped", psSolid, bsSolid, {}, 1},
-        {"clipped with a hole", psSolid, bsSolid, {}, 2},
-        {"moved", psClear, bsSolid, {1, 1, 7, -3}, 1},
-    };
     // Pseudo-random corners from a fixed seed.
     unsigned Seed = 12345;
     const auto Next = [&](int Range) {
         Seed = Seed * 1103515245u + 12345u;
         return static_cast<int>((Seed >> 16) % static_cast<unsigned>(Range));
     };
-    for (const TCase& K : Cases) {
+    for (const TPlainCase& K : PlainCases) {
         for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-            const auto Setup = [&](TCanvas& C) {
-                MoveAndClip(C, K.Move, K.Clip);
-                C.Pen()->SetColor(clNavy);
-                C.Pen()->SetStyle(K.Pen);
-                C.Brush()->SetColor(clLime);
-                C.Brush()->SetStyle(K.Brush);
-            };
+            const auto Setup = [&](TCanvas& C) { SetUpPlain(C, K); };
             const int Shapes = DirectAgainstPainter(Format, [&](TCanvas& C) {
                 Setup(C);
                 Seed = 12345;
