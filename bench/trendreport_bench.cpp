@@ -102,12 +102,10 @@ private:
     QPainter& FP;
 };
 
-// The report's recorded pages drawn by the peer into File; false when a
-// page holds what the peer does not draw.
-bool PeerPrint(TRpReport& Report, const std::string& File)
+// Recorded pages drawn by the peer into File; false when a page holds what
+// the peer does not draw.
+bool PeerPrint(TRpPrinter& Pages, const std::string& File)
 {
-    Report.Prepare();
-    TRpPrinter& Pages = *Report.RunPrinter();
     QPdfWriter W(QString::fromStdString(File));
     W.setResolution(600);
     W.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -167,8 +165,15 @@ void BM_TrendReportThousandIncidents(benchmark::State& State)
     const auto OurBytes = std::filesystem::file_size(Pdf);
     State.counters["pdf_bytes"] = static_cast<double>(OurBytes);
     std::remove(Pdf.c_str());
+    // The peer draws the pages of the same report recorded for a preview
+    // (handed to nobody): the report has its data only while it runs, so
+    // preparing it again afterwards gives an empty page.
     const std::string PeerPdf = (std::filesystem::temp_directory_path() / "oz-trend-bench-peer.pdf").string();
-    if (!PeerPrint(*rptBasicText->Report(), PeerPdf)) {
+    TRpReport& Report = *rptBasicText->Report();
+    Report.OnPreview = [](TObject*) {};
+    rptBasicText->PrintTrendReport(true, "Trend bench", "123456", T);
+    Report.OnPreview = nullptr;
+    if (!Report.RunPrinter() || !PeerPrint(*Report.RunPrinter(), PeerPdf)) {
         State.SkipWithError("a recorded page holds what the peer does not draw");
         return;
     }

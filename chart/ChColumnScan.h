@@ -38,13 +38,19 @@ inline bool ChCanScanColumns(TChartAxis* Horiz, TChartAxis* Vert, const double* 
 // Column(X, First, Last, YFirst, YLast, Lo, Hi): the column, its points,
 // the pixel rows of the first and last of them, and the rows a one-pixel
 // path through them paints (each segment without its end; Lo > Hi for
-// none). Only each column's edges and its lowest, highest and last Y value
-// are turned into pixels. For points ChCanScanColumns takes.
+// none). Only each column's edges, its lowest, highest, first and last Y
+// value, and where the last one's row is the lowest or the highest the
+// values near it are turned into pixels. For points ChCanScanColumns takes.
 template <class TColumn>
 void ChScanColumns(TChartAxis* Horiz, TChartAxis* Vert, const double* Xs, const double* Ys, int Start, int Stop,
                    std::vector<int>& Scratch, TColumn&& Column)
 {
     double Edge = 0;
+    // The values one pixel row spans.
+    double Row0 = 0, Row1 = 0;
+    Vert->PixelEdge(false, 0, Row0);
+    Vert->PixelEdge(false, 1, Row1);
+    const double RowSpan = std::fabs(Row1 - Row0);
     int First = Start;
     while (First <= Stop) {
         // The pixels of ascending values run one way: the column ends where
@@ -74,8 +80,26 @@ void ChScanColumns(TChartAxis* Horiz, TChartAxis* Vert, const double* Xs, const 
         int YLast = Vert->VertPosValue(Ys[Last]);
         // The path covers every row from the lowest to the highest but maybe
         // the last point's: that one is covered when a row beyond it is
-        // visited, else it takes each point's row to tell.
-        if (NaN || (Lo < Hi && (YLast == Lo || YLast == Hi))) {
+        // visited. Else, as that row is the lowest or the highest, it is
+        // covered when a point before the run of points that ends the path
+        // in it lies in it too (a segment leaves from there). Only values
+        // within two rows of the last one's (with room for the rounding of
+        // large values) may lie in its row, unless the row is the limit
+        // far values are all drawn at.
+        const bool EndsOnEdgeRow = Lo < Hi && (YLast == Lo || YLast == Hi);
+        if (!NaN && EndsOnEdgeRow && std::abs(YLast) < CoordinateLimit) {
+            const double V = Ys[Last], Near = 2 * RowSpan + 1e-12 * std::fabs(V);
+            bool Ending = true, Covered = false;
+            for (int k = Last - 1; k >= First && !Covered; --k) {
+                const bool InRow = std::fabs(Ys[k] - V) <= Near && Vert->VertPosValue(Ys[k]) == YLast;
+                Covered = InRow && !Ending;
+                Ending = Ending && InRow;
+            }
+            if (!Covered && YLast == Lo)
+                ++Lo;
+            else if (!Covered)
+                --Hi;
+        } else if (NaN || EndsOnEdgeRow) {
             const int N = Last - First + 1;
             Scratch.resize(static_cast<size_t>(N));
             Vert->PosValues(false, Ys + First, N, Scratch.data());

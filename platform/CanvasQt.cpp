@@ -15,7 +15,9 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -145,6 +147,22 @@ struct TPatternWalker {
         }
         --Left;
         return Run % 2 == 0;
+    }
+    // As Next called up to Max times while it gives the same answer: how
+    // many times (at least one), and the answer in On.
+    int Take(int Max, bool& On)
+    {
+        On = true;
+        if (Runs.empty())
+            return Max;
+        if (Left == 0) {
+            Run = Run + 1 == Runs.size() ? 0 : Run + 1;
+            Left = Runs[Run];
+        }
+        const int N = std::min(Left, Max);
+        Left -= N;
+        On = Run % 2 == 0;
+        return N;
     }
 };
 
@@ -1227,6 +1245,8 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         return;
     if (Op.Kind == TCanvasOp::opRectangle && PaintPlainRectangle(Canvas, Op))
         return;
+    if (Op.Kind == TCanvasOp::opPolygon && PaintPlainPolygon(Canvas, Op))
+        return;
 
     const QTransform T = ToQTransform(Canvas.Transform());
     const bool Text = Op.Kind == TCanvasOp::opTextOut || Op.Kind == TCanvasOp::opTextRect || Op.Kind == TCanvasOp::opTextRectFormat;
@@ -1391,6 +1411,35 @@ struct TCanvasSurface::TThinPen {
         if (Area.isEmpty())
             return;
         const int Left = Area.left(), Top = Area.top(), Right = Area.right(), Bottom = Area.bottom();
+        if (!Clip && (A.x() == B.x() || A.y() == B.y())) {
+            // A line along a row or a column: the pixels from A up to B a
+            // run of the pattern at a time, those in the area written at
+            // once.
+            const bool Across = A.y() == B.y();
+            const int Step = Across ? (A.x() < B.x() ? 1 : -1) : (A.y() < B.y() ? 1 : -1);
+            const int Start = Across ? A.x() : A.y(), Steps = Across ? std::abs(B.x() - A.x()) : std::abs(B.y() - A.y());
+            // The line's pixels within the area: Lo..Hi along it.
+            const int Lo = Across ? Left : Top, Hi = Across ? Right : Bottom;
+            const int Other = Across ? A.y() : A.x();
+            if (Other < (Across ? Top : Left) || Other > (Across ? Bottom : Right))
+                return;
+            TPatternWalker Walker(*Pattern);
+            for (int K = 0; K < Steps;) {
+                bool IsOn;
+                const int N = Walker.Take(Steps - K, IsOn);
+                if (IsOn || DrawGaps) {
+                    const int P0 = Start + Step * K, P1 = Start + Step * (K + N - 1);
+                    const int From = std::max(std::min(P0, P1), Lo), To = std::min(std::max(P0, P1), Hi);
+                    const QRgb Color = IsOn ? OnColor : GapColor;
+                    if (From <= To && Across)
+                        std::fill_n(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
+                    for (int Y = From; Y <= To && !Across; ++Y)
+                        reinterpret_cast<QRgb*>(Bits + Y * Stride)[Other] = Color;
+                }
+                K += N;
+            }
+            return;
+        }
         TPatternWalker Walker(*Pattern);
         WalkThinLine(A, B, Walker, [&](int X, int Y, bool IsOn) {
             if (!IsOn && !DrawGaps)
@@ -1583,8 +1632,11 @@ bool TCanvasSurface::PlainBoxOf(TCanvas& Canvas, TPlainBox& Box)
         return false;
     TPen& Pen = *Canvas.Pen();
     TBrush& Brush = *Canvas.Brush();
+    // The pen's mode mixes the fill too.
+    if (Pen.Mode() != pmCopy)
+        return false;
     Box.Outline = PenVisible(Pen);
-    if (Box.Outline && (Pen.Style() != psSolid || Pen.Width() > 1 || Pen.Mode() != pmCopy))
+    if (Box.Outline && (Pen.Style() != psSolid || Pen.Width() > 1))
         return false;
     Box.Fill = Brush.Style() != bsClear && Brush.Color() != clNone;
     if (Brush.Bitmap() || (Box.Fill && Brush.Style() != bsSolid))
@@ -1648,6 +1700,123 @@ bool TCanvasSurface::PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, i
     }
     // One notice for all: the rectangle holds every box's.
     Notify(Touched);
+    return true;
+}
+
+namespace {
+
+// Points of the polygons whose fill is written straight into an image.
+constexpr int ScanMaxPoints = 32;
+
+// The pixels of the odd-even fill of the polygon Pts[0..N-1] (N at most
+// ScanMaxPoints, coordinates within +-16384), as the painter's aliased fill
+// finds them: a row takes the pixels whose centres lie from where an edge
+// crosses the row's centre line (left out) to where the next one does
+// (taken in), an edge crossing the centre lines of its rows from the one
+// below its top up to its bottom, the crossings found in 16.16 fixed point
+// with the slope cut to that precision as the painter does. Fill(Top,
+// Bottom, Left, Right) takes pixels Left..Right-1 of rows Top..Bottom-1.
+template <class F>
+void ScanPolygon(const QPoint* Pts, int N, F Fill)
+{
+    struct TEdge {
+        int Top, Bottom;   // rows Top..Bottom-1
+        int64_t X;         // where it crosses row Top's centre line, half a pixel on, 16.16
+        int64_t Slope;     // per row, 16.16
+    };
+    TEdge Edges[ScanMaxPoints];
+    int Count = 0, Top = INT_MAX, Bottom = INT_MIN;
+    for (int I = 0; I < N; ++I) {
+        QPoint A = Pts[I], B = Pts[I + 1 == N ? 0 : I + 1];
+        if (A.y() == B.y())
+            continue;
+        if (A.y() > B.y())
+            std::swap(A, B);
+        TEdge& E = Edges[Count++];
+        E.Top = A.y();
+        E.Bottom = B.y();
+        const int64_t X = (int64_t{A.x()} << 16) + (1 << 15);
+        E.Slope = static_cast<int32_t>(static_cast<double>(B.x() - A.x()) / (B.y() - A.y()) * 65536.0);
+        E.X = X + ((E.Slope << 15) >> 16);
+        Top = std::min(Top, E.Top);
+        Bottom = std::max(Bottom, E.Bottom);
+    }
+    int64_t Xs[ScanMaxPoints];
+    int Y = Top;
+    while (Y < Bottom) {
+        // Rows up to the next edge's top or bottom cross the same edges; where
+        // all of them are upright the rows are alike.
+        int Next = Bottom, K = 0;
+        bool Upright = true;
+        for (int I = 0; I < Count; ++I) {
+            const TEdge& E = Edges[I];
+            if (E.Top > Y) {
+                Next = std::min(Next, E.Top);
+                continue;
+            }
+            if (E.Bottom <= Y)
+                continue;
+            Next = std::min(Next, E.Bottom);
+            Upright &= E.Slope == 0;
+            const int64_t X = E.X + E.Slope * (Y - E.Top);
+            int J = K++;
+            for (; J > 0 && Xs[J - 1] > X; --J)
+                Xs[J] = Xs[J - 1];
+            Xs[J] = X;
+        }
+        if (!Upright)
+            Next = Y + 1;
+        for (int J = 0; J + 1 < K; J += 2) {
+            const int Left = static_cast<int>(Xs[J] >> 16), Right = static_cast<int>(Xs[J + 1] >> 16);
+            if (Left < Right)
+                Fill(Y, Next, Left, Right);
+        }
+        Y = Next;
+    }
+}
+
+}  // namespace
+
+bool TCanvasSurface::PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    // The fill as the painter's with a solid brush, the outline as
+    // StrokeThinSolid writes it.
+    TPlainBox Box;
+    TThinPen Thin;
+    const int N = static_cast<int>(Op.Pts.size());
+    if (N == 0 || N > ScanMaxPoints || !PlainBoxOf(Canvas, Box) || (Box.Outline && !ThinPenOf(Canvas, Thin)) ||
+        (Box.Outline && !Thin.Pattern->empty()))
+        return false;
+    QPoint Pts[ScanMaxPoints];
+    for (int I = 0; I < N; ++I)
+        Pts[I] = QPoint(Op.Pts[static_cast<size_t>(I)].X + Box.DX, Op.Pts[static_cast<size_t>(I)].Y + Box.DY);
+    if (Box.Fill && N >= 2) {
+        // Only a polygon within the area: the painter cuts edges at the
+        // sides of its clip in its own way.
+        for (int I = 0; I < N; ++I)
+            if (Pts[I].x() < Box.Area.left() || Pts[I].x() > Box.Area.right() + 1 || Pts[I].y() < Box.Area.top() ||
+                Pts[I].y() > Box.Area.bottom() + 1 || std::abs(Pts[I].x()) > 16384 || std::abs(Pts[I].y()) > 16384)
+                return false;
+        ScanPolygon(Pts, N, [&](int Top, int Bottom, int Left, int Right) {
+            for (int Y = Top; Y < Bottom; ++Y)
+                std::fill_n(reinterpret_cast<QRgb*>(Box.Bits + Y * Box.Stride) + Left, Right - Left, Box.BrushColor);
+        });
+    }
+    if (Box.Outline) {
+        bool Any = false;
+        for (int I = 0; I < N; ++I) {
+            const QPoint A = Pts[I], B = Pts[I + 1 == N ? 0 : I + 1];
+            if (N > 1)
+                Thin.Line(A, B);
+            Any |= A != B;
+        }
+        // A figure shrunk to one point shows it.
+        if (!Any)
+            Thin.Dot(Pts[0]);
+    }
+    // What Paint reports for a polygon.
+    const int PenExtra = std::max(1, Canvas.Pen()->Width()) + 2;
+    Notify(OpBounds(Op).translated(Box.DX, Box.DY).toAlignedRect().adjusted(-PenExtra, -PenExtra, PenExtra, PenExtra));
     return true;
 }
 

@@ -740,22 +740,41 @@ void TCanvas::SetPenPos(const TPoint& Value)
 
 void TCanvas::MoveTo(int X, int Y) { SetPenPos({X, Y}); }
 
-void TCanvas::LineTo(int X, int Y)
+namespace {
+
+// Points an operation may hold and still be drawn through the reused one.
+constexpr int ReusedOpMaxPoints = 64;
+
+// Lines and small figures come by the thousand in a chart pass: one
+// operation's point storage serves them all (Draw(Op) sets its kind and
+// points), unless one is drawn from inside another one's drawing or holds
+// more points than are worth keeping.
+template <class F>
+void WithReusedOp(int Points, F&& Draw)
 {
-    // Lines come by the thousand in a chart pass: one operation's point
-    // storage serves them all, unless a line is drawn from inside another
-    // one's drawing.
     thread_local TCanvasOp Shared;
     thread_local bool InUse = false;
-    TCanvasOp Own;
-    TCanvasOp& Op = InUse ? Own : Shared;
+    if (InUse || Points > ReusedOpMaxPoints) {
+        TCanvasOp Own;
+        Draw(Own);
+        return;
+    }
     TValueRollback<bool> Busy(InUse, true);
-    Op.Kind = TCanvasOp::opLine;
-    Op.Pts.resize(2);
-    Op.Pts[0] = PenPos();
-    Op.Pts[1] = {X, Y};
-    SetPenPos({X, Y});
-    DoPerform(Op);
+    Draw(Shared);
+}
+
+}  // namespace
+
+void TCanvas::LineTo(int X, int Y)
+{
+    WithReusedOp(2, [&](TCanvasOp& Op) {
+        Op.Kind = TCanvasOp::opLine;
+        Op.Pts.resize(2);
+        Op.Pts[0] = PenPos();
+        Op.Pts[1] = {X, Y};
+        SetPenPos({X, Y});
+        DoPerform(Op);
+    });
 }
 
 void TCanvas::Lines(const TPoint* Ends, int Count)
@@ -782,10 +801,11 @@ void TCanvas::PolyPoints(TCanvasOp::TKind Kind, const TPoint* Points, int Count)
 {
     if (!Points || Count <= 0)
         return;
-    TCanvasOp Op;
-    Op.Kind = Kind;
-    Op.Pts.assign(Points, Points + Count);
-    DoPerform(Op);
+    WithReusedOp(Count, [&](TCanvasOp& Op) {
+        Op.Kind = Kind;
+        Op.Pts.assign(Points, Points + Count);
+        DoPerform(Op);
+    });
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& Points) { PolyPoints(TCanvasOp::opPolyline, Points.data(), static_cast<int>(Points.size())); }

@@ -204,6 +204,10 @@ private:
     // be left out) on such an image, the same way. False when Op needs the
     // painter.
     bool PaintPlainRectangle(TCanvas& Canvas, const TCanvasOp& Op);
+    // Polygons of a one-pixel solid outline and a solid fill (either may be
+    // left out) on such an image, the same way. False when Op needs the
+    // painter.
+    bool PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op);
     void PaintPathOp(TCanvas& Canvas, const TCanvasOp& Op);
     void AddToPath(TCanvas& Canvas, const TCanvasOp& Op);
     void PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P, QRect& Touched);

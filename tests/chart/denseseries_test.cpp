@@ -142,6 +142,40 @@ TEST_P(DenseSeries, PaintsThePixelsOfDrawingEveryPoint)
 INSTANTIATE_TEST_SUITE_P(Kinds, DenseSeries, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TCase>& I) { return std::string(I.param.Name); });
 
+// ChScanColumns over the points (Xs, Ys) reports the columns, points and
+// rows found from every point's own pixels.
+void ExpectColumnsOf(TChartAxis* H, TChartAxis* V, const std::vector<double>& Xs, const std::vector<double>& Ys)
+{
+    const int N = static_cast<int>(Xs.size());
+    std::vector<int> PX(N), PY(N);
+    H->PosValues(true, Xs.data(), N, PX.data());
+    V->PosValues(false, Ys.data(), N, PY.data());
+    using TColumn = std::tuple<int, int, int, int, int, int, int>;
+    std::vector<TColumn> Expected, Found;
+    for (int First = 0; First < N;) {
+        int Last = First, Lo = INT_MAX, Hi = INT_MIN;
+        for (; Last + 1 < N && PX[Last + 1] == PX[First]; ++Last) {
+            int A, B;
+            ChColumnSegmentRows(PY[Last], PY[Last + 1], A, B);
+            if (A <= B) {
+                Lo = std::min(Lo, A);
+                Hi = std::max(Hi, B);
+            }
+        }
+        Expected.emplace_back(PX[First], First, Last, PY[First], PY[Last], Lo, Hi);
+        First = Last + 1;
+    }
+    ASSERT_TRUE(ChCanScanColumns(H, V, Xs.data(), 0, N - 1));
+    std::vector<int> Scratch;
+    ChScanColumns(H, V, Xs.data(), Ys.data(), 0, N - 1, Scratch,
+                  [&](int X, int First, int Last, int YFirst, int YLast, int Lo, int Hi) {
+                      Found.emplace_back(X, First, Last, YFirst, YLast, Lo, Hi);
+                  });
+    ASSERT_EQ(Found.size(), Expected.size());
+    for (size_t i = 0; i < Found.size(); ++i)
+        EXPECT_EQ(Found[i], Expected[i]) << "column " << i;
+}
+
 // Columns found from the edges' values must hold just the points whose own
 // pixel is that column, even for values a few bits either side of an edge,
 // and the rows must be those of the path through them (the last point's row
@@ -175,37 +209,37 @@ TEST_P(ColumnScan, FindsTheColumnsAndRowsOfEveryPoint)
             Xs.push_back(X);
     }
     std::sort(Xs.begin(), Xs.end());
-    // Rows that often end a column on its highest or lowest point.
-    for (size_t i = 0; i < Xs.size(); ++i)
-        Ys.push_back(-3 + static_cast<double>((i * 7 + i / 5) % 9));
     const int N = static_cast<int>(Xs.size());
-    std::vector<int> PX(N), PY(N);
-    H->PosValues(true, Xs.data(), N, PX.data());
-    V->PosValues(false, Ys.data(), N, PY.data());
-    using TColumn = std::tuple<int, int, int, int, int, int, int>;
-    std::vector<TColumn> Expected, Found;
-    for (int First = 0; First < N;) {
-        int Last = First, Lo = INT_MAX, Hi = INT_MIN;
-        for (; Last + 1 < N && PX[Last + 1] == PX[First]; ++Last) {
-            int A, B;
-            ChColumnSegmentRows(PY[Last], PY[Last + 1], A, B);
-            if (A <= B) {
-                Lo = std::min(Lo, A);
-                Hi = std::max(Hi, B);
-            }
-        }
-        Expected.emplace_back(PX[First], First, Last, PY[First], PY[Last], Lo, Hi);
-        First = Last + 1;
+    // Rows that often end a column on its highest or lowest point; then
+    // values a few bits either side of the rows' edges, climbing a row
+    // every few points with a step back now and then, so that a column
+    // often ends in its highest or lowest row, alone or after others in
+    // it, and leaves it and comes back; then those among values far off
+    // the axis (all drawn at the coordinates' limit).
+    std::vector<double> RowEdges;
+    for (int P = std::min(V->PixelStart(), V->PixelEnd()); P <= std::max(V->PixelStart(), V->PixelEnd()); ++P) {
+        double E;
+        ASSERT_TRUE(V->PixelEdge(false, P, E));
+        RowEdges.push_back(E);
     }
-    ASSERT_TRUE(ChCanScanColumns(H, V, Xs.data(), 0, N - 1));
-    std::vector<int> Scratch;
-    ChScanColumns(H, V, Xs.data(), Ys.data(), 0, N - 1, Scratch,
-                  [&](int X, int First, int Last, int YFirst, int YLast, int Lo, int Hi) {
-                      Found.emplace_back(X, First, Last, YFirst, YLast, Lo, Hi);
-                  });
-    ASSERT_EQ(Found.size(), Expected.size());
-    for (size_t i = 0; i < Found.size(); ++i)
-        EXPECT_EQ(Found[i], Expected[i]) << "column " << i;
+    const auto Nudged = [](double E, int Bits) {
+        for (; Bits > 0; --Bits)
+            E = std::nextafter(E, 1e300);
+        for (; Bits < 0; ++Bits)
+            E = std::nextafter(E, -1e300);
+        return E;
+    };
+    for (int Pattern = 0; Pattern < 3; ++Pattern) {
+        Ys.clear();
+        for (size_t i = 0; i < Xs.size(); ++i) {
+            const double Near = Nudged(RowEdges[(i / 3 + (i % 11 == 4 ? 1 : 0)) % RowEdges.size()],
+                                       static_cast<int>(i * 5 % 7) - 3);
+            const double Far = i % 2 ? 1e200 : 3e200;
+            Ys.push_back(Pattern == 0 ? -3 + static_cast<double>((i * 7 + i / 5) % 9) : Pattern == 2 && i % 3 == 0 ? Far : Near);
+        }
+        SCOPED_TRACE("pattern " + std::to_string(Pattern));
+        ExpectColumnsOf(H, V, Xs, Ys);
+    }
     // Too few points to a column: a point at a time costs less.
     std::vector<double> Sparse;
     for (int P = std::min(H->PixelStart(), H->PixelEnd()); P < std::max(H->PixelStart(), H->PixelEnd()); ++P) {

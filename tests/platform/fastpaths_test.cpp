@@ -2,9 +2,9 @@
 // colour-keyed bitmaps written straight into an image against the painter,
 // CopyRect reading its source in place against a copied bitmap, outlines
 // painted as runs against the line writer, lines and rectangles handed
-// over together against the same shapes one by one, plain rectangles
-// written straight into an image against the painter, and text measured
-// once per font and text.
+// over together against the same shapes one by one, plain rectangles and
+// polygons written straight into an image against the painter, and text
+// measured once per font and text.
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/Graphics.h"
@@ -33,9 +33,9 @@ int Differing(const QImage& A, const QImage& B)
 
 // Scene drawn on an image the canvas paints itself and through a painter
 // somebody else began (which never takes the direct paths).
-int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas&)>& Scene)
+int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas&)>& Scene, QSize Size = QSize(W, H))
 {
-    QImage Direct(W, H, Format), Painted(W, H, Format);
+    QImage Direct(Size, Format), Painted(Size, Format);
     Direct.fill(Qt::white);
     Painted.fill(Qt::white);
     {
@@ -218,7 +218,8 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
 {
     EnsureApplication();
     const std::vector<TPoint> Ends{{5, 5},   {60, 5},  {60, 5},  {60, 40}, {20, 62}, {20, 20}, {20, 20},
-                                   {84, 66}, {-9, 30}, {95, 33}, {44, 2},  {44, 2},  {70, 69}, {10, 61}};
+                                   {84, 66}, {-9, 30}, {95, 33}, {44, 2},  {44, 2},  {70, 69}, {10, 61},
+                                   {88, 50}, {-3, 50}, {75, 68}, {75, -2}};
     const std::vector<TRect> Boxes{{10, 10, 19, 19}, {14, 12, 23, 21}, {60, 50, 20, 30}, {-4, 40, 6, 75},
                                    {50, 5, 51, 30},  {30, 30, 39, 39}, {80, 60, 99, 80}};
     struct TCase {
@@ -295,36 +296,53 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
     }
 }
 
+namespace {
+
+// The settings plain rectangles and polygons are drawn with: either part
+// left out, clips and a moved canvas.
+struct TPlainCase {
+    const char* Name;
+    TPenStyle Pen;
+    TBrushStyle Brush;
+    TCanvasTransform Move;
+    int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    TPenMode Mode = pmCopy;
+};
+
+const TPlainCase PlainCases[] = {
+    {"outline and fill", psSolid, bsSolid, {}, 0},
+    {"outline only", psSolid, bsClear, {}, 0},
+    {"fill only", psClear, bsSolid, {}, 0},
+    {"clipped", psSolid, bsSolid, {}, 1},
+    {"clipped with a hole", psSolid, bsSolid, {}, 2},
+    {"moved", psSolid, bsSolid, {1, 1, 7, -3}, 1},
+    {"fill only, moved", psClear, bsSolid, {1, 1, 7, -3}, 1},
+    // The pen's mode mixes the fill in, also when the pen draws nothing.
+    {"fill only, pen mode xor", psClear, bsSolid, {}, 0, pmXor},
+};
+
+void SetUpPlain(TCanvas& C, const TPlainCase& K)
+{
+    MoveAndClip(C, K.Move, K.Clip);
+    C.Pen()->SetColor(clNavy);
+    C.Pen()->SetStyle(K.Pen);
+    C.Pen()->SetMode(K.Mode);
+    C.Brush()->SetColor(clLime);
+    C.Brush()->SetStyle(K.Brush);
+}
+
+}  // namespace
+
 // Rectangles of a thin solid outline and a solid fill are written straight
 // into the image; through a painter the outline and fill are drawn by it.
-// Every box size, corner order, leaving out either part, clips and a moved
-// canvas land the same pixels.
+// Every box size and corner order lands the same pixels.
 TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
 {
     EnsureApplication();
-    struct TCase {
-        const char* Name;
-        TPenStyle Pen;
-        TBrushStyle Brush;
-        TCanvasTransform Move;
-        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
-    };
-    const TCase Cases[] = {
-        {"outline and fill", psSolid, bsSolid, {}, 0},
-        {"outline only", psSolid, bsClear, {}, 0},
-        {"fill only", psClear, bsSolid, {}, 0},
-        {"clipped", psSolid, bsSolid, {}, 1},
-        {"clipped with a hole", psSolid, bsSolid, {}, 2},
-        {"moved", psSolid, bsSolid, {1, 1, 7, -3}, 1},
-    };
-    for (const TCase& K : Cases) {
+    for (const TPlainCase& K : PlainCases) {
         for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
             const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
-                MoveAndClip(C, K.Move, K.Clip);
-                C.Pen()->SetColor(clNavy);
-                C.Pen()->SetStyle(K.Pen);
-                C.Brush()->SetColor(clLime);
-                C.Brush()->SetStyle(K.Brush);
+                SetUpPlain(C, K);
                 // From 1 x 1 up, both corner orders, across edges and off
                 // the surface.
                 for (int S = 1; S <= 6; ++S) {
@@ -336,6 +354,71 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
                 C.Rectangle(25, 25, 50, 50);
             });
             EXPECT_EQ(Differ, 0) << K.Name << ", format " << Format;
+        }
+    }
+}
+
+// Polygons of a thin solid outline and a solid fill are written straight
+// into the image, the fill with the painter's rules for which pixel a
+// slanted edge takes; through a painter it fills and outlines them. Strips
+// one to three pixels wide between two upright sides and a slanted top
+// (what an area chart draws) at every slant up to the surface's height,
+// polygons of any shape crossing themselves, figures shrunk to a line or a
+// point, and polygons crossing the clip's or the surface's edges (drawn by
+// the painter) land the same pixels.
+TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
+{
+    EnsureApplication();
+    // Pseudo-random corners from a fixed seed.
+    unsigned Seed = 12345;
+    const auto Next = [&](int Range) {
+        Seed = Seed * 1103515245u + 12345u;
+        return static_cast<int>((Seed >> 16) % static_cast<unsigned>(Range));
+    };
+    for (const TPlainCase& K : PlainCases) {
+        for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const auto Setup = [&](TCanvas& C) { SetUpPlain(C, K); };
+            const int Shapes = DirectAgainstPainter(Format, [&](TCanvas& C) {
+                Setup(C);
+                Seed = 12345;
+                for (int I = 0; I < 40; ++I) {
+                    std::vector<TPoint> Corners(static_cast<size_t>(3 + Next(7)));
+                    const int Spread = 4 + Next(60);
+                    const TPoint Centre{12 + Next(W - 24), 12 + Next(H - 24)};
+                    for (TPoint& P : Corners)
+                        P = {Centre.X + Next(Spread) - Spread / 2, Centre.Y + Next(Spread) - Spread / 2};
+                    C.Brush()->SetColor(I % 2 ? clLime : clFuchsia);
+                    C.Polygon(Corners);
+                }
+                C.Polygon(std::vector<TPoint>{{20, 20}, {50, 20}, {35, 20}});
+                C.Polygon(std::vector<TPoint>{{60, 10}, {60, 50}});
+                C.Polygon(std::vector<TPoint>{{70, 30}});
+                C.Polygon(std::vector<TPoint>{{-5, 10}, {30, 12}, {20, 40}});
+                C.Polygon(std::vector<TPoint>{{60, 60}, {95, 50}, {80, 80}});
+                // Sides along rows and columns across the clip's edges.
+                C.Polygon(std::vector<TPoint>{{2, 30}, {88, 30}, {88, 34}, {2, 34}});
+                C.Polygon(std::vector<TPoint>{{40, 2}, {44, 2}, {44, 68}, {40, 68}});
+            });
+            EXPECT_EQ(Shapes, 0) << K.Name << ", format " << Format;
+            // Strips of every slant, rising and falling, over an origin
+            // below them and one across them.
+            constexpr int Wide = 1600, High = 520;
+            const int Strips = DirectAgainstPainter(
+                Format,
+                [&](TCanvas& C) {
+                    Setup(C);
+                    int X = 12;
+                    for (int Across = 1; Across <= 3; ++Across)
+                        for (int Rise = -(High - 40); Rise <= High - 40; Rise += Across == 1 ? 1 : 4 * Across - 1) {
+                            const int Origin = Rise % 4 == 0 ? High / 2 : High - 20, Y0 = Rise < 0 ? 20 - Rise : 20;
+                            C.Brush()->SetColor(X % 2 ? clLime : clFuchsia);
+                            C.Polygon(std::vector<TPoint>{{X, Origin}, {X, Y0}, {X + Across, Y0 + Rise}, {X + Across, Origin}});
+                            X += Across;
+                        }
+                    EXPECT_LT(X, Wide);
+                },
+                QSize(Wide, High));
+            EXPECT_EQ(Strips, 0) << K.Name << ", format " << Format;
         }
     }
 }
