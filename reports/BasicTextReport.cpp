@@ -227,23 +227,45 @@ void TrptBasicText::ShowLoopParts(bool Value)
     chtLoop2->SetEnabled(Value);
 }
 
-void TrptBasicText::PrintTextReport(bool Preview, const std::string& Header, const std::string& Serial,
-                                    const TSignalStats* Stats, TParameterStruct Params)
+void TrptBasicText::PrintReport(TReportKind Kind, bool Preview, TReportSource& Source)
+{
+    Source.SetPrinting(true);
+    TScopeExit Done([&Source] { Source.SetPrinting(false); });
+    switch (Kind) {
+    case rkFullTest:
+        PrintTextReport(Preview, Source);
+        break;
+    case rkMonitor:
+        PrintMonitorReport(Preview, Source);
+        break;
+    case rkLoops:
+        PrintLoopReport(Preview, Source);
+        break;
+    case rkTrend:
+        if (const TTestReportSource* Trend = Source.TrendTestSource())
+            PrintTrendReport(Preview, Source.PrintHeader(), Source.SerialNumber(), *Trend);
+        break;
+    case rkLeak:
+        if (const TLeakTestReportSource* Leak = Source.LeakTestSource())
+            PrintLeakReport(Preview, Source.PrintHeader(), Source.SerialNumber(), *Leak);
+        break;
+    }
+}
+
+void TrptBasicText::PrintTextReport(bool Preview, const TReportSource& Source)
 {
     bndPlots->SetEnabled(false);
     bndText->SetEnabled(true);
     Text->Lines()->Clear();
-    SetHeader(Header, Serial);
-    AddSignalTable(Text->Lines(), Stats);
+    SetHeader(Source.PrintHeader(), Source.SerialNumber());
+    AddSignalTable(Text->Lines(), Source);
     Text->Lines()->Add("");
     Text->Lines()->Add("");
-    AddParameterBlock(Text->Lines(), Params, true);
+    AddParameterBlock(Text->Lines(), Source.LastParameters(), true);
     Output(Preview);
 }
 
-void TrptBasicText::PrintMonitorReport(bool Preview, const std::string& Header, const std::string& Serial,
-                                       const TSignalStats* Stats, TParameterStruct Params,
-                                       const TPlotReportRecord* Plots)
+void TrptBasicText::PrintMonitorReport(bool Preview, const TReportSource& Source)
 {
     bndPlots->SetEnabled(true);
     bndText->SetEnabled(true);
@@ -251,8 +273,10 @@ void TrptBasicText::PrintMonitorReport(bool Preview, const std::string& Header, 
     ShowLoopParts(false);
     Chart1->Size()->SetHeight(Chart2->Size()->Height());
     Text->Lines()->Clear();
-    SetHeader(Header, Serial);
-    AddParameterBlock(Text->Lines(), Params, true);
+    SetHeader(Source.PrintHeader(), Source.SerialNumber());
+    AddParameterBlock(Text->Lines(), Source.LastParameters(), true);
+    const TPlotReportRecord Plots[3] = {Source.MonitorPlotRecord(0), Source.MonitorPlotRecord(1),
+                                        Source.MonitorPlotRecord(2)};
     TRpChart* Charts[3] = {Chart1, Chart2, Chart3};
     TRpMemo* Stats3[3] = {MonStats1, MonStats2, MonStats3};
     for (int i = 0; i < 3; ++i)
@@ -264,17 +288,16 @@ void TrptBasicText::PrintMonitorReport(bool Preview, const std::string& Header, 
     });
 }
 
-void TrptBasicText::PrintLoopReport(bool Preview, const std::string& Header, const std::string& Serial,
-                                    const TSignalStats* Stats, TParameterStruct Params,
-                                    const TPlotReportRecord* Loops)
+void TrptBasicText::PrintLoopReport(bool Preview, const TReportSource& Source)
 {
     bndPlots->SetEnabled(true);
     bndText->SetEnabled(true);
     ShowMonitorParts(false);
     ShowLoopParts(true);
     Text->Lines()->Clear();
-    SetHeader(Header, Serial);
-    AddParameterBlock(Text->Lines(), Params, true);
+    SetHeader(Source.PrintHeader(), Source.SerialNumber());
+    AddParameterBlock(Text->Lines(), Source.LastParameters(), true);
+    const TPlotReportRecord Loops[2] = {Source.LoopPlotRecord(0), Source.LoopPlotRecord(1)};
     TSeriesLoan Loan;
     Output(Preview, [&] {
         Loan.Lend(Loops[0].Chart, chtLoop1, Loops[0].Title);

@@ -35,17 +35,20 @@ public:
     // printed or previewed, once the dialog has been accepted.
     bool Output(bool Preview, const std::function<void()>& BeforeOutput = {});
 
+    // The report of Kind from what Source holds; the source's live plots
+    // stand still meanwhile (SetPrinting) and move again however the run
+    // ends. A trend or leak report without its test prints nothing.
+    void PrintReport(TReportKind Kind, bool Preview, TReportSource& Source);
+
+    // Each builder heads its report with the source's printout header and
+    // serial number.
     // The signal table, two empty lines and the breath-parameter block.
-    // Stats is indexed by signal id.
-    void PrintTextReport(bool Preview, const std::string& Header, const std::string& Serial,
-                         const TSignalStats* Stats, TParameterStruct Params);
+    void PrintTextReport(bool Preview, const TReportSource& Source);
     // The breath parameters and the three monitor charts with the texts of
     // their labels beside them.
-    void PrintMonitorReport(bool Preview, const std::string& Header, const std::string& Serial,
-                            const TSignalStats* Stats, TParameterStruct Params, const TPlotReportRecord* Plots);
+    void PrintMonitorReport(bool Preview, const TReportSource& Source);
     // The breath parameters and the two loop charts.
-    void PrintLoopReport(bool Preview, const std::string& Header, const std::string& Serial,
-                         const TSignalStats* Stats, TParameterStruct Params, const TPlotReportRecord* Loops);
+    void PrintLoopReport(bool Preview, const TReportSource& Source);
     // The trend test's report with every stored incident.
     void PrintTrendReport(bool Preview, const std::string& Header, const std::string& Serial,
                           const TTestReportSource& TrendTest);

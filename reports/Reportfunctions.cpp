@@ -47,7 +47,11 @@ std::string PadText(const std::string& Text, bool Left, int Width)
     return Left ? Text + Blanks : Blanks + Text;
 }
 
-void AddSignalTable(TStrings* Lines, const TSignalStats* Stats)
+namespace {
+
+// StatsOf(Id) gives the statistics of signal Id.
+template <typename TStatsOf>
+void AddSignalTableOf(TStrings* Lines, const TStatsOf& StatsOf)
 {
     Lines->Add("Signals");
     Lines->Add("");
@@ -55,7 +59,19 @@ void AddSignalTable(TStrings* Lines, const TSignalStats* Stats)
                PadText("Average", false, ValueWidth) + "  " + PadText("Minimum", false, ValueWidth) + "  " +
                PadText("Maximum", false, ValueWidth));
     for (int Id : TableSignals)
-        Lines->Add(SignalTableLine(Stats[Id]));
+        Lines->Add(SignalTableLine(StatsOf(Id)));
+}
+
+}  // namespace
+
+void AddSignalTable(TStrings* Lines, const TSignalStats* Stats)
+{
+    AddSignalTableOf(Lines, [Stats](int Id) -> const TSignalStats& { return Stats[Id]; });
+}
+
+void AddSignalTable(TStrings* Lines, const TReportSource& Source)
+{
+    AddSignalTableOf(Lines, [&Source](int Id) -> const TSignalStats& { return Source.SignalStats(Id); });
 }
 
 std::string SignalTableLine(const TSignalStats& Stats)

@@ -24,6 +24,8 @@ std::string PadText(const std::string& Text, bool Left, int Width);
 // volume, airway, low and high pressure, oxygen, temperature, humidity).
 // Stats is indexed by signal id and holds at least SignalCount entries.
 void AddSignalTable(TStrings* Lines, const TSignalStats* Stats);
+// The same from a report source's statistics.
+void AddSignalTable(TStrings* Lines, const TReportSource& Source);
 // The long name (with its display unit unless that is blank), then the
 // current value, mean, minimum and maximum in columns.
 std::string SignalTableLine(const TSignalStats& Stats);

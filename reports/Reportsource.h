@@ -1,4 +1,4 @@
-// What the reports read of the program. The main window implements
+// What the reports read of the program. The program's live data implements
 // TReportSource (and the trend and leak tests their own interfaces), so the
 // report builders never include the program's headers: the dependency
 // points down, as the analyzer link's TMainFormLink does.

@@ -46,11 +46,6 @@ void SetCaptionOf(TLabel* Label, const std::string& Text)
         Label->SetCaption(Text);
 }
 
-std::string LabelCaption(const TLabel* Label)
-{
-    return Label ? Label->Caption() : std::string();
-}
-
 }  // namespace
 
 TLeakTest::TLeakTest()
@@ -310,13 +305,9 @@ void TLeakTest::AddReportLines(TStrings* Lines, bool /*SummaryOnly*/) const
 
 TPlotReportRecord TLeakTest::PlotRecord() const
 {
-    TPlotReportRecord R;
-    R.Chart = FChart;
-    R.Title = FTitleLabel ? FTitleLabel->Caption() : TitleText();
-    R.Units = LabelCaption(FUnitsLabel2);
-    R.Current = LabelCaption(FCurrentLabel);
-    R.Min = LabelCaption(FMinLabel);
-    R.Max = LabelCaption(FMaxLabel);
-    R.Avg = LabelCaption(FAvgLabel);
+    TPlotReportRecord R =
+        PlotReportRecord(FChart, FTitleLabel, FUnitsLabel2, FCurrentLabel, FMinLabel, FMaxLabel, FAvgLabel);
+    if (!FTitleLabel)
+        R.Title = TitleText();
     return R;
 }

@@ -142,3 +142,8 @@ void TLoopPlotInfo::SetLeftAxisTitle(const std::string& Text)
     if (FChart)
         FChart->LeftAxis()->Title()->SetCaption(Text);
 }
+
+TPlotReportRecord TLoopPlotInfo::PlotRecord() const
+{
+    return PlotReportRecord(FChart, FTitleLabel);
+}

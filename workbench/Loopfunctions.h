@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "reports/Reportsource.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,8 @@ public:
     float HistoryY(int I) const { return FHistoryY[I]; }
     TChart* Chart() const { return FChart; }
     TLabel* TitleLabel() const { return FTitleLabel; }
+    // The chart and the title, as a report shows them.
+    TPlotReportRecord PlotRecord() const;
 
 private:
     TFastLineSeries* FActiveSeries = nullptr;

@@ -73,26 +73,9 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     };
 
     FDeviceKind = dkAnalyzer;
-    FPrinting = false;
-    FLabelRefreshCount = 0;
     FSyringeCalActive = false;
     FSoftwareVersion = "2.01.07";
     FDeviceVersion = "";
-
-    // Signal statistics (display units may be replaced by the settings file).
-    for (int i = 0; i < SignalCount; ++i)
-        SetupSignalStats(FSignalStats[i], i);
-
-    // Parameter statistics.
-    for (int Id = 0; Id < ParameterCount; ++Id) {
-        const TUnitCode Unit = TParameterStruct::GetUnitCode(Id);
-        FParamStats[Id].Setup(TParameterStruct::NameText(Id), TParameterStruct::ShortNameText(Id), Unit, Unit,
-                              TParameterStruct::GetDecimals(Id), -1.0f);
-    }
-    FParamStats[parIERatio].SetIsRatio(true);
-    FParamStats[parOxygen].Setup("Oxygen", "O2", ucPercent, ucPercent, -1, -1.0f);
-    FParamStats[parTemperature].Setup("Temperature", "Temp", ucKelvin, ucCelsius, -1, -1.0f);
-    FParamStats[parRelHumidity].Setup("Relative Humidity", "RH", ucPercent, ucPercent, -1, -1.0f);
 
     FConnected = false;
     FLeakPlotShown = false;
@@ -102,7 +85,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     static const TColor Colours[3] = {clBlue, clRed, clGreen};
     TChart* const MonitorCharts[3] = {chartMonitor1, chartMonitor2, chartMonitor3};
     for (int p = 0; p < 3; ++p) {
-        TMonitorPlotInfo& Plot = FMonitorPlots[p];
+        TMonitorPlotInfo& Plot = FLiveData.MonitorPlot(p);
         Plot.SetSignalId(Shown[p]);
         Plot.SetColours(Colours[p], clGray);
         Plot.Attach(MonitorCharts[p], seriesMonitor[p][0], seriesMonitor[p][1]);
@@ -111,24 +94,23 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
         Plot.SetTimeSpan(30, false);
     }
 
-    // The loop plots.
-    FLoopPlots[0].SetColours(clRed, clGray);
-    FLoopPlots[0].Attach(chartLoop1, seriesLoop[0][0], seriesLoop[0][1], seriesLoop[0][2], seriesLoop[0][3],
-                         lblLoopTitle1);
-    FLoopPlots[0].SetTitle("Flow / Volume");
-    FLoopPlots[1].SetColours(clBlue, clGray);
-    FLoopPlots[1].Attach(chartLoop2, seriesLoop[1][0], seriesLoop[1][1], seriesLoop[1][2], seriesLoop[1][3],
-                         lblLoopTitle2);
-    FLoopPlots[1].SetTitle("Volume / Pressure");
-
-    for (int i = 0; i < SignalCount; ++i)
-        FSignalScales[i].Manual = false;
-    FLoopScales[0] = TPlotScale{false, 50, -50, 1, 0};
-    FLoopScales[1] = TPlotScale{false, 1, 0, 10, -10};
-    // The loops start on these ranges until their first automatic scaling.
-    for (int l = 0; l < 2; ++l)
-        FLoopPlots[l].SetRanges(FLoopScales[l].XLower, FLoopScales[l].YLower, FLoopScales[l].XUpper,
-                                FLoopScales[l].YUpper, false);
+    // The loop plots; they start on their scales' ranges until their first
+    // automatic scaling.
+    static const TColor LoopColours[2] = {clRed, clBlue};
+    static const char* const LoopTitles[2] = {"Flow / Volume", "Volume / Pressure"};
+    TChart* const LoopCharts[2] = {chartLoop1, chartLoop2};
+    TLabel* const LoopTitleLabels[2] = {lblLoopTitle1, lblLoopTitle2};
+    for (int l = 0; l < 2; ++l) {
+        TLoopPlotInfo& Loop = FLiveData.LoopPlot(l);
+        Loop.SetColours(LoopColours[l], clGray);
+        Loop.Attach(LoopCharts[l], seriesLoop[l][0], seriesLoop[l][1], seriesLoop[l][2], seriesLoop[l][3],
+                    LoopTitleLabels[l]);
+        Loop.SetTitle(LoopTitles[l]);
+    }
+    for (int l = 0; l < 2; ++l) {
+        const TPlotScale& Scale = FLiveData.LoopScale(l);
+        FLiveData.LoopPlot(l).SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
+    }
 
     // The leak test draws in the leak chart; both tests get their side-bar
     // pages.
@@ -159,13 +141,17 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
-    FProtocol->SetMainWindow(this);
+    // Samples and records go to the live data, the rest on to the window.
+    FLiveData.SetView(this);
+    FLiveData.SetDevice(this);
+    FLiveData.SetTestSources(&FTrendTest, &FLeakTest);
+    FProtocol->SetMainWindow(&FLiveData);
 
     actnInitFromIni->Execute();
-    for (TMonitorPlotInfo& Plot : FMonitorPlots)
-        Plot.SetShowPrevious(FShowPrevious);
-    for (int p = 0; p < 3; ++p)
-        SetStartRange(p);
+    for (int p = 0; p < 3; ++p) {
+        FLiveData.MonitorPlot(p).SetShowPrevious(FShowPrevious);
+        FLiveData.SetStartRange(p);
+    }
 
     PageControl->SetActivePage(tsMonitor);
     actnResizePlots->Execute();
@@ -323,47 +309,6 @@ void TMainForm::ApplyActionState(TAction* Action)
         if (A == Action && FDeviceCommandDepth > 0)
             Enabled = false;
     Action->SetEnabled(Enabled);
-}
-
-// ------------------------------------------------------------------ reports
-
-namespace {
-
-std::string CaptionOf(const TLabel* Label)
-{
-    return Label ? Label->Caption() : std::string();
-}
-
-}  // namespace
-
-TParameterStruct TMainForm::LastParameters() const
-{
-    TParameterStruct Params = FLastParameters;
-    Params.SetSlot(TParameterStruct::SlotOf(parBaroPressure), FParamStats[parBaroPressure].Current());
-    return Params;
-}
-
-TPlotReportRecord TMainForm::MonitorPlotRecord(int Plot) const
-{
-    const TMonitorPlotInfo& P = FMonitorPlots[Plot];
-    TPlotReportRecord R;
-    R.Chart = P.Chart();
-    R.Title = CaptionOf(P.TitleLabel());
-    R.Units = CaptionOf(P.UnitsLabel2());
-    R.Current = CaptionOf(P.CurrentLabel());
-    R.Min = CaptionOf(P.MinLabel());
-    R.Max = CaptionOf(P.MaxLabel());
-    R.Avg = CaptionOf(P.AvgLabel());
-    return R;
-}
-
-TPlotReportRecord TMainForm::LoopPlotRecord(int Loop) const
-{
-    const TLoopPlotInfo& L = FLoopPlots[Loop];
-    TPlotReportRecord R;
-    R.Chart = L.Chart();
-    R.Title = CaptionOf(L.TitleLabel());
-    return R;
 }
 
 void TMainForm::ShowDeviceVersion(const std::string& Version)

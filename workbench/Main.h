@@ -1,12 +1,19 @@
-// The main window: the program's live-data records, its menus, actions and
-// pages, the callbacks through which the protocol object delivers samples,
-// records, identity and status, the settings file and the connection.
+// The main window: its menus, actions and pages, the callbacks through
+// which the protocol object delivers identity and status, the settings file
+// and the connection. The live measurement (statistics, last breath record,
+// the plot records and their scales) is its TLiveData (workbench/LiveData.h):
+// the protocol object delivers samples and records there, the reports read
+// it, and the window's members of the same names forward to it.
 //
-// The window is split over several units:
-//   Main.cpp           life cycle (constructor, show, close, exit)
+// The window's bodies are split over several units:
+//   Main.cpp           life cycle (constructor, show, close, exit), the
+//                      device-command lock
 //   Mainform.cpp       the window's components (menus, tool bar, pages, ...)
 //   Mainsettings.cpp   the settings file
-//   Maincallbacks.cpp  receive path, live-data callbacks, device status
+//   Maincallbacks.cpp  receive path, what a sample or record changes on the
+//                      pages besides the live data, device identity and
+//                      status, the monitor titles' layout, the shadow
+//                      sweeps' switch, the loop popup menu
 //   Connection.cpp     opening the port, the connect handshake, serial mode
 //   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
 //                      units and scales
@@ -19,6 +26,14 @@
 //   Mainhandheld.cpp   the handheld's file download and record import
 //   Mainplayback.cpp   playing data files back, the playback controls and
 //                      the text export of data files
+//   Maindevice.cpp     device commands: zeroing, flow port, breath detection,
+//                      barometric pressure, flow tables, firmware, gases
+//   Maindebug.cpp      the device commands' components (the Debug page's
+//                      controls, table dialogs, the unlock action) and the
+//                      Debug page's buttons
+//   Mainsyringe.cpp    syringe calibration and verification, the service
+//                      password
+//   Mainprint.cpp      printing and the printout header
 #pragma once
 
 #include "analyzer/Mainformlink.h"
@@ -33,6 +48,7 @@
 #include "workbench/Filefunctions.h"
 #include "workbench/Fulltestfunctions.h"
 #include "workbench/Leaktestfunctions.h"
+#include "workbench/LiveData.h"
 #include "workbench/Loopfunctions.h"
 #include "workbench/Monitorfunctions.h"
 #include "workbench/Trendtestfunctions.h"
@@ -86,7 +102,7 @@ struct TMainFormOptions {
     int32_t PortOverride = 0;
 };
 
-class TMainForm : public TForm, public TMainFormLink, public TReportSource {
+class TMainForm : public TForm, public TMainFormLink, private TLiveDataView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -97,28 +113,17 @@ public:
     ~TMainForm() override;
 
     // ------------------------------------------------- live data, state
-    // What the reports (through TReportSource) and the About box read.
-    const TSignalStats& SignalStats(int Id) const override { return FSignalStats[Id]; }
-    // The last breath record, with the barometric pressure of the latest
-    // waveform sample (the record carries none; the Full Test page shows it).
-    TParameterStruct LastParameters() const override;
-    // Ending, the live traces go on after a gap: what came meanwhile was
-    // not drawn.
-    void SetPrinting(bool Value) override;
+    // The live measurement's statistics and last record (workbench/LiveData.h).
+    const TSignalStats& SignalStats(int Id) const { return FLiveData.SignalStats(Id); }
+    TParameterStruct LastParameters() const { return FLiveData.LastParameters(); }
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
     const std::string& DeviceVersion() const { return FDeviceVersion; }
     TDeviceKind DeviceKind() const override { return FDeviceKind; }
-    std::string SerialNumber() const override { return FSerialNumber; }
-    std::string PrintHeader() const override { return FPrintHeader; }
+    std::string SerialNumber() const { return FLiveData.SerialNumber(); }
+    std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
     void SetLeakPlotShown(bool Value);
-
-    // ---------------------------------------------------------- reports
-    TPlotReportRecord MonitorPlotRecord(int Plot) const override;
-    TPlotReportRecord LoopPlotRecord(int Loop) const override;
-    const TTestReportSource* TrendTestSource() const override { return &FTrendTest; }
-    const TLeakTestReportSource* LeakTestSource() const override { return &FLeakTest; }
 
     // The program's folder, ending with '/'.
     std::string ProgramDir() const { return FProgramDir; }
@@ -140,8 +145,8 @@ public:
     // ------------------------------------------------ receive and status
     void CommPortTriggerAvail(TObject* Sender, uint16_t Count);
     void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
-    void NewWaveformSample(TWaveformSample Sample) override;
-    void NewParameters(TParameterStruct Params) override;
+    void NewWaveformSample(TWaveformSample Sample) override { FLiveData.NewWaveformSample(Sample); }
+    void NewParameters(TParameterStruct Params) override { FLiveData.NewParameters(Params); }
     void ConfigureForDevice(int Kind, const std::string& Version) override;
     void SetDeviceKind(uint8_t Kind) override;
     void SetCorrectionMode(int Mode) override;
@@ -161,23 +166,16 @@ public:
 
     // ---------------------------------------------- monitor and loop plots
     // Every waveform sample: a point on each monitor and loop plot.
-    void actnUpdateSignalsExecute(TObject* Sender);
+    void actnUpdateSignalsExecute(TObject* Sender) { FLiveData.UpdateSignals(); }
     // Maximum and minimum labels every sample, current and average every
     // 25th.
-    void actnUpdateMonitorSignalsExecute(TObject* Sender);
+    void actnUpdateMonitorSignalsExecute(TObject* Sender) { FLiveData.UpdateMonitorSignals(); }
     void actnUpdateMonitorTitlesExecute(TObject* Sender);
     void actnShowPreviousDataExecute(TObject* Sender);
-    // The Y range of a monitor plot from its signal's minimum and maximum,
-    // unless the signal is scaled by hand.
-    void AutoScaleMonitorPlot(int Plot);
-    // The Y range a plot starts with, until its first wrap: what its signal
-    // usually spans, in the signal's display unit.
-    void SetStartRange(int Plot);
-    void AutoScaleFlowVolumeLoop();
-    void AutoScaleVolumePressureLoop();
-    // Both axes of a loop from its signals' ranges, the Y range scaled by
-    // YFactor first, unless the loop is scaled by hand.
-    void AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor);
+    void AutoScaleMonitorPlot(int Plot) { FLiveData.AutoScaleMonitorPlot(Plot); }
+    void SetStartRange(int Plot) { FLiveData.SetStartRange(Plot); }
+    void AutoScaleFlowVolumeLoop() { FLiveData.AutoScaleFlowVolumeLoop(); }
+    void AutoScaleVolumePressureLoop() { FLiveData.AutoScaleVolumePressureLoop(); }
     // The loop popup menu; its Tag names the loop addressed (0 or 1).
     void btnLoop1MenuClick(TObject* Sender);
     void btnLoop2MenuClick(TObject* Sender);
@@ -371,11 +369,6 @@ private:
     // Plays the file from the start with everything live data built
     // cleared (continuous play at the end of the file).
     void RestartPlayback();
-    // The three monitor plots (restarting their sweeps) and both loops.
-    void ClearPlaybackPlots();
-    // Playback moved elsewhere in the file, or points were not drawn while
-    // printing: the plots draw no line from the last point to the next.
-    void BreakPlotTraces();
     // Closes a played file; the device kind is the connected analyzer's again.
     void ClosePlaybackFile();
     // The analyzer's output, switched off while a file is open, runs in the
@@ -706,19 +699,15 @@ private:
 
     // ----------------------------------------------------------- fields
     std::unique_ptr<TIniFile> FIniFile;
-    TSignalStats FSignalStats[MaxSignals];
-    TMonitorPlotInfo FMonitorPlots[3];
-    TLoopPlotInfo FLoopPlots[2];
+    // The live measurement and the plot records that show it: the
+    // statistics (FSignalStats, FParamStats), FLastParameters, FSampleTime,
+    // FSampleMarker, FMonitorPlots, FLoopPlots, FSignalScales, FLoopScales,
+    // FLabelRefreshCount, FPrinting, FPrintHeader and FSerialNumber.
+    TLiveData FLiveData;
     TFullTestInfo FFullTestInfo[ParameterCount];
-    int32_t FSampleTime = 0;
-    uint8_t FSampleMarker = 0;
     bool FConnected = false;
     bool FPlotMaximized = false;
     bool FRecordSuspended = true;
-    TPlotScale FSignalScales[MaxSignals];
-    TPlotScale FLoopScales[2];
-    TParameterStruct FLastParameters;
-    TSignalStats FParamStats[ParameterCount];
     int32_t FSelectedParam = 0;
     bool FLoopPlayback = false;
     bool FPlaybackPaused = false;
@@ -727,16 +716,13 @@ private:
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
     bool FLeakPlotShown = false;
-    int32_t FLabelRefreshCount = 0;
     std::string FFileInfo[10];
     std::string FEvents[5];
-    bool FPrinting = false;
     TDateTime FTimedInterval = 0;
     TDateTime FNextTimedBreak = 0;
     std::string FSoftwareVersion;
     std::string FDeviceVersion;
     TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;
-    std::string FSerialNumber;
     TCorrectionMode FCorrectionMode = 0;
     TGasType FGasType = 0;
     TGasProperties FInspGas;
@@ -746,8 +732,14 @@ private:
     float FBreathThreshold = 0;
     int32_t FBreathDetectMode = 0;
     std::string FDataFileName;
-    std::string FPrintHeader;
     bool FShowPrevious = true;
+
+    // What a sample or record changes besides the live data: the Full Test
+    // page and the tests, or only the syringe dialog while it runs.
+    bool TakesSample(const TWaveformSample& Sample) override;
+    bool TakesParameters(const TParameterStruct& Params) override;
+    void SampleAdded() override;
+    void ParametersAdded(const TParameterStruct& Params) override;
 
 
     void CreateComponents();
@@ -862,9 +854,9 @@ private:
 
     // ------------------------------------------------------------ printing
     // (Mainprint.cpp) Every printout goes through PrintReport: the report
-    // form (made on the first print) is filled from the window's records and
-    // printed after the printer set-up dialog, or previewed. The live plots
-    // stand still meanwhile (Printing) and move again however the run ends.
+    // form (made on the first print) reads the live data and prints after
+    // the printer set-up dialog, or previews. The live plots stand still
+    // meanwhile and move again however the run ends.
 public:
     void PrintReport(TReportKind Kind, bool Preview);
     // "Print" in the File menu: the report of the active page (Full Test,

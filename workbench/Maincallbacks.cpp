@@ -1,7 +1,7 @@
 // The main window's side of the analyzer link: received bytes into the
-// protocol object, and the callbacks through which decoded samples,
-// breath-parameter records, the device identity and its status arrive; the
-// monitor and loop plots the samples are drawn on, and the loop popup menu.
+// protocol object, what a sample or record changes on the pages besides the
+// live data, and the callbacks through which the device identity and its
+// status arrive; the monitor titles and the loop popup menu.
 #include "workbench/Main.h"
 
 #include "analyzer/Functions.h"
@@ -32,45 +32,35 @@ void TMainForm::CommPortTriggerAvail(TObject* Sender, uint16_t Count)
     FProtocol->CommPortTriggerAvail(Count);
 }
 
-void TMainForm::NewWaveformSample(TWaveformSample Sample)
+bool TMainForm::TakesSample(const TWaveformSample& Sample)
 {
-    if (FSyringeCalActive) {
-        // The syringe dialog takes the samples while it runs.
-        if (dlgSyrCal)
-            dlgSyrCal->AddSample(Sample);
-        return;
-    }
-    const float Values[SignalCount] = {Sample.Flow,        Sample.Volume,       Sample.AirwayPressure,
-                                       Sample.LowPressure, Sample.HighPressure, Sample.BaroPressure,
-                                       Sample.Oxygen,      Sample.Temperature,  Sample.RelHumidity};
-    for (int i = 0; i < SignalCount; ++i)
-        FSignalStats[i].AddSample(Values[i]);
-    FParamStats[parOxygen].AddSample(Sample.Oxygen);
-    FParamStats[parBaroPressure].AddSample(Sample.BaroPressure);
-    FParamStats[parTemperature].AddSample(Sample.Temperature);
-    FParamStats[parRelHumidity].AddSample(Sample.RelHumidity);
-    FSampleTime = Sample.SampleCounter;
-    FSampleMarker = Sample.Flags[0];
-    RunIfBuilt(actnUpdateSignals);
+    if (!FSyringeCalActive)
+        return false;
+    // The syringe dialog takes the samples while it runs.
+    if (dlgSyrCal)
+        dlgSyrCal->AddSample(Sample);
+    return true;
+}
+
+bool TMainForm::TakesParameters(const TParameterStruct& Params)
+{
+    if (!FSyringeCalActive)
+        return false;
+    // The syringe dialog takes the records while it runs.
+    if (dlgSyrCal)
+        dlgSyrCal->AddParameters(Params);
+    return true;
+}
+
+void TMainForm::SampleAdded()
+{
     RunIfBuilt(actnUpdateFullTest);
     FLeakTest.AddSample();
     RunIfBuilt(actnUpdateLeakTest);
 }
 
-void TMainForm::NewParameters(TParameterStruct Params)
+void TMainForm::ParametersAdded(const TParameterStruct& Params)
 {
-    if (FSyringeCalActive) {
-        // The syringe dialog takes the records while it runs.
-        if (dlgSyrCal)
-            dlgSyrCal->AddParameters(Params);
-        return;
-    }
-    for (int Id = 0; Id <= parAssistPressure; ++Id) {
-        if (Id == parOxygen || Id == parBaroPressure)
-            continue;  // these two come from the waveform samples
-        FParamStats[Id].AddSample(Params.GetValue(Id));
-    }
-    FLastParameters = Params;
     RunIfBuilt(actnUpdateFullTest);
     FTrendTest.AddParameters(Params);
     RunIfBuilt(actnUpdateTrendTest);
@@ -111,7 +101,7 @@ void TMainForm::SetDeviceVersion(const std::string& Text)
 
 void TMainForm::SetSerialNumber(const std::string& Text)
 {
-    FSerialNumber = Text;
+    FLiveData.SetSerialNumber(Text);
 }
 
 void TMainForm::SetInspGas(TGasProperties Gas)
@@ -218,160 +208,22 @@ void TMainForm::StatusReceived(uint8_t Extra)
 
 // ------------------------------------------------------ monitor and loop plots
 
-void TMainForm::actnUpdateSignalsExecute(TObject* Sender)
-{
-    // A report borrows the charts while it prints.
-    if (FPrinting)
-        return;
-    for (int p = 0; p < 3; ++p) {
-        TMonitorPlotInfo& Plot = FMonitorPlots[p];
-        if (Plot.AddPoint(FSignalStats[Plot.SignalId()].CurrentIn(-1), FSampleTime))
-            AutoScaleMonitorPlot(p);
-    }
-    const float Flow = FSignalStats[sigFlow].CurrentIn(-1);
-    const float Volume = FSignalStats[sigVolume].CurrentIn(-1);
-    const float Pressure = FSignalStats[sigAirwayPressure].CurrentIn(-1);
-    const bool NewLoop = FSampleMarker != 0;
-    if (FLoopPlots[0].AddPoint(Volume, Flow, NewLoop))
-        AutoScaleFlowVolumeLoop();
-    if (FLoopPlots[1].AddPoint(Pressure, Volume, NewLoop))
-        AutoScaleVolumePressureLoop();
-    actnUpdateMonitorSignals->Execute();
-}
-
-void TMainForm::actnUpdateMonitorSignalsExecute(TObject* Sender)
-{
-    if (++FLabelRefreshCount >= 25) {
-        for (TMonitorPlotInfo& Plot : FMonitorPlots) {
-            const TSignalStats& S = FSignalStats[Plot.SignalId()];
-            Plot.SetCurrentText(S.FormatSmoothed(false));
-            Plot.SetAvgText(S.FormatMean(false));
-        }
-        FLabelRefreshCount = 0;
-    }
-    for (TMonitorPlotInfo& Plot : FMonitorPlots) {
-        const TSignalStats& S = FSignalStats[Plot.SignalId()];
-        Plot.SetMaxText(S.FormatMax(false));
-        Plot.SetMinText(S.FormatMin(false));
-    }
-}
-
 void TMainForm::actnUpdateMonitorTitlesExecute(TObject* Sender)
 {
-    for (TMonitorPlotInfo& Plot : FMonitorPlots) {
-        const TSignalStats& S = FSignalStats[Plot.SignalId()];
-        Plot.SetTitle(S.LongName());
-        Plot.SetUnits(S.DisplayUnitName());
-    }
+    FLiveData.UpdateMonitorTitles();
     // Titles and units change the statistics column's width.
     for (int p = 0; p < 4; ++p)
         LayoutPlotPanel(p);
-    auto AxisTitle = [this](int Signal) {
-        const TSignalStats& S = FSignalStats[Signal];
-        return S.LongName() + " (" + S.DisplayUnitName() + ")";
-    };
-    FLoopPlots[0].SetLeftAxisTitle(AxisTitle(sigFlow));
-    FLoopPlots[0].SetBottomAxisTitle(AxisTitle(sigVolume));
-    FLoopPlots[1].SetLeftAxisTitle(AxisTitle(sigVolume));
-    FLoopPlots[1].SetBottomAxisTitle(AxisTitle(sigAirwayPressure));
-    actnUpdateMonitorSignals->Execute();
 }
 
 void TMainForm::actnShowPreviousDataExecute(TObject* Sender)
 {
     actnShowPreviousData->SetChecked(!actnShowPreviousData->Checked());
     FShowPrevious = actnShowPreviousData->Checked();
-    for (TMonitorPlotInfo& Plot : FMonitorPlots)
-        Plot.SetShowPrevious(FShowPrevious);
+    for (int p = 0; p < 3; ++p)
+        FLiveData.MonitorPlot(p).SetShowPrevious(FShowPrevious);
     // The plot the popup menu addressed last starts afresh.
     actnClearMonitorSeries->Execute();
-}
-
-namespace {
-
-// Minimum and maximum of a signal with 5 % added on each side, at least
-// the signal's minimum span wide. False while either is still unknown: no
-// value since the last reset, or only absent ones.
-bool PaddedRange(const TSignalStats& S, float Factor, float& Lo, float& Hi)
-{
-    Lo = S.MinValue();
-    Hi = S.MaxValue();
-    if (S.ResetPending() || Lo == NoValue || Hi == NoValue)
-        return false;
-    Lo *= Factor;
-    Hi *= Factor;
-    const float M = (Hi - Lo) * 0.05f;
-    Lo -= M;
-    Hi += M;
-    EnsureMinSpan(Lo, Hi, S.MinSpanValue());
-    return true;
-}
-
-}  // namespace
-
-void TMainForm::SetStartRange(int Plot)
-{
-    // Before a signal has a range of its own, its plot shows what such a
-    // signal usually spans, in its display unit (base units here).
-    struct TStartRange {
-        float Lo;
-        float Hi;
-    };
-    static const TStartRange Ranges[SignalCount] = {
-        {-100, 100},             // flow, LPM
-        {-100, 1000},            // volume, mL
-        {-10, 60},               // airway pressure, cmH2O
-        {-10, 60},               // low pressure, cmH2O
-        {0, 80},                 // high pressure, PSI
-        {600, 800},              // barometric pressure, mmHg
-        {0, 100},                // oxygen, %
-        {273.15f, 323.15f},      // temperature, K (0 to 50 deg C)
-        {0, 100},                // relative humidity, %
-    };
-    const int S = FMonitorPlots[Plot].SignalId();
-    if (S < 0 || S >= SignalCount || FSignalScales[S].Manual)
-        return;
-    const TSignalStats& Stats = FSignalStats[S];
-    const float Lo = ConvertUnits(Stats.BaseUnit(), Stats.DisplayUnit(), Ranges[S].Lo);
-    const float Hi = ConvertUnits(Stats.BaseUnit(), Stats.DisplayUnit(), Ranges[S].Hi);
-    // Only the axis: the signal's scale is a measured (or the user's) range.
-    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
-}
-
-void TMainForm::AutoScaleMonitorPlot(int Plot)
-{
-    const int S = FMonitorPlots[Plot].SignalId();
-    if (FSignalScales[S].Manual)
-        return;
-    float Lo, Hi;
-    if (!PaddedRange(FSignalStats[S], 1.0f, Lo, Hi)) {
-        // Nothing measured yet (a unit changed before the first values).
-        SetStartRange(Plot);
-        return;
-    }
-    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
-    SetPlotScale(FSignalScales[S], Hi, Lo);
-}
-
-void TMainForm::AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor)
-{
-    if (FLoopScales[Loop].Manual)
-        return;
-    float XLo, XHi, YLo, YHi;
-    if (!PaddedRange(FSignalStats[XSignal], 1.0f, XLo, XHi) || !PaddedRange(FSignalStats[YSignal], YFactor, YLo, YHi))
-        return;
-    FLoopPlots[Loop].SetRanges(XLo, YLo, XHi, YHi, false);
-    ::SetLoopScale(FLoopScales[Loop], YHi, YLo, XHi, XLo);
-}
-
-void TMainForm::AutoScaleFlowVolumeLoop()
-{
-    AutoScaleLoop(0, sigVolume, sigFlow, 1.0f);
-}
-
-void TMainForm::AutoScaleVolumePressureLoop()
-{
-    AutoScaleLoop(1, sigAirwayPressure, sigVolume, 1.05f);
 }
 
 // ------------------------------------------------------------ loop popup menu
@@ -424,17 +276,17 @@ int LoopOf(const TPopupMenu* Menu)
 
 void TMainForm::menuLoopPopupPopup(TObject* Sender)
 {
-    actnAutoScaleLoop->SetChecked(!FLoopScales[LoopOf(menuLoopPopup)].Manual);
+    actnAutoScaleLoop->SetChecked(!FLiveData.LoopScale(LoopOf(menuLoopPopup)).Manual);
 }
 
 void TMainForm::actnAutoScaleLoopExecute(TObject* Sender)
 {
     // Back to automatic takes effect at the next automatic scaling.
-    TPlotScale& Scale = FLoopScales[LoopOf(menuLoopPopup)];
+    TPlotScale& Scale = FLiveData.LoopScale(LoopOf(menuLoopPopup));
     Scale.Manual = !Scale.Manual;
 }
 
 void TMainForm::actnClearLoopExecute(TObject* Sender)
 {
-    FLoopPlots[LoopOf(menuLoopPopup)].Clear();
+    FLiveData.LoopPlot(LoopOf(menuLoopPopup)).Clear();
 }

@@ -157,7 +157,7 @@ void TMainForm::actnBarometricPressureExecute(TObject* Sender)
     if (!dlgValueEntry)
         return;
     TDeviceCommandLock Lock(*this);
-    const TSignalStats& Baro = FSignalStats[sigBaroPressure];
+    const TSignalStats& Baro = FLiveData.SignalStats(sigBaroPressure);
     dlgValueEntry->SetCaption("Barometric Pressure");
     dlgValueEntry->SetLabel("Barometric Pressure (mmHg):");
     dlgValueEntry->SetValue(Baro.CurrentIn(Baro.DisplayUnit()));
@@ -176,7 +176,7 @@ void TMainForm::ReadFlowTableExecute(char Table, const std::string& Title, const
         return;
     TDeviceCommandLock Lock(*this);
     dlgSaveTable->SetTitle(Title);
-    dlgSaveTable->SetFileName(FSerialNumber + Suffix);
+    dlgSaveTable->SetFileName(FLiveData.SerialNumber() + Suffix);
     if (!dlgSaveTable->Execute())
         return;
     const std::string Chosen = dlgSaveTable->FileName();

@@ -142,7 +142,7 @@ void TMainForm::actnUpdateFullTestExecute(TObject* Sender)
         TFullTestInfo& Info = FFullTestInfo[Id];
         if (!Info.ValueLabel())
             continue;
-        const TSignalStats& S = FParamStats[Id];
+        const TSignalStats& S = FLiveData.ParamStats(Id);
         Info.SetText(S.FormatCurrent(false) + " " + S.DisplayUnitName());
     }
     actnUpadteFullDetails->Execute();
@@ -150,7 +150,7 @@ void TMainForm::actnUpdateFullTestExecute(TObject* Sender)
 
 void TMainForm::actnUpadteFullDetailsExecute(TObject* Sender)
 {
-    const TSignalStats& S = FParamStats[FSelectedParam];
+    const TSignalStats& S = FLiveData.ParamStats(FSelectedParam);
     lblFullDetailTitle->SetCaption(S.LongName() + ":");
     lblFullDetailCurrent->SetCaption(S.FormatCurrent(false) + " " + S.DisplayUnitName());
     lblFullDetailAvg->SetCaption(S.FormatMean(false));
@@ -203,8 +203,7 @@ void TMainForm::actnStackedTestExecute(TObject* Sender)
     if (!dlgStackSetup || !dlgStackSetup->Execute(FBreathsToStack))
         return;
     FBreathsToStack = dlgStackSetup->BreathsToStack();
-    for (TSignalStats& S : FParamStats)
-        S.SetStackSize(FBreathsToStack);
+    FLiveData.SetStackSize(FBreathsToStack);
     actnUpadteFullDetails->Execute();
 }
 
@@ -216,64 +215,53 @@ void TMainForm::actnStackedTestExecute(TObject* Sender)
 
 void TMainForm::actnClearAllExecute(TObject* Sender)
 {
-    for (TSignalStats& S : FSignalStats)
-        S.Reset();
-    for (TSignalStats& S : FParamStats)
-        S.Reset();
+    FLiveData.ClearStatistics();
 }
 
 void TMainForm::actnClearFlowStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigFlow].Reset();
+    FLiveData.SignalStats(sigFlow).Reset();
 }
 
 void TMainForm::actnClearVolumeStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigVolume].Reset();
+    FLiveData.SignalStats(sigVolume).Reset();
 }
 
 void TMainForm::actnClearAPressStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigAirwayPressure].Reset();
+    FLiveData.SignalStats(sigAirwayPressure).Reset();
 }
 
 void TMainForm::actnClearLPressStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigLowPressure].Reset();
+    FLiveData.SignalStats(sigLowPressure).Reset();
 }
 
 void TMainForm::actnClearHPressStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigHighPressure].Reset();
+    FLiveData.SignalStats(sigHighPressure).Reset();
 }
 
 void TMainForm::actnClearOxygenStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigOxygen].Reset();
+    FLiveData.SignalStats(sigOxygen).Reset();
 }
 
 void TMainForm::actnClearTemperatureStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigTemperature].Reset();
+    FLiveData.SignalStats(sigTemperature).Reset();
 }
 
 void TMainForm::actnClearRelHumStatsExecute(TObject* Sender)
 {
-    FSignalStats[sigRelHumidity].Reset();
+    FLiveData.SignalStats(sigRelHumidity).Reset();
 }
 
 void TMainForm::actnResetEverytingExecute(TObject* Sender)
 {
     actnClearAll->Execute();
-    for (TMonitorPlotInfo& Plot : FMonitorPlots) {
-        Plot.Clear(true);
-        const TSignalStats& S = FSignalStats[Plot.SignalId()];
-        Plot.SetCurrentText(S.FormatSmoothed(false));
-        Plot.SetAvgText(S.FormatMean(false));
-        Plot.SetMaxText(S.FormatMax(false));
-        Plot.SetMinText(S.FormatMin(false));
-    }
+    FLiveData.ClearPlots();
+    FLiveData.ShowMonitorStatistics();
     actnUpdateFullTest->Execute();
-    for (TLoopPlotInfo& Loop : FLoopPlots)
-        Loop.Clear();
 }

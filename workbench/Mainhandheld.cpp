@@ -31,14 +31,8 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
         return false;
     }
 
-    for (TMonitorPlotInfo& Plot : FMonitorPlots)
-        Plot.Clear(true);
-    for (TLoopPlotInfo& Loop : FLoopPlots)
-        Loop.Clear();
-    for (TSignalStats& S : FSignalStats)
-        S.Reset();
-    for (TSignalStats& S : FParamStats)
-        S.Reset();
+    FLiveData.ClearPlots();
+    FLiveData.ClearStatistics();
 
     // The sample index is the counter: one sweep step per sample.
     for (int k = 0; k < Record.SampleCount(); ++k)
@@ -55,23 +49,22 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
             Into.Restore(Stored);
     };
     for (int i = 0; i < MaxSignals; ++i)
-        TakeOver(FSignalStats[i], Record.SignalStats(i));
+        TakeOver(FLiveData.SignalStats(i), Record.SignalStats(i));
     for (int Id = 0; Id < ParameterCount; ++Id)
-        TakeOver(FParamStats[Id], Record.ParamStats(Id));
+        TakeOver(FLiveData.ParamStats(Id), Record.ParamStats(Id));
 
     // The plots rescale when a sweep wraps or a loop comes round, which a
     // record may never do: they are fitted to the record now (a plot scaled
     // by hand stays as it is).
     for (int p = 0; p < 3; ++p)
-        AutoScaleMonitorPlot(p);
-    AutoScaleFlowVolumeLoop();
-    AutoScaleVolumePressureLoop();
+        FLiveData.AutoScaleMonitorPlot(p);
+    FLiveData.AutoScaleFlowVolumeLoop();
+    FLiveData.AutoScaleVolumePressureLoop();
 
     // The current and average labels change every 25th sample; the stored
     // statistics are shown now, on the Full Test page's list as in its
     // detailed view.
-    FLabelRefreshCount = 24;
-    actnUpdateMonitorSignals->Execute();
+    FLiveData.RefreshMonitorLabels();
     actnUpdateFullTest->Execute();
     return true;
 }

@@ -111,10 +111,10 @@ void TMainForm::actnLeakTestExecute(TObject* Sender)
     if (Channel != sigAirwayPressure && Channel != sigLowPressure && Channel != sigHighPressure)
         Channel = sigLowPressure;
     dlgStartLeakTest->SetChannel(static_cast<int32_t>(Channel));
-    dlgStartLeakTest->SetUnit(FSignalStats[Channel].DisplayUnit());
+    dlgStartLeakTest->SetUnit(FLiveData.SignalStats(Channel).DisplayUnit());
     if (!dlgStartLeakTest->Execute())
         return;
-    FLeakTest.Start(&FSignalStats[dlgStartLeakTest->Channel()], dlgStartLeakTest->Compliance(),
+    FLeakTest.Start(&FLiveData.SignalStats(dlgStartLeakTest->Channel()), dlgStartLeakTest->Compliance(),
                     dlgStartLeakTest->TestTime(), dlgStartLeakTest->Unit());
     lopLeakTest->SetEnabled(true);
     ShowSideBarPage(lopLeakTest);

@@ -237,28 +237,12 @@ void TMainForm::PlaybackRecord(const TDataFileRecord& Record)
     PlayDataRecord(Record, Dispatch);
 }
 
-void TMainForm::ClearPlaybackPlots()
-{
-    for (TMonitorPlotInfo& Plot : FMonitorPlots)
-        Plot.Clear(true);
-    for (TLoopPlotInfo& Loop : FLoopPlots)
-        Loop.Clear();
-}
-
-void TMainForm::BreakPlotTraces()
-{
-    for (TMonitorPlotInfo& Plot : FMonitorPlots)
-        Plot.BreakTrace();
-    for (TLoopPlotInfo& Loop : FLoopPlots)
-        Loop.BreakTrace();
-}
-
 void TMainForm::RestartPlayback()
 {
     FPlaybackFile->SeekStart();
     FPlaybackStarted = true;
     actnClearAll->Execute();
-    ClearPlaybackPlots();
+    FLiveData.ClearPlots();
     actnUpdateFullTest->Execute();
     actnClearEvents->Execute();
 }
@@ -296,7 +280,7 @@ void TMainForm::actnStopExecute(TObject* Sender)
     FPlaybackStarted = true;
     actnClearEvents->Execute();
     actnClearFileInfo->Execute();
-    ClearPlaybackPlots();
+    FLiveData.ClearPlots();
 }
 
 void TMainForm::actnSkipFwdExecute(TObject* Sender)
@@ -304,7 +288,7 @@ void TMainForm::actnSkipFwdExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SkipForward();
-    BreakPlotTraces();
+    FLiveData.BreakTraces();
 }
 
 void TMainForm::actnSkipBackExecute(TObject* Sender)
@@ -312,7 +296,7 @@ void TMainForm::actnSkipBackExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SkipBack();
-    BreakPlotTraces();
+    FLiveData.BreakTraces();
 }
 
 void TMainForm::actnAllForwardExecute(TObject* Sender)
@@ -320,7 +304,7 @@ void TMainForm::actnAllForwardExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SeekEnd();
-    BreakPlotTraces();
+    FLiveData.BreakTraces();
 }
 
 void TMainForm::actnAllBackwardExecute(TObject* Sender)
@@ -328,7 +312,7 @@ void TMainForm::actnAllBackwardExecute(TObject* Sender)
     if (!FPlaybackFile)
         return;
     FPlaybackFile->SeekStart();
-    BreakPlotTraces();
+    FLiveData.BreakTraces();
 }
 
 void TMainForm::btnLoopPlayBlackClick(TObject* Sender)

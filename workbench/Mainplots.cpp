@@ -273,12 +273,12 @@ void TMainForm::menuMonitorPopupPopup(TObject* Sender)
     if (Plot < 0)
         return;
 
-    const int S = FMonitorPlots[Plot].SignalId();
+    const int S = FLiveData.MonitorPlot(Plot).SignalId();
     if (S >= 0 && S < SignalCount && SignalActions[S])
         SignalActions[S]->SetChecked(true);
     const TUnitFamily Family = UnitFamilyOf(S);
     if (Family.Count > 0) {
-        const TUnitCode Shown = FSignalStats[S].DisplayUnit();
+        const TUnitCode Shown = FLiveData.SignalStats(S).DisplayUnit();
         for (int u = 0; u < Family.Count; ++u) {
             const TUnitCode Code = Family.First + u;
             actnUnit[u]->SetCaption(UnitName(Code));
@@ -292,7 +292,7 @@ void TMainForm::menuMonitorPopupPopup(TObject* Sender)
         mnuLeakTestPop->SetVisible(true);
         actnLeakTest->SetTag(S);
     }
-    actnAutoScale->SetChecked(!FSignalScales[S].Manual);
+    actnAutoScale->SetChecked(!FLiveData.SignalScale(S).Manual);
 }
 
 void TMainForm::SelectMonitorSignal(int Signal)
@@ -300,10 +300,10 @@ void TMainForm::SelectMonitorSignal(int Signal)
     const int Plot = AddressedPlot();
     if (Plot < 0)
         return;
-    FMonitorPlots[Plot].SetSignalId(Signal);
+    FLiveData.MonitorPlot(Plot).SetSignalId(Signal);
     actnUpdateMonitorTitles->Execute();
     // The axis keeps its range until the next wrap.
-    FMonitorPlots[Plot].Clear(false);
+    FLiveData.MonitorPlot(Plot).Clear(false);
 }
 
 void TMainForm::actnFlowExecute(TObject* Sender)
@@ -355,7 +355,7 @@ void TMainForm::actnUnit1Execute(TObject* Sender)
         return;
     // The unit is the signal's: every plot, loop and label showing it, and
     // the settings file, follow.
-    FSignalStats[FMonitorPlots[Plot].SignalId()].SetDisplayUnit(Code);
+    FLiveData.SignalStats(FLiveData.MonitorPlot(Plot).SignalId()).SetDisplayUnit(Code);
     actnUpdateMonitorTitles->Execute();
     AutoScaleMonitorPlot(Plot);
 }
@@ -366,7 +366,7 @@ void TMainForm::actnAutoScaleExecute(TObject* Sender)
     if (Plot < 0)
         return;
     // Back to automatic takes effect at the next wrap.
-    TPlotScale& Scale = FSignalScales[FMonitorPlots[Plot].SignalId()];
+    TPlotScale& Scale = FLiveData.SignalScale(FLiveData.MonitorPlot(Plot).SignalId());
     Scale.Manual = !Scale.Manual;
 }
 
@@ -375,11 +375,11 @@ void TMainForm::actnManualScaleExecute(TObject* Sender)
     const int Plot = AddressedPlot();
     if (Plot < 0 || !dlgPlotScale)
         return;
-    const int S = FMonitorPlots[Plot].SignalId();
-    dlgPlotScale->SetScale(FSignalScales[S]);
-    if (!dlgPlotScale->Execute(true, AxisCaption(FSignalStats[S]), ""))
+    const int S = FLiveData.MonitorPlot(Plot).SignalId();
+    dlgPlotScale->SetScale(FLiveData.SignalScale(S));
+    if (!dlgPlotScale->Execute(true, AxisCaption(FLiveData.SignalStats(S)), ""))
         return;
-    TPlotScale& Scale = FSignalScales[S];
+    TPlotScale& Scale = FLiveData.SignalScale(S);
     Scale = dlgPlotScale->Scale();
     Scale.Manual = true;
     // High and low typed the wrong way round are put in order before the
@@ -388,10 +388,10 @@ void TMainForm::actnManualScaleExecute(TObject* Sender)
     float Hi = Scale.YUpper;
     if (Lo > Hi)
         std::swap(Lo, Hi);
-    EnsureMinSpan(Lo, Hi, FSignalStats[S].MinSpanValue());
+    EnsureMinSpan(Lo, Hi, FLiveData.SignalStats(S).MinSpanValue());
     // Only this plot takes the new axis at once; others showing the signal
     // keep theirs, and none rescales while the signal is scaled by hand.
-    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
+    FLiveData.MonitorPlot(Plot).SetYRange(Lo, Hi, false);
     SetPlotScale(Scale, Hi, Lo);
 }
 
@@ -400,10 +400,10 @@ void TMainForm::actnTimeExecute(TObject* Sender)
     // From the main menu after the leak plot's popup, plot 0's span is the
     // one proposed.
     const int Plot = std::max(0, AddressedPlot());
-    if (!dlgTimeScale || !dlgTimeScale->Execute(FMonitorPlots[Plot].GetTimeSpan()))
+    if (!dlgTimeScale || !dlgTimeScale->Execute(FLiveData.MonitorPlot(Plot).GetTimeSpan()))
         return;
-    for (TMonitorPlotInfo& P : FMonitorPlots)
-        P.SetTimeSpan(dlgTimeScale->Seconds(), false);
+    for (int p = 0; p < 3; ++p)
+        FLiveData.MonitorPlot(p).SetTimeSpan(dlgTimeScale->Seconds(), false);
     actnUpdateMonitorTitles->Execute();
     actnRescalePlots->Execute();
 }
@@ -412,7 +412,7 @@ void TMainForm::actnClearMonitorSeriesExecute(TObject* Sender)
 {
     const int Plot = AddressedPlot();
     if (Plot >= 0)
-        FMonitorPlots[Plot].Clear(false);
+        FLiveData.MonitorPlot(Plot).Clear(false);
 }
 
 void TMainForm::actnRescalePlotsExecute(TObject* Sender)
@@ -427,18 +427,18 @@ void TMainForm::actnUnitsExecute(TObject* Sender)
 {
     if (!dlgUnitSelect)
         return;
-    if (!dlgUnitSelect->Execute(FSignalStats[sigFlow].DisplayUnit(), FSignalStats[sigVolume].DisplayUnit(),
-                                FSignalStats[sigAirwayPressure].DisplayUnit(),
-                                FSignalStats[sigLowPressure].DisplayUnit(),
-                                FSignalStats[sigHighPressure].DisplayUnit(),
-                                FSignalStats[sigTemperature].DisplayUnit()))
+    if (!dlgUnitSelect->Execute(FLiveData.SignalStats(sigFlow).DisplayUnit(), FLiveData.SignalStats(sigVolume).DisplayUnit(),
+                                FLiveData.SignalStats(sigAirwayPressure).DisplayUnit(),
+                                FLiveData.SignalStats(sigLowPressure).DisplayUnit(),
+                                FLiveData.SignalStats(sigHighPressure).DisplayUnit(),
+                                FLiveData.SignalStats(sigTemperature).DisplayUnit()))
         return;
-    FSignalStats[sigFlow].SetDisplayUnit(dlgUnitSelect->FlowUnit());
-    FSignalStats[sigVolume].SetDisplayUnit(dlgUnitSelect->VolumeUnit());
-    FSignalStats[sigAirwayPressure].SetDisplayUnit(dlgUnitSelect->APressUnit());
-    FSignalStats[sigLowPressure].SetDisplayUnit(dlgUnitSelect->LPressUnit());
-    FSignalStats[sigHighPressure].SetDisplayUnit(dlgUnitSelect->HPressUnit());
-    FSignalStats[sigTemperature].SetDisplayUnit(dlgUnitSelect->TemperatureUnit());
+    FLiveData.SignalStats(sigFlow).SetDisplayUnit(dlgUnitSelect->FlowUnit());
+    FLiveData.SignalStats(sigVolume).SetDisplayUnit(dlgUnitSelect->VolumeUnit());
+    FLiveData.SignalStats(sigAirwayPressure).SetDisplayUnit(dlgUnitSelect->APressUnit());
+    FLiveData.SignalStats(sigLowPressure).SetDisplayUnit(dlgUnitSelect->LPressUnit());
+    FLiveData.SignalStats(sigHighPressure).SetDisplayUnit(dlgUnitSelect->HPressUnit());
+    FLiveData.SignalStats(sigTemperature).SetDisplayUnit(dlgUnitSelect->TemperatureUnit());
     actnUpdateMonitorTitles->Execute();
     actnRescalePlots->Execute();
 }
@@ -450,15 +450,15 @@ void TMainForm::actnManualScaleLoopExecute(TObject* Sender)
     const int Loop = menuLoopPopup->Tag() == 1 ? 1 : 0;
     if (!dlgPlotScale)
         return;
-    const TSignalStats& Y = FSignalStats[Loop == 0 ? sigFlow : sigVolume];
-    const TSignalStats& X = FSignalStats[Loop == 0 ? sigVolume : sigAirwayPressure];
-    dlgPlotScale->SetScale(FLoopScales[Loop]);
+    const TSignalStats& Y = FLiveData.SignalStats(Loop == 0 ? sigFlow : sigVolume);
+    const TSignalStats& X = FLiveData.SignalStats(Loop == 0 ? sigVolume : sigAirwayPressure);
+    dlgPlotScale->SetScale(FLiveData.LoopScale(Loop));
     if (!dlgPlotScale->Execute(false, AxisCaption(Y), AxisCaption(X)))
         return;
     TPlotScale Scale = dlgPlotScale->Scale();
     Scale.Manual = true;
     // Kept in order, the larger value upper, as automatic scaling keeps it.
     ::SetLoopScale(Scale, Scale.YUpper, Scale.YLower, Scale.XUpper, Scale.XLower);
-    FLoopScales[Loop] = Scale;
-    FLoopPlots[Loop].SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
+    FLiveData.LoopScale(Loop) = Scale;
+    FLiveData.LoopPlot(Loop).SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
 }

@@ -89,8 +89,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
         actnUpdateLoopBack->Execute();
 
     FBreathsToStack = Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5);
-    for (TSignalStats& S : FParamStats)
-        S.SetStackSize(FBreathsToStack);
+    FLiveData.SetStackSize(FBreathsToStack);
 
     for (const TUnitKey& K : UnitKeys) {
         TUnitCode Unit = Ini.ReadInteger(SettingsSectionName, K.Key, K.Default);
@@ -98,12 +97,12 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
         // a wrong unit name.
         if (Unit < K.First || Unit > K.Last)
             Unit = K.Default;
-        FSignalStats[K.Signal].SetDisplayUnit(Unit);
+        FLiveData.SignalStats(K.Signal).SetDisplayUnit(Unit);
     }
     if (actnUpdateFullTest->OnExecute)
         actnUpdateFullTest->Execute();
 
-    FPrintHeader = Ini.ReadString(SettingsSectionName, "Print Header", "");
+    FLiveData.SetPrintHeader(Ini.ReadString(SettingsSectionName, "Print Header", ""));
     actnShowPreviousData->SetChecked(Ini.ReadBool(SettingsSectionName, "Monitor Shadow Series", true));
     FTimedInterval = Ini.ReadFloat(SettingsSectionName, "Timed Interval", 0);
     FShowPrevious = actnShowPreviousData->Checked();
@@ -154,7 +153,7 @@ void TMainForm::actnSaveIniSettingsExecute(TObject* Sender)
     Ini.WriteBool(FileSection, "Loop Playback", FLoopPlayback);
     Ini.WriteInteger(SettingsSectionName, "Stacked Test", FBreathsToStack);
     for (const TUnitKey& K : UnitKeys)
-        Ini.WriteInteger(SettingsSectionName, K.Key, FSignalStats[K.Signal].DisplayUnit());
+        Ini.WriteInteger(SettingsSectionName, K.Key, FLiveData.SignalStats(K.Signal).DisplayUnit());
     Ini.WriteBool(SettingsSectionName, "Monitor Shadow Series", actnShowPreviousData->Checked());
     Ini.WriteFloat(SettingsSectionName, "Timed Interval", FTimedInterval);
     Ini.EndUpdate();

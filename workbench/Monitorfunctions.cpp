@@ -194,3 +194,8 @@ void TMonitorPlotInfo::SetUnits(const std::string& Text)
     SetCaptionOf(FUnitsLabel, Text);
     SetCaptionOf(FUnitsLabel2, Text);
 }
+
+TPlotReportRecord TMonitorPlotInfo::PlotRecord() const
+{
+    return PlotReportRecord(FChart, FTitleLabel, FUnitsLabel2, FCurrentLabel, FMinLabel, FMaxLabel, FAvgLabel);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "reports/Reportsource.h"
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,8 @@ public:
     TLabel* MaxLabel() const { return FMaxLabel; }
     TLabel* AvgLabel() const { return FAvgLabel; }
     TLabel* CurrentLabel() const { return FCurrentLabel; }
+    // The chart and the texts of the plot's labels, as a report shows them.
+    TPlotReportRecord PlotRecord() const;
 
 private:
     TFastLineSeries* FActiveSeries = nullptr;

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "reports/Reportsource.h"
 
+#include <string>
+
+class TChart;
 class TFastLineSeries;
+class TLabel;
 
 // Gap false: a point at (X, Y) in Colour; the first point after a gap
 // first moves the pen there, so the trace resumes without a line from the
@@ -12,3 +17,9 @@ class TFastLineSeries;
 // the last good point, so no axis or report meets NoValue). InGap is the
 // plot's own flag, kept from one call to the next.
 void AddPointOrGap(TFastLineSeries& Series, double X, double Y, bool Gap, TColor Colour, bool& InGap);
+
+// A plot as a report shows it: its chart and the texts of its labels as
+// they stand (empty for a label not bound).
+TPlotReportRecord PlotReportRecord(TChart* Chart, const TLabel* Title, const TLabel* Units = nullptr,
+                                   const TLabel* Current = nullptr, const TLabel* Min = nullptr,
+                                   const TLabel* Max = nullptr, const TLabel* Avg = nullptr);

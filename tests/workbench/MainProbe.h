@@ -1,7 +1,7 @@
 // The main window's private state, which the window shows the user only
 // through its plots, labels and pages: the tests (and the benchmarks) read
 // it, and set it where a case needs a given starting point, through this
-// probe. TMainForm names it its friend.
+// probe. TMainForm and its TLiveData name it their friend.
 #pragma once
 
 #include "workbench/Main.h"
@@ -13,10 +13,12 @@ struct TMainFormProbe {
     TMainForm& F;
 
     // ------------------------------------------------------- live data
-    int32_t SampleTime() const { return F.FSampleTime; }
-    uint8_t SampleMarker() const { return F.FSampleMarker; }
-    const TSignalStats& ParamStats(int Id) const { return F.FParamStats[Id]; }
-    void SetSignalDisplayUnit(int Id, TUnitCode Unit) { F.FSignalStats[Id].SetDisplayUnit(Unit); }
+    int32_t SampleTime() const { return F.FLiveData.SampleTime(); }
+    uint8_t SampleMarker() const { return F.FLiveData.SampleMarker(); }
+    const TSignalStats& ParamStats(int Id) const { return F.FLiveData.ParamStats(Id); }
+    // What the reports read.
+    TReportSource& ReportSource() { return F.FLiveData; }
+    void SetSignalDisplayUnit(int Id, TUnitCode Unit) { F.FLiveData.SignalStats(Id).SetDisplayUnit(Unit); }
     const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTestInfo[Id]; }
     int32_t SelectedParam() const { return F.FSelectedParam; }
     int32_t BreathsToStack() const { return F.FBreathsToStack; }
@@ -25,22 +27,22 @@ struct TMainFormProbe {
     void SetSyringeCalActive(bool Value) { F.FSyringeCalActive = Value; }
 
     // ----------------------------------------------------------- plots
-    const TMonitorPlotInfo& MonitorPlot(int Plot) const { return F.FMonitorPlots[Plot]; }
+    const TMonitorPlotInfo& MonitorPlot(int Plot) const { return F.FLiveData.MonitorPlot(Plot); }
     // A new time span clears the plot.
-    void SetMonitorTimeSpan(int Plot, float Seconds) { F.FMonitorPlots[Plot].SetTimeSpan(Seconds, true); }
-    const TLoopPlotInfo& LoopPlot(int Loop) const { return F.FLoopPlots[Loop]; }
-    TPlotScale SignalScale(int Id) const { return F.FSignalScales[Id]; }
-    void SetSignalScale(int Id, TPlotScale Scale) { F.FSignalScales[Id] = Scale; }
-    TPlotScale LoopScale(int Loop) const { return F.FLoopScales[Loop]; }
-    void SetLoopScale(int Loop, TPlotScale Scale) { F.FLoopScales[Loop] = Scale; }
+    void SetMonitorTimeSpan(int Plot, float Seconds) { F.FLiveData.MonitorPlot(Plot).SetTimeSpan(Seconds, true); }
+    const TLoopPlotInfo& LoopPlot(int Loop) const { return F.FLiveData.LoopPlot(Loop); }
+    TPlotScale SignalScale(int Id) const { return F.FLiveData.SignalScale(Id); }
+    void SetSignalScale(int Id, TPlotScale Scale) { F.FLiveData.SignalScale(Id) = Scale; }
+    TPlotScale LoopScale(int Loop) const { return F.FLiveData.LoopScale(Loop); }
+    void SetLoopScale(int Loop, TPlotScale Scale) { F.FLiveData.LoopScale(Loop) = Scale; }
     // Samples since the monitor's current and average labels last changed
     // (they change every 25th).
-    void SetLabelRefreshCount(int32_t Value) { F.FLabelRefreshCount = Value; }
+    void SetLabelRefreshCount(int32_t Value) { F.FLiveData.FLabelRefreshCount = Value; }
     bool PlotMaximized() const { return F.FPlotMaximized; }
     bool LeakPlotShown() const { return F.FLeakPlotShown; }
     // The settings file's shadow flag; the plots keep their own copy.
     bool ShowPrevious() const { return F.FShowPrevious; }
-    bool Printing() const { return F.FPrinting; }
+    bool Printing() const { return F.FLiveData.Printing(); }
 
     // ----------------------------------------- connection, device status
     bool Connected() const { return F.FConnected; }

@@ -169,7 +169,7 @@ TEST(MainLeakTest, StartFollowAndEnd)
     // A point per sample; the one that ended the test is not plotted.
     EXPECT_EQ(Probe(F).LeakTest().Series()->Count(), 19);
 
-    const TReportSource& Source = F;
+    const TReportSource& Source = Probe(F).ReportSource();
     EXPECT_EQ(LinesOf(*Source.LeakTestSource())[2], "Final Pressure:   25.0 mmHg");
     EXPECT_EQ(LinesOf(*Source.LeakTestSource())[5], "Test Time:        00:00:20");
 
@@ -324,7 +324,7 @@ TEST(MainTrendTest, StartCountAndEnd)
     F.NewParameters(TidalVolume(100));
     EXPECT_EQ(Probe(F).TrendTest().TestCount(), 6);
 
-    const TReportSource& Source = F;
+    const TReportSource& Source = Probe(F).ReportSource();
     const auto Lines = LinesOf(*Source.TrendTestSource());
     ASSERT_GE(Lines.size(), 3u);
     EXPECT_EQ(Lines[0], "Trend Test on Tidal Volume");

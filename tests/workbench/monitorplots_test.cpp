@@ -273,7 +273,7 @@ TEST(MonitorPlots, PrintingTakesNoPoints)
 {
     PlotRig P;
     TMainForm& F = *P.F;
-    F.SetPrinting(true);
+    Probe(F).ReportSource().SetPrinting(true);
     for (int i = 0; i < 30; ++i)
         P.Sample(i, 5, 100, 10, i == 10);
     EXPECT_FLOAT_EQ(F.SignalStats(sigFlow).Current(), 5);
@@ -287,7 +287,7 @@ TEST(MonitorPlots, PrintingTakesNoPoints)
             EXPECT_EQ(Find<TFastLineSeries>(&F, "seriesLoop" + std::to_string(l + 1) + "_" + std::to_string(s + 1))->Count(),
                       0);
     EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "-----");
-    F.SetPrinting(false);
+    Probe(F).ReportSource().SetPrinting(false);
     P.Sample(30, 5);
     // The trace goes on after a gap for the samples not drawn.
     TFastLineSeries* Sweep = Find<TFastLineSeries>(&F, "seriesMonitor1_1");
@@ -329,7 +329,7 @@ TEST(MonitorPlots, StatisticsCaptionedInThePrintoutsOrder)
             Screen.push_back(Left->Caption() + " " + Right->Caption());
         }
         TStringList Printed;
-        AddPlotStats(&Printed, p < 3 ? F.MonitorPlotRecord(p) : Probe(F).LeakTest().PlotRecord());
+        AddPlotStats(&Printed, p < 3 ? Probe(F).ReportSource().MonitorPlotRecord(p) : Probe(F).LeakTest().PlotRecord());
         ASSERT_EQ(Printed.Count(), 5);
         EXPECT_EQ(Printed.Get(1), "");
         EXPECT_EQ(Screen, (std::vector<std::string>{Printed.Get(0), Printed.Get(2), Printed.Get(3), Printed.Get(4)}));

@@ -304,7 +304,7 @@ TEST_F(PrintReport, MonitorReportShowsThreeChartsWithTheirLabels)
     const std::string Text = PdfText(Pdf, 1);
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        const TPlotReportRecord Plot = R.Form->MonitorPlotRecord(p);
+        const TPlotReportRecord Plot = Probe(*R.Form).ReportSource().MonitorPlotRecord(p);
         TStringList Expected;
         AddPlotStats(&Expected, Plot);
         EXPECT_EQ(LinesOf(ReportPart<TRpMemo>("MonStats" + std::to_string(p + 1))->Lines()), LinesOf(&Expected));

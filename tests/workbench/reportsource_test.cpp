@@ -40,7 +40,7 @@ TEST(ReportSource, RecordsAreWhatTheScreenShows)
     const TParameterStruct Params;
     F.NewParameters(Params);
 
-    const TReportSource& Source = F;
+    const TReportSource& Source = Probe(F).ReportSource();
     EXPECT_EQ(Source.PrintHeader(), "Bench 7");
     EXPECT_EQ(Source.SerialNumber(), "123456");
     EXPECT_EQ(&Source.SignalStats(sigFlow), &F.SignalStats(sigFlow));
@@ -84,7 +84,7 @@ TEST(ReportSource, WhilePrintingThePlotsTakeNoPoints)
     MainRig R;
     R.Build();
     TMainForm& F = *R.Form;
-    TReportSource& Source = F;
+    TReportSource& Source = Probe(F).ReportSource();
     Sample(F, 1, 1);
     const int Before = Probe(F).MonitorPlot(0).ActiveSeries()->Count();
     Source.SetPrinting(true);

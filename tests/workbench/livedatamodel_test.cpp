@@ -1,0 +1,288 @@
+// The live data without a window: samples and breath records into the
+// statistics, the plot records and the report source; and the analyzer's
+// stream from the simulator on a pseudo-terminal, through the link.
+#include "workbench/LiveData.h"
+
+#include "chart/Chart.h"
+#include "chart/Series.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "tests/analyzer/CommandRig.h"
+#include "tests/support/ProcessEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+TWaveformSample SampleOf(float Flow, int32_t Counter = 0, uint8_t Marker = 0)
+{
+    TWaveformSample S;
+    S.Flow = Flow;
+    S.Volume = 10 * Flow;
+    S.AirwayPressure = 2 * Flow;
+    S.LowPressure = 3;
+    S.HighPressure = 40;
+    S.BaroPressure = 755;
+    S.Oxygen = 21;
+    S.Temperature = 303.15f;
+    S.RelHumidity = 45;
+    S.SampleCounter = Counter;
+    S.Flags[0] = Marker;
+    return S;
+}
+
+// Records what the live data tells its window, with the statistic as it
+// stands at that moment; takes samples and records while Take is set.
+class RecordingView : public TLiveDataView {
+public:
+    explicit RecordingView(const TLiveData& Data) : FData(Data) {}
+    bool Take = false;
+    std::vector<float> FlowAtSample;
+    std::vector<float> PIPAtRecord;
+    int Taken = 0;
+
+    bool TakesSample(const TWaveformSample&) override { return Take && ++Taken; }
+    bool TakesParameters(const TParameterStruct&) override { return Take && ++Taken; }
+    void SampleAdded() override { FlowAtSample.push_back(FData.SignalStats(sigFlow).Current()); }
+    void ParametersAdded(const TParameterStruct& Params) override
+    {
+        PIPAtRecord.push_back(FData.ParamStats(parPIP).Current());
+        EXPECT_EQ(Params.GetValue(parPIP), PIPAtRecord.back());
+    }
+
+private:
+    const TLiveData& FData;
+};
+
+}  // namespace
+
+// Every waveform value lands in its signal statistic, four of them in the
+// parameter statistics too; a record's values in the parameter statistics,
+// but oxygen and barometric pressure, which only the waveform feeds. The
+// report source reads what the samples and records left.
+TEST(LiveDataModel, SamplesAndRecordsBuildTheStatistics)
+{
+    TLiveData D;
+    D.NewWaveformSample(SampleOf(12.5f, 77, 1));
+    const struct {
+        int Signal;
+        float Value;
+    } Signals[] = {{sigFlow, 12.5f},      {sigVolume, 125},      {sigAirwayPressure, 25}, {sigLowPressure, 3},
+                   {sigHighPressure, 40}, {sigBaroPressure, 755}, {sigOxygen, 21},        {sigTemperature, 303.15f},
+                   {sigRelHumidity, 45}};
+    for (const auto& C : Signals) {
+        SCOPED_TRACE(C.Signal);
+        EXPECT_FLOAT_EQ(D.SignalStats(C.Signal).Current(), C.Value);
+    }
+    EXPECT_FLOAT_EQ(D.ParamStats(parOxygen).Current(), 21);
+    EXPECT_FLOAT_EQ(D.ParamStats(parBaroPressure).Current(), 755);
+    EXPECT_FLOAT_EQ(D.ParamStats(parTemperature).Current(), 303.15f);
+    EXPECT_FLOAT_EQ(D.ParamStats(parRelHumidity).Current(), 45);
+    EXPECT_EQ(D.SampleTime(), 77);
+    EXPECT_EQ(D.SampleMarker(), 1);
+
+    TParameterStruct P;
+    P.SetSlot(TParameterStruct::SlotOf(parPIP), 23);
+    P.SetSlot(TParameterStruct::SlotOf(parOxygen), 50);
+    P.SetSlot(TParameterStruct::SlotOf(parBaroPressure), 600);
+    D.NewParameters(P);
+    EXPECT_FLOAT_EQ(D.ParamStats(parPIP).Current(), 23);
+    EXPECT_FLOAT_EQ(D.ParamStats(parOxygen).Current(), 21);
+    EXPECT_FLOAT_EQ(D.ParamStats(parBaroPressure).Current(), 755);
+    EXPECT_FLOAT_EQ(D.LastRecord().GetValue(parBaroPressure), 600);
+    // The report's record carries the waveform's barometric pressure.
+    const TReportSource& Source = D;
+    EXPECT_FLOAT_EQ(Source.LastParameters().GetValue(parBaroPressure), 755);
+    EXPECT_FLOAT_EQ(Source.LastParameters().GetValue(parPIP), 23);
+    EXPECT_EQ(&Source.SignalStats(sigFlow), &D.SignalStats(sigFlow));
+
+    D.SetPrintHeader("Ward 3");
+    D.SetSerialNumber("123456");
+    EXPECT_EQ(Source.PrintHeader(), "Ward 3");
+    EXPECT_EQ(Source.SerialNumber(), "123456");
+    // Nothing bound, no tests: empty records, no test sources.
+    EXPECT_EQ(Source.MonitorPlotRecord(0).Chart, nullptr);
+    EXPECT_EQ(Source.MonitorPlotRecord(2).Max, "");
+    EXPECT_EQ(Source.LoopPlotRecord(1).Title, "");
+    EXPECT_EQ(Source.TrendTestSource(), nullptr);
+    EXPECT_EQ(Source.LeakTestSource(), nullptr);
+
+    D.ClearStatistics();
+    EXPECT_EQ(D.SignalStats(sigFlow).FormatMax(false), "-----");
+    EXPECT_EQ(D.ParamStats(parPIP).FormatMax(false), "-----");
+    D.NewWaveformSample(SampleOf(4, 78));
+    EXPECT_EQ(D.SignalStats(sigFlow).FormatMax(false), "4.00");
+}
+
+// The window hears of each sample and record once it is in the statistics;
+// while it takes them (the syringe calibration), the live data keeps none.
+TEST(LiveDataModel, TheViewFollowsOrTakesEachSample)
+{
+    TLiveData D;
+    RecordingView View(D);
+    D.SetView(&View);
+    TParameterStruct P;
+    P.SetSlot(TParameterStruct::SlotOf(parPIP), 18);
+
+    View.Take = true;
+    D.NewWaveformSample(SampleOf(5, 10));
+    D.NewParameters(P);
+    EXPECT_EQ(View.Taken, 2);
+    EXPECT_TRUE(View.FlowAtSample.empty());
+    EXPECT_TRUE(View.PIPAtRecord.empty());
+    EXPECT_EQ(D.SampleTime(), 0);
+    EXPECT_EQ(D.SignalStats(sigFlow).FormatCurrent(false), "-----");
+    EXPECT_EQ(D.ParamStats(parPIP).FormatCurrent(false), "-----");
+
+    View.Take = false;
+    D.NewWaveformSample(SampleOf(5, 11));
+    D.NewWaveformSample(SampleOf(6, 12));
+    D.NewParameters(P);
+    EXPECT_EQ(View.FlowAtSample, (std::vector<float>{5, 6}));
+    EXPECT_EQ(View.PIPAtRecord, (std::vector<float>{18}));
+    EXPECT_EQ(D.SampleTime(), 12);
+}
+
+// Bound to charts and labels of its own, a monitor plot takes a point per
+// sample and its labels the statistics' texts (minimum and maximum every
+// sample, current and average every 25th); while a report prints, the
+// statistics go on but the plots stand still, and they resume after a gap.
+TEST(LiveDataModel, PlotsDrawUnlessAReportPrints)
+{
+    TForm Screen(nullptr);
+    auto* Chart = new TChart(&Screen);
+    Chart->SetParent(&Screen);
+    TFastLineSeries* Series[2];
+    for (auto*& S : Series) {
+        S = new TFastLineSeries(&Screen);
+        S->SetParentChart(Chart);
+    }
+    TLabel* Labels[7];
+    for (auto*& L : Labels) {
+        L = new TLabel(&Screen);
+        L->SetParent(&Screen);
+    }
+    TLiveData D;
+    TMonitorPlotInfo& Plot = D.MonitorPlot(0);
+    Plot.SetSignalId(sigFlow);
+    Plot.Attach(Chart, Series[0], Series[1]);
+    Plot.AttachLabels(Labels[0], Labels[1], Labels[2], Labels[3], Labels[4], Labels[5], Labels[6]);
+    TLabel* Max = Labels[3];
+    TLabel* Current = Labels[6];
+    D.UpdateMonitorTitles();
+    EXPECT_EQ(D.MonitorPlotRecord(0).Title, "Flow");
+    EXPECT_EQ(D.MonitorPlotRecord(0).Units, "LPM");
+
+    // The titles were the labels' first refresh: the 24th sample is the
+    // 25th.
+    for (int i = 1; i <= 23; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    EXPECT_EQ(Series[0]->Count(), 23);
+    EXPECT_EQ(Max->Caption(), "23.00");
+    EXPECT_EQ(Current->Caption(), "");   // not yet written
+    D.NewWaveformSample(SampleOf(24, 24));
+    EXPECT_EQ(Current->Caption(), "7.00");   // the first 13 values' mean
+    const std::string CurrentShown = Current->Caption();
+
+    D.SetPrinting(true);
+    for (int i = 25; i <= 60; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    EXPECT_EQ(Series[0]->Count(), 24);
+    EXPECT_EQ(Max->Caption(), "24.00");
+    EXPECT_EQ(Current->Caption(), CurrentShown);
+    EXPECT_FLOAT_EQ(D.SignalStats(sigFlow).Max(), 60);
+
+    D.SetPrinting(false);
+    D.NewWaveformSample(SampleOf(61, 61));
+    // The gap's pen move, then the point.
+    EXPECT_EQ(Series[0]->Count(), 26);
+    EXPECT_EQ(Max->Caption(), "61.00");
+    const TPlotReportRecord Rec = D.MonitorPlotRecord(0);
+    EXPECT_EQ(Rec.Chart, Chart);
+    EXPECT_EQ(Rec.Max, "61.00");
+    EXPECT_EQ(Rec.Min, "1.00");
+}
+
+namespace {
+
+// The live data as the analyzer link's main window, on the simulator; the
+// device's identity, status and raw frames go on to the rig's recording
+// window.
+class LiveDataOnTheLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Rig.Proto->SetMainWindow(&Data);
+        Data.SetDevice(&Device);
+        Data.SetView(&View);
+        Rig.Start();
+    }
+
+    // The link goes before the live data it calls.
+    TLiveData Data;
+    RecordingView View{Data};
+    CommandRig Rig;
+    FakeMainWindow& Device = Rig.Window;
+};
+
+}  // namespace
+
+// Connected to an analyzer of old firmware, the stream's samples and
+// records build the live data's statistics, decoded with the kind the
+// device side holds; identity and raw frames reach the device side, the
+// samples and records do not.
+TEST_F(LiveDataOnTheLink, StreamBuildsTheStatistics)
+{
+    {
+        auto L = Rig.Sim.Lock();
+        sim::SimDevice& D = Rig.Sim.Device();
+        D.VersionText = "01.05.13";
+        D.OldFirmwareScaling = true;
+        sim::SimSample S;
+        S.Flow = 12.5;
+        S.Volume = 321;
+        S.Oxygen = 40;
+        S.Breath = true;
+        D.Waveform = {S};
+        D.WaveformPeriodMs = 2;
+        D.ParameterPeriodMs = 20;
+    }
+    Rig.Proto->SendFrame('G', 0, nullptr);
+    ASSERT_TRUE(Rig.Proto->ConnectReply());
+    EXPECT_EQ(Data.DeviceKind(), dkAnalyzerOldFirmware);
+    const uint8_t Both[1] = {'3'};
+    Rig.Proto->SendFrame('M', 1, Both);
+    ASSERT_TRUE(Rig.Proto->Acked());
+    ASSERT_TRUE(ProcessUntil([&] { return View.FlowAtSample.size() > 3 && !View.PIPAtRecord.empty(); }));
+    EXPECT_NEAR(Data.SignalStats(sigFlow).Current(), 12.5, 0.05);
+    EXPECT_NEAR(Data.SignalStats(sigVolume).Current(), 321, 0.5);
+    EXPECT_NEAR(Data.ParamStats(parOxygen).Current(), 40, 0.1);
+    EXPECT_EQ(Data.SampleMarker(), 1);
+    // The old firmware's scaling, as the device side's kind asked.
+    EXPECT_FLOAT_EQ(Data.LastRecord().Slot(12), 12.0f);
+    EXPECT_FLOAT_EQ(Data.LastRecord().Slot(13), 1.5f);
+    ASSERT_FALSE(Device.Calls.empty());
+    EXPECT_EQ(Device.Calls[0], "ConfigureForDevice 1 01.05.13");
+    int Recorded = 0;
+    for (const std::string& C : Device.Calls) {
+        EXPECT_NE(C, "NewWaveformSample");
+        EXPECT_NE(C, "NewParameters");
+        Recorded += C.rfind("RecordMessage", 0) == 0;
+    }
+    EXPECT_GT(Recorded, 0);
+
+    Device.Calls.clear();
+    {
+        auto L = Rig.Sim.Lock();
+        Rig.Sim.Device().Status.GasType = 3;
+    }
+    Rig.Sim.SendStatus();
+    // The stream goes on meanwhile: its raw frames come between.
+    ASSERT_TRUE(ProcessUntil([&] {
+        return std::find(Device.Calls.begin(), Device.Calls.end(), "StatusReceived 0") != Device.Calls.end();
+    }));
+    EXPECT_NE(std::find(Device.Calls.begin(), Device.Calls.end(), "SetGasType 3"), Device.Calls.end());
+}

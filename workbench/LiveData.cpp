@@ -1,0 +1,373 @@
+#include "workbench/LiveData.h"
+
+#include "analyzer/Functions.h"
+#include "analyzer/Gasfunctions.h"
+#include "analyzer/Units.h"
+
+namespace {
+
+// Minimum and maximum of a signal with 5 % added on each side, at least
+// the signal's minimum span wide. False while either is still unknown: no
+// value since the last reset, or only absent ones.
+bool PaddedRange(const TSignalStats& S, float Factor, float& Lo, float& Hi)
+{
+    Lo = S.MinValue();
+    Hi = S.MaxValue();
+    if (S.ResetPending() || Lo == NoValue || Hi == NoValue)
+        return false;
+    Lo *= Factor;
+    Hi *= Factor;
+    const float M = (Hi - Lo) * 0.05f;
+    Lo -= M;
+    Hi += M;
+    EnsureMinSpan(Lo, Hi, S.MinSpanValue());
+    return true;
+}
+
+}  // namespace
+
+TLiveData::TLiveData()
+{
+    // Signal statistics (display units may be replaced by the settings file).
+    for (int i = 0; i < SignalCount; ++i)
+        SetupSignalStats(FSignalStats[i], i);
+
+    // Parameter statistics.
+    for (int Id = 0; Id < ParameterCount; ++Id) {
+        const TUnitCode Unit = TParameterStruct::GetUnitCode(Id);
+        FParamStats[Id].Setup(TParameterStruct::NameText(Id), TParameterStruct::ShortNameText(Id), Unit, Unit,
+                              TParameterStruct::GetDecimals(Id), -1.0f);
+    }
+    FParamStats[parIERatio].SetIsRatio(true);
+    FParamStats[parOxygen].Setup("Oxygen", "O2", ucPercent, ucPercent, -1, -1.0f);
+    FParamStats[parTemperature].Setup("Temperature", "Temp", ucKelvin, ucCelsius, -1, -1.0f);
+    FParamStats[parRelHumidity].Setup("Relative Humidity", "RH", ucPercent, ucPercent, -1, -1.0f);
+
+    for (int i = 0; i < SignalCount; ++i)
+        FSignalScales[i].Manual = false;
+    FLoopScales[0] = TPlotScale{false, 50, -50, 1, 0};
+    FLoopScales[1] = TPlotScale{false, 1, 0, 10, -10};
+}
+
+void TLiveData::SetTestSources(const TTestReportSource* Trend, const TLeakTestReportSource* Leak)
+{
+    FTrendTest = Trend;
+    FLeakTest = Leak;
+}
+
+// ------------------------------------------------------- samples and records
+
+void TLiveData::NewWaveformSample(TWaveformSample Sample)
+{
+    if (FView && FView->TakesSample(Sample))
+        return;
+    const float Values[SignalCount] = {Sample.Flow,        Sample.Volume,       Sample.AirwayPressure,
+                                       Sample.LowPressure, Sample.HighPressure, Sample.BaroPressure,
+                                       Sample.Oxygen,      Sample.Temperature,  Sample.RelHumidity};
+    for (int i = 0; i < SignalCount; ++i)
+        FSignalStats[i].AddSample(Values[i]);
+    FParamStats[parOxygen].AddSample(Sample.Oxygen);
+    FParamStats[parBaroPressure].AddSample(Sample.BaroPressure);
+    FParamStats[parTemperature].AddSample(Sample.Temperature);
+    FParamStats[parRelHumidity].AddSample(Sample.RelHumidity);
+    FSampleTime = Sample.SampleCounter;
+    FSampleMarker = Sample.Flags[0];
+    UpdateSignals();
+    if (FView)
+        FView->SampleAdded();
+}
+
+void TLiveData::NewParameters(TParameterStruct Params)
+{
+    if (FView && FView->TakesParameters(Params))
+        return;
+    for (int Id = 0; Id <= parAssistPressure; ++Id) {
+        if (Id == parOxygen || Id == parBaroPressure)
+            continue;  // these two come from the waveform samples
+        FParamStats[Id].AddSample(Params.GetValue(Id));
+    }
+    FLastParameters = Params;
+    if (FView)
+        FView->ParametersAdded(Params);
+}
+
+TParameterStruct TLiveData::LastParameters() const
+{
+    TParameterStruct Params = FLastParameters;
+    Params.SetSlot(TParameterStruct::SlotOf(parBaroPressure), FParamStats[parBaroPressure].Current());
+    return Params;
+}
+
+void TLiveData::ClearStatistics()
+{
+    for (TSignalStats& S : FSignalStats)
+        S.Reset();
+    for (TSignalStats& S : FParamStats)
+        S.Reset();
+}
+
+void TLiveData::SetStackSize(int Breaths)
+{
+    for (TSignalStats& S : FParamStats)
+        S.SetStackSize(Breaths);
+}
+
+// ----------------------------------------------- what goes on to the device
+
+TDeviceKind TLiveData::DeviceKind() const
+{
+    return FDevice ? FDevice->DeviceKind() : dkAnalyzer;
+}
+
+void TLiveData::RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame)
+{
+    if (FDevice)
+        FDevice->RecordMessage(RecordType, Length, Frame);
+}
+
+void TLiveData::ConfigureForDevice(int Kind, const std::string& Version)
+{
+    if (FDevice)
+        FDevice->ConfigureForDevice(Kind, Version);
+}
+
+void TLiveData::SetDeviceKind(uint8_t Kind)
+{
+    if (FDevice)
+        FDevice->SetDeviceKind(Kind);
+}
+
+void TLiveData::SetCorrectionMode(int Mode)
+{
+    if (FDevice)
+        FDevice->SetCorrectionMode(Mode);
+}
+
+void TLiveData::SetInspGas(TGasProperties Gas)
+{
+    if (FDevice)
+        FDevice->SetInspGas(Gas);
+}
+
+void TLiveData::SetExpGas(TGasProperties Gas)
+{
+    if (FDevice)
+        FDevice->SetExpGas(Gas);
+}
+
+void TLiveData::SetAmbientTemp(float Kelvin)
+{
+    if (FDevice)
+        FDevice->SetAmbientTemp(Kelvin);
+}
+
+void TLiveData::SetGasType(int GasType)
+{
+    if (FDevice)
+        FDevice->SetGasType(GasType);
+}
+
+void TLiveData::SetBreathThreshold(float Threshold)
+{
+    if (FDevice)
+        FDevice->SetBreathThreshold(Threshold);
+}
+
+void TLiveData::ShowBreathDetectMode(int Mode)
+{
+    if (FDevice)
+        FDevice->ShowBreathDetectMode(Mode);
+}
+
+void TLiveData::ShowZeroMode(int Mode)
+{
+    if (FDevice)
+        FDevice->ShowZeroMode(Mode);
+}
+
+void TLiveData::ShowSerialMode(int Mode)
+{
+    if (FDevice)
+        FDevice->ShowSerialMode(Mode);
+}
+
+void TLiveData::ShowFlowPort(int Port)
+{
+    if (FDevice)
+        FDevice->ShowFlowPort(Port);
+}
+
+void TLiveData::StatusReceived(uint8_t Extra)
+{
+    if (FDevice)
+        FDevice->StatusReceived(Extra);
+}
+
+void TLiveData::ShowDeviceVersion(const std::string& Version)
+{
+    if (FDevice)
+        FDevice->ShowDeviceVersion(Version);
+}
+
+// ------------------------------------------------------------------ printing
+
+void TLiveData::SetPrinting(bool Value)
+{
+    if (FPrinting && !Value)
+        BreakTraces();
+    FPrinting = Value;
+}
+
+// --------------------------------------------------------------------- plots
+
+void TLiveData::UpdateSignals()
+{
+    // A report borrows the charts while it prints.
+    if (FPrinting)
+        return;
+    for (int p = 0; p < 3; ++p) {
+        TMonitorPlotInfo& Plot = FMonitorPlots[p];
+        if (Plot.AddPoint(FSignalStats[Plot.SignalId()].CurrentIn(-1), FSampleTime))
+            AutoScaleMonitorPlot(p);
+    }
+    const float Flow = FSignalStats[sigFlow].CurrentIn(-1);
+    const float Volume = FSignalStats[sigVolume].CurrentIn(-1);
+    const float Pressure = FSignalStats[sigAirwayPressure].CurrentIn(-1);
+    const bool NewLoop = FSampleMarker != 0;
+    if (FLoopPlots[0].AddPoint(Volume, Flow, NewLoop))
+        AutoScaleFlowVolumeLoop();
+    if (FLoopPlots[1].AddPoint(Pressure, Volume, NewLoop))
+        AutoScaleVolumePressureLoop();
+    UpdateMonitorSignals();
+}
+
+void TLiveData::ShowPlotStatistics(TMonitorPlotInfo& Plot, bool Every)
+{
+    const TSignalStats& S = FSignalStats[Plot.SignalId()];
+    if (Every) {
+        Plot.SetCurrentText(S.FormatSmoothed(false));
+        Plot.SetAvgText(S.FormatMean(false));
+    }
+    Plot.SetMaxText(S.FormatMax(false));
+    Plot.SetMinText(S.FormatMin(false));
+}
+
+void TLiveData::UpdateMonitorSignals()
+{
+    const bool Every = ++FLabelRefreshCount >= 25;
+    if (Every)
+        FLabelRefreshCount = 0;
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        ShowPlotStatistics(Plot, Every);
+}
+
+void TLiveData::RefreshMonitorLabels()
+{
+    FLabelRefreshCount = 24;
+    UpdateMonitorSignals();
+}
+
+void TLiveData::ShowMonitorStatistics()
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        ShowPlotStatistics(Plot, true);
+}
+
+void TLiveData::UpdateMonitorTitles()
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots) {
+        const TSignalStats& S = FSignalStats[Plot.SignalId()];
+        Plot.SetTitle(S.LongName());
+        Plot.SetUnits(S.DisplayUnitName());
+    }
+    auto AxisTitle = [this](int Signal) {
+        const TSignalStats& S = FSignalStats[Signal];
+        return S.LongName() + " (" + S.DisplayUnitName() + ")";
+    };
+    FLoopPlots[0].SetLeftAxisTitle(AxisTitle(sigFlow));
+    FLoopPlots[0].SetBottomAxisTitle(AxisTitle(sigVolume));
+    FLoopPlots[1].SetLeftAxisTitle(AxisTitle(sigVolume));
+    FLoopPlots[1].SetBottomAxisTitle(AxisTitle(sigAirwayPressure));
+    UpdateMonitorSignals();
+}
+
+void TLiveData::SetStartRange(int Plot)
+{
+    // Before a signal has a range of its own, its plot shows what such a
+    // signal usually spans, in its display unit (base units here).
+    struct TStartRange {
+        float Lo;
+        float Hi;
+    };
+    static const TStartRange Ranges[SignalCount] = {
+        {-100, 100},             // flow, LPM
+        {-100, 1000},            // volume, mL
+        {-10, 60},               // airway pressure, cmH2O
+        {-10, 60},               // low pressure, cmH2O
+        {0, 80},                 // high pressure, PSI
+        {600, 800},              // barometric pressure, mmHg
+        {0, 100},                // oxygen, %
+        {273.15f, 323.15f},      // temperature, K (0 to 50 deg C)
+        {0, 100},                // relative humidity, %
+    };
+    const int S = FMonitorPlots[Plot].SignalId();
+    if (S < 0 || S >= SignalCount || FSignalScales[S].Manual)
+        return;
+    const TSignalStats& Stats = FSignalStats[S];
+    const float Lo = ConvertUnits(Stats.BaseUnit(), Stats.DisplayUnit(), Ranges[S].Lo);
+    const float Hi = ConvertUnits(Stats.BaseUnit(), Stats.DisplayUnit(), Ranges[S].Hi);
+    // Only the axis: the signal's scale is a measured (or the user's) range.
+    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
+}
+
+void TLiveData::AutoScaleMonitorPlot(int Plot)
+{
+    const int S = FMonitorPlots[Plot].SignalId();
+    if (FSignalScales[S].Manual)
+        return;
+    float Lo, Hi;
+    if (!PaddedRange(FSignalStats[S], 1.0f, Lo, Hi)) {
+        // Nothing measured yet (a unit changed before the first values).
+        SetStartRange(Plot);
+        return;
+    }
+    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
+    SetPlotScale(FSignalScales[S], Hi, Lo);
+}
+
+void TLiveData::AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor)
+{
+    if (FLoopScales[Loop].Manual)
+        return;
+    float XLo, XHi, YLo, YHi;
+    if (!PaddedRange(FSignalStats[XSignal], 1.0f, XLo, XHi) || !PaddedRange(FSignalStats[YSignal], YFactor, YLo, YHi))
+        return;
+    FLoopPlots[Loop].SetRanges(XLo, YLo, XHi, YHi, false);
+    ::SetLoopScale(FLoopScales[Loop], YHi, YLo, XHi, XLo);
+}
+
+void TLiveData::AutoScaleFlowVolumeLoop()
+{
+    AutoScaleLoop(0, sigVolume, sigFlow, 1.0f);
+}
+
+void TLiveData::AutoScaleVolumePressureLoop()
+{
+    AutoScaleLoop(1, sigAirwayPressure, sigVolume, 1.05f);
+}
+
+void TLiveData::ClearPlots()
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        Plot.Clear(true);
+    for (TLoopPlotInfo& Loop : FLoopPlots)
+        Loop.Clear();
+}
+
+void TLiveData::BreakTraces()
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        Plot.BreakTrace();
+    for (TLoopPlotInfo& Loop : FLoopPlots)
+        Loop.BreakTrace();
+}

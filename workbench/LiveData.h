@@ -1,0 +1,170 @@
+// The live measurement: what the analyzer's samples and breath records
+// build up (signal and parameter statistics, the last breath record, the
+// latest sample's counter and breath marker) and the monitor and loop plot
+// records that draw them, with their scales. It takes the analyzer link's
+// callbacks: the samples and records it keeps itself, the device's identity,
+// status and raw frames go on to the window. The reports read it as their
+// TReportSource.
+//
+// It owns no control: the plot records hold the window's charts, series and
+// labels without owning them, and what else a sample or record changes on
+// screen (the Full Test page, the tests) the window does when told through
+// TLiveDataView.
+#pragma once
+
+#include "analyzer/Mainformlink.h"
+#include "analyzer/Parameterstruct.h"
+#include "analyzer/Signalstats.h"
+#include "analyzer/Types.h"
+#include "reports/Reportsource.h"
+#include "workbench/LiveDataView.h"
+#include "workbench/Loopfunctions.h"
+#include "workbench/Monitorfunctions.h"
+
+#include <cstdint>
+#include <string>
+
+class TLiveData : public TMainFormLink, public TReportSource {
+public:
+    // The statistics set up with their names and units, the scales not
+    // manual, the loops' start scales; no plot bound yet.
+    TLiveData();
+    TLiveData(const TLiveData&) = delete;
+    TLiveData& operator=(const TLiveData&) = delete;
+
+    // View: told about every sample and record; Device: takes the link's
+    // callbacks that are not the live data's (identity, status, raw frames).
+    // Either may be null (nothing is told then; the device kind is
+    // dkAnalyzer).
+    void SetView(TLiveDataView* View) { FView = View; }
+    void SetDevice(TMainFormLink* Device) { FDevice = Device; }
+    // The tests whose reports TReportSource lends; null while none.
+    void SetTestSources(const TTestReportSource* Trend, const TLeakTestReportSource* Leak);
+
+    // ------------------------------------------------- the link's callbacks
+    // A sample: into the nine signal statistics and the four parameter
+    // statistics fed from the waveform, its counter and breath marker kept,
+    // a point on every plot (unless a report prints), the view told.
+    void NewWaveformSample(TWaveformSample Sample) override;
+    // A record: into the parameter statistics (but oxygen, barometric
+    // pressure and time), kept as the last one, the view told.
+    void NewParameters(TParameterStruct Params) override;
+    // Passed on to the device.
+    TDeviceKind DeviceKind() const override;
+    void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
+    void ConfigureForDevice(int Kind, const std::string& Version) override;
+    void SetDeviceKind(uint8_t Kind) override;
+    void SetCorrectionMode(int Mode) override;
+    void SetInspGas(TGasProperties Gas) override;
+    void SetExpGas(TGasProperties Gas) override;
+    void SetAmbientTemp(float Kelvin) override;
+    void SetGasType(int GasType) override;
+    void SetBreathThreshold(float Threshold) override;
+    void ShowBreathDetectMode(int Mode) override;
+    void ShowZeroMode(int Mode) override;
+    void ShowSerialMode(int Mode) override;
+    void ShowFlowPort(int Port) override;
+    void StatusReceived(uint8_t Extra) override;
+    void ShowDeviceVersion(const std::string& Version) override;
+
+    // ------------------------------------------------------ TReportSource
+    std::string PrintHeader() const override { return FPrintHeader; }
+    std::string SerialNumber() const override { return FSerialNumber; }
+    const TSignalStats& SignalStats(int Id) const override { return FSignalStats[Id]; }
+    // The last breath record, with the barometric pressure of the latest
+    // waveform sample (the record carries none; the Full Test page shows it).
+    TParameterStruct LastParameters() const override;
+    // The last breath record as it came.
+    const TParameterStruct& LastRecord() const { return FLastParameters; }
+    TPlotReportRecord MonitorPlotRecord(int Plot) const override { return FMonitorPlots[Plot].PlotRecord(); }
+    TPlotReportRecord LoopPlotRecord(int Loop) const override { return FLoopPlots[Loop].PlotRecord(); }
+    const TTestReportSource* TrendTestSource() const override { return FTrendTest; }
+    const TLeakTestReportSource* LeakTestSource() const override { return FLeakTest; }
+    // Ending, the live traces go on after a gap: what came meanwhile was
+    // not drawn.
+    void SetPrinting(bool Value) override;
+
+    bool Printing() const { return FPrinting; }
+    void SetPrintHeader(const std::string& Text) { FPrintHeader = Text; }
+    void SetSerialNumber(const std::string& Text) { FSerialNumber = Text; }
+
+    // ------------------------------------------------------------ the data
+    // Signal ids 0 to MaxSignals - 1, parameter ids 0 to ParameterCount - 1.
+    TSignalStats& SignalStats(int Id) { return FSignalStats[Id]; }
+    const TSignalStats& ParamStats(int Id) const { return FParamStats[Id]; }
+    TSignalStats& ParamStats(int Id) { return FParamStats[Id]; }
+    // The counter and breath marker of the latest sample.
+    int32_t SampleTime() const { return FSampleTime; }
+    uint8_t SampleMarker() const { return FSampleMarker; }
+    // Every signal and parameter statistic restarts at its next value.
+    void ClearStatistics();
+    // The stack length of every parameter statistic.
+    void SetStackSize(int Breaths);
+
+    // ------------------------------------------------------------ the plots
+    // Monitor plots 0 to 2, loops 0 and 1; the scales by signal id and loop.
+    TMonitorPlotInfo& MonitorPlot(int Plot) { return FMonitorPlots[Plot]; }
+    const TMonitorPlotInfo& MonitorPlot(int Plot) const { return FMonitorPlots[Plot]; }
+    TLoopPlotInfo& LoopPlot(int Loop) { return FLoopPlots[Loop]; }
+    const TLoopPlotInfo& LoopPlot(int Loop) const { return FLoopPlots[Loop]; }
+    TPlotScale& SignalScale(int Id) { return FSignalScales[Id]; }
+    TPlotScale& LoopScale(int Loop) { return FLoopScales[Loop]; }
+
+    // The latest sample as a point on each monitor and loop plot, each
+    // rescaled when its sweep wrapped or its loops came round, then the
+    // monitor labels. Nothing while a report prints.
+    void UpdateSignals();
+    // Maximum and minimum labels every time, current and average every 25th.
+    void UpdateMonitorSignals();
+    // The current and average labels as well, now.
+    void RefreshMonitorLabels();
+    // Titles and units of the monitor plots, the loops' axis titles, then
+    // the monitor labels.
+    void UpdateMonitorTitles();
+    // Every monitor label from its signal's statistics as they stand.
+    void ShowMonitorStatistics();
+    // The Y range of a monitor plot from its signal's minimum and maximum,
+    // unless the signal is scaled by hand.
+    void AutoScaleMonitorPlot(int Plot);
+    // The Y range a plot starts with, until its first wrap: what its signal
+    // usually spans, in the signal's display unit.
+    void SetStartRange(int Plot);
+    // Both axes of a loop from its signals' ranges, the Y range scaled by
+    // YFactor first, unless the loop is scaled by hand.
+    void AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor);
+    void AutoScaleFlowVolumeLoop();
+    void AutoScaleVolumePressureLoop();
+    // Every plot emptied: the monitor sweeps start again at the left.
+    void ClearPlots();
+    // The data jumps (playback moved, points not drawn while printing): no
+    // plot joins the next point to the last.
+    void BreakTraces();
+
+private:
+    TLiveDataView* FView = nullptr;
+    TMainFormLink* FDevice = nullptr;
+    const TTestReportSource* FTrendTest = nullptr;
+    const TLeakTestReportSource* FLeakTest = nullptr;
+
+    TSignalStats FSignalStats[MaxSignals];
+    TSignalStats FParamStats[ParameterCount];
+    TParameterStruct FLastParameters;
+    int32_t FSampleTime = 0;
+    uint8_t FSampleMarker = 0;
+    TMonitorPlotInfo FMonitorPlots[3];
+    TLoopPlotInfo FLoopPlots[2];
+    TPlotScale FSignalScales[MaxSignals];
+    TPlotScale FLoopScales[2];
+    // Samples since the current and average labels last changed.
+    int32_t FLabelRefreshCount = 0;
+    // A report borrows the charts: no points are drawn.
+    bool FPrinting = false;
+    std::string FPrintHeader;
+    std::string FSerialNumber;
+
+    // The monitor labels' texts are the statistics' own formatting; this
+    // sets the four of plot P (Every: current and average too).
+    void ShowPlotStatistics(TMonitorPlotInfo& Plot, bool Every);
+
+    friend struct TMainFormProbe;
+};
