@@ -3,10 +3,10 @@
 // drawing (title, labels, ticks, grid, line).
 //
 // TChartAxis's body:
-//   ChEngineAxis.cpp      range, increments, label sizes, value-to-pixel
-//                         mapping and layout
-//   ChEngineAxisDraw.cpp  drawing: title, labels, ticks, grid and axis line
-//   ChartStream.cpp       its published properties
+//   ChAxis.cpp       range, increments, label sizes, value-to-pixel mapping
+//                    and layout
+//   ChAxisDraw.cpp   drawing: title, labels, ticks, grid and axis line
+//   ChartStream.cpp  its published properties
 #pragma once
 
 #include "chart/ChAxisGridPen.h"

@@ -4,11 +4,11 @@
 // axes, series, titles and legend in order.
 //
 // TCustomAxisPanel's body:
-//   ChEnginePanel.cpp    construction, series, axes, ranges, colours, events
-//   ChEngineDraw.cpp     the drawing pass, the axis layout and margins,
+//   ChAxisPanel.cpp      construction, series, axes, ranges, colours, events,
+//                        the data sources of its series
+//   ChAxisPanelDraw.cpp  the drawing pass, the axis layout and margins,
 //                        paging, copying into the standard axes, the
 //                        series shown in the legend
-//   ChEngineSources.cpp  the data sources of its series
 //   ChartStream.cpp      its published properties
 #pragma once
 

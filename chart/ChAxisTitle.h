@@ -1,9 +1,8 @@
 // The title of an axis: a caption drawn at an angle beside the labels.
 //
 // TChartAxisTitle's body:
-//   ChEngineAxis.cpp      caption and angle
-//   ChEngineAxisDraw.cpp  Assign
-//   ChartStream.cpp       its stored properties
+//   ChAxisTitle.cpp  caption, angle and Assign
+//   ChartStream.cpp  its stored properties
 #pragma once
 
 #include "chart/ChProcs.h"

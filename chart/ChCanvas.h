@@ -663,38 +663,24 @@ public:
     TChCanvas3D();
     ~TChCanvas3D() override;
 
-    int CentreX = 0;
-    int CentreY = 0;
-    int CentreZ = 0;
-    int OriginX = 0;
-    int OriginY = 0;
-    double SinElevation = 0, SinRotation = 0, SinTilt = 0;
-    double CosElevation = 0, CosRotation = 0, CosTilt = 0;
-    double InverseK1 = 0, InverseK2 = 0, InverseK3 = 0, InverseK4 = 0, InverseK5 = 0, InverseK6 = 0;
-    bool SavedMode3D = false;
-    std::unique_ptr<TBitmap> BufferBitmap;
-    bool BufferStale = true;
-    bool MonochromeFlag = false;
-    bool PerspectiveOn = false;
-    bool TiltOn = false;
-    double OrthoDX = 0;
-    double OrthoDY = 0;
-    double PerspectiveScale = 0;
-    double ZoomScale = 0;
-    bool ZoomFonts = true;
-    bool Buffered = true;
-    bool Mode3D = false;
-    TFourPoints QuadPoints;
+    // The buffer the pass draws into (nullptr until a buffered pass made it).
+    TBitmap* BufferBitmap() const { return FBufferBitmap.get(); }
+    // The buffer must be drawn again before it can be shown (Invalidate).
+    bool BufferStale() const { return FBufferStale; }
+    // The last projection has perspective.
+    bool PerspectiveOn() const { return FPerspectiveOn; }
+    // The window was set up in 3-D (InitWindow) and rotation is not disabled.
+    bool Mode3D() const { return FMode3D; }
 
     // state
     TColor BackColor() override;
     TCanvasBackMode BackMode() override;
     TCanvas* Handle() override { return ReferenceCanvas; }
-    bool Monochrome() override { return MonochromeFlag; }
+    bool Monochrome() override { return FMonochromeFlag; }
     TColor GetPixel(int X, int Y) override;
     bool SupportsFullRotation() override { return false; }
     int TextAlign() override;
-    bool UseBuffer() override { return Buffered; }
+    bool UseBuffer() override { return FBuffered; }
     void SetBackColor(TColor Color) override;
     void SetBackMode(TCanvasBackMode Mode) override;
     void SetMonochrome(bool Value) override;
@@ -724,7 +710,7 @@ public:
     void EraseBackground(const TRect& R) override;
     void GradientFill(const TRect& R, TColor StartColor, TColor EndColor,
                       TGradientDirection Direction, int Balance = 50) override;
-    void Invalidate() override { BufferStale = true; }
+    void Invalidate() override { FBufferStale = true; }
     void Line(int X0, int Y0, int X1, int Y1) override;
     void Lines(const TPoint* Ends, int Count) override;
     void Rectangles(const TRect* Rects, int Count) override;
@@ -794,6 +780,31 @@ public:
     TPoint Calculate3DPositionFloat(double X, double Y, int Z);
 
 private:
+    // The projection of the pass (Projection, CalcTrigValues) and what the
+    // drawing routines read of it in their inner loops.
+    int FCentreX = 0;
+    int FCentreY = 0;
+    int FCentreZ = 0;
+    int FOriginX = 0;
+    int FOriginY = 0;
+    double FSinElevation = 0, FSinRotation = 0, FSinTilt = 0;
+    double FCosElevation = 0, FCosRotation = 0, FCosTilt = 0;
+    double FInverseK1 = 0, FInverseK2 = 0, FInverseK3 = 0, FInverseK4 = 0, FInverseK5 = 0, FInverseK6 = 0;
+    bool FSavedMode3D = false;
+    std::unique_ptr<TBitmap> FBufferBitmap;
+    bool FBufferStale = true;
+    bool FMonochromeFlag = false;
+    bool FPerspectiveOn = false;
+    bool FTiltOn = false;
+    double FOrthoDX = 0;
+    double FOrthoDY = 0;
+    double FPerspectiveScale = 0;
+    double FZoomScale = 0;
+    bool FZoomFonts = true;
+    bool FBuffered = true;
+    bool FMode3D = false;
+    TFourPoints FQuadPoints;
+
     void CalcTrigValues();
     void PolygonWithGradient(const TPointArray& Points, TCustomChGradient* Gradient);
     void ConeImpl(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,

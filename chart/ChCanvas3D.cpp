@@ -63,24 +63,24 @@ void TChCanvas3D::SetPixel(int X, int Y, TColor Color)
 
 void TChCanvas3D::SetMonochrome(bool Value)
 {
-    if (MonochromeFlag == Value)
+    if (FMonochromeFlag == Value)
         return;
-    MonochromeFlag = Value;
-    BufferStale = true;
+    FMonochromeFlag = Value;
+    FBufferStale = true;
     if (View3DOptions != nullptr)
         View3DOptions->Repaint();
 }
 
 void TChCanvas3D::SetUseBuffer(bool Value)
 {
-    if (Buffered == Value)
+    if (FBuffered == Value)
         return;
-    Buffered = Value;
-    if (!Value && BufferBitmap) {
+    FBuffered = Value;
+    if (!Value && FBufferBitmap) {
         DeleteBitmap();
-        BufferStale = true;
-    } else if (Value && BufferBitmap)
-        SetCanvas(BufferBitmap->Canvas());
+        FBufferStale = true;
+    } else if (Value && FBufferBitmap)
+        SetCanvas(FBufferBitmap->Canvas());
 }
 
 // ------------------------------------------------------------------ 2-D primitives
@@ -198,38 +198,38 @@ TRect TChCanvas3D::InitWindow(TCanvas* DestCanvas, TView3DOptions* Options, TCol
     if (Options != nullptr)
         FontZoomFactor = Options->FontZoom();
 
-    Mode3D = Is3D;
+    FMode3D = Is3D;
     UseOrthoProjection = false;
-    ZoomScale = 1.0;
+    FZoomScale = 1.0;
     if (Is3D) {
         if (Options != nullptr) {
             UseOrthoProjection = Options->Orthogonal();
             if (UseOrthoProjection) {
                 int A = Options->OrthoAngle();
                 if (A > 90) {
-                    OrthoDX = -1;
+                    FOrthoDX = -1;
                     A = 180 - A;
                 } else
-                    OrthoDX = 1;
+                    FOrthoDX = 1;
                 const double C = std::cos(A * ChPiStep);
-                OrthoDY = C < 0.01 ? 1.0 : std::sin(A * ChPiStep) / C;
+                FOrthoDY = C < 0.01 ? 1.0 : std::sin(A * ChPiStep) / C;
             }
-            ZoomScale = Options->Zoom() * 0.01;
-            ZoomFonts = Options->ZoomText();
+            FZoomScale = Options->Zoom() * 0.01;
+            FZoomFonts = Options->ZoomText();
         }
         if (!UseOrthoProjection)
             CalcTrigValues();
     }
 
-    if (Buffered) {
+    if (FBuffered) {
         const int W = std::max(UserRect.Right - UserRect.Left, 0);
         const int H = std::max(UserRect.Bottom - UserRect.Top, 0);
-        if (!BufferBitmap)
-            BufferBitmap = std::make_unique<TBitmap>();
-        BufferBitmap->SetSize(W, H);
-        BufferBitmap->Canvas()->OnChange = nullptr;
-        BufferBitmap->Canvas()->OnChanging = nullptr;
-        SetCanvas(BufferBitmap->Canvas());
+        if (!FBufferBitmap)
+            FBufferBitmap = std::make_unique<TBitmap>();
+        FBufferBitmap->SetSize(W, H);
+        FBufferBitmap->Canvas()->OnChange = nullptr;
+        FBufferBitmap->Canvas()->OnChanging = nullptr;
+        SetCanvas(FBufferBitmap->Canvas());
         return {0, 0, W, H};
     }
     SetCanvas(DestCanvas);
@@ -241,57 +241,57 @@ void TChCanvas3D::CalcTrigValues()
     const int E = View3DOptions != nullptr ? -View3DOptions->Elevation() : 0;
     const int R = View3DOptions != nullptr ? -View3DOptions->Rotation() : 0;
     const int T = View3DOptions != nullptr ? View3DOptions->Tilt() : 0;
-    PerspectiveOn = false;
-    PerspectiveScale = 0;
-    SinElevation = std::sin(E * ChPiStep);
-    CosElevation = std::cos(E * ChPiStep);
-    SinRotation = std::sin(R * ChPiStep);
-    CosRotation = std::cos(R * ChPiStep);
-    SinTilt = std::sin(T * ChPiStep);
-    CosTilt = std::cos(T * ChPiStep);
-    TiltOn = T != 0;
+    FPerspectiveOn = false;
+    FPerspectiveScale = 0;
+    FSinElevation = std::sin(E * ChPiStep);
+    FCosElevation = std::cos(E * ChPiStep);
+    FSinRotation = std::sin(R * ChPiStep);
+    FCosRotation = std::cos(R * ChPiStep);
+    FSinTilt = std::sin(T * ChPiStep);
+    FCosTilt = std::cos(T * ChPiStep);
+    FTiltOn = T != 0;
 
-    const double sE = SinElevation, cE = CosElevation, sR = SinRotation, cR = CosRotation;
-    const double sT = SinTilt, cT = CosTilt;
-    InverseK1 = cR * sT;
-    InverseK2 = std::max(cR * cT, 0.00001);
-    InverseK3 = std::max(sE * sR * sT + cE * cT, 0.00001);
-    InverseK4 = cT * sE * sR - cE * sT;
-    InverseK5 = cE * sR * sT - cT * sE;
-    InverseK6 = cE * cT * sR + sE * sT;
+    const double sE = FSinElevation, cE = FCosElevation, sR = FSinRotation, cR = FCosRotation;
+    const double sT = FSinTilt, cT = FCosTilt;
+    FInverseK1 = cR * sT;
+    FInverseK2 = std::max(cR * cT, 0.00001);
+    FInverseK3 = std::max(sE * sR * sT + cE * cT, 0.00001);
+    FInverseK4 = cT * sE * sR - cE * sT;
+    FInverseK5 = cE * sR * sT - cT * sE;
+    FInverseK6 = cE * cT * sR + sE * sT;
 }
 
 void TChCanvas3D::Projection(int MaxDepth, const TRect& ABounds, const TRect& Rect)
 {
-    RectCenter(Rect, CentreX, CentreY);
-    CentreX += ChRound(CentreOffset.X);
-    CentreY += ChRound(CentreOffset.Y);
-    CentreZ = ChRound(MaxDepth * 0.5 + CentreOffset.Z);
-    OriginX = CentreX;
-    OriginY = CentreY;
+    RectCenter(Rect, FCentreX, FCentreY);
+    FCentreX += ChRound(CentreOffset.X);
+    FCentreY += ChRound(CentreOffset.Y);
+    FCentreZ = ChRound(MaxDepth * 0.5 + CentreOffset.Z);
+    FOriginX = FCentreX;
+    FOriginY = FCentreY;
     if (View3DOptions != nullptr) {
-        OriginX += View3DOptions->HorizOffset();
-        OriginY += View3DOptions->VertOffset();
+        FOriginX += View3DOptions->HorizOffset();
+        FOriginY += View3DOptions->VertOffset();
         const int Width = Rect.Right - Rect.Left;
         // An empty rectangle has no perspective (it would divide by zero).
-        PerspectiveOn = View3DOptions->Perspective() > 0 && Width > 0;
-        if (PerspectiveOn)
-            PerspectiveScale = View3DOptions->Perspective() * ZoomScale * (1.0 / 150.0) / Width;
+        FPerspectiveOn = View3DOptions->Perspective() > 0 && Width > 0;
+        if (FPerspectiveOn)
+            FPerspectiveScale = View3DOptions->Perspective() * FZoomScale * (1.0 / 150.0) / Width;
     }
 }
 
 void TChCanvas3D::ShowImage(TCanvas* DestCanvas, TCanvas* DefaultCanvas, const TRect& UserRect)
 {
-    if (Buffered && BufferBitmap) {
+    if (FBuffered && FBufferBitmap) {
         TransferBitmap(UserRect.Left, UserRect.Top, DestCanvas);
-        BufferStale = false;
+        FBufferStale = false;
     }
     SetCanvas(DefaultCanvas);
 }
 
 bool TChCanvas3D::ReDrawBitmap()
 {
-    if (BufferStale || !BufferBitmap)
+    if (FBufferStale || !FBufferBitmap)
         return false;
     TransferBitmap(0, 0, ReferenceCanvas);
     return true;
@@ -299,32 +299,32 @@ bool TChCanvas3D::ReDrawBitmap()
 
 void TChCanvas3D::PolygonFour()
 {
-    ReferenceCanvas->Polygon(QuadPoints.data(), 4);
+    ReferenceCanvas->Polygon(FQuadPoints.data(), 4);
 }
 
 void TChCanvas3D::DeleteBitmap()
 {
-    if (!BufferBitmap)
+    if (!FBufferBitmap)
         return;
-    TCanvas* BitmapCanvas = BufferBitmap->Canvas();
+    TCanvas* BitmapCanvas = FBufferBitmap->Canvas();
     ChForgetSavedClip(BitmapCanvas);
     // Never leave the canvas bound to a surface that is gone.
     if (ReferenceCanvas == BitmapCanvas)
         SetCanvas(nullptr);
-    BufferBitmap.reset();
+    FBufferBitmap.reset();
 }
 
 void TChCanvas3D::TransferBitmap(int X, int Y, TCanvas* Canvas)
 {
-    if (BufferBitmap && Canvas != nullptr)
-        Canvas->Draw(X, Y, BufferBitmap.get());
+    if (FBufferBitmap && Canvas != nullptr)
+        Canvas->Draw(X, Y, FBufferBitmap.get());
 }
 
 // ------------------------------------------------------------------ projection
 
 TPoint TChCanvas3D::Calculate3DPosition(int X, int Y, int Z)
 {
-    if (!UseOrthoProjection && !Mode3D)
+    if (!UseOrthoProjection && !FMode3D)
         return {X, Y};
     // Without tilt the rotated form gives the same numbers (cos 0 = 1, sin 0 = 0).
     return Calculate3DPositionFloat(X, Y, Z);
@@ -333,48 +333,48 @@ TPoint TChCanvas3D::Calculate3DPosition(int X, int Y, int Z)
 TPoint TChCanvas3D::Calculate3DPositionFloat(double X, double Y, int Z)
 {
     if (UseOrthoProjection)
-        return {ChRound(((X - CentreX) + Z * OrthoDX) * ZoomScale) + OriginX,
-                ChRound(((Y - CentreY) - Z * OrthoDY) * ZoomScale) + OriginY};
-    if (!Mode3D)
+        return {ChRound(((X - FCentreX) + Z * FOrthoDX) * FZoomScale) + FOriginX,
+                ChRound(((Y - FCentreY) - Z * FOrthoDY) * FZoomScale) + FOriginY};
+    if (!FMode3D)
         return {ChRound(X), ChRound(Y)};
-    const double XC = X - CentreX;
-    const double YC = Y - CentreY;
-    const double ZC = static_cast<double>(Z) - CentreZ;
-    const double D = ZC * CosRotation - XC * SinRotation;
-    double S = ZoomScale;
-    if (PerspectiveOn)
-        S = ZoomScale / ((CosElevation * D + YC * SinElevation) * PerspectiveScale + 1);
-    const double A = XC * CosRotation + ZC * SinRotation;
-    const double B = YC * CosElevation - SinElevation * D;
-    return {ChRound((CosTilt * A - SinTilt * B) * S) + OriginX, ChRound((CosTilt * B + SinTilt * A) * S) + OriginY};
+    const double XC = X - FCentreX;
+    const double YC = Y - FCentreY;
+    const double ZC = static_cast<double>(Z) - FCentreZ;
+    const double D = ZC * FCosRotation - XC * FSinRotation;
+    double S = FZoomScale;
+    if (FPerspectiveOn)
+        S = FZoomScale / ((FCosElevation * D + YC * FSinElevation) * FPerspectiveScale + 1);
+    const double A = XC * FCosRotation + ZC * FSinRotation;
+    const double B = YC * FCosElevation - FSinElevation * D;
+    return {ChRound((FCosTilt * A - FSinTilt * B) * S) + FOriginX, ChRound((FCosTilt * B + FSinTilt * A) * S) + FOriginY};
 }
 
 void TChCanvas3D::Calculate2DPosition(int& X, int& Y, int Z)
 {
-    if (ZoomScale == 0)
+    if (FZoomScale == 0)
         return;
-    const double Q = 1.0 / ZoomScale;
+    const double Q = 1.0 / FZoomScale;
     const int X0 = X;
     const int Y0 = Y;
     if (UseOrthoProjection) {
-        X = ChRound((X0 - OriginX) * Q - Z * OrthoDX) + CentreX;
-        Y = ChRound((Y0 - OriginY) * Q + Z * OrthoDY) + CentreY;
-    } else if (Mode3D) {
-        const double ZC = static_cast<double>(Z) - CentreZ;
-        X = ChRound(((X0 - OriginX) * Q - ZC * InverseK5 - (Y0 - CentreY) * InverseK1) / InverseK3) + CentreX;
-        Y = ChRound(((Y0 - OriginY) * Q - ZC * InverseK6 - (X0 - CentreX) * InverseK4) / InverseK2) + CentreY;
+        X = ChRound((X0 - FOriginX) * Q - Z * FOrthoDX) + FCentreX;
+        Y = ChRound((Y0 - FOriginY) * Q + Z * FOrthoDY) + FCentreY;
+    } else if (FMode3D) {
+        const double ZC = static_cast<double>(Z) - FCentreZ;
+        X = ChRound(((X0 - FOriginX) * Q - ZC * FInverseK5 - (Y0 - FCentreY) * FInverseK1) / FInverseK3) + FCentreX;
+        Y = ChRound(((Y0 - FOriginY) * Q - ZC * FInverseK6 - (X0 - FCentreX) * FInverseK4) / FInverseK2) + FCentreY;
     }
 }
 
 void TChCanvas3D::DisableRotation()
 {
-    SavedMode3D = Mode3D;
-    Mode3D = false;
+    FSavedMode3D = FMode3D;
+    FMode3D = false;
 }
 
 void TChCanvas3D::EnableRotation()
 {
-    Mode3D = SavedMode3D;
+    FMode3D = FSavedMode3D;
 }
 
 // ------------------------------------------------------------------ 3-D lines and planes
@@ -446,44 +446,44 @@ void TChCanvas3D::ZLine3D(int X, int Y, int Z0, int Z1)
 
 void TChCanvas3D::RectangleWithZ(const TRect& R, int Z)
 {
-    QuadPoints = FourPointsFromRect(R, Z);
+    FQuadPoints = FourPointsFromRect(R, Z);
     PolygonFour();
 }
 
 void TChCanvas3D::RectangleY(int Left, int Y, int Right, int Z0, int Z1)
 {
-    QuadPoints = {Calculate3DPosition(Left, Y, Z0), Calculate3DPosition(Right, Y, Z0),
-                  Calculate3DPosition(Right, Y, Z1), Calculate3DPosition(Left, Y, Z1)};
+    FQuadPoints = {Calculate3DPosition(Left, Y, Z0), Calculate3DPosition(Right, Y, Z0),
+                   Calculate3DPosition(Right, Y, Z1), Calculate3DPosition(Left, Y, Z1)};
     PolygonFour();
 }
 
 void TChCanvas3D::RectangleZ(int X, int Top, int Bottom, int Z0, int Z1)
 {
-    QuadPoints = {Calculate3DPosition(X, Top, Z0), Calculate3DPosition(X, Top, Z1),
-                  Calculate3DPosition(X, Bottom, Z1), Calculate3DPosition(X, Bottom, Z0)};
+    FQuadPoints = {Calculate3DPosition(X, Top, Z0), Calculate3DPosition(X, Top, Z1),
+                   Calculate3DPosition(X, Bottom, Z1), Calculate3DPosition(X, Bottom, Z0)};
     PolygonFour();
 }
 
 void TChCanvas3D::PlaneWithZ(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4, int Z)
 {
-    QuadPoints = {Calculate3DPosition(P1, Z), Calculate3DPosition(P2, Z), Calculate3DPosition(P3, Z),
-                  Calculate3DPosition(P4, Z)};
+    FQuadPoints = {Calculate3DPosition(P1, Z), Calculate3DPosition(P2, Z), Calculate3DPosition(P3, Z),
+                   Calculate3DPosition(P4, Z)};
     PolygonFour();
 }
 
 void TChCanvas3D::Plane3D(const TPoint& A, const TPoint& B, int Z0, int Z1)
 {
-    QuadPoints = {Calculate3DPosition(A, Z0), Calculate3DPosition(B, Z0), Calculate3DPosition(B, Z1),
-                  Calculate3DPosition(A, Z1)};
+    FQuadPoints = {Calculate3DPosition(A, Z0), Calculate3DPosition(B, Z0), Calculate3DPosition(B, Z1),
+                   Calculate3DPosition(A, Z1)};
     PolygonFour();
 }
 
 void TChCanvas3D::PlaneFour3D(TFourPoints& Points, int Z0, int Z1)
 {
-    QuadPoints = {Calculate3DPositionFloat(Points[0].X, Points[0].Y, Z0),
-                  Calculate3DPositionFloat(Points[1].X, Points[1].Y, Z0),
-                  Calculate3DPositionFloat(Points[2].X, Points[2].Y, Z1),
-                  Calculate3DPositionFloat(Points[3].X, Points[3].Y, Z1)};
+    FQuadPoints = {Calculate3DPositionFloat(Points[0].X, Points[0].Y, Z0),
+                   Calculate3DPositionFloat(Points[1].X, Points[1].Y, Z0),
+                   Calculate3DPositionFloat(Points[2].X, Points[2].Y, Z1),
+                   Calculate3DPositionFloat(Points[3].X, Points[3].Y, Z1)};
     PolygonFour();
 }
 
@@ -520,7 +520,7 @@ void TChCanvas3D::Triangle3D(const std::array<TPoint3D, 3>& Points, const std::a
 
 void TChCanvas3D::ClipCube(const TRect& R, int MinZ, int MaxZ)
 {
-    if (!Mode3D) {
+    if (!FMode3D) {
         ClipRectangle({R.Left + 1, R.Top + 1, R.Right, R.Bottom - 1});
         return;
     }

@@ -10,9 +10,9 @@ namespace {
 TBitmap* BoundBuffer(TChCanvas* Canvas)
 {
     auto* Canvas3D = dynamic_cast<TChCanvas3D*>(Canvas);
-    if (Canvas3D == nullptr || !Canvas3D->BufferBitmap)
+    if (Canvas3D == nullptr || !Canvas3D->BufferBitmap())
         return nullptr;
-    TBitmap* Buffer = Canvas3D->BufferBitmap.get();
+    TBitmap* Buffer = Canvas3D->BufferBitmap();
     return Canvas->ReferenceCanvas == Buffer->Canvas() ? Buffer : nullptr;
 }
 

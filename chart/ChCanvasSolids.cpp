@@ -39,43 +39,43 @@ void TChCanvas3D::Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1,
 {
     const bool Clear = Brush->Style() == bsClear;
     const TColor Base = BaseColorOf(this);
-    const TFourPoints& P = QuadPoints;
+    const TFourPoints& P = FQuadPoints;
     auto Front = [&]() { return Cross(P[3], P[1], P[2]); };
 
-    QuadPoints = FourPointsFromRect({Left, Top, Right, Bottom}, Z0);
+    FQuadPoints = FourPointsFromRect({Left, Top, Right, Bottom}, Z0);
     if (Clear || Front() > 0)
         PolygonFour();
     else {
-        QuadPoints = FourPointsFromRect({Left, Top, Right, Bottom}, Z1);
+        FQuadPoints = FourPointsFromRect({Left, Top, Right, Bottom}, Z1);
         PolygonFour();
     }
 
-    QuadPoints = {Calculate3DPosition(Right, Top, Z0), Calculate3DPosition(Right, Top, Z1),
-                  Calculate3DPosition(Right, Bottom, Z1), Calculate3DPosition(Right, Bottom, Z0)};
+    FQuadPoints = {Calculate3DPosition(Right, Top, Z0), Calculate3DPosition(Right, Top, Z1),
+                   Calculate3DPosition(Right, Bottom, Z1), Calculate3DPosition(Right, Bottom, Z0)};
     if (Clear || Front() > 0) {
         if (DarkSides)
             InternalDark(Base, DarkerColorQuantity);
         PolygonFour();
     }
 
-    QuadPoints = {Calculate3DPosition(Left, Top, Z0), Calculate3DPosition(Left, Top, Z1),
-                  Calculate3DPosition(Left, Bottom, Z1), Calculate3DPosition(Left, Bottom, Z0)};
+    FQuadPoints = {Calculate3DPosition(Left, Top, Z0), Calculate3DPosition(Left, Top, Z1),
+                   Calculate3DPosition(Left, Bottom, Z1), Calculate3DPosition(Left, Bottom, Z0)};
     if (Clear || Cross(P[3], P[1], P[0]) > 0) {
         if (DarkSides)
             InternalDark(Base, DarkerColorQuantity);
         PolygonFour();
     }
 
-    QuadPoints = {Calculate3DPosition(Left, Top, Z0), Calculate3DPosition(Right, Top, Z0),
-                  Calculate3DPosition(Right, Top, Z1), Calculate3DPosition(Left, Top, Z1)};
+    FQuadPoints = {Calculate3DPosition(Left, Top, Z0), Calculate3DPosition(Right, Top, Z0),
+                   Calculate3DPosition(Right, Top, Z1), Calculate3DPosition(Left, Top, Z1)};
     if (Clear || Cross(P[0], P[2], P[1]) > 0) {
         if (DarkSides)
             InternalDark(Base, DarkColorQuantity);
         PolygonFour();
     }
 
-    QuadPoints = {Calculate3DPosition(Left, Bottom, Z0), Calculate3DPosition(Left, Bottom, Z1),
-                  Calculate3DPosition(Right, Bottom, Z1), Calculate3DPosition(Right, Bottom, Z0)};
+    FQuadPoints = {Calculate3DPosition(Left, Bottom, Z0), Calculate3DPosition(Left, Bottom, Z1),
+                   Calculate3DPosition(Right, Bottom, Z1), Calculate3DPosition(Right, Bottom, Z0)};
     if (Clear || Front() < 0) {
         if (DarkSides)
             InternalDark(Base, DarkColorQuantity);
@@ -300,7 +300,7 @@ void TChCanvas3D::EllipseWithZ(int X1, int Y1, int X2, int Y2, int Z)
         Ellipse(A.X, A.Y, B.X, B.Y);
         return;
     }
-    if (!Mode3D) {
+    if (!FMode3D) {
         Ellipse(X1, Y1, X2 + 1, Y2 + 1);
         return;
     }
@@ -450,9 +450,9 @@ void TChCanvas3D::Pie3D(int XCenter, int YCenter, int XRadius, int YRadius, int 
             const TPoint P[4] = {InnerFront[I], Front[I], Back[I], InnerBack[I]};
             Polygon(P, 4);
         };
-        if (Front[Last].X < OriginX)
+        if (Front[Last].X < FOriginX)
             Side(Last);
-        if (Front[0].X > OriginX)
+        if (Front[0].X > FOriginX)
             Side(0);
     }
     RestoreBaseColor(this, Base);

@@ -206,8 +206,8 @@ void TChCanvas3D::RotateLabel(int X, int Y, const std::string& Text, double Angl
     const int OldOrientation = Font->Orientation();
     const int OldHeight = Font->Height();
     Font->SetOrientation(ChRound(Angle * 10));
-    if (ZoomFonts && ZoomScale != 1 && ZoomScale > 0)
-        Font->SetHeight(-MulDiv(std::max(ChRound(Font->Size() * ZoomScale), 1), Font->PixelsPerInch(), 72));
+    if (FZoomFonts && FZoomScale != 1 && FZoomScale > 0)
+        Font->SetHeight(-MulDiv(std::max(ChRound(Font->Size() * FZoomScale), 1), Font->PixelsPerInch(), 72));
     TextOut(X, Y, Text);
     Font->SetHeight(OldHeight);
     Font->SetOrientation(OldOrientation);
@@ -216,11 +216,11 @@ void TChCanvas3D::RotateLabel(int X, int Y, const std::string& Text, double Angl
 void TChCanvas3D::TextOut3D(int X, int Y, int Z, const std::string& Text)
 {
     const TPoint P = Calculate3DPosition(X, Y, Z);
-    if (!ZoomFonts || ZoomScale == 1 || ZoomScale <= 0) {
+    if (!FZoomFonts || FZoomScale == 1 || FZoomScale <= 0) {
         TextOut(P.X, P.Y, Text);
         return;
     }
-    const int Size = std::max(ChRound(Font->Size() * ZoomScale), 1);
+    const int Size = std::max(ChRound(Font->Size() * FZoomScale), 1);
     if (Size == Font->Size()) {
         TextOut(P.X, P.Y, Text);
         return;

@@ -3,9 +3,8 @@
 // of it during a pass (margins, the hooks before drawing and on joining).
 //
 // TCustomChartSeries's body:
-//   ChEngineSeries.cpp  properties, margins, gallery and designer hooks
-//   ChEngineSources.cpp SameClass
-//   ChEngineStream.cpp  the stored extras "Identifier" and "Style"
+//   ChCustomSeries.cpp  properties, margins, gallery and designer hooks,
+//                       SameClass, the stored extras "Identifier" and "Style"
 //   ChartStream.cpp     its stored properties
 #pragma once
 

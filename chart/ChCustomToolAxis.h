@@ -1,8 +1,8 @@
 // A chart tool that works on one axis.
 //
 // TChCustomToolAxis's body:
-//   ChEnginePanel.cpp  the axis and its place in the chart's axes list
-//   ChartStream.cpp    the stored "AxisID"
+//   ChCustomToolAxis.cpp  the axis and its place in the chart's axes list
+//   ChartStream.cpp       the stored "AxisID"
 #pragma once
 
 #include "chart/ChCustomTool.h"

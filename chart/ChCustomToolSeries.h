@@ -1,8 +1,8 @@
 // A chart tool that works on one series.
 //
 // TChCustomToolSeries's body:
-//   ChEnginePanel.cpp  the series and its axes
-//   ChartStream.cpp    its stored properties
+//   ChCustomToolSeries.cpp  the series and its axes
+//   ChartStream.cpp         its stored properties
 #pragma once
 
 #include "chart/ChCustomTool.h"

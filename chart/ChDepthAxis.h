@@ -3,8 +3,8 @@
 // depth, and inverted together.
 //
 // TChartDepthAxis's body:
-//   ChEngineAxis.cpp  label style and the shared inversion
-//   ChartStream.cpp   its stored properties ("Visible" defaults to False)
+//   ChDepthAxis.cpp  label style and the shared inversion
+//   ChartStream.cpp  its stored properties ("Visible" defaults to False)
 #pragma once
 
 #include "chart/ChAxis.h"

@@ -3,8 +3,8 @@
 // repaint the chart when a value changes.
 //
 // TCustomChartElement's body:
-//   ChEngineSeries.cpp  properties, repainting, the parent chart
-//   ChartStream.cpp     its stored properties
+//   ChElement.cpp    properties, repainting, the parent chart
+//   ChartStream.cpp  its stored properties
 #pragma once
 
 #include "chart/ChCanvas.h"

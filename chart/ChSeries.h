@@ -5,14 +5,14 @@
 // routines that look at a series' points or name a series.
 //
 // TChartSeries's body:
-//   ChEngineSeries.cpp   adding, reading and deleting points, colours,
+//   ChSeries.cpp         adding, reading and deleting points, colours,
 //                        notifications, its axes and its place in a chart
-//   ChEngineDraw.cpp     the drawing pass of a series: visible range, depth
+//   ChSeriesDraw.cpp     the drawing pass of a series: visible range, depth
 //                        order, marks, legend texts and symbols, paging;
 //                        the mouse over its points
-//   ChEngineSources.cpp  data sources, linked series, the attached function,
+//   ChSeriesSources.cpp  data sources, linked series, the attached function,
 //                        copying, ordering by labels, sample values
-//   ChEngineStream.cpp   the stored form: "DataSources", the custom axes and
+//   ChSeriesStream.cpp   the stored form: "DataSources", the custom axes and
 //                        the points ("Data")
 //   ChartStream.cpp      its published properties
 #pragma once
@@ -331,7 +331,7 @@ public:
     // the stored form: "DataSources", "CustomHorizAxis", "CustomVertAxis"
     // and the points ("Data", when ManualData)
     void DefineProperties(TFiler* Filer) override;
-    // The points in the "Data" layout (see ChEngineStream.cpp).
+    // The points in the "Data" layout (see ChSeriesStream.cpp).
     virtual void WriteData(TStream* Stream);
     // Replaces the points; EReadError (points read so far kept) on bytes
     // that do not hold a whole valid layout.
@@ -430,6 +430,9 @@ bool HasNoMandatoryValues(TChartSeries* ASeries);
 // Some point has a colour of its own other than the series'.
 bool HasColors(TChartSeries* ASeries);
 bool HasLabels(TChartSeries* ASeries);
+// Series is Source, or takes its data from Source through any chain of
+// series data sources (each series is looked at once, so any graph ends).
+bool TakesDataFrom(const TComponent* Series, const TChartSeries* Source);
 
 // The series' title, else its name, else "Series" and its place in the chart.
 std::string SeriesTitleOrName(TChartSeries* ASeries);

@@ -3,8 +3,8 @@
 // statistics (minimum, maximum, totals).
 //
 // TChartValueList's body:
-//   ChEngineValues.cpp  the values, their order and statistics
-//   ChartStream.cpp     its stored properties (and the obsolete "Multiplier")
+//   ChValueList.cpp  the values, their order and statistics
+//   ChartStream.cpp  its stored properties (and the obsolete "Multiplier")
 #pragma once
 
 #include "chart/ChEngineBase.h"

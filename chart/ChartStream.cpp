@@ -192,26 +192,6 @@ bool ReadBooleanOf(TReader* R)
     return R->ReadBoolean();
 }
 
-// Source takes its data from Dest, directly or through other series.
-bool FeedsFrom(TChartSeries* Source, const TChartSeries* Dest)
-{
-    std::vector<TChartSeries*> Pending{Source};
-    std::vector<TChartSeries*> Seen;
-    while (!Pending.empty()) {
-        TChartSeries* S = Pending.back();
-        Pending.pop_back();
-        if (S == Dest)
-            return true;
-        if (std::find(Seen.begin(), Seen.end(), S) != Seen.end())
-            continue;
-        Seen.push_back(S);
-        for (int i = 0; i < S->DataSources().Count(); ++i)
-            if (auto* Next = dynamic_cast<TChartSeries*>(S->DataSources()[i]))
-                Pending.push_back(Next);
-    }
-    return false;
-}
-
 // A stored data source the chart refuses, or one that would close a circle
 // of series feeding each other, is dropped like an unknown name.
 void StoredDataSource(TChartSeries& Series, TComponent* Value)
@@ -219,7 +199,7 @@ void StoredDataSource(TChartSeries& Series, TComponent* Value)
     TCustomAxisPanel* Chart = Series.ParentChart();
     if (Value != nullptr && (Chart == nullptr || !Chart->IsValidDataSource(&Series, Value)))
         return;
-    if (auto* Source = dynamic_cast<TChartSeries*>(Value); Source != nullptr && FeedsFrom(Source, &Series))
+    if (auto* Source = dynamic_cast<TChartSeries*>(Value); Source != nullptr && TakesDataFrom(Source, &Series))
         return;
     Series.SetDataSource(Value);
 }

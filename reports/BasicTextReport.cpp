@@ -1,6 +1,6 @@
 #include "reports/BasicTextReport.h"
 
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 #include "platform/Classes.h"
 #include "platform/Printers.h"
 #include "platform/ScopeGuard.h"

@@ -3,7 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/ChAxis.h"
 #include "chart/ChLegend.h"
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 

@@ -17,6 +17,19 @@ inline TColor PixelOf(const TBitmap& B, int X, int Y)
     return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
 }
 
+// Whether the panel's buffer must be drawn again before it is shown.
+inline bool IsStale(TCustomChPanel& P)
+{
+    return static_cast<TChCanvas3D*>(P.ChartCanvas())->BufferStale();
+}
+
+// One whole pass into a bitmap: afterwards the panel's buffer is current.
+inline void DrawOnce(TCustomChPanel& P)
+{
+    TBitmap Target(120, 80);
+    P.Draw(Target.Canvas(), {0, 0, 120, 80});
+}
+
 // An axis panel that counts its invalidations and records the series events
 // it hears.
 class TCountingChart : public TCustomAxisPanel, public IChEventListener {

@@ -151,7 +151,7 @@ TEST(ChCanvas3DProjection, PerspectiveOnAnEmptyRectangleStaysFinite)
     Options.SetOrthogonal(false);
     Canvas.InitWindow(nullptr, &Options, clWhite, true, {0, 0, 0, 0});
     Canvas.Projection(40, {0, 0, 0, 0}, {0, 0, 0, 0});
-    EXPECT_FALSE(Canvas.PerspectiveOn);
+    EXPECT_FALSE(Canvas.PerspectiveOn());
     const TPoint P = Canvas.Calculate3DPosition(10, 10, 10);
     EXPECT_LT(std::abs(P.X), 100);
     EXPECT_LT(std::abs(P.Y), 100);
@@ -165,11 +165,11 @@ TEST(ChCanvas3DPass, FrontPlanePairsNest)
     Canvas.InitWindow(nullptr, &Options, clWhite, true, {0, 0, 100, 100});
     Canvas.FrontPlaneBegin();
     Canvas.FrontPlaneBegin();
-    EXPECT_FALSE(Canvas.Mode3D);
+    EXPECT_FALSE(Canvas.Mode3D());
     Canvas.FrontPlaneEnd();
-    EXPECT_FALSE(Canvas.Mode3D);
+    EXPECT_FALSE(Canvas.Mode3D());
     Canvas.FrontPlaneEnd();
-    EXPECT_TRUE(Canvas.Mode3D);
+    EXPECT_TRUE(Canvas.Mode3D());
     EXPECT_EQ(Canvas.Disabled, 1);
     EXPECT_EQ(Canvas.Enabled, 1);
 }
@@ -182,7 +182,7 @@ TEST(ChCanvas3DPass, BufferedImageIsReusedOnlyWhenCurrent)
 
     const TRect Inner = Canvas.InitWindow(Window.Canvas(), nullptr, clWhite, false, {10, 5, 60, 40});
     EXPECT_EQ(Inner, (TRect{0, 0, 50, 35}));
-    EXPECT_EQ(Canvas.ReferenceCanvas, Canvas.BufferBitmap->Canvas());
+    EXPECT_EQ(Canvas.ReferenceCanvas, Canvas.BufferBitmap()->Canvas());
     Canvas.Brush->SetColor(clRed);
     Canvas.FillRect({0, 0, 50, 35});
     Canvas.ShowImage(Window.Canvas(), Window.Canvas(), {10, 5, 60, 40});
@@ -201,7 +201,7 @@ TEST(ChCanvas3DPass, BufferedImageIsReusedOnlyWhenCurrent)
     // Switching the buffer off mid-pass leaves no canvas bound to a freed bitmap.
     Canvas.InitWindow(Window.Canvas(), nullptr, clWhite, false, {0, 0, 60, 40});
     Canvas.SetUseBuffer(false);
-    EXPECT_EQ(Canvas.BufferBitmap, nullptr);
+    EXPECT_EQ(Canvas.BufferBitmap(), nullptr);
     Canvas.FillRect({0, 0, 5, 5});
 }
 

@@ -22,7 +22,7 @@ struct TRenderPass {
     }
     TColor Pixel(int X, int Y)
     {
-        const uint32_t P = Canvas.BufferBitmap->ScanLine(Y)[X];
+        const uint32_t P = Canvas.BufferBitmap()->ScanLine(Y)[X];
         return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
     }
     void Fill(const TRect& R, TColor Color)
@@ -36,7 +36,7 @@ struct TRenderPass {
     TRect Inked()
     {
         TRect R{INT32_MAX, INT32_MAX, -1, -1};
-        const int W = Canvas.BufferBitmap->Width(), H = Canvas.BufferBitmap->Height();
+        const int W = Canvas.BufferBitmap()->Width(), H = Canvas.BufferBitmap()->Height();
         for (int Y = 0; Y < H; ++Y)
             for (int X = 0; X < W; ++X)
                 if (Pixel(X, Y) != clWhite) {
@@ -47,7 +47,7 @@ struct TRenderPass {
                 }
         return R.Right < 0 ? TRect{} : R;
     }
-    void Save(const std::string& Name) { Canvas.BufferBitmap->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Canvas.BufferBitmap()->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
 };
 
 } // namespace
@@ -480,7 +480,7 @@ TEST(ChCanvasRender, BlendBetweenPassesWorksOnTheWindow)
     TChCanvas3D Canvas;
     Canvas.InitWindow(Window.Canvas(), nullptr, clWhite, false, {0, 0, 40, 40});
     Canvas.ShowImage(Window.Canvas(), Window.Canvas(), {0, 0, 40, 40});
-    ASSERT_NE(Canvas.BufferBitmap, nullptr);
+    ASSERT_NE(Canvas.BufferBitmap(), nullptr);
 
     Canvas.Pen->SetStyle(psClear);
     Canvas.Brush->SetColor(clBlack);

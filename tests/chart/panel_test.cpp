@@ -35,8 +35,6 @@ std::unique_ptr<TTestPanel> NewPanel()
     return std::make_unique<TTestPanel>();
 }
 
-bool IsStale(TCustomChPanel& P) { return static_cast<TChCanvas3D*>(P.ChartCanvas())->BufferStale; }
-
 // A picture of W x H in one colour with a marked top-left pixel.
 std::unique_ptr<TBitmap> Picture(int W, int H, TColor Fill, TColor Corner)
 {
@@ -118,7 +116,8 @@ TEST(ChartPanel, SetterHelpersRepaintOnlyOnAChangeAndNeverWhileRepaintIsOff)
         P->RepaintOnChange = Repaint;
         for (const TStep& Step : Steps) {
             SCOPED_TRACE(std::string(Step.Name) + (Repaint ? "" : " (repaint off)"));
-            static_cast<TChCanvas3D*>(P->ChartCanvas())->BufferStale = false;
+            DrawOnce(*P);
+            ASSERT_FALSE(IsStale(*P));
             Step.Set();
             EXPECT_EQ(IsStale(*P), Repaint && Step.Repaints);
         }

@@ -48,7 +48,7 @@ struct TPointerPass {
         Canvas.Brush->SetColor(clWhite);
         Canvas.FillRect({0, 0, W, H});
     }
-    TColor Pixel(int X, int Y) { return PixelOf(*Canvas.BufferBitmap, X, Y); }
+    TColor Pixel(int X, int Y) { return PixelOf(*Canvas.BufferBitmap(), X, Y); }
     // Blending leaves white a shade off white: only real ink counts.
     bool Inked(int X, int Y)
     {
@@ -59,8 +59,8 @@ struct TPointerPass {
     TRect InkedBounds()
     {
         TRect R{1 << 20, 1 << 20, -1, -1};
-        for (int Y = 0; Y < Canvas.BufferBitmap->Height(); ++Y)
-            for (int X = 0; X < Canvas.BufferBitmap->Width(); ++X)
+        for (int Y = 0; Y < Canvas.BufferBitmap()->Height(); ++Y)
+            for (int X = 0; X < Canvas.BufferBitmap()->Width(); ++X)
                 if (Inked(X, Y)) {
                     R.Left = std::min(R.Left, X);
                     R.Top = std::min(R.Top, Y);
@@ -74,7 +74,7 @@ struct TPointerPass {
         P.PrepareCanvas(&Canvas, clRed);
         P.DrawPointer(&Canvas, Is3D, X, Y, H, V, clRed, Style);
     }
-    void Save(const std::string& Name) { Canvas.BufferBitmap->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Canvas.BufferBitmap()->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
 };
 
 } // namespace
@@ -335,7 +335,7 @@ TEST(SeriesPointerLegend, HalfSizesFromTheRectangleCappedByThePointer)
         TRect R{1 << 20, 1 << 20, -1, -1};
         for (int Y = 80; Y < 140; ++Y)
             for (int X = 80; X < 150; ++X)
-                if (PixelOf(*Canvas->BufferBitmap, X, Y) != clWhite) {
+                if (PixelOf(*Canvas->BufferBitmap(), X, Y) != clWhite) {
                     R.Left = std::min(R.Left, X);
                     R.Top = std::min(R.Top, Y);
                     R.Right = std::max(R.Right, X + 1);

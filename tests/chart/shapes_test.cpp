@@ -77,7 +77,6 @@ TEST(ChartShape, ChangesRepaintTheParentPanel)
 {
     EnsureApplication();
     TShapePanel P;
-    auto* Canvas = static_cast<TChCanvas3D*>(P.ChartCanvas());
     struct TStep {
         const char* Name;
         std::function<void()> Change;
@@ -94,9 +93,10 @@ TEST(ChartShape, ChangesRepaintTheParentPanel)
         {"transparency", [&] { P.Shape.SetTransparency(30); }, true},
     };
     for (const TStep& S : Steps) {
-        Canvas->BufferStale = false;
+        DrawOnce(P);
+        ASSERT_FALSE(IsStale(P)) << S.Name;
         S.Change();
-        EXPECT_EQ(Canvas->BufferStale, S.Repaints) << S.Name;
+        EXPECT_EQ(IsStale(P), S.Repaints) << S.Name;
     }
 }
 

@@ -1,7 +1,7 @@
 // The report form laid out in code, as its saved form held it.
 #include "reports/BasicTextReport.h"
 
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
 #include "platform/Printers.h"

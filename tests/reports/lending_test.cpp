@@ -4,7 +4,7 @@
 
 #include "chart/ChLegend.h"
 #include "chart/Chart.h"
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 #include "chart/Series.h"
 #include "platform/Application.h"
 

@@ -6,7 +6,7 @@
 
 #include "analyzer/Units.h"
 #include "chart/Chart.h"
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 #include "chart/Series.h"
 #include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 
 #include "chart/ChartRegistry.h"
 #include "platform/Filer.h"

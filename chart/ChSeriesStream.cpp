@@ -1,6 +1,6 @@
-// The stored form of a series: its extras ("Identifier", "Style",
-// "DataSources", "CustomHorizAxis", "CustomVertAxis") and its points
-// ("Data"), and the resolving of stored data source names.
+// The stored form of a series: its extras ("DataSources", "CustomHorizAxis",
+// "CustomVertAxis") and its points ("Data"), and the resolving of stored data
+// source names.
 //
 // "Data" layout, little-endian, packed:
 //   0   1  flags: bit 0 tfNoMandatory, bit 1 tfColor, bit 2 tfLabel,
@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <unordered_set>
 
 namespace {
 
@@ -145,25 +144,6 @@ int CustomAxisIndex(TCustomAxisPanel* Chart, TChartAxis* Axis)
         if (Chart->CustomAxes().Get(i) == Axis)
             return i;
     return -1;
-}
-
-// Dest is Start or takes its data from Start through the sources listed.
-bool Reaches(TChartSeries* From, const TChartSeries* Dest)
-{
-    std::vector<TChartSeries*> Pending{From};
-    std::unordered_set<TChartSeries*> Seen;
-    while (!Pending.empty()) {
-        TChartSeries* S = Pending.back();
-        Pending.pop_back();
-        if (S == Dest)
-            return true;
-        if (!Seen.insert(S).second)
-            continue;
-        for (int i = 0; i < S->DataSources().Count(); ++i)
-            if (auto* Next = dynamic_cast<TChartSeries*>(S->DataSources()[i]))
-                Pending.push_back(Next);
-    }
-    return false;
 }
 
 }  // namespace
@@ -383,17 +363,6 @@ void TChartSeries::ReadData(TStream* Stream)
 
 // ------------------------------------------------------------------ extras
 
-void TCustomChartSeries::DefineProperties(TFiler* Filer)
-{
-    TCustomChartElement::DefineProperties(Filer);
-    Filer->DefineProperty(
-        "Identifier", [this](TReader* R) { FIdentifier = R->ReadString(); },
-        [this](TWriter* W) { W->WriteString(FIdentifier); }, IsIdentifierStored());
-    Filer->DefineProperty(
-        "Style", [this](TReader* R) { SetStyle(static_cast<TChartSeriesStyle>(R->ReadInteger() & ChSeriesStyleMask)); },
-        [this](TWriter* W) { W->WriteInteger(FStyle); }, IsStyleStored());
-}
-
 void TChartSeries::DefineProperties(TFiler* Filer)
 {
     TCustomChartSeries::DefineProperties(Filer);
@@ -451,7 +420,7 @@ void TChartSeries::Loaded()
             TComponent* C = Owner != nullptr ? Owner->FindComponent(N) : nullptr;
             if (C == nullptr || C == this)
                 continue;
-            if (auto* S = dynamic_cast<TChartSeries*>(C); S != nullptr && Reaches(S, this))
+            if (auto* S = dynamic_cast<TChartSeries*>(C); S != nullptr && TakesDataFrom(S, this))
                 continue;
             InternalAddDataSource(C);
         }

@@ -34,102 +34,6 @@ double SnapToSteps(double X)
 
 }  // namespace
 
-// ------------------------------------------------------------------ grid pen and titles
-
-void TAxisGridPen::Assign(TPersistent* Source)
-{
-    if (auto* S = dynamic_cast<TAxisGridPen*>(Source)) {
-        FZPosition = S->FZPosition;
-        FCentered = S->FCentered;
-    }
-    TDottedGrayPen::Assign(Source);
-}
-
-void TAxisGridPen::SetZ(double Value)
-{
-    if (Value == FZPosition)
-        return;
-    FZPosition = Value;
-    if (OnChange)
-        OnChange(this);
-}
-
-void TAxisGridPen::SetCentered(bool Value)
-{
-    if (Value == FCentered)
-        return;
-    FCentered = Value;
-    if (OnChange)
-        OnChange(this);
-}
-
-void TChartAxisTitle::Assign(TPersistent* Source)
-{
-    if (auto* S = dynamic_cast<TChartAxisTitle*>(Source)) {
-        FAngle = S->FAngle;
-        FCaption = S->FCaption;
-    }
-    TChCustomShape::Assign(Source);
-}
-
-// ------------------------------------------------------------------ custom label items
-
-void TAxisItem::SetValue(double Value)
-{
-    if (Value != FValue) {
-        FValue = Value;
-        Repaint();
-    }
-}
-
-void TAxisItem::SetText(const std::string& Value)
-{
-    if (Value != FText) {
-        FText = Value;
-        Repaint();
-    }
-}
-
-TAxisItem* TAxisItems::Item(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FItems[static_cast<size_t>(Index)].get();
-}
-
-TAxisItem* TAxisItems::Add(double Value)
-{
-    auto Item = std::make_unique<TAxisItem>(Axis->ParentChart(), this);
-    Item->OwnerDefaultTransparent = true;
-    Item->SetTransparent(true);
-    Item->FValue = Value;
-    FItems.push_back(std::move(Item));
-    return FItems.back().get();
-}
-
-TAxisItem* TAxisItems::Add(double Value, const std::string& Text)
-{
-    TAxisItem* Item = Add(Value);
-    Item->FText = Text;
-    return Item;
-}
-
-void TAxisItems::Clear()
-{
-    FItems.clear();
-    if (Axis->ParentChart() != nullptr)
-        Axis->ParentChart()->Invalidate();
-}
-
-void TAxisItems::CopyFrom(const TAxisItems& Source)
-{
-    if (&Source == this)
-        return;
-    Clear();
-    for (const auto& Item : Source.FItems)
-        Add(Item->FValue, Item->FText);
-}
-
 // ------------------------------------------------------------------ settings
 
 void TChartAxis::Assign(TPersistent* Source)
@@ -306,8 +210,6 @@ int TChartAxis::MaxLabelsWidth()
         return 0;
     }
 }
-
-// ------------------------------------------------------------------ the whole axis
 
 // ------------------------------------------------------------------ drawing at positions of one's own
 

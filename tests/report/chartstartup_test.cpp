@@ -3,7 +3,7 @@
 // library do not): the chart library registered them when it started, and a
 // chart made on a designed report form travels with the saved form, its
 // series included.
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 #include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "report/RpExtra.h"

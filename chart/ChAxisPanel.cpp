@@ -1,6 +1,9 @@
-// The axis panel's series, axes and tools, the chart's lists and groups,
-// and the chart tools.
+// The axis panel's series, axes and tools, and the data sources of its
+// series.
 #include "chart/ChEngine.h"
+#include "chart/ChDataSources.h"
+#include "chart/ChFunctions.h"
+#include "platform/ScopeGuard.h"
 
 #include <algorithm>
 #include <string>
@@ -369,258 +372,50 @@ void TCustomAxisPanel::BroadcastToolEvent(TChartToolEvent Event)
             FTools->Get(i)->ChartEvent(Event);
 }
 
-// ------------------------------------------------------------------ series groups
+// ------------------------------------------------------------------ data sources of the series
 
-TSeriesGroupActive TSeriesGroup::Active() const
+void TCustomAxisPanel::CheckDatasource(TChartSeries* ASeries)
 {
-    int Count = 0;
-    for (int i = 0; i < FSeries.Count(); ++i)
-        if (FSeries[i]->Active())
-            ++Count;
-    if (Count == FSeries.Count())
-        return gaYes;
-    return Count == 0 ? gaNo : gaSome;
-}
-
-void TSeriesGroup::SetActive(TSeriesGroupActive Value)
-{
-    if (Value == gaSome || Value == Active())
+    if (ASeries->IsLoading())
         return;
-    for (int i = 0; i < FSeries.Count(); ++i)
-        FSeries[i]->SetActive(Value == gaYes);
-}
-
-void TSeriesGroup::SetSeries(const TCustomSeriesList& Value)
-{
-    FSeries.Clear();
-    for (int i = 0; i < Value.Count(); ++i)
-        FSeries.Add(Value[i]);
-}
-
-TSeriesGroup* TSeriesGroups::Add(TCustomAxisPanel* Chart)
-{
-    FItems.push_back(std::make_unique<TSeriesGroup>(Chart));
-    return FItems.back().get();
-}
-
-int TSeriesGroups::Contains(const TChartSeries* Series) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[static_cast<size_t>(i)]->Series().IndexOf(Series) >= 0)
-            return i;
-    return -1;
-}
-
-void TSeriesGroups::RemoveSeries(const TChartSeries* Series)
-{
-    for (auto& G : FItems)
-        while (G->Series().Remove(const_cast<TChartSeries*>(Series)) >= 0) {
-        }
-}
-
-TSeriesGroup* TChartSeriesList::AddGroup(const std::string& Name)
-{
-    TSeriesGroup* G = FGroups.Add(Owner);
-    G->SetName(Name);
-    return G;
-}
-
-bool TChartSeriesList::AllActive() const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (!Get(i)->Active())
-            return false;
-    return true;
-}
-
-void TChartSeriesList::SetAllActive(bool Value)
-{
-    for (int i = 0; i < Count(); ++i)
-        Get(i)->SetActive(Value);
-}
-
-// ------------------------------------------------------------------ axes lists
-
-int TChartAxes::IndexOf(const TChartAxis* Axis) const
-{
-    auto It = std::find(FItems.begin(), FItems.end(), Axis);
-    return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
-}
-
-void TChartAxes::Remove(TChartAxis* Axis)
-{
-    auto It = std::find(FItems.begin(), FItems.end(), Axis);
-    if (It != FItems.end())
-        FItems.erase(It);
-}
-
-void TChartAxes::SetFastCalc(bool Value)
-{
-    FFastCalc = Value;
-    for (TChartAxis* A : FItems)
-        A->SetCalcPosValue();
-}
-
-void TChartAxes::Reset()
-{
-    for (TChartAxis* A : FItems)
-        A->SetAutomatic(true);
-}
-
-// Custom axes are owned by their collection; they only leave the list here.
-void TChartAxes::Clear()
-{
-    std::vector<TChartAxis*> Own;
-    for (TChartAxis* A : FItems)
-        if (!A->IsCustomItem)
-            Own.push_back(A);
-    for (TChartAxis* A : Own)
-        delete A;
-    FItems.clear();
-}
-
-bool TChartAxes::Behind() const { return Chart->AxisBehind(); }
-void TChartAxes::SetBehind(bool Value) { Chart->SetAxisBehind(Value); }
-bool TChartAxes::Visible() const { return Chart->AxisVisible(); }
-void TChartAxes::SetVisible(bool Value) { Chart->SetAxisVisible(Value); }
-
-TChartAxis* TChartCustomAxes::Get(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw EListError(Format("List index out of bounds (%d)", Index));
-    return FItems[static_cast<size_t>(Index)].get();
-}
-
-TChartAxis* TChartCustomAxes::Add()
-{
-    FItems.push_back(std::make_unique<TChartAxis>(FChart));
-    FItems.back()->IsCustomItem = true;
-    return FItems.back().get();
-}
-
-void TChartCustomAxes::Delete(int Index)
-{
-    Get(Index);
-    FItems.erase(FItems.begin() + Index);
-}
-
-void TChartCustomAxes::ResetScales(TChartAxis* Axis)
-{
-    for (auto& A : FItems)
-        if (A->MasterAxis == Axis && A.get() != Axis)
-            A->SetMinMax(Axis->Minimum(), Axis->Maximum());
-}
-
-// ------------------------------------------------------------------ tools
-
-TChCustomTool::~TChCustomTool()
-{
-    if (FParent != nullptr)
-        FParent->Tools().Remove(this);
-    FParent = nullptr;
-}
-
-void TChCustomTool::SetParentChart(TCustomAxisPanel* Value)
-{
-    if (Value == FParent)
+    if (TComponent* C = ASeries->DataSource()) {
+        if (auto* S = dynamic_cast<TChartSeries*>(C))
+            ASeries->AddValues(S);
+        else if (auto* Source = dynamic_cast<TChSeriesSource*>(C))
+            Source->Refresh();
         return;
-    if (FParent != nullptr) {
-        FParent->Tools().Remove(this);
-        if (Value == nullptr)
-            FParent->Repaint();
     }
-    TCustomChartElement::SetParentChart(Value);
-    if (Value != nullptr)
-        Value->Tools().Append(this);
-}
-
-TChCustomToolSeries::~TChCustomToolSeries()
-{
-    if (FSeries != nullptr)
-        FSeries->RemoveFreeNotification(this);
-}
-
-void TChCustomToolSeries::SetSeries(TChartSeries* Value)
-{
-    ReplaceReference(FSeries, Value);
-}
-
-void TChCustomToolSeries::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TChCustomTool::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FSeries) {
-        FSeries = nullptr;
+    TChFunction* F = ASeries->AttachedFunction();
+    if (F != nullptr && F->NoSourceRequired()) {
+        TUpdateGuard<TChartSeries> Batch(*ASeries);
+        ASeries->Clear();
+        F->AddPoints(nullptr);
+    } else if (!ASeries->ManualData && ASeries->CanAddRandomPoints()) {
+        ASeries->FillSampleValues(ASeries->NumSampleValues());
     }
 }
 
-TChartAxis* TChCustomToolSeries::GetHorizAxis() const
+bool TCustomAxisPanel::IsValidDataSource(TChartSeries* ASeries, TComponent* Component)
 {
-    if (FSeries != nullptr)
-        return FSeries->GetHorizAxis();
-    return FParent != nullptr ? FParent->BottomAxis() : nullptr;
+    if (auto* S = dynamic_cast<TChartSeries*>(Component))
+        return S != ASeries && ASeries->IsValidSeriesSource(S);
+    if (auto* Source = dynamic_cast<TChSeriesSource*>(Component))
+        return Source->Available(this);
+    return false;
 }
 
-TChartAxis* TChCustomToolSeries::GetVertAxis() const
+// A series source that filled ASeries lets go of it.
+void TCustomAxisPanel::RemovedDataSource(TChartSeries* ASeries, TComponent* Component)
 {
-    if (FSeries != nullptr)
-        return FSeries->GetVertAxis();
-    return FParent != nullptr ? FParent->LeftAxis() : nullptr;
+    if (auto* Source = dynamic_cast<TChSeriesSource*>(Component); Source != nullptr && Source->Series() == ASeries)
+        Source->SetSeries(nullptr);
 }
 
-void TChCustomToolAxis::SetAxis(TChartAxis* Value)
+void TCustomAxisPanel::CheckOtherSeries(TChartSeries* Dest, TChartSeries* Source)
 {
-    if (FAxis == Value)
+    if (Source == nullptr)
         return;
-    FAxis = Value;
-    SetParentChart(Value != nullptr ? Value->ParentChart() : nullptr);
-    Repaint();
-}
-
-int TChCustomToolAxis::AxisID() const
-{
-    if (FAxis == nullptr || FAxis->ParentChart() == nullptr)
-        return -1;
-    return FAxis->ParentChart()->AxesList().IndexOf(FAxis);
-}
-
-void TChCustomToolAxis::ReadAxisID(int Value)
-{
-    if (FParent != nullptr && Value >= 0 && Value < FParent->AxesList().Count())
-        SetAxis(FParent->AxesList().Get(Value));
-}
-
-TChCustomTool* TChartTools::Add(TChCustomTool* Tool)
-{
-    Tool->SetParentChart(Owner);
-    return Tool;
-}
-
-void TChartTools::Clear()
-{
-    while (!FItems.empty()) {
-        TChCustomTool* Tool = FItems.front();
-        const size_t Before = FItems.size();
-        delete Tool;
-        if (FItems.size() == Before)
-            FItems.erase(FItems.begin());
-    }
-}
-
-void TChartTools::SetActive(bool Value)
-{
-    for (TChCustomTool* Tool : FItems)
-        Tool->SetActive(Value);
-}
-
-void TChartTools::Remove(TChCustomTool* Tool)
-{
-    auto It = std::find(FItems.begin(), FItems.end(), Tool);
-    if (It != FItems.end())
-        FItems.erase(It);
-}
-
-int TChartTools::IndexOf(const TChCustomTool* Tool) const
-{
-    auto It = std::find(FItems.begin(), FItems.end(), Tool);
-    return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
+    for (int i = 0; i < Source->DataSources().Count(); ++i)
+        if (TakesDataFrom(Source->DataSources()[i], Dest))
+            throw ChartException(ChMsg_CircularSeries);
 }

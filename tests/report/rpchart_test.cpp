@@ -1,7 +1,7 @@
 // The report chart bridge: a chart printed on a report page, laid out at
 // 100 % zoom, as vector drawing or as a bitmap, read back from PDF files,
 // and a saved report chart read back in a fresh process.
-#include "chart/RpChart.h"
+#include "report/chart/RpChart.h"
 
 #include "chart/ChCustomToolSeries.h"
 #include "chart/ChLegend.h"

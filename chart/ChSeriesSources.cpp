@@ -11,29 +11,7 @@
 #include <cmath>
 #include <unordered_set>
 
-bool ChRandomAtRunTime = false;
-
 namespace {
-
-// Dest is Start, or Start takes its data from Dest through any chain of
-// series data sources. Each series is looked at once, so any graph ends.
-bool FeedsFrom(const TChartSeries* Dest, TComponent* Start)
-{
-    std::vector<TComponent*> Pending{Start};
-    std::unordered_set<const TComponent*> Seen;
-    while (!Pending.empty()) {
-        TComponent* C = Pending.back();
-        Pending.pop_back();
-        if (C == Dest)
-            return true;
-        auto* S = dynamic_cast<TChartSeries*>(C);
-        if (S == nullptr || !Seen.insert(S).second)
-            continue;
-        for (int i = 0; i < S->DataSources().Count(); ++i)
-            Pending.push_back(S->DataSources()[i]);
-    }
-    return false;
-}
 
 int RoundToInt(double Value)
 {
@@ -43,52 +21,22 @@ int RoundToInt(double Value)
 
 }  // namespace
 
-// ------------------------------------------------------------------ small lists
-
-bool TCustomChartSeries::SameClass(const TCustomChartSeries* Series) const
+bool TakesDataFrom(const TComponent* Series, const TChartSeries* Source)
 {
-    return ClassType()->InheritsFrom(Series->ClassType()) || Series->ClassType()->InheritsFrom(ClassType());
-}
-
-// ------------------------------------------------------------------ TDataSourcesList
-
-int TDataSourcesList::IndexOf(const TComponent* Component) const
-{
-    auto It = std::find(FItems.begin(), FItems.end(), Component);
-    return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
-}
-
-int TDataSourcesList::Add(TComponent* Component)
-{
-    return Series->InternalSetDataSource(Component, false);
-}
-
-bool TDataSourcesList::InheritedRemove(TComponent* Component)
-{
-    const int Index = IndexOf(Component);
-    if (Index < 0)
-        return false;
-    FItems.erase(FItems.begin() + Index);
-    return true;
-}
-
-void TDataSourcesList::Remove(TComponent* Component)
-{
-    if (InheritedRemove(Component))
-        Series->DataSourceRemoved(Component);
-}
-
-// Entries go from the last to the first, each let go of by the series.
-void TDataSourcesList::Clear()
-{
-    Series->RemoveAllLinkedSeries();
-    while (!FItems.empty()) {
-        TComponent* C = FItems.back();
-        FItems.pop_back();
-        Series->DataSourceRemoved(C);
+    std::vector<const TComponent*> Pending{Series};
+    std::unordered_set<const TComponent*> Seen;
+    while (!Pending.empty()) {
+        const TComponent* C = Pending.back();
+        Pending.pop_back();
+        if (C == Source)
+            return true;
+        auto* S = dynamic_cast<const TChartSeries*>(C);
+        if (S == nullptr || !Seen.insert(S).second)
+            continue;
+        for (int i = 0; i < S->DataSources().Count(); ++i)
+            Pending.push_back(S->DataSources()[i]);
     }
-    if (!Series->ManualData)
-        Series->Clear();
+    return false;
 }
 
 // ------------------------------------------------------------------ data sources of a series
@@ -226,54 +174,6 @@ void TChartSeries::SetXLabelsSource(const std::string& Value)
     }
 }
 
-// ------------------------------------------------------------------ the chart's part
-
-void TCustomAxisPanel::CheckDatasource(TChartSeries* ASeries)
-{
-    if (ASeries->IsLoading())
-        return;
-    if (TComponent* C = ASeries->DataSource()) {
-        if (auto* S = dynamic_cast<TChartSeries*>(C))
-            ASeries->AddValues(S);
-        else if (auto* Source = dynamic_cast<TChSeriesSource*>(C))
-            Source->Refresh();
-        return;
-    }
-    TChFunction* F = ASeries->AttachedFunction();
-    if (F != nullptr && F->NoSourceRequired()) {
-        TUpdateGuard<TChartSeries> Batch(*ASeries);
-        ASeries->Clear();
-        F->AddPoints(nullptr);
-    } else if (!ASeries->ManualData && ASeries->CanAddRandomPoints()) {
-        ASeries->FillSampleValues(ASeries->NumSampleValues());
-    }
-}
-
-bool TCustomAxisPanel::IsValidDataSource(TChartSeries* ASeries, TComponent* Component)
-{
-    if (auto* S = dynamic_cast<TChartSeries*>(Component))
-        return S != ASeries && ASeries->IsValidSeriesSource(S);
-    if (auto* Source = dynamic_cast<TChSeriesSource*>(Component))
-        return Source->Available(this);
-    return false;
-}
-
-// A series source that filled ASeries lets go of it.
-void TCustomAxisPanel::RemovedDataSource(TChartSeries* ASeries, TComponent* Component)
-{
-    if (auto* Source = dynamic_cast<TChSeriesSource*>(Component); Source != nullptr && Source->Series() == ASeries)
-        Source->SetSeries(nullptr);
-}
-
-void TCustomAxisPanel::CheckOtherSeries(TChartSeries* Dest, TChartSeries* Source)
-{
-    if (Source == nullptr)
-        return;
-    for (int i = 0; i < Source->DataSources().Count(); ++i)
-        if (FeedsFrom(Dest, Source->DataSources()[i]))
-            throw ChartException(ChMsg_CircularSeries);
-}
-
 // ------------------------------------------------------------------ copying
 
 void TChartSeries::Assign(TPersistent* Source)
@@ -298,7 +198,7 @@ void TChartSeries::Assign(TPersistent* Source)
         // A source that is this series, or that takes its data from it,
         // would make the copy feed itself.
         for (TComponent* C : Sources)
-            if (!FeedsFrom(this, C))
+            if (!TakesDataFrom(C, this))
                 InternalAddDataSource(C);
     } else if (S->ManualData || !S->ComponentState().Contains(csDesigning)) {
         AssignValues(S);
@@ -484,95 +384,4 @@ void TChartSeries::PrepareForGallery(bool IsEnabled)
                                                                                          : clChGallery2));
     else
         SetSeriesColor(::GetDefaultColor(clChGallery1));
-}
-
-// ------------------------------------------------------------------ TChSeriesSource
-
-std::vector<TClass>& ChSources()
-{
-    static std::vector<TClass> List;
-    return List;
-}
-
-TChSeriesSource::TChSeriesSource(TComponent* AOwner) : TComponent(AOwner) {}
-
-// Freed while open, the source leaves the series' points as they are.
-TChSeriesSource::~TChSeriesSource()
-{
-    FDestroying = true;
-    Close();
-}
-
-void TChSeriesSource::Publish(TPublisher<TChSeriesSource>& P)
-{
-    P.Boolean("Active", &TChSeriesSource::Active, &TChSeriesSource::SetActive).Default(false);
-    P.Component("Series", &TChSeriesSource::Series, &TChSeriesSource::SetSeries);
-}
-
-void TChSeriesSource::SetActive(bool Value)
-{
-    if (Value == FActive)
-        return;
-    if (FSeries != nullptr) {
-        if (Value) {
-            if (!ComponentState().Contains(csLoading))
-                Load();
-        } else if (!FDestroying && !Destroying() && !FSeries->IsDestroying()) {
-            FSeries->Clear();
-        }
-    }
-    FActive = Value;
-}
-
-bool TChSeriesSource::HasSeries(TChartSeries* ASeries)
-{
-    TComponent* Source = ASeries->DataSource();
-    return Source != nullptr && Source->ClassType()->ClassName() == ClassType()->ClassName();
-}
-
-void TChSeriesSource::Close()
-{
-    if (!ComponentState().Contains(csLoading) && !FDestroying && !Destroying())
-        SetActive(false);
-}
-
-void TChSeriesSource::Refresh()
-{
-    if (FActive && !ComponentState().Contains(csLoading))
-        Load();
-}
-
-void TChSeriesSource::Loaded()
-{
-    TComponent::Loaded();
-    Refresh();
-}
-
-// The new series is checked before anything changes.
-void TChSeriesSource::SetSeries(TChartSeries* Value)
-{
-    if (Value == FSeries)
-        return;
-    if (Value != nullptr)
-        Value->CheckNewDataSource(this);
-    Close();
-    TChartSeries* Old = FSeries;
-    FSeries = Value;
-    if (Old != nullptr) {
-        Old->RemoveFreeNotification(this);
-        if (Old->DataSources().IndexOf(this) >= 0)
-            Old->RemoveDataSource(this);
-    }
-    if (Value != nullptr) {
-        Value->FreeNotification(this);
-        Value->SetDataSource(this);
-    }
-}
-
-// A freed series is only forgotten: it can no longer be asked anything.
-void TChSeriesSource::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FSeries)
-        FSeries = nullptr;
 }

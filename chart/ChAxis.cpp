@@ -74,24 +74,6 @@ double NiceNextStep(double X)
     return 10;
 }
 
-// ------------------------------------------------------------------ axis title
-
-void TChartAxisTitle::SetCaption(const std::string& Value)
-{
-    if (FCaption != Value) {
-        FCaption = Value;
-        Repaint();
-    }
-}
-
-void TChartAxisTitle::SetAngle(int Value)
-{
-    if (FAngle != Value) {
-        FAngle = Value;
-        Repaint();
-    }
-}
-
 // ------------------------------------------------------------------ life
 
 TChartAxis::TChartAxis(TCustomAxisPanel* Chart) : FChart(Chart)
@@ -840,26 +822,4 @@ bool TChartAxis::Clicked(int X, int Y)
     if (FChart->View3D())
         R = FChart->ChartCanvas()->CalcRect3D(R, FOtherSide ? FChart->DepthWidth : 0);
     return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
-}
-
-// ------------------------------------------------------------------ TChartDepthAxis
-
-void TChartDepthAxis::SetInverted(bool Value)
-{
-    TChartAxis::SetInverted(Value);
-    TCustomAxisPanel* Chart = ParentChart();
-    TChartAxis* Other = this == Chart->DepthAxis() ? Chart->DepthTopAxis() : Chart->DepthAxis();
-    if (Other != nullptr && Other != this)
-        Other->FInverted = Value;
-}
-
-TAxisLabelStyle TChartDepthAxis::InternalCalcLabelStyle()
-{
-    TCustomAxisPanel* Chart = ParentChart();
-    for (int i = 0; i < Chart->SeriesCount(); ++i) {
-        TChartSeries* S = Chart->Series(i);
-        if (S->Active() && S->MaxZValue() != S->MinZValue())
-            return talValue;
-    }
-    return talText;
 }
