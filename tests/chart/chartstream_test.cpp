@@ -11,12 +11,12 @@
 #include "chart/Series.h"
 #include "chart/SeriesBar.h"
 #include "chart/SeriesLine.h"
-#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Menus.h"
 #include "platform/Streams.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -347,22 +347,14 @@ TEST(ChartForm, ObsoleteMultiplierShowsTheMessage)
 {
     EnsureApplication();
     RegisterAll();
-    int Shown = 0;
-    std::string Said;
-    TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        ++Shown;
-        Said = R.Text;
-        A.ModalResult = 1;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
     auto C = ReadChart("object Chart1: TChart\n"
                        "  object Series1: TFastLineSeries\n"
                        "    YValues.Multiplier = 2\n"
                        "  end\n"
                        "end\n");
-    SetDialogAnswerer(Old);
-    EXPECT_EQ(Shown, 1);
-    EXPECT_EQ(Said.rfind("Error: Multiplier property is obsolete.", 0), 0u);
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_EQ(Answers.Asked()[0].Text.rfind("Error: Multiplier property is obsolete.", 0), 0u);
     EXPECT_EQ(FormOf(C.get()).find("Multiplier"), std::string::npos);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,11 +137,9 @@ void SendKey(QWidget* Target, int Key, Qt::KeyboardModifiers Modifiers, const QS
 class Forms : public ::testing::Test {
 protected:
     void SetUp() override { ClearAnsweredDialogs(); }
-    void TearDown() override
-    {
-        SetDialogAnswerer(nullptr);
-        ClearAnsweredDialogs();
-    }
+    void TearDown() override { ClearAnsweredDialogs(); }
+
+    DialogAnswers Answers;
 };
 
 TEST_F(Forms, MenuActionAndModalDialogAreDrivenByName)
@@ -148,7 +147,7 @@ TEST_F(Forms, MenuActionAndModalDialogAreDrivenByName)
     TfrmMain main(nullptr);
     main.Show();
     // The answerer types into the dialog and presses its OK button.
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer&) {
+    Answers.On([](const TDialogRequest& R, TDialogAnswer&) {
         if (R.Kind != TDialogKind::ModalForm || R.Name != "dlgValue")
             return false;
         auto* form = dynamic_cast<TForm*>(R.Dialog);
@@ -175,7 +174,7 @@ TEST_F(Forms, MenuActionAndModalDialogAreDrivenByName)
     EXPECT_EQ(AnsweredDialogs()[0].Dialog, main.dlgValue);
 
     // The menu's shortcut reaches the item; Cancel leaves the value.
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer& A) {
+    Answers.On([](const TDialogRequest& R, TDialogAnswer& A) {
         Find<TEdit>(dynamic_cast<TComponent*>(R.Dialog), "eValue")->SetText("99");
         A.ModalResult = mrCancel;
         return true;

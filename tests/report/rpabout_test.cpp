@@ -1,7 +1,7 @@
 #include "report/dialogs/RpAbout.h"
 
-#include "platform/DialogHook.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,12 @@ TEST(AboutBox, ShowsTheVersionAndTheLinkOpensThroughTheShell)
     EXPECT_EQ(Opened, std::vector<std::string>{"https://reports.invalid/"});
     SetShellOpenHook(nullptr);
 
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer& A) {
+    DialogAnswers Answers;
+    Answers.On([](const TDialogRequest& R, TDialogAnswer& A) {
         A.ModalResult = R.Dialog ? 1 : 0;
         return true;
     });
     EXPECT_EQ(Box.ShowModal(), 1);
-    SetDialogAnswerer(nullptr);
 }
 
 TEST(AboutBox, HeadingShowsTheLibrarysNameOnAShapeBetweenTwoPictures)

@@ -3,6 +3,7 @@
 #include "platform/DialogHook.h"
 #include "report/RpPrntr.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,11 @@ protected:
         R.SetUnits(TRpUnit::MM);
         R.Page()->SetPaperSize(TRpPaperSize::A4);
         R.Page()->SetTopMargin(10);
-        SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = 1;
-            return true;
-        });
         ClearAnsweredDialogs();
         Ed.SetRpReport(&R);
     }
-    void TearDown() override { SetDialogAnswerer(nullptr); }
+
+    DialogAnswers Answers{mrOk};
 
     TRpReport R{nullptr};
     TRpCompEd Ed{nullptr};
@@ -128,13 +126,7 @@ TEST_F(CompEd, FrameFontAndUnitsGoToTheReport)
     EXPECT_EQ(Find<TEdit>(&Ed, "PageFramePenWidth")->Text(), "0");
     Find<TSpeedButton>(&Ed, "PenWidthUp")->Click();
     Find<TCheckBox>(&Ed, "PageFrameTop")->SetChecked(true);
-    SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::Color)
-            return false;
-        A.ModalResult = 1;
-        A.Color = 0x0000FF;
-        return true;
-    });
+    Answers.ColorDialog(mrOk, 0x0000FF);
     Find<TButton>(&Ed, "ChangeColor")->Click();
     Find<TComboBox>(&Ed, "FontSize")->SetText("14");
     Find<TComboBox>(&Ed, "Units")->SetItemIndex(1);

@@ -7,11 +7,11 @@
 // pixels and the same stored bytes; what the classes never store stays out
 // of the form; a stored glyph is read and damaged ones are refused. The
 // library registers its classes without being asked.
-#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Streams.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/widgets/TestMeters.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/IcNumEdit.h"
@@ -705,22 +705,14 @@ void NoteWritten(TPersistent* Obj, std::map<std::string, bool>& Written)
 
 class IcStream : public ::testing::Test {
 protected:
-    std::vector<std::string> Messages;
-    TDialogAnswerer OldAnswerer;
+    DialogAnswers Answers;
 
     void SetUp() override
     {
         EnsureApplication();
         RegisterTestClasses();
-        OldAnswerer = SetDialogAnswerer([this](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind != TDialogKind::MessageBox)
-                return false;
-            Messages.push_back(R.Text);
-            A.ModalResult = mrOk;
-            return true;
-        });
+        Answers.Messages(mrOk);
     }
-    void TearDown() override { SetDialogAnswerer(OldAnswerer); }
 };
 
 // ------------------------------------------------------------ tests
@@ -730,7 +722,7 @@ TEST_F(IcStream, EveryClassReadsBackWithItsPropertiesAndPixels)
     std::map<std::string, bool> Written;
     for (const TRow& Row : Rows()) {
         SCOPED_TRACE(Row.Name);
-        Messages.clear();
+        Answers.ForgetAsked();
         TWidgetForm Original(nullptr);
         Original.SetName("Form1");
         Row.Make(&Original);
@@ -757,7 +749,7 @@ TEST_F(IcStream, EveryClassReadsBackWithItsPropertiesAndPixels)
 
         // A second flash timer of the program says so and stays inert.
         if (std::string(Row.Name) == "FlashTimer") {
-            EXPECT_EQ(Messages, std::vector<std::string>{"Only one TIcFlashTimer per Application!\rRemove it..."});
+            EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{"Only one TIcFlashTimer per Application!\rRemove it..."});
         }
     }
     for (const auto& [Key, Writes] : Written)

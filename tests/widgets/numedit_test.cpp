@@ -2,10 +2,10 @@
 // OnValueChanged fires, limits and their flags, bad input, masks, steps, the
 // buttons' state, the parent's colour, a long text beside the buttons, and
 // drops on the spin edit and drags of it.
+#include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
 
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "tests/support/DragMouse.h"
@@ -337,18 +337,14 @@ TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
 {
     EnsureApplication();
     TdlgNumber dlg(nullptr);
-    auto old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        if (R.Kind != TDialogKind::ModalForm)
-            return false;
+    DialogAnswers answers;
+    answers.Forms(mrOk, [&](TComponent*) {
         dlg.eNumber->SetText(std::string("42.5"));   // typed, no Enter
         std::unique_ptr<TBitmap> shot(dlg.GetFormImage());
         shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets_numspin_typing.png");
-        A.ModalResult = mrOk;
-        return true;
     });
     double n = 1;
     EXPECT_TRUE(dlg.Execute(n));
-    SetDialogAnswerer(old);
     EXPECT_EQ(n, 42.5);
 }
 

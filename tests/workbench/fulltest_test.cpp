@@ -2,6 +2,7 @@
 // actions, selecting the parameter of the detail panel, the stacked test and
 // the reset of every live display; end to end with the simulator, with a
 // picture of the page.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
@@ -208,23 +209,22 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
 
     std::string Proposed;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrCancel, [&](TComponent* D) {
                 auto* E = Find<TIcNumSpin>(D, "eStackTest");
                 Proposed = E->Text();
                 Find<TButton>(D, "btnDefault")->Click();
                 EXPECT_EQ(E->ValueAsInt(), 5);
-            },
-            mrCancel);
+            });
         Find<TAction>(&F, "actnStackedTest")->Execute();
-        EXPECT_EQ(A.Runs, 1);
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
     }
     EXPECT_EQ(Proposed, std::to_string(Before));
     EXPECT_EQ(Probe(F).BreathsToStack(), Before);
 
     {
-        ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eStackTest")->SetText("3"); },
-                      mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TIcNumSpin>(D, "eStackTest")->SetText("3"); });
         Find<TAction>(&F, "actnStackedTest")->Execute();
     }
     EXPECT_EQ(Probe(F).BreathsToStack(), 3);
@@ -239,10 +239,10 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
 
     // Beyond the limits the spin edit holds the value at 25 and 1.
     for (auto [Typed, Kept] : {std::pair{"40", 25}, std::pair{"0", 1}}) {
-        ModalAnswer A([T = Typed](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [T = Typed](TComponent* D) {
             Find<TIcNumSpin>(D, "eStackTest")->SetText(T);
-        },
-                      mrOk);
+        });
         Find<TAction>(&F, "actnStackedTest")->Execute();
         EXPECT_EQ(Probe(F).BreathsToStack(), Kept) << Typed;
     }
