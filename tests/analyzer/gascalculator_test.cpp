@@ -11,6 +11,7 @@
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
     void Screenshot(const std::string& File)
     {
         std::unique_ptr<TBitmap> Shot(Dlg->GetFormImage());
-        Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + File);
+        Shot->SaveToFile(Artifact(File));
     }
 
     std::unique_ptr<TdlgGasCalculator> Dlg;

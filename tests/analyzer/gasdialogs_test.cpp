@@ -10,6 +10,7 @@
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(GasSettingsDialog, OkWithoutChangeReturnsWhatWasPassed)
                 EXPECT_EQ(cbGasType->Items()->Strings(cbGasType->ItemIndex()), "He Bal O2");
                 if (C.Mode == cmSTPD0) {
                     std::unique_ptr<TBitmap> Shot(Dlg.GetFormImage());
-                    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/analyzer_gassettings.png");
+                    Shot->SaveToFile(Artifact("analyzer_gassettings.png"));
                 }
             });
         ASSERT_TRUE(Dlg.Execute(4, C.GasTempK, 45, C.AmbientK, C.Mode));
@@ -133,7 +134,7 @@ TEST(AdvancedGasSettingsDialog, RoundTripOfBothGasRecords)
             EXPECT_EQ(eCorrMode->Items()->Strings(eCorrMode->ItemIndex()), "STPD0");
             Pick(eCorrMode, 1);   // "BTPS"
             std::unique_ptr<TBitmap> Shot(Dlg.GetFormImage());
-            Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/analyzer_advgassettings.png");
+            Shot->SaveToFile(Artifact("analyzer_advgassettings.png"));
         });
     ASSERT_TRUE(Dlg.Execute(Insp, Exp, 268, cmSTPD0));
     EXPECT_FLOAT_EQ(Dlg.InspGas().Temperature, 310.15f);

@@ -17,6 +17,7 @@
 #include "tests/chart/ChartRig.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST(ChartForm, RichChartReadsBackDrawingTheSamePixelsAndWritingTheSameBytes)
                                  "Series = Series1", "Data = {", "BackImage.Data = {"})
         EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
     {
-        std::ofstream(std::string(OZ_TEST_ARTIFACTS) + "/chart_form.txt") << Text;
+        std::ofstream(Artifact("chart_form.txt")) << Text;
     }
 
     auto Second = ReadChart(Text);
@@ -214,8 +215,8 @@ TEST(ChartForm, RichChartReadsBackDrawingTheSamePixelsAndWritingTheSameBytes)
 
     const auto A = Picture(*First);
     const auto B = Picture(*Second);
-    A->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_form_written.png");
-    B->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_form_read.png");
+    A->SaveToFile(Artifact("chart_form_written.png"));
+    B->SaveToFile(Artifact("chart_form_read.png"));
     EXPECT_EQ(DifferentPixels(*A, *B), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/PublishedProps.h"
 #include "platform/ScopeGuard.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(ButtonColor, ShowsTheLinkedColourAsASwatch)
     auto Linked = F.Picture();
     EXPECT_EQ(PixelOf(*Linked, 62, 13), clLime);
     EXPECT_NE(PixelOf(*Linked, 50, 13), clLime) << "the swatch keeps to the right of the face";
-    Linked->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/editor_button_color.png");
+    Linked->SaveToFile(Artifact("editor_button_color.png"));
 
     // A reading event comes first.
     B->GetColorProc = [] { return clRed; };
@@ -190,7 +191,7 @@ TEST(ComboFlat, FlatUntilHovered)
         return Edge;
     };
     auto Idle = F.Picture();
-    Idle->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/editor_combo_flat.png");
+    Idle->SaveToFile(Artifact("editor_combo_flat.png"));
     for (TColor C : Frame(*Idle, 10))
         EXPECT_EQ(C, ColorToRGB(clBtnFace)) << "the flat frame covers the border";
 

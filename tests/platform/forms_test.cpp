@@ -10,6 +10,7 @@
 #include "platform/StdCtrls.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -325,7 +326,7 @@ TEST_F(Forms, SmallFormRendersToPng)
     label->SetCaption("Flow");
     form.Show();
 
-    const std::string path = std::string(OZ_TEST_ARTIFACTS) + "/small_form.png";
+    const std::string path = Artifact("small_form.png");
     ASSERT_TRUE(form.Handle()->grab().save(QString::fromStdString(path)));
     QImage png(QString::fromStdString(path));
     ASSERT_FALSE(png.isNull());

@@ -2,6 +2,7 @@
 
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(AboutBox, HeadingShowsTheLibrarysNameOnAShapeBetweenTwoPictures)
     EXPECT_EQ(Name->Font()->Height(), -24);
     EXPECT_TRUE(Name->Font()->Style().Contains(fsBold));
     std::unique_ptr<TBitmap> Shot(Box.GetFormImage());
-    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/report-about.png");
+    Shot->SaveToFile(Artifact("report-about.png"));
     TCanvas* C = Shot->Canvas();
     EXPECT_EQ(C->Pixels(Name->Left() + Name->Width() - 4, 4), clNavy) << "the shape under the name";
     EXPECT_NE(C->Pixels(200, 100), clNavy) << "below the heading";

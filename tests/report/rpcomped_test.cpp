@@ -4,6 +4,7 @@
 #include "report/RpPrntr.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_F(CompEd, ShowsTheReportAndHoldsEveryPaperSorted)
     EXPECT_EQ(Names.size(), 28u);
     EXPECT_TRUE(std::is_sorted(Names.begin(), Names.end()));
     std::unique_ptr<TBitmap> Shot(Ed.GetFormImage());
-    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/report_settings.png");
+    Shot->SaveToFile(Artifact("report_settings.png"));
     // The heading: the caption on a navy shape with the picture at its end.
     TCanvas* C = Shot->Canvas();
     EXPECT_EQ(C->Pixels(350, 4), clNavy);

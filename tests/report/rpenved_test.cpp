@@ -9,6 +9,7 @@
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,7 @@ TEST_F(EnvironmentEditor, Screenshot)
     ProcessFor(150);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/report-environment-editor.png";
+    const std::string Name = Artifact("report-environment-editor.png");
     Image->SaveToFile(Name);
     EXPECT_GT(std::filesystem::file_size(Name), 1000u);
 }

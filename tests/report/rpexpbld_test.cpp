@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "report/RpExpr.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -463,7 +464,7 @@ TEST_F(ExpressionBuilder, MainPageScreenshot)
         std::unique_ptr<TBitmap> Image(B.GetFormImage());
         ASSERT_NE(Image, nullptr);
         EXPECT_EQ(Image->Width(), 378);
-        Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/report-expression-builder.png");
+        Image->SaveToFile(Artifact("report-expression-builder.png"));
         Find<TButton>(&B, "Cancel")->Click();
     };
     std::string Expression = "IF(ORDERS.QTY > 1, 'Many ' + ORDERS.CITY, COPY(ORDERS.CITY, 1, 3))";

@@ -13,6 +13,7 @@
 #include "report/RpReport.h"
 #include "tests/report/PreviewRig.h"
 #include "tests/support/Components.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -442,7 +443,7 @@ TEST_F(Background, HandlerPreviewsAndPrintsASavedFile)
         W->SelectPage(4);
         ProcessFor(150);
         std::unique_ptr<TBitmap> Image(W->GetFormImage());
-        const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/report-preview.png";
+        const std::string Name = Artifact("report-preview.png");
         Image->SaveToFile(Name);
         Shot = std::filesystem::file_size(Name) > 1000;
         EXPECT_EQ(Find<TStatusBar>(W, "StatusBar")->Panels()->Items(1)->Text(), "Page 4 of 5");

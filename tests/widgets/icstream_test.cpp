@@ -22,6 +22,7 @@
 #include "widgets/_IcFlash.h"
 #include "widgets/_IcScale.h"
 #include "widgets/_IcSignal.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -744,7 +745,7 @@ TEST_F(IcStream, EveryClassReadsBackWithItsPropertiesAndPixels)
 
         std::unique_ptr<TBitmap> Drawn(Original.GetFormImage());
         std::unique_ptr<TBitmap> DrawnBack(Copy.GetFormImage());
-        DrawnBack->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets-form-" + Row.Name + ".png");
+        DrawnBack->SaveToFile(Artifact("widgets-form-") + Row.Name + ".png");
         EXPECT_TRUE(Drawn->SameImage(*DrawnBack));
 
         // A second flash timer of the program says so and stays inert.

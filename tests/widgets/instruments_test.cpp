@@ -5,6 +5,7 @@
 
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST(InstrumentGallery, MetersInEverySectorAndLedsInEveryMode)
             L->SetChecked(false);
         }
     }
-    const std::string name = std::string(OZ_TEST_ARTIFACTS) + "/widgets_gallery_instruments.png";
+    const std::string name = Artifact("widgets_gallery_instruments.png");
     G.SaveToFile(name);
     EXPECT_TRUE(std::filesystem::exists(name));
 }

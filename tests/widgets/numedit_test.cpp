@@ -9,6 +9,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "tests/support/DragMouse.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -341,7 +342,7 @@ TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
     answers.Forms(mrOk, [&](TComponent*) {
         dlg.eNumber->SetText(std::string("42.5"));   // typed, no Enter
         std::unique_ptr<TBitmap> shot(dlg.GetFormImage());
-        shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets_numspin_typing.png");
+        shot->SaveToFile(Artifact("widgets_numspin_typing.png"));
     });
     double n = 1;
     EXPECT_TRUE(dlg.Execute(n));
@@ -394,7 +395,7 @@ TEST(NumSpinLook, TheTextEndsLeftOfTheButtons)
     e->SetValue(88888888888.0);
     ASSERT_EQ(e->Text(), "88888888888");
     std::unique_ptr<TBitmap> shown(form.GetFormImage());
-    shown->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets_numspin_long_text.png");
+    shown->SaveToFile(Artifact("widgets_numspin_long_text.png"));
 
     // What lies under the buttons shows with them out of the way.
     e->Button()->SetVisible(false);

@@ -13,6 +13,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "workbench/About.h"
+#include "tests/support/Artifacts.h"
 
 #include <atomic>
 #include <mutex>
@@ -360,7 +361,7 @@ TEST(Screenshot, MainWindowConnected)
     std::unique_ptr<TBitmap> Image(R.Form->GetFormImage());
     ASSERT_TRUE(Image);
     EXPECT_EQ(Image->Width(), R.Form->ClientWidth());
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-main-window.png";
+    const std::string Name = Artifact("workbench-main-window.png");
     Image->SaveToFile(Name);
     EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
 }

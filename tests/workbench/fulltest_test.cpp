@@ -15,6 +15,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <filesystem>
 
@@ -299,7 +300,7 @@ TEST(FullTest, PageFilledByTheAnalyzer)
         EXPECT_NE(Text(F, L).substr(0, 5), "-----") << L;
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-full-test-page.png";
+    const std::string Name = Artifact("workbench-full-test-page.png");
     Image->SaveToFile(Name);
     EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
 }

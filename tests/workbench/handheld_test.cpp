@@ -19,6 +19,7 @@
 #include "workbench/Zrmobilefilerecord.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
+#include "tests/support/Artifacts.h"
 
 #include <chrono>
 #include <cmath>
@@ -461,7 +462,7 @@ TEST(HandheldImport, LabelsShowTheStoredStatistics)
     ProcessFor(100);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-handheld-import.png");
+    Image->SaveToFile(Artifact("workbench-handheld-import.png"));
 }
 
 // After the import the Full Test page's list and its detailed view tell the

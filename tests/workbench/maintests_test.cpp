@@ -19,6 +19,7 @@
 #include "widgets/IcNumEdit.h"
 #include "workbench/LeakTestDialog.h"
 #include "workbench/TrendTestSettings.h"
+#include "tests/support/Artifacts.h"
 
 #include <filesystem>
 #include <memory>
@@ -103,7 +104,7 @@ void SaveForm(TMainForm& F, const std::string& File)
     ProcessFor(150);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/" + File;
+    const std::string Name = Artifact(File);
     Image->SaveToFile(Name);
     EXPECT_GT(std::filesystem::file_size(Name), 1000u);
 }

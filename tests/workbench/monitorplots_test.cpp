@@ -10,6 +10,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
 #include "reports/Reportfunctions.h"
+#include "tests/support/Artifacts.h"
 
 #include <chrono>
 #include <ctime>
@@ -444,7 +445,7 @@ void SavePage(TMainForm& F, TTabSheet* Page, const std::string& File)
     ProcessFor(150);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/" + File;
+    const std::string Name = Artifact(File);
     Image->SaveToFile(Name);
     EXPECT_GT(std::filesystem::file_size(Name), 1000u);
 }

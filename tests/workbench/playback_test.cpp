@@ -15,6 +15,7 @@
 #include "platform/ImgList.h"
 #include "platform/Timer.h"
 #include "tools/analyzer-sim/SimScripts.h"
+#include "tests/support/Artifacts.h"
 
 #include <map>
 #include <set>
@@ -191,7 +192,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ProcessFor(150);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-playback.png";
+    const std::string Name = Artifact("workbench-playback.png");
     Image->SaveToFile(Name);
     EXPECT_GT(std::filesystem::file_size(Name), 1000u);
 }
@@ -290,7 +291,6 @@ TEST(Playback, EachRecordTypeReachesItsLinesCallbacksAndDecoders)
 }
 
 namespace {
-
 
 // '!' 'T' 'J' 'I' 'H', five waves, then two '!' 'T' blocks of five waves:
 // markers at 0, 10 and 17, 24 records.

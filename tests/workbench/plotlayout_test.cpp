@@ -16,6 +16,7 @@
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <gmock/gmock.h>
 
@@ -160,7 +161,7 @@ TEST(PlotLayout, MaximizeAndRestoreOnePlot)
     ProcessFor(30);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-maximized-monitor-plot.png";
+    const std::string Name = Artifact("workbench-maximized-monitor-plot.png");
     Image->SaveToFile(Name);
     EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
     SetPageArea(F, 600, 303);
@@ -509,10 +510,10 @@ TEST(UnitsAndScales, LitresLabelTheLoopsVolumeAxis)
     EXPECT_THAT(Labels, ::testing::Contains("0.5"));
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-loops-litres-640x480.png");
+    Image->SaveToFile(Artifact("workbench-loops-litres-640x480.png"));
     F.SetBounds(10, 10, 1024, 700);
     ProcessFor(100);
     Image.reset(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-loops-litres-1024x700.png");
+    Image->SaveToFile(Artifact("workbench-loops-litres-1024x700.png"));
 }

@@ -19,6 +19,7 @@
 #include "reports/BasicTextReport.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Artifacts.h"
 
 #include <chrono>
 #include <functional>
@@ -28,11 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::string Artifact(const std::string& Name)
-{
-    return std::string(OZ_TEST_ARTIFACTS) + "/" + Name;
-}
 
 // Answers the printer set-up dialog: a PDF file, Cancel, or a failure;
 // During, when set, runs while the dialog is open.

@@ -15,6 +15,7 @@
 #include "platform/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/SyrCalDialog.h"
+#include "tests/support/Artifacts.h"
 
 #include <functional>
 
@@ -109,7 +110,7 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
         ProcessFor(150);
         std::unique_ptr<TBitmap> Image(Form->GetFormImage());
         if (Image)
-            Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-syringe-calibration.png");
+            Image->SaveToFile(Artifact("workbench-syringe-calibration.png"));
         Form->Hide();
         return mrOk;
     });
@@ -364,7 +365,7 @@ TEST(SyringeDialog, PagesShowAllTheirRows)
                         EXPECT_EQ(Find<TLabel>(Form, Row)->Caption(), "----- (-----)") << Row;
                     std::unique_ptr<TBitmap> Image(Form->GetFormImage());
                     ASSERT_TRUE(Image);
-                    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-syringe-verification.png");
+                    Image->SaveToFile(Artifact("workbench-syringe-verification.png"));
                 }
                 Form->Hide();
             });
