@@ -282,9 +282,5 @@ TEST_F(EnvironmentEditor, Screenshot)
     TRpEnvironmentEditor F(nullptr, Functions, true);
     F.Show();
     ProcessFor(150);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = Artifact("report-environment-editor.png");
-    Image->SaveToFile(Name);
-    EXPECT_GT(std::filesystem::file_size(Name), 1000u);
+    EXPECT_GT(SaveFormPicture(F, "report-environment-editor.png"), 1000u);
 }

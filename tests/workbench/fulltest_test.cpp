@@ -298,9 +298,5 @@ TEST(FullTest, PageFilledByTheAnalyzer)
     ProcessFor(100);
     for (const char* L : {"lblTV", "lblMV", "lblPIP", "lblRR", "lblOxy", "lblTemp"})
         EXPECT_NE(Text(F, L).substr(0, 5), "-----") << L;
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = Artifact("workbench-full-test-page.png");
-    Image->SaveToFile(Name);
-    EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
+    EXPECT_GT(SaveFormPicture(F, "workbench-full-test-page.png"), 1000u);
 }

@@ -190,11 +190,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     EXPECT_NE(Events.find("Time Stamp"), std::string::npos) << Events;
 
     ProcessFor(150);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = Artifact("workbench-playback.png");
-    Image->SaveToFile(Name);
-    EXPECT_GT(std::filesystem::file_size(Name), 1000u);
+    EXPECT_GT(SaveFormPicture(F, "workbench-playback.png"), 1000u);
 }
 
 // Each record type, played from a hand-built file.

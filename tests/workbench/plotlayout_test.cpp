@@ -159,11 +159,7 @@ TEST(PlotLayout, MaximizeAndRestoreOnePlot)
     // Past the first wrap, so the axis is scaled to the signal.
     P.Samples(0, 1900);
     ProcessFor(30);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = Artifact("workbench-maximized-monitor-plot.png");
-    Image->SaveToFile(Name);
-    EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
+    EXPECT_GT(SaveFormPicture(F, "workbench-maximized-monitor-plot.png"), 1000u);
     SetPageArea(F, 600, 303);
 
     Find<TButton>(&F, "btnMonitor2Max")->Click();
