@@ -1,6 +1,6 @@
 // Flow linearization tables between the simulator's registers and ".zrb"
 // files.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
 #include "analyzer/Flowtables.h"
 #include "tests/support/Artifacts.h"

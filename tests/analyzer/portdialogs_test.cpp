@@ -1,7 +1,7 @@
 // The port selection and search dialogs, against the simulator.
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
 #include "platform/StdCtrls.h"
 #include "tests/support/DialogAnswers.h"

@@ -3,7 +3,7 @@
 // frame that arrives ends the wait for it at once, also a wait that runs
 // inside the data-available handler. Against the simulator on a
 // pseudo-terminal.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 #include "tests/support/ThreadSleeps.h"
 
 #include <gtest/gtest.h>

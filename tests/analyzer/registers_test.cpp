@@ -1,6 +1,6 @@
 // Registers, memory, version, serial numbers and the printout header,
 // against the simulator.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
 #include "platform/Forms.h"
 #include "tests/support/DialogAnswers.h"

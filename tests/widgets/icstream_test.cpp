@@ -12,7 +12,7 @@
 #include "platform/Menus.h"
 #include "platform/Streams.h"
 #include "tests/support/DialogAnswers.h"
-#include "tests/widgets/TestMeters.h"
+#include "tests/support/TestMeters.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/IcNumEdit.h"
 #include "widgets/_IcClass.h"

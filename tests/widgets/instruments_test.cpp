@@ -1,7 +1,7 @@
 // Instruments built on the bases: a round meter and a bar meter follow
 // their value and sector on screen, LEDs show their state; a gallery of
 // them for people to look at.
-#include "tests/widgets/TestMeters.h"
+#include "tests/support/TestMeters.h"
 
 #include "platform/Application.h"
 #include "platform/Graphics.h"
