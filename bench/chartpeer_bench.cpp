@@ -8,6 +8,7 @@
 // and one replot of theirs back to back; "ratio" is the median of the
 // ratios of the pairs, "allocs/repaint" the heap allocations of ours.
 #include "AllocationCount.h"
+#include "PlotPeers.h"
 #include "SideBySide.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
@@ -49,18 +50,9 @@ TChartSeries* NewSeries(TKind Kind, TComponent* Owner)
     return nullptr;
 }
 
-struct TOurs {
-    TOurs(TKind Kind, int Count)
+struct TOurs : TOurChart {
+    TOurs(TKind Kind, int Count) : TOurChart(Width, Height)
     {
-        EnsureApplication();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, Width + 20, Height + 20);
-        Chart = new TChart(Form.get());
-        Chart->SetParent(Form.get());
-        Chart->SetBounds(0, 0, Width, Height);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
-        Chart->Title()->SetVisible(false);
         TChartSeries* S = NewSeries(Kind, Form.get());
         S->SetSeriesColor(clRed);
         for (int i = 0; i < Count; ++i)
@@ -68,22 +60,11 @@ struct TOurs {
         Chart->AddSeries(S);
         Repaint();
     }
-    void Repaint()
-    {
-        Chart->Invalidate();
-        Chart->Draw();
-    }
-    std::unique_ptr<TForm> Form;
-    TChart* Chart = nullptr;
 };
 
-struct TTheirs {
-    TTheirs(TKind Kind, int Count)
+struct TTheirs : TPeerPlot {
+    TTheirs(TKind Kind, int Count) : TPeerPlot(Width, Height)
     {
-        EnsureApplication();
-        Plot.resize(Width, Height);
-        Plot.setViewport(QRect(0, 0, Width, Height));
-        Plot.setNotAntialiasedElements(QCP::aeAll);
         QCPGraph* G = Plot.addGraph();
         G->setPen(QPen(Qt::red));
         if (Kind == kArea)
@@ -102,9 +83,6 @@ struct TTheirs {
         Plot.rescaleAxes();
         Replot();
     }
-    // Every layer drawn again into the plot's pixmap buffers.
-    void Replot() { Plot.replot(QCustomPlot::rpImmediateRefresh); }
-    QCustomPlot Plot;
 };
 
 

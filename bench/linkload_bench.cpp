@@ -14,30 +14,19 @@
 #include "platform/Application.h"
 #include "platform/SerialPorts.h"
 #include "platform/Timer.h"
+#include "tests/support/NullMainWindow.h"
+#include "tests/support/ThreadSleeps.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int SecondsPerCase = 3;
-
-// How often this thread went to sleep (and was woken again).
-long Sleeps()
-{
-    std::ifstream In("/proc/thread-self/status");
-    const std::string Key = "voluntary_ctxt_switches:";
-    std::string Line;
-    while (std::getline(In, Line))
-        if (Line.rfind(Key, 0) == 0)
-            return std::stol(Line.substr(Key.size()));
-    return 0;
-}
 
 double ThreadCpuSeconds()
 {
@@ -54,27 +43,10 @@ double WallSeconds()
 }
 
 // A main window that counts the samples and drops the rest.
-class CountingWindow : public TMainFormLink {
+class CountingWindow : public NullMainWindow {
 public:
     long Samples = 0;
-    TDeviceKind DeviceKind() const override { return dkAnalyzer; }
-    void ShowDeviceVersion(const std::string&) override {}
-    void RecordMessage(int, uint8_t, const uint8_t*) override {}
     void NewWaveformSample(TWaveformSample) override { ++Samples; }
-    void NewParameters(TParameterStruct) override {}
-    void ConfigureForDevice(int, const std::string&) override {}
-    void SetDeviceKind(uint8_t) override {}
-    void SetCorrectionMode(int) override {}
-    void SetInspGas(TGasProperties) override {}
-    void SetExpGas(TGasProperties) override {}
-    void SetAmbientTemp(float) override {}
-    void SetGasType(int) override {}
-    void SetBreathThreshold(float) override {}
-    void ShowBreathDetectMode(int) override {}
-    void ShowZeroMode(int) override {}
-    void ShowSerialMode(int) override {}
-    void ShowFlowPort(int) override {}
-    void StatusReceived(uint8_t) override {}
 };
 
 enum class Situation { SilentWait, StreamInLoop, StreamInWait };
@@ -115,7 +87,7 @@ void BM_LinkLoad(benchmark::State& State, Situation What)
     double Cpu = 0, Wall = 0;
     long Woken = 0, Samples = 0;
     for (auto _ : State) {
-        const long SleepsBefore = Sleeps();
+        const long SleepsBefore = ThreadSleeps();
         const long SamplesBefore = Window.Samples;
         const double CpuBefore = ThreadCpuSeconds();
         const double WallBefore = WallSeconds();
@@ -133,7 +105,7 @@ void BM_LinkLoad(benchmark::State& State, Situation What)
         }
         Cpu += ThreadCpuSeconds() - CpuBefore;
         Wall += WallSeconds() - WallBefore;
-        Woken += Sleeps() - SleepsBefore;
+        Woken += ThreadSleeps() - SleepsBefore;
         Samples += Window.Samples - SamplesBefore;
     }
     State.counters["cpu_pct"] = 100.0 * Cpu / Wall;

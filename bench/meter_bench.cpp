@@ -7,7 +7,7 @@
 #include "bench/AllocationCount.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
-#include "tests/widgets/TestMeters.h"
+#include "tests/support/TestMeters.h"
 
 #include <benchmark/benchmark.h>
 

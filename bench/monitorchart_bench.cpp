@@ -4,6 +4,7 @@
 // other, so that the ratio of the two sums is what machine noise does not
 // move. The chart: 800 x 250, two line series of 1,500 points over 30 s,
 // axis titles "Seconds" and "LPM", 0..30 and -100..100, no antialiasing.
+#include "PlotPeers.h"
 #include "SideBySide.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
@@ -27,18 +28,9 @@ constexpr double Span = 30;
 double Flow(int i) { return 100 * std::sin(i * Span / Points * 2.1); }
 double Pressure(int i) { return 60 * std::cos(i * Span / Points * 1.3); }
 
-struct TOurs {
-    explicit TOurs(double BottomStep)
+struct TOurs : TOurChart {
+    explicit TOurs(double BottomStep) : TOurChart(800, 250)
     {
-        EnsureApplication();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 820, 270);
-        Chart = new TChart(Form.get());
-        Chart->SetParent(Form.get());
-        Chart->SetBounds(0, 0, 800, 250);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
-        Chart->Title()->SetVisible(false);
         Chart->BottomAxis()->Title()->SetCaption("Seconds");
         Chart->LeftAxis()->Title()->SetCaption("LPM");
         Chart->BottomAxis()->SetMinMax(0, Span);
@@ -54,22 +46,11 @@ struct TOurs {
         }
         Repaint();
     }
-    void Repaint()
-    {
-        Chart->Invalidate();
-        Chart->Draw();
-    }
-    std::unique_ptr<TForm> Form;
-    TChart* Chart = nullptr;
 };
 
-struct TTheirs {
-    explicit TTheirs(double BottomStep)
+struct TTheirs : TPeerPlot {
+    explicit TTheirs(double BottomStep) : TPeerPlot(800, 250)
     {
-        EnsureApplication();
-        Plot.resize(800, 250);
-        Plot.setViewport(QRect(0, 0, 800, 250));
-        Plot.setNotAntialiasedElements(QCP::aeAll);
         for (int s = 0; s < 2; ++s) {
             QCPGraph* G = Plot.addGraph();
             G->setPen(QPen(s == 0 ? Qt::red : Qt::blue));
@@ -94,9 +75,6 @@ struct TTheirs {
         Plot.yAxis->setRange(-100, 100);
         Replot();
     }
-    // Every layer drawn again into the plot's pixmap buffers.
-    void Replot() { Plot.replot(QCustomPlot::rpImmediateRefresh); }
-    QCustomPlot Plot;
 };
 
 

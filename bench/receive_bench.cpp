@@ -4,6 +4,7 @@
 // must cost well under a microsecond and allocate nothing.
 #include "analyzer/Serialfunctions.h"
 #include "bench/AllocationCount.h"
+#include "tests/support/NullMainWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,32 +29,15 @@ public:
 };
 
 // A main window that keeps the last sample and nothing else.
-class SinkWindow : public TMainFormLink {
+class SinkWindow : public NullMainWindow {
 public:
     TWaveformSample Last;
     long Samples = 0;
-    TDeviceKind DeviceKind() const override { return dkAnalyzer; }
-    void ShowDeviceVersion(const std::string&) override {}
-    void RecordMessage(int, uint8_t, const uint8_t*) override {}
     void NewWaveformSample(TWaveformSample S) override
     {
         Last = S;
         ++Samples;
     }
-    void NewParameters(TParameterStruct) override {}
-    void ConfigureForDevice(int, const std::string&) override {}
-    void SetDeviceKind(uint8_t) override {}
-    void SetCorrectionMode(int) override {}
-    void SetInspGas(TGasProperties) override {}
-    void SetExpGas(TGasProperties) override {}
-    void SetAmbientTemp(float) override {}
-    void SetGasType(int) override {}
-    void SetBreathThreshold(float) override {}
-    void ShowBreathDetectMode(int) override {}
-    void ShowZeroMode(int) override {}
-    void ShowSerialMode(int) override {}
-    void ShowFlowPort(int) override {}
-    void StatusReceived(uint8_t) override {}
 };
 
 // An extended waveform frame with every field set.

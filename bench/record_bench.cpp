@@ -9,11 +9,12 @@
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
+#include "platform/ActnList.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
-#include "tests/workbench/MainProbe.h"
+#include "tests/support/DialogAnswers.h"
 #include "workbench/AnnotateDialog.h"
+#include "workbench/Filefunctions.h"
 #include "workbench/Main.h"
 #include "workbench/RecordDialog.h"
 #include "workbench/TimedBreakDialog.h"
@@ -73,13 +74,11 @@ void BM_RecordWaveformFrame(benchmark::State& State)
     MainForm = Form.get();
     if (!dlgRecord)
         dlgRecord = new TdlgRecord(Application);
-    const TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& Rq, TDialogAnswer& An) {
-        An.ModalResult = mrOk;
-        An.FileName = FileName;
-        return true;
-    });
+    DialogAnswers Answers;
+    Answers.All(mrOk, FileName);
     static_cast<TBasicAction*>(Form->FindComponent("actnSaveFile"))->Execute();
-    if (!Probe(*Form).Recording()) {
+    auto* CloseFile = static_cast<TAction*>(Form->FindComponent("actnCloseFile"));
+    if (!CloseFile->Enabled()) {   // enabled while a recording runs
         State.SkipWithError("no recording");
         return;
     }
@@ -95,8 +94,11 @@ void BM_RecordWaveformFrame(benchmark::State& State)
     }
     const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
     const long Allocated = AllocationCount() - AllocationsBefore;
-    const int64_t Written = Probe(*Form).RecordedCount() - 5;
-    static_cast<TBasicAction*>(Form->FindComponent("actnCloseFile"))->Execute();
+    CloseFile->Execute();
+    // The file holds five heading records and the frames.
+    std::error_code Ec;
+    const auto Bytes = std::filesystem::file_size(FileName, Ec);
+    const int64_t Written = Ec ? -1 : static_cast<int64_t>(Bytes / TDataFileRecord::Size) - 5;
     if (Written != static_cast<int64_t>(State.iterations()))
         State.SkipWithError("a frame was not written");
 
@@ -111,10 +113,8 @@ void BM_RecordWaveformFrame(benchmark::State& State)
     State.counters["core_percent_at_150_per_s"] = Ours * 150 * 100;
     State.SetItemsProcessed(State.iterations());
 
-    SetDialogAnswerer(Old);
     MainForm = nullptr;
     Form.reset();
-    std::error_code Ec;
     std::filesystem::remove_all(Dir, Ec);
 }
 BENCHMARK(BM_RecordWaveformFrame)->Iterations(100000);

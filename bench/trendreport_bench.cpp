@@ -9,13 +9,13 @@
 // our file's size over that one's.
 #include "bench/AllocationCount.h"
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/Metafile.h"
 #include "platform/Printers.h"
 #include "report/RpReport.h"
 #include "report/dialogs/RpDialogs.h"
 #include "reports/BasicTextReport.h"
+#include "tests/support/DialogAnswers.h"
 #include "workbench/Trendtestfunctions.h"
 
 #include <benchmark/benchmark.h>
@@ -148,19 +148,12 @@ void BM_TrendReportThousandIncidents(benchmark::State& State)
         rptBasicText = new TrptBasicText(Application);
     const std::string Pdf = (std::filesystem::temp_directory_path() / "oz-trend-bench.pdf").string();
     Printer()->SetFileName(Pdf);
-    const TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::Print)
-            return false;
-        if (auto* D = dynamic_cast<TPrintDialog*>(Q.Dialog)) {
-            D->SetPrintToFile(true);
-            D->SetFileName(Pdf);
-        }
-        A.ModalResult = mrOk;
-        return true;
-    });
-    for (auto _ : State)
-        rptBasicText->PrintTrendReport(false, "Trend bench", "123456", T);
-    SetDialogAnswerer(Old);
+    {
+        DialogAnswers Answers;
+        Answers.PrintToFile(Pdf);
+        for (auto _ : State)
+            rptBasicText->PrintTrendReport(false, "Trend bench", "123456", T);
+    }
     Printer()->SetFileName("");
     const auto OurBytes = std::filesystem::file_size(Pdf);
     State.counters["pdf_bytes"] = static_cast<double>(OurBytes);

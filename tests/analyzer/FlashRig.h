@@ -7,11 +7,11 @@
 #include "analyzer/Serialfunctions.h"
 #include "platform/ApdComPort.h"
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/Forms.h"
 #include "platform/SerialPorts.h"
 #include "platform/SysUtils.h"
 #include "platform/Timer.h"
+#include "tests/support/DialogAnswers.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -116,14 +116,7 @@ class FlashRig : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FOldAnswerer = SetDialogAnswerer([this](const TDialogRequest& Request, TDialogAnswer& Answer) {
-            if (Request.Kind == TDialogKind::MessageBox) {
-                Messages.push_back(Request.Text);
-                Answer.ModalResult = mrOk;
-                return true;
-            }
-            return OnDialog && OnDialog(Request, Answer);
-        });
+        Dialogs.Messages(mrOk);
         ASSERT_TRUE(Sim.Start());
         Port.SetComNumber(DeviceToPortNumber(Sim.SlavePath()));
         Port.SetBaud(38400);
@@ -156,7 +149,6 @@ protected:
         Port.OnTriggerAvail = nullptr;
         Port.SetOpen(false);
         Sim.Stop();
-        SetDialogAnswerer(FOldAnswerer);
     }
 
     // The text and code files in Dir; the files the boot loader should have
@@ -186,12 +178,8 @@ protected:
     // True once the load has started sending records (what the load's
     // monitor shows).
     std::function<bool()> Sending;
-    std::vector<std::string> Messages;
-    std::function<bool(const TDialogRequest&, TDialogAnswer&)> OnDialog;
+    DialogAnswers Dialogs;   // message boxes with OK, and what a test adds
     TempDir Dir;
     std::string TextPath, CodePath;
     std::vector<Bytes> Expected;
-
-private:
-    TDialogAnswerer FOldAnswerer;
 };

@@ -1,5 +1,5 @@
 // The setting commands and the connect probe, against the simulator.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
 #include <cmath>
 #include <functional>

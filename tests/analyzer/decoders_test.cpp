@@ -1,6 +1,6 @@
 // The analyzer's value formats and the waveform and breath-parameter frames.
 #include "analyzer/Devicevalues.h"
-#include "tests/analyzer/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 #include <gtest/gtest.h>
 

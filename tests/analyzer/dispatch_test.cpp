@@ -1,6 +1,6 @@
 // What each received frame does: callbacks, reply slots, log lines, and the
 // connect reply with its nested version query.
-#include "tests/analyzer/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The handheld directory replies and the download of one file.
 #include "analyzer/Zrmobfileinfo.h"
-#include "tests/analyzer/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ protected:
         Sending = [this] { return Dialog && Status().rfind("Flashing", 0) == 0; };
         WriteFiles(MakeHexFile(3, 1), MakeHexFile(5, 2));
         // The open dialog gets the next file of Choices.
-        OnDialog = [this](const TDialogRequest& R, TDialogAnswer& A) {
+        Dialogs.On([this](const TDialogRequest& R, TDialogAnswer& A) {
             if (R.Kind == TDialogKind::OpenFile) {
                 Filters.push_back(R.Filter);
                 A.FileName = Choices.empty() ? "" : Choices.front();
@@ -31,7 +31,7 @@ protected:
                 return true;
             }
             return false;
-        };
+        });
     }
     void TearDown() override
     {
@@ -130,7 +130,7 @@ TEST_F(FlashDialog, RunsTheLoadShowsTheTimeAndClosesWhenDone)
     EXPECT_EQ(Caption("lblLines"), "10 10");
     EXPECT_EQ(Caption("lblNacks"), "0");
     EXPECT_EQ(Sim.BootLoader().Records(), Expected);
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Dialogs.MessageTexts().empty());
 }
 
 TEST_F(FlashDialog, AFailedLoadShowsInTheStatusAndInAMessageBox)
@@ -149,6 +149,6 @@ TEST_F(FlashDialog, AFailedLoadShowsInTheStatusAndInAMessageBox)
     EXPECT_TRUE(Dialog->Execute());
 
     EXPECT_EQ(Status(), "Flash Load Failed");
-    EXPECT_EQ(Messages, std::vector<std::string>{"Flash File " + CodePath + ", line 5: checksum error."});
+    EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{"Flash File " + CodePath + ", line 5: checksum error."});
     EXPECT_TRUE(Sim.Received().empty());
 }

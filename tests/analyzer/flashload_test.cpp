@@ -68,7 +68,7 @@ TEST_F(FlashLoad, SendsBothFilesByteForByteAfterWakeUpAndErase)
     EXPECT_EQ(Monitor.Max, 31);
     EXPECT_EQ(Monitor.Position, 31);
     EXPECT_TRUE(Monitor.Failures.empty());
-    EXPECT_TRUE(Messages.empty());  // the link itself shows nothing
+    EXPECT_TRUE(Dialogs.MessageTexts().empty());  // the link itself shows nothing
 }
 
 TEST_F(FlashLoad, RecordNakedTwiceIsResentAndTheLoadSucceeds)

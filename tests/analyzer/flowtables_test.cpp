@@ -1,8 +1,9 @@
 // Flow linearization tables between the simulator's registers and ".zrb"
 // files.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
 #include "analyzer/Flowtables.h"
+#include "tests/support/Artifacts.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,7 @@ std::vector<uint16_t> WriteOrder(const TableLayout& T)
 
 std::string TempPath(const std::string& Name)
 {
-    const auto Dir = std::filesystem::path(OZ_TEST_ARTIFACTS) / "flowtables";
+    const auto Dir = std::filesystem::path(Artifact("flowtables"));
     std::filesystem::create_directories(Dir);
     return (Dir / Name).string();
 }

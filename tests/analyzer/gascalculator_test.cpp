@@ -5,12 +5,13 @@
 
 #include "platform/Application.h"
 #include "platform/ComCtrls.h"
-#include "platform/DialogHook.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +36,13 @@ protected:
 
     bool Run(std::function<int(int Round)> Act, float Baro = 760)
     {
-        Runs = 0;
-        Boxes.clear();
-        TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind == TDialogKind::MessageBox) {
-                Boxes.push_back(R.Text);
-                A.ModalResult = mrOk;
-                return true;
-            }
-            if (R.Kind != TDialogKind::ModalForm)
-                return false;
-            A.ModalResult = Act(Runs++);
-            return true;
-        });
-        const bool Ok = Dlg->Execute(Baro);
-        SetDialogAnswerer(Old);
-        return Ok;
+        Answers.Reset();
+        Answers.Messages(mrOk).Forms([this, Act](TComponent*) { return Act(Runs()); });
+        return Dlg->Execute(Baro);
     }
+    // The calculator's runs and the message boxes of the last Run.
+    int Runs() const { return Answers.Count(TDialogKind::ModalForm); }
+    std::vector<std::string> Boxes() const { return Answers.MessageTexts(); }
 
     TIcNumSpin* Spin(const std::string& Name) { return Find<TIcNumSpin>(Name); }
     TLabel* Label(const std::string& Name) { return Find<TLabel>(Name); }
@@ -66,12 +57,11 @@ protected:
     void Screenshot(const std::string& File)
     {
         std::unique_ptr<TBitmap> Shot(Dlg->GetFormImage());
-        Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + File);
+        Shot->SaveToFile(Artifact(File));
     }
 
     std::unique_ptr<TdlgGasCalculator> Dlg;
-    int Runs = 0;
-    std::vector<std::string> Boxes;
+    DialogAnswers Answers;
 };
 
 TEST_F(Calculator, PresetsGiveTheMixturesWorkedOutByHand)
@@ -100,7 +90,7 @@ TEST_F(Calculator, PresetsGiveTheMixturesWorkedOutByHand)
                 Screenshot("analyzer_gascalculator_respiration.png");
             return mrOk;
         }));
-        EXPECT_TRUE(Boxes.empty());
+        EXPECT_TRUE(Boxes().empty());
         EXPECT_FLOAT_EQ(Dlg->InspResult().Temperature, 295.15f);
         EXPECT_FLOAT_EQ(Dlg->ExpResult().Temperature, C.ExpKelvin);
         EXPECT_FLOAT_EQ(Dlg->ExpResult().RelHumidity, C.ExpRH);
@@ -120,7 +110,7 @@ TEST_F(Calculator, PresetOverAnotherBalanceShowsNoErrorHalfWay)
         Pick("eSettings", 2);   // "Respiration": balance back to N2
         return mrOk;
     }));
-    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Dlg->BalanceGas(), gcN2);
     EXPECT_NEAR(Spin("eInspN2")->Value(), 79.07, 1e-4);
     EXPECT_EQ(Spin("eInspCO2")->Value(), 0);
@@ -146,7 +136,7 @@ TEST_F(Calculator, BalanceMovesToAnotherGas)
     EXPECT_FALSE(Spin("eExpO2")->Enabled());
     EXPECT_NEAR(Spin("eInspO2")->Value(), 80, 1e-6);
     EXPECT_NEAR(Spin("eExpO2")->Value(), 35, 1e-6);
-    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Calculator, SumsOver100AreRefused)
@@ -157,38 +147,38 @@ TEST_F(Calculator, SumsOver100AreRefused)
         if (Round == 0) {
             Spin("eInspO2")->SetValue(60);
             Spin("eInspCO2")->SetValue(50);
-            EXPECT_EQ(Boxes.size(), 1u);
+            EXPECT_EQ(Boxes().size(), 1u);
             EXPECT_EQ(Spin("eInspN2")->Value(), 0);
             EXPECT_EQ(Spin("eInspCO2")->Value(), 50);
             return mrOk;
         }
         if (Round == 1) {
-            EXPECT_EQ(Boxes.size(), 2u) << "OK refused with one box";
+            EXPECT_EQ(Boxes().size(), 2u) << "OK refused with one box";
             Spin("eInspCO2")->SetText(std::string("70"));   // typed: committing it tells of it
             return mrOk;
         }
-        EXPECT_EQ(Boxes.size(), 3u) << "one box for the typed sum, not two";
+        EXPECT_EQ(Boxes().size(), 3u) << "one box for the typed sum, not two";
         Spin("eInspCO2")->SetValue(10);
         Spin("eExpO2")->SetValue(60);
         Spin("eExpCO2")->SetValue(50);
-        EXPECT_EQ(Boxes.size(), 4u);
+        EXPECT_EQ(Boxes().size(), 4u);
         Spin("eInspCO2")->SetValue(50);   // both sides over: a box for each
-        EXPECT_EQ(Boxes.size(), 6u);
+        EXPECT_EQ(Boxes().size(), 6u);
         return mrCancel;
     }));
-    EXPECT_EQ(Runs, 3);
-    for (const std::string& Text : Boxes)
+    EXPECT_EQ(Runs(), 3);
+    for (const std::string& Text : Boxes())
         EXPECT_EQ(Text, PercentError);
 
     // Opened again with both sides over 100: one box for each side.
     ASSERT_TRUE(Run([&](int) {
-        EXPECT_EQ(Boxes.size(), 2u);
+        EXPECT_EQ(Boxes().size(), 2u);
         Spin("eInspCO2")->SetValue(10);
         Spin("eExpCO2")->SetValue(10);
         return mrOk;
     }));
-    EXPECT_EQ(Boxes.size(), 3u) << "mending one side still tells of the other";
-    EXPECT_EQ(Runs, 1);
+    EXPECT_EQ(Boxes().size(), 3u) << "mending one side still tells of the other";
+    EXPECT_EQ(Runs(), 1);
     EXPECT_NEAR(Spin("eInspN2")->Value(), 30, 1e-6);
     EXPECT_NEAR(Spin("eExpN2")->Value(), 30, 1e-6);
     EXPECT_EQ(Dlg->InspResult().MolWeight, Dlg->MixMolWeight(0));
@@ -223,7 +213,7 @@ TEST_F(Calculator, CustomGasComesAndGoes)
         EXPECT_EQ(Shown("eInspMW"), "28.00");
         return mrOk;
     }));
-    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Calculator, CustomBalanceGasSetToNoneFallsBackToN2)
@@ -246,7 +236,7 @@ TEST_F(Calculator, CustomBalanceGasSetToNoneFallsBackToN2)
     EXPECT_FALSE(Spin("eInspN2")->Enabled());
     EXPECT_EQ(Spin("eInspUG2")->Value(), 0);
     EXPECT_NEAR(Spin("eInspN2")->Value(), 79, 1e-6);
-    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Calculator, CancelKeepsTheResults)

@@ -5,11 +5,12 @@
 #include "analyzer/dialogs/BasicGasSettings.h"
 
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +19,6 @@
 #include <string>
 
 namespace {
-
-// Answers the dialog's modal run: Act drives its controls, the result closes it.
-class ModalAnswer {
-public:
-    ModalAnswer(std::function<void()> Act, int Result)
-    {
-        FOld = SetDialogAnswerer([this, Act, Result](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind != TDialogKind::ModalForm)
-                return false;
-            ++Runs;
-            if (Act)
-                Act();
-            A.ModalResult = Result;
-            return true;
-        });
-    }
-    ~ModalAnswer() { SetDialogAnswerer(FOld); }
-    ModalAnswer(const ModalAnswer&) = delete;
-    ModalAnswer& operator=(const ModalAnswer&) = delete;
-    int Runs = 0;
-
-private:
-    TDialogAnswerer FOld;
-};
 
 struct BasicCase {
     int32_t GasTempK, AmbientK;
@@ -67,18 +44,17 @@ TEST(GasSettingsDialog, OkWithoutChangeReturnsWhatWasPassed)
         auto* eAmbTemp = Find<TIcNumSpin>(&Dlg, "eAmbTemp");
         auto* cbCorrMode = Find<TComboBox>(&Dlg, "cbCorrMode");
         auto* cbGasType = Find<TComboBox>(&Dlg, "cbGasType");
-        ModalAnswer Answer(
-            [&] {
+        DialogAnswers Answer;
+        Answer.Forms(mrOk, [&](TComponent*) {
                 EXPECT_EQ(eGasTemp->Value(), C.ShownGas);
                 EXPECT_EQ(eAmbTemp->Value(), C.ShownAmbient);
                 EXPECT_EQ(cbCorrMode->Items()->Strings(cbCorrMode->ItemIndex()), C.ShownMode);
                 EXPECT_EQ(cbGasType->Items()->Strings(cbGasType->ItemIndex()), "He Bal O2");
                 if (C.Mode == cmSTPD0) {
                     std::unique_ptr<TBitmap> Shot(Dlg.GetFormImage());
-                    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/analyzer_gassettings.png");
+                    Shot->SaveToFile(Artifact("analyzer_gassettings.png"));
                 }
-            },
-            mrOk);
+            });
         ASSERT_TRUE(Dlg.Execute(4, C.GasTempK, 45, C.AmbientK, C.Mode));
         EXPECT_EQ(Dlg.GasType(), 4);
         EXPECT_EQ(Dlg.GasTemp(), C.GasTempK);
@@ -92,15 +68,14 @@ TEST(GasSettingsDialog, ReturnsTheUsersChoiceOnOk)
 {
     EnsureApplication();
     TdlgGasSettings Dlg(nullptr);
-    ModalAnswer Answer(
-        [&] {
+    DialogAnswers Answer;
+    Answer.Forms(mrOk, [&](TComponent*) {
             Pick(Find<TComboBox>(&Dlg, "cbGasType"), 9);
             Pick(Find<TComboBox>(&Dlg, "cbCorrMode"), 1);   // "BTPS"
             Find<TIcNumSpin>(&Dlg, "eGasTemp")->SetText(std::string("40"));   // typed, not committed
             Find<TIcNumSpin>(&Dlg, "eRelHum")->SetValue(55.6);
             Find<TIcNumSpin>(&Dlg, "eAmbTemp")->SetValue(-2);
-        },
-        mrOk);
+        });
     ASSERT_TRUE(Dlg.Execute(0, 310, 40, 296, cmSTPD0));
     EXPECT_EQ(Dlg.GasType(), 9);
     EXPECT_EQ(Dlg.CorrectionMode(), 1);
@@ -113,7 +88,8 @@ TEST(GasSettingsDialog, GasTypeOutsideTheListIsKept)
 {
     EnsureApplication();
     TdlgGasSettings Dlg(nullptr);
-    ModalAnswer Answer([&] { EXPECT_EQ(Find<TComboBox>(&Dlg, "cbGasType")->ItemIndex(), -1); }, mrOk);
+    DialogAnswers Answer;
+    Answer.Forms(mrOk, [&](TComponent*) { EXPECT_EQ(Find<TComboBox>(&Dlg, "cbGasType")->ItemIndex(), -1); });
     ASSERT_TRUE(Dlg.Execute(12, 310, 40, 296, cmATP));
     EXPECT_EQ(Dlg.GasType(), 12);
 }
@@ -129,7 +105,8 @@ TEST(GasSettingsDialog, CancelAndAdvancedKeepThePassedValues)
     };
     const int Results[] = {mrCancel, 5};
     for (int Result : Results) {
-        ModalAnswer Answer([&] { Find<TIcNumSpin>(&Dlg, "eGasTemp")->SetValue(50); }, Result);
+        DialogAnswers Answer;
+        Answer.Forms(Result, [&](TComponent*) { Find<TIcNumSpin>(&Dlg, "eGasTemp")->SetValue(50); });
         EXPECT_FALSE(Dlg.Execute(2, 300, 30, 290, cmBTPS));
         EXPECT_EQ(Dlg.GasType(), 2);
         EXPECT_EQ(Dlg.GasTemp(), 300);
@@ -146,8 +123,8 @@ TEST(AdvancedGasSettingsDialog, RoundTripOfBothGasRecords)
     TdlgAdvGasSettings Dlg(nullptr);
     const TGasProperties Insp{310, 50, 184.6f, 28.96f};
     const TGasProperties Exp{296, 100, 181.2f, 28.82f};
-    ModalAnswer Answer(
-        [&] {
+    DialogAnswers Answer;
+    Answer.Forms(mrOk, [&](TComponent*) {
             EXPECT_EQ(Find<TIcNumSpin>(&Dlg, "eInspGasTemp")->Value(), 37);
             EXPECT_EQ(Find<TIcNumSpin>(&Dlg, "eExpGasTemp")->Value(), 23);
             EXPECT_EQ(Find<TIcNumSpin>(&Dlg, "eAmbTemp")->Value(), -5);
@@ -157,9 +134,8 @@ TEST(AdvancedGasSettingsDialog, RoundTripOfBothGasRecords)
             EXPECT_EQ(eCorrMode->Items()->Strings(eCorrMode->ItemIndex()), "STPD0");
             Pick(eCorrMode, 1);   // "BTPS"
             std::unique_ptr<TBitmap> Shot(Dlg.GetFormImage());
-            Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/analyzer_advgassettings.png");
-        },
-        mrOk);
+            Shot->SaveToFile(Artifact("analyzer_advgassettings.png"));
+        });
     ASSERT_TRUE(Dlg.Execute(Insp, Exp, 268, cmSTPD0));
     EXPECT_FLOAT_EQ(Dlg.InspGas().Temperature, 310.15f);
     EXPECT_FLOAT_EQ(Dlg.ExpGas().Temperature, 296.15f);
@@ -179,19 +155,19 @@ TEST(AdvancedGasSettingsDialog, TypedValuesCountAndCalculatorHandsOver)
     TdlgAdvGasSettings Dlg(nullptr);
     const TGasProperties Gas{300, 20, 180, 28};
     {
-        ModalAnswer Answer(
-            [&] {
+        DialogAnswers Answer;
+        Answer.Forms(mrOk, [&](TComponent*) {
                 Find<TIcNumSpin>(&Dlg, "eExpMW")->SetText(std::string("29.5"));
                 Find<TIcNumSpin>(&Dlg, "eInspGasTemp")->SetText(std::string("-3"));
-            },
-            mrOk);
+            });
         ASSERT_TRUE(Dlg.Execute(Gas, Gas, 300, cmATP));
         EXPECT_FLOAT_EQ(Dlg.ExpGas().MolWeight, 29.5f);
         EXPECT_FLOAT_EQ(Dlg.InspGas().Temperature, 270.15f);
     }
     int Calculator = 0;
     Dlg.actnGasCalculatorExecute = [&] { ++Calculator; };
-    ModalAnswer Answer([&] { Find<TIcNumSpin>(&Dlg, "eInspVisc")->SetValue(1); }, 5);
+    DialogAnswers Answer;
+    Answer.Forms(5, [&](TComponent*) { Find<TIcNumSpin>(&Dlg, "eInspVisc")->SetValue(1); });
     EXPECT_FALSE(Dlg.Execute(Gas, Gas, 300, cmATP));
     EXPECT_EQ(Calculator, 1);
     EXPECT_FLOAT_EQ(Dlg.InspGas().Viscosity, 180);

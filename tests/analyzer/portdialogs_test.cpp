@@ -1,10 +1,10 @@
 // The port selection and search dialogs, against the simulator.
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
-#include "platform/DialogHook.h"
 #include "platform/StdCtrls.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@ struct SelectAnswer {
     std::string Shown;
     std::string Typed;
     int Result = mrOk;
-    TDialogAnswerer Old;
+    DialogAnswers Dialogs;
 
     SelectAnswer()
     {
-        Old = SetDialogAnswerer([this](const TDialogRequest& R, TDialogAnswer& A) {
+        Dialogs.On([this](const TDialogRequest& R, TDialogAnswer& A) {
             auto* Form = dynamic_cast<TComponent*>(R.Dialog);
             auto* Combo = Form ? dynamic_cast<TComboBox*>(Form->FindComponent("PortList")) : nullptr;
             if (!Combo)
@@ -32,7 +32,6 @@ struct SelectAnswer {
             return true;
         });
     }
-    ~SelectAnswer() { SetDialogAnswerer(Old); }
 };
 
 int UnlistedPort()
@@ -167,14 +166,8 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
 {
     const int Missing = DeviceToPortNumber("/dev/ttyUSB98");
     const int DeadPort = DeviceToPortNumber(Dead.SlavePath());
-    std::vector<std::string> Told;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        if (R.Kind != TDialogKind::MessageBox)
-            return false;
-        Told.push_back(R.Text);
-        A.ModalResult = mrOk;
-        return true;
-    });
+    DialogAnswers Answers;
+    Answers.Messages(mrOk);
     Rig.Start();
     ASSERT_TRUE(Rig.Proto->ProbeConnection());
     Rig.Sim.ClearReceived();
@@ -188,6 +181,7 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
     EXPECT_EQ(Rig.Port.ComNumber(), Rig.SimPort());
     EXPECT_EQ(Rig.Port.Baud(), 38400);
     EXPECT_TRUE(Rig.Proto->ProbeConnection());
+    std::vector<std::string> Told = Answers.MessageTexts();
     ASSERT_EQ(Told.size(), 1u);
     EXPECT_EQ(Told[0], "No analyzer answered on the ports searched (" + Dead.SlavePath() + ", /dev/ttyUSB98, " +
                            Rig.Sim.SlavePath() + ").\n" + Rig.Sim.SlavePath() + " is in use again.");
@@ -196,7 +190,7 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
     Dlg.SetPortLister([&] { return std::vector<int32_t>{DeadPort}; });
     EXPECT_EQ(Dlg.Search(), TCommSearchResult::csNothingFound);
     EXPECT_FALSE(Rig.Port.Open());
+    Told = Answers.MessageTexts();
     ASSERT_EQ(Told.size(), 2u);
     EXPECT_EQ(Told[1], "No analyzer answered on the ports searched (" + Dead.SlavePath() + ").");
-    SetDialogAnswerer(Old);
 }

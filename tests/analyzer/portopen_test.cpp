@@ -1,5 +1,5 @@
 // Opening the serial port with its result codes, and the settings it keeps.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
 #include "tests/support/PtyPeer.h"
 

@@ -3,12 +3,12 @@
 // frame that arrives ends the wait for it at once, also a wait that runs
 // inside the data-available handler. Against the simulator on a
 // pseudo-terminal.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
+#include "tests/support/ThreadSleeps.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,19 +16,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How often this thread went to sleep (and so was woken again): the
-// kernel's count of its voluntary context switches; -1 when unknown.
-long Sleeps()
-{
-    std::ifstream In("/proc/thread-self/status");
-    const std::string Key = "voluntary_ctxt_switches:";
-    std::string Line;
-    while (std::getline(In, Line))
-        if (Line.rfind(Key, 0) == 0)
-            return std::stol(Line.substr(Key.size()));
-    return -1;
-}
 
 double SecondsSince(Clock::time_point Start)
 {
@@ -56,12 +43,12 @@ TEST(QuietWaits, ASilentAnalyzerHardlyWakesTheProgram)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
-        const long Before = Sleeps();
+        const long Before = ThreadSleeps();
         ASSERT_GE(Before, 0);
         const Clock::time_point Start = Clock::now();
         C.Wait();
         const double Seconds = SecondsSince(Start);
-        const long Woken = Sleeps() - Before;
+        const long Woken = ThreadSleeps() - Before;
         EXPECT_LT(static_cast<double>(Woken) / Seconds, 20.0) << Woken << " wake-ups in " << Seconds << " s";
     }
     EXPECT_EQ(R.Sim.AcksReceived(), 0);

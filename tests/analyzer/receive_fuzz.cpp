@@ -10,6 +10,7 @@
 // next chunk, as by the port's data, or, with the input used up, finds its
 // time over at once. Nothing sleeps in real time.
 #include "analyzer/Serialfunctions.h"
+#include "tests/support/NullMainWindow.h"
 
 #include <cstdlib>
 #include <vector>
@@ -88,30 +89,13 @@ public:
     }
 };
 
-class NullWindow : public TMainFormLink {
+class NullWindow : public NullMainWindow {
 public:
-    TDeviceKind Kind = dkAnalyzerOldFirmware;
-    TDeviceKind DeviceKind() const override { return Kind; }
-    void ShowDeviceVersion(const std::string&) override {}
-    void RecordMessage(int, uint8_t, const uint8_t*) override {}
-    void NewWaveformSample(TWaveformSample) override {}
-    void NewParameters(TParameterStruct) override {}
+    NullWindow() { Kind = dkAnalyzerOldFirmware; }
     void ConfigureForDevice(int Kind, const std::string&) override
     {
         this->Kind = Kind == 2 ? dkHandheld : dkAnalyzerOldFirmware;
     }
-    void SetDeviceKind(uint8_t K) override { Kind = static_cast<TDeviceKind>(K); }
-    void SetCorrectionMode(int) override {}
-    void SetInspGas(TGasProperties) override {}
-    void SetExpGas(TGasProperties) override {}
-    void SetAmbientTemp(float) override {}
-    void SetGasType(int) override {}
-    void SetBreathThreshold(float) override {}
-    void ShowBreathDetectMode(int) override {}
-    void ShowZeroMode(int) override {}
-    void ShowSerialMode(int) override {}
-    void ShowFlowPort(int) override {}
-    void StatusReceived(uint8_t) override {}
 };
 
 class NullDialog : public TFileDownloadLink {

@@ -1,9 +1,9 @@
 // Registers, memory, version, serial numbers and the printout header,
 // against the simulator.
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 
-#include "platform/DialogHook.h"
 #include "platform/Forms.h"
+#include "tests/support/DialogAnswers.h"
 
 TEST(Registers, WriteThenReadRoundTrips)
 {
@@ -129,11 +129,7 @@ TEST(Version, QueryShowsTheVersionOnlyWhenAsked)
         Rig.Sim.Device().Version[2] = 14;
     }
     Rig.Start();
-    ClearAnsweredDialogs();
-    auto Old = SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-        A.ModalResult = mrOk;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
     const auto Shows = [&Rig] {
         std::vector<std::string> Out;
         for (const std::string& C : Rig.Window.Calls)
@@ -146,16 +142,14 @@ TEST(Version, QueryShowsTheVersionOnlyWhenAsked)
     EXPECT_EQ(Rig.Proto->QueryVersion(true), "2.03.14");
     // The main window shows it; the link itself shows nothing.
     EXPECT_EQ(Shows(), std::vector<std::string>{"ShowDeviceVersion 2.03.14"});
-    EXPECT_TRUE(AnsweredDialogs().empty());
+    EXPECT_TRUE(Answers.Asked().empty());
     const auto Got = Rig.Got("V");
     ASSERT_EQ(Got.size(), 2u);
     EXPECT_EQ(Shown(Got[0].Payload), "P");
 
     // No answer: an empty text and nothing shown.
     Rig.Sim.SetSilent(true);
-    ClearAnsweredDialogs();
     Rig.Window.Calls.clear();
     EXPECT_EQ(Rig.Proto->QueryVersion(true), "");
     EXPECT_TRUE(Shows().empty());
-    SetDialogAnswerer(Old);
 }

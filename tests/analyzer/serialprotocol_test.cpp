@@ -1,6 +1,6 @@
 // The frame layer: receive ring, parser, ACK/NAK answers, sending with
 // resend, the waits and the log.
-#include "tests/analyzer/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Bench and handheld status frames: the values and the order of the setters.
-#include "tests/analyzer/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Forms.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -837,7 +838,7 @@ TEST(ChartPicture, TwoSeriesWithTitleLegendAndAxisTitles)
     F.AddSeries(clRed, Flow, "Flow");
     F.AddSeries(clBlue, Volume, "Volume");
     auto Image = F.Render();
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_two_series.png");
+    Image->SaveToFile(Artifact("chart_two_series.png"));
     EXPECT_EQ(F.Chart->Legend()->RowCount, 2);
     EXPECT_LT(F.Chart->Title()->ShapeBounds.Bottom, F.Chart->ChartRect.Top);
     EXPECT_LT(F.Chart->ChartRect.Right, F.Chart->Legend()->ShapeBounds.Left);
@@ -857,7 +858,7 @@ TEST(ChartPicture, ThreeDimensionalChartKeepsItsPlotInsideThePanel)
     F.AddSeries(clRed, {{0, 1}, {5, 4}, {10, 2}}, "Flow");
     F.AddSeries(clBlue, {{0, 3}, {5, 1}, {10, 4}}, "Volume");
     auto Image = F.Render();
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_3d.png");
+    Image->SaveToFile(Artifact("chart_3d.png"));
     const TRect R = F.Chart->ChartRect;
     EXPECT_GT(F.Chart->DepthWidth, 0);
     EXPECT_GT(R.Right - R.Left, 100);

@@ -6,9 +6,9 @@
 // reads writes text that reads back into a chart writing the same bytes.
 #include "chart/Chart.h"
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Streams.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/FormFuzz.h"
 
 #include <cstdint>
@@ -24,10 +24,7 @@ bool Setup()
     EnsureApplication();
     RegisterChartClasses();
     // The obsolete "Multiplier" speaks to the developer: answered at once.
-    SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-        A.ModalResult = 1;
-        return true;
-    });
+    static DialogAnswers Answers(mrOk);
     return true;
 }
 

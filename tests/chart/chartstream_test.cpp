@@ -11,12 +11,13 @@
 #include "chart/Series.h"
 #include "chart/SeriesBar.h"
 #include "chart/SeriesLine.h"
-#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Menus.h"
 #include "platform/Streams.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST(ChartForm, RichChartReadsBackDrawingTheSamePixelsAndWritingTheSameBytes)
                                  "Series = Series1", "Data = {", "BackImage.Data = {"})
         EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
     {
-        std::ofstream(std::string(OZ_TEST_ARTIFACTS) + "/chart_form.txt") << Text;
+        std::ofstream(Artifact("chart_form.txt")) << Text;
     }
 
     auto Second = ReadChart(Text);
@@ -214,8 +215,8 @@ TEST(ChartForm, RichChartReadsBackDrawingTheSamePixelsAndWritingTheSameBytes)
 
     const auto A = Picture(*First);
     const auto B = Picture(*Second);
-    A->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_form_written.png");
-    B->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_form_read.png");
+    A->SaveToFile(Artifact("chart_form_written.png"));
+    B->SaveToFile(Artifact("chart_form_read.png"));
     EXPECT_EQ(DifferentPixels(*A, *B), 0);
 }
 
@@ -347,22 +348,14 @@ TEST(ChartForm, ObsoleteMultiplierShowsTheMessage)
 {
     EnsureApplication();
     RegisterAll();
-    int Shown = 0;
-    std::string Said;
-    TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        ++Shown;
-        Said = R.Text;
-        A.ModalResult = 1;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
     auto C = ReadChart("object Chart1: TChart\n"
                        "  object Series1: TFastLineSeries\n"
                        "    YValues.Multiplier = 2\n"
                        "  end\n"
                        "end\n");
-    SetDialogAnswerer(Old);
-    EXPECT_EQ(Shown, 1);
-    EXPECT_EQ(Said.rfind("Error: Multiplier property is obsolete.", 0), 0u);
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_EQ(Answers.Asked()[0].Text.rfind("Error: Multiplier property is obsolete.", 0), 0u);
     EXPECT_EQ(FormOf(C.get()).find("Multiplier"), std::string::npos);
 }
 

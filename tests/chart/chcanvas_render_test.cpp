@@ -1,4 +1,5 @@
 #include "chart/ChCanvas.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ struct TRenderPass {
                 }
         return R.Right < 0 ? TRect{} : R;
     }
-    void Save(const std::string& Name) { Canvas.BufferBitmap()->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Canvas.BufferBitmap()->SaveToFile(Artifact(Name)); }
 };
 
 } // namespace

@@ -2,11 +2,12 @@
 // custom colours kept between colour dialogs, and the flat combo box.
 #include "chart/ChEditCtrls.h"
 #include "tests/chart/ChartRig.h"
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/PublishedProps.h"
 #include "platform/ScopeGuard.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,32 +33,6 @@ private:
     TColor FColor = clBlack;
 };
 
-// Answers every colour dialog with Result and Color, keeping the custom
-// colours asked with unless Custom is given; records what was asked.
-struct TColorAnswers {
-    TColorAnswers()
-    {
-        FPrevious = SetDialogAnswerer([this](const TDialogRequest& Request, TDialogAnswer& Answer) {
-            if (Request.Kind != TDialogKind::Color)
-                return false;
-            Asked.push_back(Request);
-            Answer.ModalResult = Result;
-            Answer.Color = static_cast<unsigned>(Color);
-            if (!Custom.empty())
-                Answer.CustomColors = Custom;
-            return true;
-        });
-    }
-    ~TColorAnswers() { SetDialogAnswerer(FPrevious); }
-    int Result = mrOk;
-    TColor Color = clBlack;
-    std::vector<std::string> Custom;
-    std::vector<TDialogRequest> Asked;
-
-private:
-    TDialogAnswerer FPrevious;
-};
-
 // A form holding controls at the top left, read back as its picture.
 struct TControlForm {
     TControlForm()
@@ -76,28 +51,25 @@ struct TControlForm {
 TEST(EditColor, CustomColoursChosenInOneDialogAreOfferedInTheNext)
 {
     FreeChCustomEditColors();
-    TColorAnswers Answers;
-    Answers.Color = clRed;
-    Answers.Custom = {"ColorA=FF0000", "ColorB=00FF00"};
+    DialogAnswers Answers;
+    Answers.ColorDialog(mrOk, clRed, {"ColorA=FF0000", "ColorB=00FF00"});
     EXPECT_EQ(ChCustomEditColors(), nullptr);
     EXPECT_EQ(EditColor(nullptr, clBlue), clRed);
-    ASSERT_EQ(Answers.Asked.size(), 1u);
-    EXPECT_TRUE(Answers.Asked[0].CustomColors.empty()) << "the first dialog starts without custom colours";
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_TRUE(Answers.Asked()[0].CustomColors.empty()) << "the first dialog starts without custom colours";
     ASSERT_NE(ChCustomEditColors(), nullptr);
 
-    Answers.Custom.clear();
-    Answers.Result = mrCancel;
+    Answers.ColorDialog(mrCancel, clRed);
     EXPECT_EQ(EditColor(nullptr, clBlue), clBlue) << "cancelled: the colour given";
-    ASSERT_EQ(Answers.Asked.size(), 2u);
-    EXPECT_EQ(Answers.Asked[1].CustomColors, (std::vector<std::string>{"ColorA=FF0000", "ColorB=00FF00"}));
+    ASSERT_EQ(Answers.Asked().size(), 2u);
+    EXPECT_EQ(Answers.Asked()[1].CustomColors, (std::vector<std::string>{"ColorA=FF0000", "ColorB=00FF00"}));
     EXPECT_EQ(ChCustomEditColors()->Count(), 2) << "a cancelled dialog keeps them";
 
     // Only a changed colour counts as an edit.
-    Answers.Result = mrOk;
-    Answers.Color = clBlue;
+    Answers.ColorDialog(mrOk, clBlue);
     TColor C = clBlue;
     EXPECT_FALSE(EditColorDialog(nullptr, C));
-    Answers.Color = clLime;
+    Answers.ColorDialog(mrOk, clLime);
     EXPECT_TRUE(EditColorDialog(nullptr, C));
     EXPECT_EQ(C, clLime);
     FreeChCustomEditColors();
@@ -105,13 +77,13 @@ TEST(EditColor, CustomColoursChosenInOneDialogAreOfferedInTheNext)
 
 TEST(ColorDialog, CustomColoursTravelInTheRequestAndTheAnswer)
 {
-    TColorAnswers Answers;
-    Answers.Custom = {"ColorP=123456"};
+    DialogAnswers Answers;
+    Answers.ColorDialog(mrOk, clBlack, {"ColorP=123456"});
     TColorDialog D(nullptr);
     D.CustomColors()->Add("ColorA=0000FF");
     ASSERT_TRUE(D.Execute());
-    ASSERT_EQ(Answers.Asked.size(), 1u);
-    EXPECT_EQ(Answers.Asked[0].CustomColors, std::vector<std::string>{"ColorA=0000FF"});
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_EQ(Answers.Asked()[0].CustomColors, std::vector<std::string>{"ColorA=0000FF"});
     EXPECT_EQ(D.CustomColors()->Count(), 1);
     EXPECT_EQ(D.CustomColors()->Values("ColorP"), "123456");
 }
@@ -135,7 +107,7 @@ TEST(ButtonColor, ShowsTheLinkedColourAsASwatch)
     auto Linked = F.Picture();
     EXPECT_EQ(PixelOf(*Linked, 62, 13), clLime);
     EXPECT_NE(PixelOf(*Linked, 50, 13), clLime) << "the swatch keeps to the right of the face";
-    Linked->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/editor_button_color.png");
+    Linked->SaveToFile(Artifact("editor_button_color.png"));
 
     // A reading event comes first.
     B->GetColorProc = [] { return clRed; };
@@ -157,7 +129,7 @@ TEST(ButtonColor, OnlyAChangedColourIsWrittenAndClicks)
     B->LinkProperty(&Holder, "Color");
     int Clicks = 0;
     B->OnClick = [&](TObject*) { ++Clicks; };
-    TColorAnswers Answers;
+    DialogAnswers Answers;
 
     struct TCase {
         const char* What;
@@ -174,22 +146,21 @@ TEST(ButtonColor, OnlyAChangedColourIsWrittenAndClicks)
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.What);
         Clicks = 0;
-        Answers.Result = C.Result;
-        Answers.Color = C.Chosen;
+        Answers.ColorDialog(C.Result, C.Chosen);
         B->Click();
         EXPECT_EQ(Holder.Color(), C.After);
         EXPECT_EQ(Clicks, C.Clicks);
     }
-    EXPECT_EQ(Answers.Asked.back().Kind, TDialogKind::Color);
+    EXPECT_EQ(Answers.Asked().back().Kind, TDialogKind::Color);
     EXPECT_EQ(PixelOf(*F.Picture(), 62, 13), clRed) << "the swatch shows the new colour";
 
     // Without a linked object it is a plain button.
     B->LinkProperty(nullptr, "");
-    const size_t Asked = Answers.Asked.size();
+    const size_t Asked = Answers.Asked().size();
     Clicks = 0;
     B->Click();
     EXPECT_EQ(Clicks, 1);
-    EXPECT_EQ(Answers.Asked.size(), Asked) << "no dialog";
+    EXPECT_EQ(Answers.Asked().size(), Asked) << "no dialog";
 }
 
 TEST(ComboFlat, FlatUntilHovered)
@@ -220,7 +191,7 @@ TEST(ComboFlat, FlatUntilHovered)
         return Edge;
     };
     auto Idle = F.Picture();
-    Idle->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/editor_combo_flat.png");
+    Idle->SaveToFile(Artifact("editor_combo_flat.png"));
     for (TColor C : Frame(*Idle, 10))
         EXPECT_EQ(C, ColorToRGB(clBtnFace)) << "the flat frame covers the border";
 

@@ -5,6 +5,7 @@
 #include "chart/Series.h"
 #include "chart/SeriesLine.h"
 #include "platform/Streams.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -269,7 +270,7 @@ public:
 
 TEST(ChProcs, ExportDataWritesItsTextAsItStands)
 {
-    const std::string File = std::string(OZ_TEST_ARTIFACTS) + "/chprocs_export.txt";
+    const std::string File = Artifact("chprocs_export.txt");
     {
         std::ofstream Old(File);
         Old << "an older and much longer content that must go";
@@ -297,7 +298,7 @@ std::string PngOf(int W, int H, TColor Colour)
     TBitmap B(W, H);
     B.Canvas()->Brush()->SetColor(Colour);
     B.Canvas()->FillRect({0, 0, W, H});
-    const std::string File = std::string(OZ_TEST_ARTIFACTS) + "/chprocs_resource.png";
+    const std::string File = Artifact("chprocs_resource.png");
     B.SaveToFile(File);
     std::ifstream In(File, std::ios::binary);
     std::stringstream S;
@@ -350,7 +351,7 @@ TEST(ChProcs, HandCursorIsEnteredAtStartUp)
 
 TEST(ChProcs, EditorOptionsKeepTheirValuesPerUser)
 {
-    const std::string Config = std::string(OZ_TEST_ARTIFACTS) + "/chprocs_config";
+    const std::string Config = Artifact("chprocs_config");
     setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
     std::remove(ChEditorOptionsFile().c_str());
     EXPECT_EQ(ChEditorOptionsFile(), Config + "/ChartLibrary/Editor.ini");

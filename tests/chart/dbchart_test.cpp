@@ -9,6 +9,7 @@
 #include "platform/Streams.h"
 #include "platform/Timer.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -738,5 +739,5 @@ TEST(DBChartPicture, SalesGroupedByMonth)
     R.Chart.Title()->Text()->SetText("Sales by month");
     auto Image = R.Chart.ChCreateBitmap(clWhite, R.Chart.GetRectangle(), pfDevice);
     ASSERT_NE(Image, nullptr);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/dbchart_sales_by_month.png");
+    Image->SaveToFile(Artifact("dbchart_sales_by_month.png"));
 }

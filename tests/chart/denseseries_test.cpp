@@ -7,6 +7,7 @@
 #include "chart/SeriesArea.h"
 #include "chart/SeriesLine.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,8 @@ TEST_P(DenseSeries, PaintsThePixelsOfDrawingEveryPoint)
                 FirstY = Y;
             }
     if (Differ > 0) {
-        Runs->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/dense_" + Case.Name + "_runs.png");
-        Every->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/dense_" + Case.Name + "_every.png");
+        Runs->SaveToFile(Artifact("dense_") + Case.Name + "_runs.png");
+        Every->SaveToFile(Artifact("dense_") + Case.Name + "_every.png");
     }
     EXPECT_EQ(Differ, 0) << "first at " << FirstX << "," << FirstY;
 }

@@ -4,6 +4,7 @@
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(AxisLabelCells, NoFillFromLegendSymbolsOrBackWall)
         TLabelRig R;
         K.Setup(*R.Chart);
         auto Image = R.Render();
-        Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/label_cells_" + std::to_string(&K - Cases.data()) + ".png");
+        Image->SaveToFile(Artifact("label_cells_") + std::to_string(&K - Cases.data()) + ".png");
         ASSERT_GT(R.Cells.size(), 6u) << K.Name;
         for (TColor C : K.Forbidden)
             EXPECT_EQ(R.PixelsOfColourInLabelCells(*Image, C), 0) << K.Name << " colour " << std::hex << C;

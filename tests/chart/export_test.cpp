@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-
-namespace {
-
-std::string Artifact(const std::string& Name) { return std::string(OZ_TEST_ARTIFACTS) + "/" + Name; }
-
-}  // namespace
 
 TEST(PanelExport, MetafileReplayedAtTwiceTheSizeMatchesTheBitmap)
 {

@@ -3,6 +3,7 @@
 #include "chart/ChartRegistry.h"
 #include "chart/Series.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST(ColorPalettes, PictureOfEightSeriesInTheModernPalette)
         EXPECT_EQ(S->Name(), "Series" + std::to_string(k + 1));
     }
     auto Image = R.Chart->ChCreateBitmap(clWhite, R.Chart->GetRectangle(), pfDevice);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/chart_modern_palette.png");
+    Image->SaveToFile(Artifact("chart_modern_palette.png"));
 }
 
 TEST(SeriesCloning, CloneCopiesPointsColoursFormatAndFunction)

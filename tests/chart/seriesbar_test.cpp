@@ -4,6 +4,7 @@
 #include "chart/ChMarks.h"
 #include "chart/SeriesBar.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ struct TBarPicture : TFormChartRig {
     }
     void Render() { Image = Chart->ChCreateBitmap(clWhite, Chart->GetRectangle(), pfDevice); }
     TColor At(int X, int Y) { return PixelOf(*Image, X, Y); }
-    void Save(const std::string& Name) { Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Image->SaveToFile(Artifact(Name)); }
     std::unique_ptr<TBitmap> Image;
 };
 

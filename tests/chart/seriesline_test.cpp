@@ -7,6 +7,7 @@
 #include "chart/SeriesArea.h"
 #include "chart/SeriesLine.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct TLineRig : TFormChartRig {
                     return true;
         return false;
     }
-    void Save(const std::string& Name) { Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Image->SaveToFile(Artifact(Name)); }
 
     std::unique_ptr<TBitmap> Image;
 };

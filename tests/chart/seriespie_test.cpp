@@ -6,6 +6,7 @@
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ struct TPiePicture : TFormChartRig {
     }
     void Render() { Image = Chart->ChCreateBitmap(clWhite, Chart->GetRectangle(), pfDevice); }
     TColor At(int X, int Y) { return PixelOf(*Image, X, Y); }
-    void Save(const std::string& Name) { Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Image->SaveToFile(Artifact(Name)); }
     std::unique_ptr<TBitmap> Image;
 };
 

@@ -8,6 +8,7 @@
 #include "chart/SeriesLine.h"
 #include "platform/ScopeGuard.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ struct TPointerPass {
         P.PrepareCanvas(&Canvas, clRed);
         P.DrawPointer(&Canvas, Is3D, X, Y, H, V, clRed, Style);
     }
-    void Save(const std::string& Name) { Canvas.BufferBitmap()->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+    void Save(const std::string& Name) { Canvas.BufferBitmap()->SaveToFile(Artifact(Name)); }
 };
 
 } // namespace
@@ -452,7 +453,7 @@ TEST(MarksCallout, ArrowsWithLineAndSolidHeads)
         S->Marks()->Callout()->SetArrowHeadSize(10);
         Rig.Chart->AddSeries(S);
         const auto Image = Rig.Chart->ChCreateBitmap(clWhite, Rig.Chart->GetRectangle(), pfDevice);
-        Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + C.File);
+        Image->SaveToFile(Artifact(C.File));
         const int X = Rig.PX(5), Y = Rig.PY(40);
         // The shaft halfway up: a line, or a filled band with a blue edge.
         EXPECT_EQ(PixelOf(*Image, X, Y - 20), C.Head == ahSolid ? clBlack : clBlue);
@@ -503,7 +504,7 @@ TEST(MarksSymbol, SymbolWidensTheBoxAndShowsThePointColour)
     const int Plain = S->Marks()->Positions().Get(0)->BoxWidth;
     S->Marks()->Symbol()->SetVisible(true);
     const auto Image = Rig.Chart->ChCreateBitmap(clWhite, Rig.Chart->GetRectangle(), pfDevice);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/marks_symbol.png");
+    Image->SaveToFile(Artifact("marks_symbol.png"));
     const TSeriesMarkPosition* P = S->Marks()->Positions().Get(0);
     const int FontHeight = S->Marks()->Symbol()->Height() + 5;
     EXPECT_EQ(P->BoxWidth, Plain + FontHeight - 4);

@@ -2,6 +2,7 @@
 // tools bound to a series or an axis, and the editor picture of an element.
 #include "chart/ChEngine.h"
 #include "platform/Application.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(Tools, EditorPictureOfAnElementDrawnAtItsPlace)
     TBitmap Picture(3, 3);
     Picture.Canvas()->Brush()->SetColor(clRed);
     Picture.Canvas()->FillRect({0, 0, 3, 3});
-    const std::string File = std::string(OZ_TEST_ARTIFACTS) + "/tools_editor_picture.bmp";
+    const std::string File = Artifact("tools_editor_picture.bmp");
     Picture.SaveToFile(File);
     std::ifstream In(File, std::ios::binary);
     std::stringstream Bytes;

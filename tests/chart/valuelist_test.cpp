@@ -1,7 +1,7 @@
 // Value lists: ordered insertion, statistics, capacity, ranges deleted,
 // searching and rotation.
 #include "chart/ChEngine.h"
-#include "platform/DialogHook.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -238,19 +238,11 @@ TEST(ValueList, AssignCopiesSettingsButNotNameOrValues)
 
 TEST(ValueList, ObsoleteMultiplierTellsTheDeveloperUnlessItIsOne)
 {
-    int Shown = 0;
-    std::string Text;
-    TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        ++Shown;
-        Text = R.Text;
-        A.ModalResult = 1;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
     TChartValueList L(nullptr, "Y");
     L.ReadMultiplier(1);
-    EXPECT_EQ(Shown, 0);
+    EXPECT_EQ(Answers.Asked().size(), 0u);
     L.ReadMultiplier(2.5);
-    EXPECT_EQ(Shown, 1);
-    EXPECT_EQ(Text.rfind("Error: Multiplier property is obsolete.", 0), 0u);
-    SetDialogAnswerer(Old);
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_EQ(Answers.Asked()[0].Text.rfind("Error: Multiplier property is obsolete.", 0), 0u);
 }

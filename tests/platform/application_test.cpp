@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
 #include "platform/SysUtils.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 
 #include <gtest/gtest.h>
@@ -97,10 +98,8 @@ TEST(Application, ExceptionsReachingTheLoopAreShownAsMessageBox)
 {
     Application->SetTitle("RO Ziv Ozezudo");
     ClearAnsweredDialogs();
-    TDialogAnswerer previous = SetDialogAnswerer([](const TDialogRequest& r, TDialogAnswer& a) {
-        a.ModalResult = 1;
-        return r.Kind == TDialogKind::MessageBox;
-    });
+    DialogAnswers answers;
+    answers.Messages(mrOk);
     bool after = false;
     QueueToMainThread([] { throw EConvertError("'x' is not a valid integer value"); });
     QueueToMainThread([&] { after = true; });   // the loop goes on
@@ -123,7 +122,6 @@ TEST(Application, ExceptionsReachingTheLoopAreShownAsMessageBox)
     Application->OnException = nullptr;
     EXPECT_EQ(seen, "boom");
     EXPECT_EQ(AnsweredDialogs().size(), 2u);
-    SetDialogAnswerer(previous);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pixel rules of the canvas on bitmaps.
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ std::unique_ptr<TBitmap> NewBitmap(int W, int H)
     return std::make_unique<TBitmap>(W, H);
 }
 
-void SaveArtifact(TBitmap& B, const std::string& Name) { B.SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/" + Name); }
+void SaveArtifact(TBitmap& B, const std::string& Name) { B.SaveToFile(Artifact(Name)); }
 
 }  // namespace
 

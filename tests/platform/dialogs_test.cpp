@@ -6,6 +6,7 @@
 #include "platform/Printers.h"
 #include "platform/SysUtils.h"
 #include "tests/platform/RealDialogs.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        SetDialogAnswerer(nullptr);
         ClearAnsweredDialogs();
         std::filesystem::remove_all(FDir);
     }
@@ -47,14 +47,9 @@ protected:
         return path;
     }
     // Answers every request with Result and FileName, and keeps what was asked.
-    void Answer(int Result, const std::string& FileName = "")
-    {
-        SetDialogAnswerer([Result, FileName](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = Result;
-            A.FileName = FileName;
-            return true;
-        });
-    }
+    void Answer(int Result, const std::string& FileName = "") { Answers.All(Result, FileName); }
+
+    DialogAnswers Answers;
 
 private:
     std::filesystem::path FDir;
@@ -140,7 +135,7 @@ TEST_F(Dialogs, SaveDialogAsksBeforeReplacingAFile)
     dlg.SetOptions({ofOverwritePrompt});
     std::vector<TDialogKind> kinds;
     int replace = mrNo;
-    SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
+    Answers.On([&](const TDialogRequest& R, TDialogAnswer& A) {
         kinds.push_back(R.Kind);
         if (R.Kind == TDialogKind::SaveFile)
             A.FileName = existing;
@@ -180,7 +175,7 @@ TEST_F(Dialogs, FolderAndColourDialogs)
 
     TColorDialog colour(nullptr);
     colour.SetColor(clRed);
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer& A) {
+    Answers.On([](const TDialogRequest& R, TDialogAnswer& A) {
         EXPECT_EQ(A.Color, static_cast<unsigned>(clRed)) << "the answer starts from the colour shown";
         A.Color = static_cast<unsigned>(clTeal);
         return R.Kind == TDialogKind::Color;
@@ -210,7 +205,7 @@ TEST_F(Dialogs, PrintDialogAnswererChoosesTheDeviceSettings)
 {
     TPrintDialog dlg(nullptr);
     dlg.SetOptions({poPageNums});
-    SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
+    Answers.On([&](const TDialogRequest& R, TDialogAnswer& A) {
         auto* d = dynamic_cast<TPrintDialog*>(R.Dialog);
         if (!d)
             return false;
@@ -293,7 +288,7 @@ TEST_F(Dialogs, PrintToFileProposesTheFileFolder)
     P->SetFileFolder(Dir());
     const std::string Proposed = Dir() + "/ZR Text Printout.pdf";
     std::string Asked;
-    SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
+    Answers.On([&](const TDialogRequest& Q, TDialogAnswer& A) {
         Asked = Q.Text;
         A.ModalResult = mrCancel;
         return true;

@@ -9,6 +9,8 @@
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,11 +138,9 @@ void SendKey(QWidget* Target, int Key, Qt::KeyboardModifiers Modifiers, const QS
 class Forms : public ::testing::Test {
 protected:
     void SetUp() override { ClearAnsweredDialogs(); }
-    void TearDown() override
-    {
-        SetDialogAnswerer(nullptr);
-        ClearAnsweredDialogs();
-    }
+    void TearDown() override { ClearAnsweredDialogs(); }
+
+    DialogAnswers Answers;
 };
 
 TEST_F(Forms, MenuActionAndModalDialogAreDrivenByName)
@@ -148,7 +148,7 @@ TEST_F(Forms, MenuActionAndModalDialogAreDrivenByName)
     TfrmMain main(nullptr);
     main.Show();
     // The answerer types into the dialog and presses its OK button.
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer&) {
+    Answers.On([](const TDialogRequest& R, TDialogAnswer&) {
         if (R.Kind != TDialogKind::ModalForm || R.Name != "dlgValue")
             return false;
         auto* form = dynamic_cast<TForm*>(R.Dialog);
@@ -175,7 +175,7 @@ TEST_F(Forms, MenuActionAndModalDialogAreDrivenByName)
     EXPECT_EQ(AnsweredDialogs()[0].Dialog, main.dlgValue);
 
     // The menu's shortcut reaches the item; Cancel leaves the value.
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer& A) {
+    Answers.On([](const TDialogRequest& R, TDialogAnswer& A) {
         Find<TEdit>(dynamic_cast<TComponent*>(R.Dialog), "eValue")->SetText("99");
         A.ModalResult = mrCancel;
         return true;
@@ -326,7 +326,7 @@ TEST_F(Forms, SmallFormRendersToPng)
     label->SetCaption("Flow");
     form.Show();
 
-    const std::string path = std::string(OZ_TEST_ARTIFACTS) + "/small_form.png";
+    const std::string path = Artifact("small_form.png");
     ASSERT_TRUE(form.Handle()->grab().save(QString::fromStdString(path)));
     QImage png(QString::fromStdString(path));
     ASSERT_FALSE(png.isNull());

@@ -2,12 +2,12 @@
 // keys first, and controls moved from a worker thread.
 #include "platform/Application.h"
 #include "platform/private/ControlsQt.h"
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Grids.h"
 #include "platform/StdCtrls.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 
 #include <QApplication>
@@ -325,14 +325,14 @@ TEST(Splitter, DraggingResizesTheControlBeforeIt)
 
 TEST(InputBox, TheHookAnswersWithTextOrCancel)
 {
-    std::vector<TDialogRequest> Asked;
     int Result = mrOk;
-    SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        Asked.push_back(R);
+    DialogAnswers Answers;
+    Answers.On([&](const TDialogRequest&, TDialogAnswer& A) {
         A.ModalResult = Result;
         A.Text = "42";
         return true;
     });
+    const std::vector<TDialogRequest>& Asked = Answers.Asked();
     std::string V = "7";
     EXPECT_TRUE(InputQuery("Pick", "Value:", V));
     EXPECT_EQ(V, "42");
@@ -345,7 +345,6 @@ TEST(InputBox, TheHookAnswersWithTextOrCancel)
     EXPECT_FALSE(InputQuery("Pick", "Value:", V));
     EXPECT_EQ(V, "42");
     EXPECT_EQ(InputBox("Pick", "Value:", "def"), "def");
-    SetDialogAnswerer(nullptr);
 }
 
 TEST(KeyPreview, TheFormSeesAKeyOnceAndFirst)

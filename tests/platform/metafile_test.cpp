@@ -1,6 +1,7 @@
 // Recording, playing back and storing metafiles.
 #include "platform/Application.h"
 #include "platform/Metafile.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,8 @@ TEST(Metafile, PlayedAtTwiceTheSizeMatchesDirectDrawing)
     TBitmap Played(200, 160), Direct(200, 160);
     M->Draw(Played.Canvas(), Rect(0, 0, 200, 160));
     DrawScene(Direct.Canvas(), 2);
-    Played.SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/metafile_played_2x.png");
-    Direct.SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/metafile_direct_2x.png");
+    Played.SaveToFile(Artifact("metafile_played_2x.png"));
+    Direct.SaveToFile(Artifact("metafile_direct_2x.png"));
     // Same colours in the same places, give or take the rounding of a pixel
     // (and a little more for the glyphs).
     EXPECT_LT(UnmatchedInk(Played, Direct, 1), 0.01);
@@ -249,7 +250,7 @@ TEST(Metafile, RoundTripThroughBytesKeepsEveryRecord)
     Longer.insert(Longer.end(), {1, 2, 3});
     EXPECT_TRUE(Copy.LoadFromBytes(Longer));
 
-    const std::string File = std::string(OZ_TEST_ARTIFACTS) + "/scene.ozmf";
+    const std::string File = Artifact("scene.ozmf");
     M->SaveToFile(File);
     TMetafile FromFile;
     FromFile.LoadFromFile(File);
@@ -328,7 +329,7 @@ TEST(Metafile, DamagedBytesAreRefusedAndChangeNothing)
 
     EXPECT_EQ(Target.Width(), 7);
     EXPECT_TRUE(Target.Empty());
-    EXPECT_THROW(Target.LoadFromFile(std::string(OZ_TEST_ARTIFACTS) + "/no-such-file.ozmf"), EInvalidGraphicOperation);
+    EXPECT_THROW(Target.LoadFromFile(Artifact("no-such-file.ozmf")), EInvalidGraphicOperation);
 }
 
 TEST(Metafile, TextsCanBeSearched)

@@ -3,6 +3,7 @@
 #include "platform/Metafile.h"
 #include "platform/Printers.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Artifact(const std::string& Name) { return std::string(OZ_TEST_ARTIFACTS) + "/" + Name; }
 
 bool PathExists(const std::string& Name) { return std::ifstream(Name).good(); }
 

@@ -5,6 +5,7 @@
 #include "platform/Printers.h"
 #include "platform/RichEdit.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Artifact(const std::string& Name) { return std::string(OZ_TEST_ARTIFACTS) + "/" + Name; }
 
 // A canvas that keeps every text and fill it is given, with the font and
 // brush in force, at a chosen resolution.
@@ -757,7 +756,6 @@ std::string Shown(const TCustomRichEdit& E, int Next)
             S += C;
     return S;
 }
-
 
 }  // namespace
 

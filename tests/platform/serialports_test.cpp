@@ -1,6 +1,7 @@
 #include "platform/SerialPorts.h"
 
 #include "tests/support/PtyPeer.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(PortNumbers, LinkNamesTheDeviceItPointsTo)
 {
     TPtyPeer peer;
     ASSERT_TRUE(peer.Ok());
-    const std::string link = std::string(OZ_TEST_ARTIFACTS) + "/serialports-link-" +
+    const std::string link = Artifact("serialports-link-") +
                              std::to_string(::getpid());
     std::filesystem::remove(link);
     std::filesystem::create_symlink(peer.DevicePath(), link);

@@ -2,7 +2,7 @@
 // them with the dialog hook answering its questions.
 #pragma once
 
-#include "platform/DialogHook.h"
+#include "tests/support/DialogAnswers.h"
 #include "platform/Forms.h"
 #include "report/dialogs/RpPreviewDlg.h"
 #include "report/dialogs/RpSearchDlg.h"
@@ -38,17 +38,14 @@ inline void RunWords(TRpPrinter& P, int Pages, const std::map<int, std::string>&
     P.EndDoc();
 }
 
-// Answers the dialogs of one kind with Answer until the fixture ends.
+// Answers the dialogs as Answer says until the fixture ends.
 class Answering : public prnrig::PdfPrinting {
 protected:
-    void TearDown() override
+    // Reply answers the dialogs from now on, in place of the one before.
+    void Answer(DialogAnswers::TReply Reply)
     {
-        SetDialogAnswerer(nullptr);
-        prnrig::PdfPrinting::TearDown();
-    }
-    void Answer(std::function<bool(const TDialogRequest&, TDialogAnswer&)> Answerer)
-    {
-        SetDialogAnswerer(std::move(Answerer));
+        Answers.Reset();
+        Answers.On(std::move(Reply));
     }
     // The search dialog gets Text and the case flag; Search (or Cancel).
     void AnswerSearch(const std::string& Text, bool CaseSensitive, bool Cancel = false)
@@ -64,6 +61,8 @@ protected:
             return true;
         });
     }
+
+    DialogAnswers Answers;
 };
 
 }  // namespace prevrig

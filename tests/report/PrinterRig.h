@@ -11,6 +11,7 @@
 #include "report/RpReport.h"
 #include "tests/report/RpRig.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,6 @@ inline std::unique_ptr<TRpReport> NewA4ReportInMillimetres(int Margin)
     R->Page()->SetRightMargin(Margin);
     return R;
 }
-
-inline std::string Artifact(const std::string& Name) { return std::string(OZ_TEST_ARTIFACTS) + "/" + Name; }
 
 // The application's printer prints to a PDF file in a folder of the test's
 // own; a report printer made afterwards takes the file over. Put back as it

@@ -7,6 +7,7 @@
 #include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "report/RpExtra.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,9 @@ protected:
     {
         EnsureApplication();
         ClearAnsweredDialogs();
-        FOld = SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = 1;
-            return true;
-        });
     }
     void TearDown() override
     {
-        SetDialogAnswerer(FOld);
         for (const std::string& F : FFiles)
             std::remove(F.c_str());
     }
@@ -69,7 +65,7 @@ protected:
     }
 
 private:
-    TDialogAnswerer FOld;
+    DialogAnswers FAnswers{mrOk};
     std::vector<std::string> FFiles;
 };
 

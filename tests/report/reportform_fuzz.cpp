@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/DialogHook.h"
 #include "report/RpExtra.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,10 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         EnsureApplication();
         RegisterRpClasses();
-        SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = 1;
-            return true;
-        });
+        static DialogAnswers Answers(mrOk);
         return true;
     }();
     (void)Ready;

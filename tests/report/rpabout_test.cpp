@@ -1,7 +1,8 @@
 #include "report/dialogs/RpAbout.h"
 
-#include "platform/DialogHook.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,12 @@ TEST(AboutBox, ShowsTheVersionAndTheLinkOpensThroughTheShell)
     EXPECT_EQ(Opened, std::vector<std::string>{"https://reports.invalid/"});
     SetShellOpenHook(nullptr);
 
-    SetDialogAnswerer([](const TDialogRequest& R, TDialogAnswer& A) {
+    DialogAnswers Answers;
+    Answers.On([](const TDialogRequest& R, TDialogAnswer& A) {
         A.ModalResult = R.Dialog ? 1 : 0;
         return true;
     });
     EXPECT_EQ(Box.ShowModal(), 1);
-    SetDialogAnswerer(nullptr);
 }
 
 TEST(AboutBox, HeadingShowsTheLibrarysNameOnAShapeBetweenTwoPictures)
@@ -45,7 +46,7 @@ TEST(AboutBox, HeadingShowsTheLibrarysNameOnAShapeBetweenTwoPictures)
     EXPECT_EQ(Name->Font()->Height(), -24);
     EXPECT_TRUE(Name->Font()->Style().Contains(fsBold));
     std::unique_ptr<TBitmap> Shot(Box.GetFormImage());
-    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/report-about.png");
+    Shot->SaveToFile(Artifact("report-about.png"));
     TCanvas* C = Shot->Canvas();
     EXPECT_EQ(C->Pixels(Name->Left() + Name->Width() - 4, 4), clNavy) << "the shape under the name";
     EXPECT_NE(C->Pixels(200, 100), clNavy) << "below the heading";

@@ -7,10 +7,10 @@
 #include "chart/ChLegend.h"
 #include "chart/Series.h"
 #include "chart/SeriesLine.h"
-#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 #include "platform/Streams.h"
 #include "report/RpExtra.h"
@@ -395,12 +395,9 @@ TEST(RpChartChild, ReadsTheSavedForm)
     if (File.empty())
         GTEST_SKIP() << "started by RpChart.PrintMethodSeriesAndToolsOfThePrintableComeBackFromTheSavedForm";
     EnsureApplication();
-    SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-        A.ModalResult = mrOk;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
     TRpReport* Loaded = RpLoadReport(File);
-    ASSERT_NE(Loaded, nullptr) << (AnsweredDialogs().empty() ? "" : AnsweredDialogs()[0].Text);
+    ASSERT_NE(Loaded, nullptr) << (Answers.Asked().empty() ? "" : Answers.Asked()[0].Text);
     auto* C = dynamic_cast<TRpChart*>(Loaded->Owner()->FindComponent("RpChart1"));
     ASSERT_NE(C, nullptr);
     EXPECT_EQ(C->ChPrintMethod(), qtmBitmap);

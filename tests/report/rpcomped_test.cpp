@@ -3,6 +3,8 @@
 #include "platform/DialogHook.h"
 #include "report/RpPrntr.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,11 @@ protected:
         R.SetUnits(TRpUnit::MM);
         R.Page()->SetPaperSize(TRpPaperSize::A4);
         R.Page()->SetTopMargin(10);
-        SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = 1;
-            return true;
-        });
         ClearAnsweredDialogs();
         Ed.SetRpReport(&R);
     }
-    void TearDown() override { SetDialogAnswerer(nullptr); }
+
+    DialogAnswers Answers{mrOk};
 
     TRpReport R{nullptr};
     TRpCompEd Ed{nullptr};
@@ -42,7 +41,7 @@ TEST_F(CompEd, ShowsTheReportAndHoldsEveryPaperSorted)
     EXPECT_EQ(Names.size(), 28u);
     EXPECT_TRUE(std::is_sorted(Names.begin(), Names.end()));
     std::unique_ptr<TBitmap> Shot(Ed.GetFormImage());
-    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/report_settings.png");
+    Shot->SaveToFile(Artifact("report_settings.png"));
     // The heading: the caption on a navy shape with the picture at its end.
     TCanvas* C = Shot->Canvas();
     EXPECT_EQ(C->Pixels(350, 4), clNavy);
@@ -128,13 +127,7 @@ TEST_F(CompEd, FrameFontAndUnitsGoToTheReport)
     EXPECT_EQ(Find<TEdit>(&Ed, "PageFramePenWidth")->Text(), "0");
     Find<TSpeedButton>(&Ed, "PenWidthUp")->Click();
     Find<TCheckBox>(&Ed, "PageFrameTop")->SetChecked(true);
-    SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::Color)
-            return false;
-        A.ModalResult = 1;
-        A.Color = 0x0000FF;
-        return true;
-    });
+    Answers.ColorDialog(mrOk, 0x0000FF);
     Find<TButton>(&Ed, "ChangeColor")->Click();
     Find<TComboBox>(&Ed, "FontSize")->SetText("14");
     Find<TComboBox>(&Ed, "Units")->SetItemIndex(1);

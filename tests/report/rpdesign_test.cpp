@@ -6,6 +6,7 @@
 #include "report/RpCtrls.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ TEST_F(DesignView, ColumnMarksOnlyWithTwoOrMoreColumns)
     EXPECT_FALSE(AnyIn(B, 391, 0, 426, 70, Mark));
     R->Page()->SetRuler(true);
     RpPaintReportDesign(R.get(), B.Canvas());
-    B.SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/design-report-two-columns.png");
+    B.SaveToFile(Artifact("design-report-two-columns.png"));
 }
 
 TEST_F(DesignView, BandsAreOutlinedCaptionedAndSilverWhenDisabled)
@@ -210,7 +211,7 @@ TEST_F(DesignView, BandsAreOutlinedCaptionedAndSilverWhenDisabled)
     TBitmap B(W, H);
     RpPaintBandDesign(Band, B.Canvas());
     EXPECT_EQ(B.Canvas()->Pixels(W / 2 + 1, H / 2), clSilver);
-    B.SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/design-band-disabled.png");
+    B.SaveToFile(Artifact("design-band-disabled.png"));
 }
 
 TEST_F(DesignView, TheLowColourSchemeDrawsGreyDottedMinorLines)
@@ -244,7 +245,7 @@ TEST_F(DesignView, AReportOnAFormPaintsItsDesignViewAndItsBands)
     Application->ProcessMessages();
     std::unique_ptr<TBitmap> Shot(Form.GetFormImage());
     ASSERT_TRUE(Shot);
-    Shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/design-report-with-bands.png");
+    Shot->SaveToFile(Artifact("design-report-with-bands.png"));
     TBitmap& B = *Shot;
     const int W = R->Width(), H = R->Height();
     ASSERT_EQ(W, 816);
@@ -308,8 +309,7 @@ TEST_F(DesignView, TheFirstPageOfARunShowsOverTheDesignViewUntilTheReportChanges
     Application->ProcessMessages();
     ASSERT_NE(R->PageImage(), nullptr);
     EXPECT_TRUE(BlackAtFoot());
-    std::unique_ptr<TBitmap>(Form.GetFormImage())->SaveToFile(std::string(OZ_TEST_ARTIFACTS) +
-                                                              "/design-report-page-image.png");
+    std::unique_ptr<TBitmap>(Form.GetFormImage())->SaveToFile(Artifact("design-report-page-image.png"));
     R->Modify();
     Application->ProcessMessages();
     EXPECT_EQ(R->PageImage(), nullptr);

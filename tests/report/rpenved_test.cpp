@@ -7,7 +7,9 @@
 #include "platform/ScopeGuard.h"
 #include "report/RpReport.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -49,24 +51,19 @@ void AnswerBuilder(TRpEnvironmentEditor& F, const std::string& Expression, TBuil
 class EnvironmentEditor : public ::testing::Test {
 protected:
     void SetUp() override { ClearAnsweredDialogs(); }
-    void TearDown() override { SetDialogAnswerer(nullptr); }
 
     void Edit(TRpEvEnvironment* Environment, bool AllowGlobal, std::function<void(TRpEnvironmentEditor&)> Drive)
     {
-        bool Shown = false;
-        SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-            auto* Form = dynamic_cast<TRpEnvironmentEditor*>(R.Dialog);
-            if (R.Kind != TDialogKind::ModalForm || !Form)
-                return false;
-            Shown = true;
-            EXPECT_EQ(Form->Caption(), "User Defined Functions Edtor");
-            Drive(*Form);
-            A.ModalResult = mrOk;
-            return true;
+        Answers.Dialog<TRpEnvironmentEditor>(TDialogKind::ModalForm, mrOk, [Drive](TRpEnvironmentEditor& Form) {
+            EXPECT_EQ(Form.Caption(), "User Defined Functions Edtor");
+            Drive(Form);
         });
+        const int Before = Answers.Count(TDialogKind::ModalForm);
         EditEnvironment(Environment, AllowGlobal, nullptr);
-        EXPECT_TRUE(Shown);
+        EXPECT_GT(Answers.Count(TDialogKind::ModalForm), Before) << "the editor was shown";
     }
+
+    DialogAnswers Answers;
 
     static TStringGrid* Grid(TRpEnvironmentEditor& F) { return Find<TStringGrid>(&F, "UDFGrid"); }
 
@@ -285,9 +282,5 @@ TEST_F(EnvironmentEditor, Screenshot)
     TRpEnvironmentEditor F(nullptr, Functions, true);
     F.Show();
     ProcessFor(150);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/report-environment-editor.png";
-    Image->SaveToFile(Name);
-    EXPECT_GT(std::filesystem::file_size(Name), 1000u);
+    EXPECT_GT(SaveFormPicture(F, "report-environment-editor.png"), 1000u);
 }

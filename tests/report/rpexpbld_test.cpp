@@ -9,6 +9,8 @@
 #include "platform/Graphics.h"
 #include "platform/Timer.h"
 #include "report/RpExpr.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -92,28 +94,17 @@ protected:
     void SetUp() override
     {
         ClearAnsweredDialogs();
-        SetDialogAnswerer([this](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind == TDialogKind::MessageBox) {
-                Messages.push_back(R.Text);
-                A.ModalResult = mrOk;
-                return true;
-            }
-            if (auto* E = dynamic_cast<TRpEnvironmentEditor*>(R.Dialog); E && R.Kind == TDialogKind::ModalForm) {
-                if (DriveEnvironment)
-                    DriveEnvironment(*E);
-                A.ModalResult = mrOk;
-                return true;
-            }
-            auto* B = dynamic_cast<TRpExpressionBuilder*>(R.Dialog);
-            if (R.Kind != TDialogKind::ModalForm || !B)
-                return false;
-            if (Drive)
-                Drive(*B);
-            A.ModalResult = mrNone;   // what the clicks left
-            return true;
+        Answers.Messages(mrOk);
+        Answers.Dialog<TRpEnvironmentEditor>(TDialogKind::ModalForm, mrOk, [this](TRpEnvironmentEditor& E) {
+            if (DriveEnvironment)
+                DriveEnvironment(E);
         });
+        Answers.Dialog<TRpExpressionBuilder>(TDialogKind::ModalForm, mrNone,   // what the clicks left
+                                             [this](TRpExpressionBuilder& B) {
+                                                 if (Drive)
+                                                     Drive(B);
+                                             });
     }
-    void TearDown() override { SetDialogAnswerer(nullptr); }
 
     // Types Text into the builder's edit with the caret at its end.
     static void Type(TRpExpressionBuilder& B, const std::string& Text)
@@ -124,7 +115,8 @@ protected:
 
     std::function<void(TRpExpressionBuilder&)> Drive;
     std::function<void(TRpEnvironmentEditor&)> DriveEnvironment;
-    std::vector<std::string> Messages;
+    DialogAnswers Answers;
+    std::vector<std::string> Messages() const { return Answers.MessageTexts(); }
 };
 
 }  // namespace
@@ -197,18 +189,18 @@ TEST_F(ExpressionBuilder, ValidateShowsTheResultOrTheError)
         {"''", "ERROR: "},
     };
     for (const auto& [Typed, Shown] : Cases) {
-        Messages.clear();
+        Answers.ForgetAsked();
         B.Edit()->SetText(Typed);
         Find<TButton>(&B, "ValidateBtn")->Click();
-        ASSERT_EQ(Messages.size(), 1u) << Typed;
-        EXPECT_EQ(Messages[0], Shown) << Typed;
+        ASSERT_EQ(Messages().size(), 1u) << Typed;
+        EXPECT_EQ(Messages()[0], Shown) << Typed;
     }
-    Messages.clear();
+    Answers.ForgetAsked();
     B.Edit()->SetText("NOSUCHNAME");
     Find<TButton>(&B, "ValidateBtn")->Click();
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].rfind("ERROR: ", 0), 0u);
-    EXPECT_GT(Messages[0].size(), std::string("ERROR: ").size());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("ERROR: ", 0), 0u);
+    EXPECT_GT(Messages()[0].size(), std::string("ERROR: ").size());
 }
 
 TEST_F(ExpressionBuilder, CategoriesListTheirFunctionsInRegistryOrder)
@@ -400,7 +392,7 @@ TEST_F(ExpressionBuilder, DatabaseFieldNeedsBothADatasetAndAField)
     B.FillLists();
     B.Edit()->SetText("ORDERS.CITY+'/'+STR(QTY)");
     Find<TButton>(&B, "ValidateBtn")->Click();
-    EXPECT_EQ(Messages, std::vector<std::string>{"There are no errors. The result is : Lyon/2"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"There are no errors. The result is : Lyon/2"});
 }
 
 TEST_F(ExpressionBuilder, VariablePageListsLocalThenGlobalNames)
@@ -472,7 +464,7 @@ TEST_F(ExpressionBuilder, MainPageScreenshot)
         std::unique_ptr<TBitmap> Image(B.GetFormImage());
         ASSERT_NE(Image, nullptr);
         EXPECT_EQ(Image->Width(), 378);
-        Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/report-expression-builder.png");
+        Image->SaveToFile(Artifact("report-expression-builder.png"));
         Find<TButton>(&B, "Cancel")->Click();
     };
     std::string Expression = "IF(ORDERS.QTY > 1, 'Many ' + ORDERS.CITY, COPY(ORDERS.CITY, 1, 3))";

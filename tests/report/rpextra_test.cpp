@@ -11,6 +11,7 @@
 #include "report/RpRichText.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,9 @@ protected:
     void SetUp() override
     {
         ClearAnsweredDialogs();
-        FOld = SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = 1;
-            return true;
-        });
     }
     void TearDown() override
     {
-        SetDialogAnswerer(FOld);
         for (const std::string& F : FFiles)
             std::remove(F.c_str());
     }
@@ -125,7 +121,7 @@ protected:
     }
 
 private:
-    TDialogAnswerer FOld;
+    DialogAnswers FAnswers{mrOk};
     std::vector<std::string> FFiles;
 };
 
@@ -531,10 +527,6 @@ protected:
     void SetUp() override
     {
         PdfPrinting::SetUp();
-        FOld = SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& A) {
-            A.ModalResult = 1;
-            return true;
-        });
         Db = std::make_unique<TDatabase>(nullptr);
         Db->SetDatabaseName(Dir / "orders.db");
         Db->ExecSQL("CREATE TABLE ORDERS (CITY VARCHAR(20), QTY INTEGER, NOTE MEMO, PHOTO BLOB);"
@@ -571,7 +563,6 @@ protected:
     {
         Form.reset();
         Db.reset();
-        SetDialogAnswerer(FOld);
         PdfPrinting::TearDown();
     }
     TRpCustomBand* Title() const { return R->Bands()->GetBand(1); }
@@ -615,7 +606,7 @@ protected:
     TRpReport* R = nullptr;
 
 private:
-    TDialogAnswerer FOld;
+    DialogAnswers FAnswers{mrOk};
 };
 
 TEST_F(FormRoundTrip, EveryPrintableAndBandClassComesBackWithItsClassAndProperties)

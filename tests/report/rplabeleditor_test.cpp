@@ -2,9 +2,9 @@
 #include "report/dialogs/RpDialogs.h"
 #include "report/dialogs/RpExprEditor.h"
 
-#include "platform/DialogHook.h"
 #include "report/RpCtrls.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +12,6 @@
 #include <string>
 
 namespace {
-
-// Answers the editor form with Fill and the result, and any message box with OK.
-void Answer(int Result, std::function<void(TRpLabelEditorForm&)> Fill)
-{
-    SetDialogAnswerer([Result, Fill](const TDialogRequest& R, TDialogAnswer& A) {
-        if (R.Kind == TDialogKind::ModalForm) {
-            auto* Form = dynamic_cast<TRpLabelEditorForm*>(R.Dialog);
-            if (!Form)
-                return false;
-            Fill(*Form);
-            A.ModalResult = Result;
-            return true;
-        }
-        A.ModalResult = 1;
-        return true;
-    });
-}
 
 class LabelEditor : public ::testing::Test {
 protected:
@@ -42,8 +25,17 @@ protected:
         W = Label.Size()->Width();
         H = Label.Size()->Height();
     }
-    void TearDown() override { SetDialogAnswerer(nullptr); }
+    // Answers the editor form with Fill and the result, and any message box with OK.
+    void Answer(int Result, std::function<void(TRpLabelEditorForm&)> Fill) { AnswerEditor(Result, std::move(Fill)); }
+    void AnswerExpr(int Result, std::function<void(TRpExprEditorForm&)> Fill) { AnswerEditor(Result, std::move(Fill)); }
+    template <class TEditorForm>
+    void AnswerEditor(int Result, std::function<void(TEditorForm&)> Fill)
+    {
+        Answers.Reset();
+        Answers.Messages(mrOk).Dialog<TEditorForm>(TDialogKind::ModalForm, Result, std::move(Fill));
+    }
 
+    DialogAnswers Answers;
     TRpLabel Label{nullptr};
     long double W = 0, H = 0;
 };
@@ -107,24 +99,6 @@ TEST_F(LabelEditor, SizeThatIsNoNumberAppliesNothingAndTellsTheUser)
 }
 
 // ---------------------------------------------------------- expression editor
-
-namespace {
-
-template <class F>
-void AnswerExpr(int Result, F Fill)
-{
-    SetDialogAnswerer([Result, Fill](const TDialogRequest& R, TDialogAnswer& A) {
-        if (auto* Form = dynamic_cast<TRpExprEditorForm*>(R.Dialog)) {
-            Fill(*Form);
-            A.ModalResult = Result;
-            return true;
-        }
-        A.ModalResult = 1;
-        return R.Kind == TDialogKind::MessageBox;
-    });
-}
-
-}  // namespace
 
 TEST_F(LabelEditor, ExpressionEditorAppliesExpressionAndMaskOnlyWhenTheSizeIsANumber)
 {

@@ -1,8 +1,8 @@
 // The print and printer-setup dialogs, answered through the dialog hook.
 #include "report/dialogs/RpPrnSu.h"
 
-#include "platform/DialogHook.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,16 @@ class PrintDialogs : public PdfPrinting {
 protected:
     void TearDown() override
     {
-        SetDialogAnswerer(nullptr);
         Printer()->SetCopies(1);
         PdfPrinting::TearDown();
     }
     // The user's choices in the platform's print dialog.
     void Answer(const std::function<void(TPrintDialog&)>& Choose, int Result = mrOk)
     {
-        SetDialogAnswerer([=, this](const TDialogRequest& R, TDialogAnswer& A) {
-            auto* D = dynamic_cast<TPrintDialog*>(R.Dialog);
-            if (R.Kind != TDialogKind::Print || !D)
-                return false;
-            Shown = *D;
-            Choose(*D);
-            A.ModalResult = Result;
-            return true;
+        Answers.Reset();
+        Answers.Dialog<TPrintDialog>(TDialogKind::Print, Result, [=, this](TPrintDialog& D) {
+            Shown = D;
+            Choose(D);
         });
     }
     struct TShown {
@@ -47,6 +42,7 @@ protected:
         bool SetupOnly = false;
         int MaxPage = 0;
     } Shown;
+    DialogAnswers Answers;
 };
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "report/dialogs/RpPrgres.h"
 #include "report/dialogs/RpSearchDlg.h"
 
-#include "platform/DialogHook.h"
 #include "report/RpPrntr.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +81,12 @@ namespace {
 
 class SearchDialog : public ::testing::Test {
 protected:
-    void TearDown() override { SetDialogAnswerer(nullptr); }
-
     // Shows the dialog; the user types Text, sets Match Case and presses
     // Button (or closes the window when Button is empty).
     void Run(TSearchDlg& Dlg, const std::string& Text, bool MatchCase, const std::string& Button)
     {
-        SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
+        DialogAnswers Answers;
+        Answers.On([&](const TDialogRequest& R, TDialogAnswer& A) {
             if (R.Dialog != &Dlg)
                 return false;
             Find<TEdit>(&Dlg, "Edit1")->SetText(Text);

@@ -4,11 +4,11 @@
 // dialog and the run's failure paths.
 #include "report/RpReport.h"
 
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/Metafile.h"
 #include "report/dialogs/RpPrnSu.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -419,30 +419,22 @@ TEST_F(FlowReport, PrintedRunWritesThePdfAndPrinterSetupPicksPages)
     ASSERT_EQ(std::remove(Pdf.c_str()), 0);
 
     // Cancelled: Tag 1 and the settings unchanged.
-    RegisterPrintSetupDialog(RpExecutePrintDialog);
-    SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::Print)
-            return false;
-        A.ModalResult = mrCancel;
-        return true;
-    });
-    R->PrinterSettings()->SetCopies(1);
-    R->PrinterSetup();
-    EXPECT_EQ(R->Tag(), 1);
-    EXPECT_EQ(R->PrinterSettings()->FirstPage(), 0);
-    // Pages 2 to 3.
-    SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
-        auto* D = dynamic_cast<TPrintDialog*>(Q.Dialog);
-        if (Q.Kind != TDialogKind::Print || !D)
-            return false;
-        D->SetPrintRange(prPageNums);
-        D->SetFromPage(2);
-        D->SetToPage(3);
-        A.ModalResult = mrOk;
-        return true;
-    });
-    R->PrinterSetup();
-    SetDialogAnswerer(nullptr);
+    {
+        RegisterPrintSetupDialog(RpExecutePrintDialog);
+        DialogAnswers Answers;
+        Answers.Kind(TDialogKind::Print, mrCancel);
+        R->PrinterSettings()->SetCopies(1);
+        R->PrinterSetup();
+        EXPECT_EQ(R->Tag(), 1);
+        EXPECT_EQ(R->PrinterSettings()->FirstPage(), 0);
+        // Pages 2 to 3.
+        Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk, [](TPrintDialog& D) {
+            D.SetPrintRange(prPageNums);
+            D.SetFromPage(2);
+            D.SetToPage(3);
+        });
+        R->PrinterSetup();
+    }
     RegisterPrintSetupDialog(nullptr);
     EXPECT_EQ(R->Tag(), 0);
     EXPECT_EQ(R->PrinterSettings()->FirstPage(), 2);

@@ -14,6 +14,7 @@
 #include "report/RpReport.h"
 #include "tests/report/PreviewRig.h"
 #include "tests/support/Components.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -493,10 +494,7 @@ TEST_F(Background, HandlerPreviewsAndPrintsASavedFile)
         W->SetBounds(0, 0, 800, 639);
         W->SelectPage(4);
         ProcessFor(150);
-        std::unique_ptr<TBitmap> Image(W->GetFormImage());
-        const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/report-preview.png";
-        Image->SaveToFile(Name);
-        Shot = std::filesystem::file_size(Name) > 1000;
+        Shot = SaveFormPicture(*W, "report-preview.png") > 1000;
         EXPECT_EQ(Find<TStatusBar>(W, "StatusBar")->Panels()->Items(1)->Text(), "Page 4 of 5");
         W->Close();
     });

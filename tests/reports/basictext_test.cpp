@@ -3,11 +3,11 @@
 
 #include "report/chart/RpChart.h"
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/Printers.h"
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ReportDialogs.h"
 
 #include <gtest/gtest.h>
@@ -69,16 +69,14 @@ TEST(BasicTextReport, PrintDialogSuggestsTheReportsName)
     TrptBasicText F(nullptr);
     std::string Caption;
     std::string Suggested;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::Print)
-            return false;
+    DialogAnswers Answers;
+    Answers.On(TDialogKind::Print, [&](const TDialogRequest& Q, TDialogAnswer& A) {
         Caption = Q.Caption;
         Suggested = Printer()->PrintsToFile() ? Printer()->Port() : "ZR Text Printout.pdf";
         A.ModalResult = mrCancel;
         return true;
     });
     EXPECT_FALSE(F.Output(false));
-    SetDialogAnswerer(Old);
     EXPECT_EQ(Caption, "ZR Text Printout");
     EXPECT_EQ(Suggested, "ZR Text Printout.pdf");
 }

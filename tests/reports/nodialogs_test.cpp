@@ -4,13 +4,14 @@
 #include "reports/BasicTextReport.h"
 
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/Printers.h"
 #include "report/RpPrintSetup.h"
 #include "report/RpPrintableEditor.h"
 #include "report/RpPrntr.h"
 #include "report/RpProgressListener.h"
 #include "report/RpReport.h"
+#include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/PdfTools.h"
 
 #include <gtest/gtest.h>
@@ -27,22 +28,16 @@ TEST(ReportWithoutDialogs, TheFormRegistersNoWindowAndItsReportStillPrints)
     EXPECT_EQ(CreateProgressWindow(), nullptr);
     EXPECT_FALSE(RpPrintableEditorClass("TRpLabelEditor").Create);
 
-    int Asked = 0;
-    const TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest&, TDialogAnswer& A) {
-        ++Asked;
-        A.ModalResult = mrOk;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
     // No print dialog: the set-up is refused as if cancelled, nothing printed.
     EXPECT_FALSE(F.Output(false));
 
     // Printed straight, without a progress window.
-    const std::string Pdf = std::string(OZ_TEST_ARTIFACTS) + "/report-without-dialogs.pdf";
+    const std::string Pdf = Artifact("report-without-dialogs.pdf");
     std::remove(Pdf.c_str());
     Printer()->SetFileName(Pdf);
     F.Report()->Print();
     Printer()->SetFileName("");
-    SetDialogAnswerer(Old);
-    EXPECT_EQ(Asked, 0);
+    EXPECT_TRUE(Answers.Asked().empty());
     EXPECT_EQ(PdfInfo(Pdf).Pages, 1);
 }

@@ -1,5 +1,5 @@
 // The simulator itself: framing, checksums and its answers on the line.
-#include "tests/tools/SimLine.h"
+#include "tests/support/SimLine.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimEncode.h"
 

@@ -1,7 +1,7 @@
 // The simulator keeps what the zeroing and calibration commands change and
 // shows it in its stream: zero offsets, the barometric pressure, syringe
 // strokes and their correction.
-#include "tests/tools/SimLine.h"
+#include "tests/support/SimLine.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimScripts.h"
 

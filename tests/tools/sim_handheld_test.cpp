@@ -1,7 +1,7 @@
 // The handheld unit's saved records: the image the simulator builds, read
 // back at the places of the unit's image layout, and the records served
 // through the directory and download commands.
-#include "tests/tools/SimLine.h"
+#include "tests/support/SimLine.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimScripts.h"

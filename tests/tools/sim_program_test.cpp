@@ -1,6 +1,6 @@
 // The simulator as a program: its options, its default rate and what
 // --handheld, --leak and --trend stream, over the line it prints.
-#include "tests/tools/SimLine.h"
+#include "tests/support/SimLine.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The simulator's scripts: the synthetic breath, a pressure decay with a
 // gap, tidal volumes with an absent one, as they cross the line.
-#include "tests/tools/SimLine.h"
+#include "tests/support/SimLine.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimScripts.h"

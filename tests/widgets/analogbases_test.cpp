@@ -1,7 +1,7 @@
 // The analog display and input bases and the two-state base, driven through
 // the platform's key and mouse entry points with their events counted, and
 // dragged onto each other.
-#include "tests/widgets/TestMeters.h"
+#include "tests/support/TestMeters.h"
 #include "tests/support/DragMouse.h"
 
 #include "platform/Application.h"

@@ -1,9 +1,9 @@
 // The flash list served tick by tick on a test clock, and the heartbeat
 // thread that delivers the ticks on the GUI thread.
+#include "tests/support/DialogAnswers.h"
 #include "widgets/IcFlashT.h"
 
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "tests/support/ProcessEvents.h"
 
 #include <gtest/gtest.h>
@@ -161,19 +161,14 @@ TEST_F(FlashList, ASecondFlashTimerComplainsAndStaysInert)
     TRecorder r;
     AddControl(&r, 100);
     ASSERT_EQ(FlashTimerCount, 1);
-    std::vector<TDialogRequest> asked;
-    auto old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        asked.push_back(R);
-        A.ModalResult = 1;
-        return true;
-    });
+    DialogAnswers answers(mrOk);
+    const std::vector<TDialogRequest>& asked = answers.Asked();
     {
         TIcFlashTimer extra(nullptr);
         EXPECT_EQ(FlashTimerCount, 2);
         EXPECT_FALSE(extra.OnTimer());
         EXPECT_FALSE(extra.Running());
     }
-    SetDialogAnswerer(old);
     EXPECT_EQ(FlashTimerCount, 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Caption, "Error Message");

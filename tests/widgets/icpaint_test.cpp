@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -568,7 +569,7 @@ TEST(IcPaintGallery, EveryGradientLedBevelBarAndReadOut)
         V.Draw(C, Point(460 + (i % 3) * 150, 340 + (i / 3) * 90), toMidCenter);
         V.DrawValue(C, 12.34 * (i + 1));
     }
-    G->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets_gallery_drawing.png");
+    G->SaveToFile(Artifact("widgets_gallery_drawing.png"));
 }
 
 }  // namespace

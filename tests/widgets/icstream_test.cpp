@@ -7,12 +7,12 @@
 // pixels and the same stored bytes; what the classes never store stays out
 // of the form; a stored glyph is read and damaged ones are refused. The
 // library registers its classes without being asked.
-#include "platform/DialogHook.h"
 #include "platform/Filer.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Streams.h"
-#include "tests/widgets/TestMeters.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/TestMeters.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/IcNumEdit.h"
 #include "widgets/_IcClass.h"
@@ -22,6 +22,7 @@
 #include "widgets/_IcFlash.h"
 #include "widgets/_IcScale.h"
 #include "widgets/_IcSignal.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -705,22 +706,14 @@ void NoteWritten(TPersistent* Obj, std::map<std::string, bool>& Written)
 
 class IcStream : public ::testing::Test {
 protected:
-    std::vector<std::string> Messages;
-    TDialogAnswerer OldAnswerer;
+    DialogAnswers Answers;
 
     void SetUp() override
     {
         EnsureApplication();
         RegisterTestClasses();
-        OldAnswerer = SetDialogAnswerer([this](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind != TDialogKind::MessageBox)
-                return false;
-            Messages.push_back(R.Text);
-            A.ModalResult = mrOk;
-            return true;
-        });
+        Answers.Messages(mrOk);
     }
-    void TearDown() override { SetDialogAnswerer(OldAnswerer); }
 };
 
 // ------------------------------------------------------------ tests
@@ -730,7 +723,7 @@ TEST_F(IcStream, EveryClassReadsBackWithItsPropertiesAndPixels)
     std::map<std::string, bool> Written;
     for (const TRow& Row : Rows()) {
         SCOPED_TRACE(Row.Name);
-        Messages.clear();
+        Answers.ForgetAsked();
         TWidgetForm Original(nullptr);
         Original.SetName("Form1");
         Row.Make(&Original);
@@ -752,12 +745,12 @@ TEST_F(IcStream, EveryClassReadsBackWithItsPropertiesAndPixels)
 
         std::unique_ptr<TBitmap> Drawn(Original.GetFormImage());
         std::unique_ptr<TBitmap> DrawnBack(Copy.GetFormImage());
-        DrawnBack->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets-form-" + Row.Name + ".png");
+        DrawnBack->SaveToFile(Artifact("widgets-form-") + Row.Name + ".png");
         EXPECT_TRUE(Drawn->SameImage(*DrawnBack));
 
         // A second flash timer of the program says so and stays inert.
         if (std::string(Row.Name) == "FlashTimer") {
-            EXPECT_EQ(Messages, std::vector<std::string>{"Only one TIcFlashTimer per Application!\rRemove it..."});
+            EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{"Only one TIcFlashTimer per Application!\rRemove it..."});
         }
     }
     for (const auto& [Key, Writes] : Written)

@@ -1,10 +1,11 @@
 // Instruments built on the bases: a round meter and a bar meter follow
 // their value and sector on screen, LEDs show their state; a gallery of
 // them for people to look at.
-#include "tests/widgets/TestMeters.h"
+#include "tests/support/TestMeters.h"
 
 #include "platform/Application.h"
 #include "platform/Graphics.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST(InstrumentGallery, MetersInEverySectorAndLedsInEveryMode)
             L->SetChecked(false);
         }
     }
-    const std::string name = std::string(OZ_TEST_ARTIFACTS) + "/widgets_gallery_instruments.png";
+    const std::string name = Artifact("widgets_gallery_instruments.png");
     G.SaveToFile(name);
     EXPECT_TRUE(std::filesystem::exists(name));
 }

@@ -2,13 +2,14 @@
 // OnValueChanged fires, limits and their flags, bad input, masks, steps, the
 // buttons' state, the parent's colour, a long text beside the buttons, and
 // drops on the spin edit and drags of it.
+#include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
 
 #include "platform/Application.h"
-#include "platform/DialogHook.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "tests/support/DragMouse.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -337,18 +338,14 @@ TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
 {
     EnsureApplication();
     TdlgNumber dlg(nullptr);
-    auto old = SetDialogAnswerer([&](const TDialogRequest& R, TDialogAnswer& A) {
-        if (R.Kind != TDialogKind::ModalForm)
-            return false;
+    DialogAnswers answers;
+    answers.Forms(mrOk, [&](TComponent*) {
         dlg.eNumber->SetText(std::string("42.5"));   // typed, no Enter
         std::unique_ptr<TBitmap> shot(dlg.GetFormImage());
-        shot->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets_numspin_typing.png");
-        A.ModalResult = mrOk;
-        return true;
+        shot->SaveToFile(Artifact("widgets_numspin_typing.png"));
     });
     double n = 1;
     EXPECT_TRUE(dlg.Execute(n));
-    SetDialogAnswerer(old);
     EXPECT_EQ(n, 42.5);
 }
 
@@ -398,7 +395,7 @@ TEST(NumSpinLook, TheTextEndsLeftOfTheButtons)
     e->SetValue(88888888888.0);
     ASSERT_EQ(e->Text(), "88888888888");
     std::unique_ptr<TBitmap> shown(form.GetFormImage());
-    shown->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/widgets_numspin_long_text.png");
+    shown->SaveToFile(Artifact("widgets_numspin_long_text.png"));
 
     // What lies under the buttons shows with them out of the way.
     e->Button()->SetVisible(false);

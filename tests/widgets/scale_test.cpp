@@ -6,6 +6,7 @@
 #include "widgets/_icproc.h"
 
 #include "platform/Application.h"
+#include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -564,7 +565,7 @@ TEST_F(ScaleTest, GalleryShowsEveryScaleWithItsGeometry)
             Mark(c, Point(baseX, s.LineStart()), clGreen);
             Mark(c, Point(baseX, s.LineEnd()), clGreen);
         }
-    const std::string name = std::string(OZ_TEST_ARTIFACTS) + "/widgets_gallery_scales.png";
+    const std::string name = Artifact("widgets_gallery_scales.png");
     b.SaveToFile(name);
     EXPECT_TRUE(std::filesystem::exists(name));
 }

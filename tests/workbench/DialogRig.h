@@ -1,42 +1,16 @@
 // The workbench's own small dialogs for tests that run the main window
-// without the start-up's form creation, and an answerer for modal forms.
+// without the start-up's form creation, and the tests' dialog answerer.
 #pragma once
 
-#include "platform/DialogHook.h"
 #include "platform/Forms.h"
+#include "tests/support/DialogAnswers.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/PlotScale.h"
 #include "workbench/StackSetup.h"
 #include "workbench/TimeScale.h"
 #include "workbench/UnitSelect.h"
 
-#include <functional>
 #include <memory>
-
-// Answers every modal form with Result after running Act on it (the form
-// as a TComponent, for Find).
-class ModalAnswer {
-public:
-    ModalAnswer(std::function<void(TComponent*)> Act, int Result)
-    {
-        FOld = SetDialogAnswerer([this, Act, Result](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind != TDialogKind::ModalForm)
-                return false;
-            ++Runs;
-            if (Act)
-                Act(dynamic_cast<TComponent*>(R.Dialog));
-            A.ModalResult = Result;
-            return true;
-        });
-    }
-    ~ModalAnswer() { SetDialogAnswerer(FOld); }
-    ModalAnswer(const ModalAnswer&) = delete;
-    ModalAnswer& operator=(const ModalAnswer&) = delete;
-    int Runs = 0;
-
-private:
-    TDialogAnswerer FOld;
-};
 
 // Creates the dialogs and sets their globals; clears them again at the end.
 struct WorkbenchDialogs {

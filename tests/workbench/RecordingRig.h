@@ -2,9 +2,9 @@
 // dialogs answered as a user would, and data files read back.
 #pragma once
 
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/StdCtrls.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "workbench/AnnotateDialog.h"
 #include "workbench/Filefunctions.h"
@@ -42,54 +42,44 @@ struct UserAnswers {
     int MessageAnswer = mrOk;
     std::vector<std::string> Messages;
 
-    TDialogAnswerer Old;
+    DialogAnswers Dialogs;
+
     UserAnswers()
     {
         CreateRecordingDialogs();
-        Old = SetDialogAnswerer([this](const TDialogRequest& Rq, TDialogAnswer& An) { return Answer(Rq, An); });
-    }
-    ~UserAnswers() { SetDialogAnswerer(Old); }
-    UserAnswers(const UserAnswers&) = delete;
-    UserAnswers& operator=(const UserAnswers&) = delete;
-
-    bool Answer(const TDialogRequest& Rq, TDialogAnswer& An)
-    {
-        switch (Rq.Kind) {
-        case TDialogKind::SaveFile:
+        Dialogs.On(TDialogKind::SaveFile, [this](const TDialogRequest&, TDialogAnswer& An) {
             An.ModalResult = SaveName.empty() ? mrCancel : mrOk;
             An.FileName = SaveName;
             return true;
-        case TDialogKind::MessageBox:
+        });
+        Dialogs.On(TDialogKind::MessageBox, [this](const TDialogRequest& Rq, TDialogAnswer& An) {
             Messages.push_back(Rq.Text);
             An.ModalResult = MessageAnswer;
             return true;
-        case TDialogKind::ModalForm: {
-            auto* Form = static_cast<TComponent*>(Rq.Dialog);
-            if (Rq.Name == "dlgRecord") {
-                Find<TEdit>(Form, "eSubject")->SetText(Subject);
-                Find<TEdit>(Form, "eInvest")->SetText(Investigator);
-                Find<TMemo>(Form, "eNotes")->SetText(Notes);
-                An.ModalResult = mrOk;
-            } else if (Rq.Name == "dlgAnnotate") {
-                Find<TMemo>(Form, "eNotes")->SetText(AnnotateNotes);
-                if (WhileAnnotating)
-                    WhileAnnotating();
-                An.ModalResult = AnnotateResult;
-            } else if (Rq.Name == "dlgTimedBreaks") {
-                auto* Combo = Find<TComboBox>(Form, "cbIntervalSelect");
-                TimedBreakShown = Combo->Text();
-                if (TimedBreakRow >= 0)
-                    Combo->SetItemIndex(TimedBreakRow);
-                An.ModalResult = mrOk;
-            } else {
+        });
+        Dialogs.Form("dlgRecord", mrOk, [this](TComponent* Form) {
+            Find<TEdit>(Form, "eSubject")->SetText(Subject);
+            Find<TEdit>(Form, "eInvest")->SetText(Investigator);
+            Find<TMemo>(Form, "eNotes")->SetText(Notes);
+        });
+        Dialogs.On(TDialogKind::ModalForm, [this](const TDialogRequest& Rq, TDialogAnswer& An) {
+            if (Rq.Name != "dlgAnnotate")
                 return false;
-            }
+            Find<TMemo>(static_cast<TComponent*>(Rq.Dialog), "eNotes")->SetText(AnnotateNotes);
+            if (WhileAnnotating)
+                WhileAnnotating();
+            An.ModalResult = AnnotateResult;
             return true;
-        }
-        default:
-            return false;
-        }
+        });
+        Dialogs.Form("dlgTimedBreaks", mrOk, [this](TComponent* Form) {
+            auto* Combo = Find<TComboBox>(Form, "cbIntervalSelect");
+            TimedBreakShown = Combo->Text();
+            if (TimedBreakRow >= 0)
+                Combo->SetItemIndex(TimedBreakRow);
+        });
     }
+    UserAnswers(const UserAnswers&) = delete;
+    UserAnswers& operator=(const UserAnswers&) = delete;
 };
 
 inline std::vector<TDataFileRecord> ReadDataFile(const std::string& Name)

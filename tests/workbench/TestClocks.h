@@ -1,13 +1,10 @@
-// Driving the program's clocks and answering its dialogs in the tests of
-// the timed tests (leak and trend).
+// Driving the program's clocks in the tests of the timed tests (leak and
+// trend).
 #pragma once
 
-#include "platform/DialogHook.h"
 #include "platform/SysUtils.h"
 
-#include <functional>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 // Moves the monotonic clock forward by hand and puts it back afterwards.
 // A held clock moves only by hand, so a busy machine cannot add time between
@@ -50,34 +47,3 @@ private:
     TDateTime FNow;
 };
 
-// Answers every modal form with Result after running Act on it, and every
-// message box with OK, keeping their texts.
-class DialogAnswers {
-public:
-    DialogAnswers(std::function<void(TObject* Form)> Act, int Result)
-    {
-        FOld = SetDialogAnswerer([this, Act, Result](const TDialogRequest& R, TDialogAnswer& A) {
-            if (R.Kind == TDialogKind::MessageBox) {
-                Messages.push_back(R.Text);
-                A.ModalResult = 1;   // mrOk
-                return true;
-            }
-            if (R.Kind != TDialogKind::ModalForm)
-                return false;
-            ++Runs;
-            if (Act)
-                Act(R.Dialog);
-            A.ModalResult = Result;
-            return true;
-        });
-    }
-    ~DialogAnswers() { SetDialogAnswerer(FOld); }
-    DialogAnswers(const DialogAnswers&) = delete;
-    DialogAnswers& operator=(const DialogAnswers&) = delete;
-
-    int Runs = 0;
-    std::vector<std::string> Messages;
-
-private:
-    TDialogAnswerer FOld;
-};

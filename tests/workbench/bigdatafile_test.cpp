@@ -1,12 +1,12 @@
 // A 2 GiB recording in the main window: skips find their marker without
 // playing what lies between, and the table export shows its progress, lets
 // the program run on and can be cancelled without leaving a file.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/DataFileRig.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/workbench/RecordingRig.h"
 
 #include "platform/ComCtrls.h"
-#include "platform/DialogHook.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 
@@ -33,9 +33,8 @@ std::vector<TDataFileRecord> Block(const char* Time, uint16_t Counter)
 struct BigFileRig : MainRig {
     std::string BigDir;
     std::string Big;
-    std::vector<std::string> Messages;
     std::function<bool(const TDialogRequest&, TDialogAnswer&)> OnProgress;
-    TDialogAnswerer Old;
+    DialogAnswers Dialogs;
 
     BigFileRig()
     {
@@ -58,27 +57,13 @@ struct BigFileRig : MainRig {
         ::close(Fd);
 
         CreateRecordingDialogs();
-        Old = SetDialogAnswerer([this](const TDialogRequest& Rq, TDialogAnswer& An) {
-            switch (Rq.Kind) {
-            case TDialogKind::OpenFile:
-                An.ModalResult = mrOk;
-                An.FileName = Big;
-                return true;
-            case TDialogKind::MessageBox:
-                Messages.push_back(Rq.Text);
-                An.ModalResult = mrOk;
-                return true;
-            case TDialogKind::Progress:
-                return OnProgress && OnProgress(Rq, An);
-            default:
-                return false;
-            }
-        });
+        Dialogs.OpenFile(Big).Messages(mrOk);
+        Dialogs.On(TDialogKind::Progress,
+                   [this](const TDialogRequest& Rq, TDialogAnswer& An) { return OnProgress && OnProgress(Rq, An); });
         Build();
     }
     ~BigFileRig()
     {
-        SetDialogAnswerer(Old);
         std::error_code Ec;
         std::filesystem::remove_all(BigDir, Ec);
     }
@@ -126,7 +111,7 @@ TEST(BigDataFile, SkipsLandAfterTheNearestMarkerAcrossTwoGigabytes)
     Find<TTimer>(&F, "tmrPlayback")->OnTimer(nullptr);
     EXPECT_EQ(Probe(F).Event(0), "12:00:00");
     EXPECT_EQ(Probe(F).PlaybackPosition(), Records);
-    EXPECT_TRUE(R.Messages.empty());
+    EXPECT_TRUE(R.Dialogs.MessageTexts().empty());
 }
 
 // The whole export: progress in order up to 100 % on the window's bar, the
@@ -158,7 +143,7 @@ TEST(BigDataFile, ExportShowsItsProgressAndWritesTheTable)
     EXPECT_TRUE(BarFollows);
     EXPECT_TRUE(MainDisabled);
     EXPECT_TRUE(F.Enabled());
-    EXPECT_EQ(R.Messages, std::vector<std::string>{"Signal File Extacted."});
+    EXPECT_EQ(R.Dialogs.MessageTexts(), std::vector<std::string>{"Signal File Extacted."});
     std::string Table;
     ASSERT_TRUE(ReadWholeFile(R.BigDir + "/big.sig", Table));
     EXPECT_EQ(std::count(Table.begin(), Table.end(), '\n'), 5);
@@ -202,7 +187,7 @@ TEST(BigDataFile, ACancelledExportLeavesNoFileAndTheOldTableAlone)
         EXPECT_LT(Seen.back(), 100);
         EXPECT_EQ(Seen.back(), 10);   // stopped at the step that asked
         EXPECT_TRUE(R.Form->Enabled());
-        EXPECT_EQ(R.Messages, std::vector<std::string>{"File \"big.par\" already exists.  Overwrite?"});
+        EXPECT_EQ(R.Dialogs.MessageTexts(), std::vector<std::string>{"File \"big.par\" already exists.  Overwrite?"});
         EXPECT_EQ(R.Files(), (std::vector<std::string>{"big.par", "big.zrp"}));
         std::string Old;
         ReadWholeFile(R.BigDir + "/big.par", Old);

@@ -1,5 +1,6 @@
 // The connect handshake, the serial output mode, the About box and the
 // shut-down, against the analyzer simulator on a pseudo-terminal.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 
@@ -7,12 +8,12 @@
 #include "analyzer/dialogs/SelectComm.h"
 
 #include "platform/ApdComPort.h"
-#include "platform/DialogHook.h"
 #include "platform/Graphics.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "workbench/About.h"
+#include "tests/support/Artifacts.h"
 
 #include <atomic>
 #include <mutex>
@@ -262,17 +263,11 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     Search.SetFoundPauseMs(50);
     const int SimPort = DeviceToPortNumber(R.Sim.SlavePath());
     Search.SetPortLister([&] { return std::vector<int32_t>{SimPort}; });
-    std::vector<std::string> Told;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& Req, TDialogAnswer& Ans) {
-        if (Req.Kind != TDialogKind::MessageBox)
-            return false;
-        Told.push_back(Req.Text);
-        Ans.ModalResult = mrOk;
-        return true;
-    });
+    DialogAnswers Answers;
+    Answers.Messages(mrOk);
 
     Find<TAction>(&F, "actnSearchComm")->Execute();
-    EXPECT_TRUE(Told.empty());
+    EXPECT_TRUE(Answers.MessageTexts().empty());
     EXPECT_TRUE(Probe(F).Connected());
     EXPECT_TRUE(Find<TAction>(&F, "actnSerialModeBoth")->Checked());
     EXPECT_EQ(F.SerialNumber(), "123456");
@@ -284,8 +279,9 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     R.Sim.SetNakFrames(5);   // the probe at the analyzer's rate is refused
     Search.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
     Find<TAction>(&F, "actnSearchComm")->Execute();
-    ASSERT_EQ(Told.size(), 1u);
-    EXPECT_NE(Told[0].find(R.Sim.SlavePath() + " is in use again."), std::string::npos) << Told[0];
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    const std::string Told = Answers.MessageTexts()[0];
+    EXPECT_NE(Told.find(R.Sim.SlavePath() + " is in use again."), std::string::npos) << Told;
     EXPECT_TRUE(Probe(F).Connected());
     ASSERT_TRUE(Port->Open());
     EXPECT_EQ(Port->ComNumber(), SimPort);
@@ -295,7 +291,6 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     F.Close();
     EXPECT_EQ(R.IniValue("Communications", "Comm"), "<none>");
     dlgSearchCommPorts = nullptr;
-    SetDialogAnswerer(Old);
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
@@ -308,7 +303,8 @@ TEST(SelectComm, OffersThePortInUse)
     TSelectCommPortDlg Select(nullptr);
     SelectCommPortDlg = &Select;
     std::string Shown;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& Req, TDialogAnswer& Ans) {
+    DialogAnswers Answers;
+    Answers.On([&](const TDialogRequest&, TDialogAnswer& Ans) {
         Shown = Find<TComboBox>(&Select, "PortList")->Text();
         Ans.ModalResult = mrCancel;
         return true;
@@ -317,7 +313,6 @@ TEST(SelectComm, OffersThePortInUse)
     EXPECT_EQ(Shown, R.Sim.SlavePath());
     EXPECT_TRUE(Find<TApdComPort>(R.Form.get(), "CommPort")->Open());
     SelectCommPortDlg = nullptr;
-    SetDialogAnswerer(Old);
 }
 
 // The About box before any connection, and after one.
@@ -327,7 +322,8 @@ TEST(About, ShowsTheIdentityReadAtConnect)
     R.Build();
     TdlgAbout About(nullptr);
     std::vector<std::string> Lines;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& Req, TDialogAnswer& Ans) {
+    DialogAnswers Answers;
+    Answers.On([&](const TDialogRequest& Req, TDialogAnswer& Ans) {
         if (Req.Dialog == &About) {
             Lines.clear();
             for (const char* Name : {"ProductName", "WVersion", "FVersion", "lblDevSN"})
@@ -346,7 +342,6 @@ TEST(About, ShowsTheIdentityReadAtConnect)
     EXPECT_EQ(Lines[2], "Device Version 01.08.09");
     EXPECT_EQ(Lines[3], "Device Serial Number 123456");
     dlgAbout = nullptr;
-    SetDialogAnswerer(Old);
 }
 
 // Showing the window connects it; a picture of it streaming, for a person
@@ -366,7 +361,7 @@ TEST(Screenshot, MainWindowConnected)
     std::unique_ptr<TBitmap> Image(R.Form->GetFormImage());
     ASSERT_TRUE(Image);
     EXPECT_EQ(Image->Width(), R.Form->ClientWidth());
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-main-window.png";
+    const std::string Name = Artifact("workbench-main-window.png");
     Image->SaveToFile(Name);
     EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
 }

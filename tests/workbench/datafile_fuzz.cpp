@@ -3,9 +3,9 @@
 // with the transport's moves in between, and exported as both tables.
 // Built with clang and -fsanitize=fuzzer,address,undefined; any crash or
 // sanitizer report is a fault.
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
+#include "tests/support/DialogAnswers.h"
 #include "workbench/Filefunctions.h"
 
 #include <cstdio>
@@ -67,14 +67,7 @@ const std::string& Folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static const bool Answering = [] {
-        SetDialogAnswerer([](const TDialogRequest&, TDialogAnswer& An) {
-            An.ModalResult = mrOk;
-            return true;
-        });
-        return true;
-    }();
-    (void)Answering;
+    static DialogAnswers Answering(mrOk);
 
     const std::string Source = Folder() + "/input.zrp";
     if (FILE* F = std::fopen(Source.c_str(), "wb")) {

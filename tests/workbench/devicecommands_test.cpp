@@ -2,6 +2,7 @@
 // pseudo-terminal: zeroing, flow port, breath detection and its threshold,
 // barometric pressure, the linearization tables, the gas settings, the Debug
 // page and the service password. Dialogs and boxes are answered by the hook.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 #include "tests/support/FileFaults.h"
@@ -43,47 +44,11 @@ std::string Frame(char Type, const char* Payload)
     return std::string(1, Type) + Payload;
 }
 
-// Answers every dialog: modal forms through OnForm (the form and how often
-// a form of that name was asked for, counting from 1; the modal result
-// returned), message boxes with Box (mrOk unless set) and file dialogs with
-// File (the chosen name; empty cancels). Keeps what was asked.
-struct Answers {
-    std::function<int(TComponent*, int)> OnForm;
-    std::function<int(const TDialogRequest&)> Box;
-    std::function<std::string(const TDialogRequest&)> File;
-    std::vector<TDialogRequest> Asked;
-    std::map<std::string, int> FormRuns;
-    TDialogAnswerer Old;
-
-    Answers()
-    {
-        Old = SetDialogAnswerer([this](const TDialogRequest& Q, TDialogAnswer& A) {
-            Asked.push_back(Q);
-            switch (Q.Kind) {
-            case TDialogKind::ModalForm: {
-                const int Run = ++FormRuns[Q.Name];
-                A.ModalResult = OnForm ? OnForm(dynamic_cast<TComponent*>(Q.Dialog), Run) : mrCancel;
-                return true;
-            }
-            case TDialogKind::MessageBox: A.ModalResult = Box ? Box(Q) : mrOk; return true;
-            case TDialogKind::OpenFile:
-            case TDialogKind::SaveFile:
-                A.FileName = File ? File(Q) : std::string();
-                A.ModalResult = A.FileName.empty() ? mrCancel : mrOk;
-                return true;
-            default: return false;
-            }
-        });
-    }
-    ~Answers() { SetDialogAnswerer(Old); }
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> Out;
-        for (const TDialogRequest& Q : Asked)
-            if (Q.Kind == TDialogKind::MessageBox)
-                Out.push_back(Q.Text);
-        return Out;
-    }
+// Every dialog of a device command answered as a user who changes nothing
+// would: forms cancelled, message boxes with OK, file dialogs cancelled. A
+// case scripts what it needs on top.
+struct Answers : DialogAnswers {
+    Answers() { Forms(mrCancel).Messages(mrOk).OpenFile("").SaveFile(""); }
 };
 
 // The main window connected to the simulator with the dialogs it uses.
@@ -190,14 +155,14 @@ TEST(DeviceCommands, ActionsSendTheirFrames)
     };
     for (const Case& C : Cases) {
         Answers A;
-        A.Box = [&](const TDialogRequest&) { return C.Answer; };
+        A.Messages(C.Answer);
         ASSERT_TRUE(G.Action(C.Action)->Enabled()) << C.Action;
         G.Action(C.Action)->Execute();
         EXPECT_EQ(G.Sent(), C.Frames) << C.Action;
         const Strings Expected = C.Box ? Strings{C.Box} : Strings{};
-        EXPECT_EQ(A.Boxes(), Expected) << C.Action;
+        EXPECT_EQ(A.MessageTexts(), Expected) << C.Action;
         if (C.Box) {
-            EXPECT_EQ(A.Asked[0].Buttons, (TMsgDlgButtons{mbOK, mbCancel}.Bits())) << C.Action;
+            EXPECT_EQ(A.Asked()[0].Buttons, (TMsgDlgButtons{mbOK, mbCancel}.Bits())) << C.Action;
         }
     }
     // The tool button runs the bi-directional mode.
@@ -248,17 +213,17 @@ TEST(DeviceCommands, BreathThreshold)
     for (const Case& C : Cases) {
         Answers A;
         std::string Caption;
-        A.OnForm = [&](TComponent* F, int) {
+        A.Forms([&](TComponent* F) {
             // No other device command starts while this one runs.
             EXPECT_FALSE(G.Action("actnZeroFlow")->Enabled());
             Caption = dynamic_cast<TForm*>(F)->Caption();
             Find<TIcNumSpin>(F, "eThreshold")->SetText(C.Typed);
             return C.Result;
-        };
+        });
         G.Action("actnBDThreshold")->Execute();
         EXPECT_EQ(Caption, "Breath Detect");
         EXPECT_EQ(G.Sent(), C.Frames) << C.Typed;
-        EXPECT_EQ(A.Boxes().size(), C.Boxes) << C.Typed;
+        EXPECT_EQ(A.MessageTexts().size(), C.Boxes) << C.Typed;
     }
 
     // The Default button, by flow port (the analyzer reports its port).
@@ -266,11 +231,11 @@ TEST(DeviceCommands, BreathThreshold)
         G.R.Form->ShowFlowPort(Port);
         Answers A;
         double Shown = 0;
-        A.OnForm = [&](TComponent* F, int) {
+        A.Forms([&](TComponent* F) {
             Find<TButton>(F, "btnDefault")->Click();
             Shown = Find<TIcNumSpin>(F, "eThreshold")->Value();
             return mrCancel;
-        };
+        });
         G.Action("actnBDThreshold")->Execute();
         EXPECT_DOUBLE_EQ(Shown, Expected) << Port;
     }
@@ -293,15 +258,15 @@ TEST(DeviceCommands, BarometricPressure)
     for (const Case& C : Cases) {
         Answers A;
         std::string Prompt;
-        A.OnForm = [&](TComponent* F, int) {
+        A.Forms([&](TComponent* F) {
             Prompt = dynamic_cast<TForm*>(F)->Caption() + "|" + Find<TLabel>(F, "lblValLabel")->Caption();
             Find<TIcNumSpin>(F, "eValue")->SetText(C.Typed);
             return mrOk;
-        };
+        });
         G.Action("actnBarometricPressure")->Execute();
         EXPECT_EQ(Prompt, "Barometric Pressure|Barometric Pressure (mmHg):");
         EXPECT_EQ(G.Sent(), C.Frames) << C.Typed;
-        EXPECT_TRUE(A.Boxes().empty());
+        EXPECT_TRUE(A.MessageTexts().empty());
     }
     const TSignalStats& Baro = G.R.Form->SignalStats(sigBaroPressure);
     EXPECT_TRUE(ProcessUntil([&] { return std::fabs(Baro.Current() - 760) < 0.01; }));
@@ -349,15 +314,15 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
 
     {
         Answers A;
-        A.File = [&](const TDialogRequest&) { return G.R.Dir + "/table.txt"; };
+        A.SaveFile(G.R.Dir + "/table.txt");
         G.Action("actnReadLowFlowTable")->Execute();
-        ASSERT_FALSE(A.Asked.empty());
-        EXPECT_EQ(A.Asked[0].Kind, TDialogKind::SaveFile);
-        EXPECT_EQ(A.Asked[0].Caption, "Save Low Flow Linearization Table As");
-        EXPECT_EQ(ExtractFileName(A.Asked[0].Text), "123456 LF.zrb");
-        EXPECT_EQ(A.Asked[0].Filter, "VI Duri Linearization Table|*.zrb");
-        EXPECT_EQ(A.Boxes(), Strings{"Linearization Table Saved."});
-        EXPECT_EQ(A.Asked.back().Caption, "Information");
+        ASSERT_FALSE(A.Asked().empty());
+        EXPECT_EQ(A.Asked()[0].Kind, TDialogKind::SaveFile);
+        EXPECT_EQ(A.Asked()[0].Caption, "Save Low Flow Linearization Table As");
+        EXPECT_EQ(ExtractFileName(A.Asked()[0].Text), "123456 LF.zrb");
+        EXPECT_EQ(A.Asked()[0].Filter, "VI Duri Linearization Table|*.zrb");
+        EXPECT_EQ(A.MessageTexts(), Strings{"Linearization Table Saved."});
+        EXPECT_EQ(A.Asked().back().Caption, "Information");
     }
     const std::string Table = G.R.Dir + "/table.zrb";
     EXPECT_TRUE(FileExists(Table));
@@ -370,10 +335,13 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
         PutLowFlowTable(G.R.Sim, 2000, true);
         G.Sent();
         Answers A;
-        A.File = [&](const TDialogRequest&) { return G.R.Dir + "/table.txt"; };
-        A.Box = [](const TDialogRequest& Q) { return Q.Text.find("already exists") != std::string::npos ? mrNo : mrOk; };
+        A.SaveFile(G.R.Dir + "/table.txt");
+        A.On(TDialogKind::MessageBox, [](const TDialogRequest& Q, TDialogAnswer& An) {
+            An.ModalResult = Q.Text.find("already exists") != std::string::npos ? mrNo : mrOk;
+            return true;
+        });
         G.Action("actnReadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"table.zrb already exists.\nDo you want to replace it?"});
+        EXPECT_EQ(A.MessageTexts(), Strings{"table.zrb already exists.\nDo you want to replace it?"});
         EXPECT_TRUE(G.Sent().empty());
         std::string After;
         ASSERT_TRUE(ReadWholeFile(Table, After));
@@ -384,23 +352,22 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
     {
         PutLowFlowTable(G.R.Sim, 3000, false);
         Answers A;
-        A.File = [&](const TDialogRequest&) { return G.R.Dir + "/bad.zrb"; };
+        A.SaveFile(G.R.Dir + "/bad.zrb");
         G.Action("actnReadLowFlowTable")->Execute();
-        ASSERT_EQ(A.Boxes().size(), 1u);
-        EXPECT_EQ(A.Boxes()[0].rfind("Error Reading Linearization Table\n", 0), 0u) << A.Boxes()[0];
-        EXPECT_EQ(A.Asked.back().Caption, "Error");
+        ASSERT_EQ(A.MessageTexts().size(), 1u);
+        EXPECT_EQ(A.MessageTexts()[0].rfind("Error Reading Linearization Table\n", 0), 0u) << A.MessageTexts()[0];
+        EXPECT_EQ(A.Asked().back().Caption, "Error");
     }
 
     // Loading the first file restores the registers.
     {
         Answers A;
-        A.File = [&](const TDialogRequest& Q) {
-            EXPECT_EQ(Q.Caption, "Open Low Flow Linearization Table");
-            EXPECT_EQ(Q.Filter, "VI Duri Linearization Table|*.zrb|All Files|*.*");
-            return Table;
-        };
+        A.OpenFile(Table);
         G.Action("actnLoadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"Linearization Table Loaded."});
+        ASSERT_FALSE(A.Asked().empty());
+        EXPECT_EQ(A.Asked()[0].Caption, "Open Low Flow Linearization Table");
+        EXPECT_EQ(A.Asked()[0].Filter, "VI Duri Linearization Table|*.zrb|All Files|*.*");
+        EXPECT_EQ(A.MessageTexts(), Strings{"Linearization Table Loaded."});
         EXPECT_EQ(LowFlowRegisters(G.R.Sim), Original);
     }
 
@@ -410,10 +377,10 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
         std::ofstream(Junk) << "not a table\n";
         G.Sent();
         Answers A;
-        A.File = [&](const TDialogRequest&) { return Junk; };
+        A.OpenFile(Junk);
         G.Action("actnLoadLowFlowTable")->Execute();
-        ASSERT_EQ(A.Boxes().size(), 1u);
-        EXPECT_EQ(A.Boxes()[0].rfind("Error Loading Linearization Table\n", 0), 0u) << A.Boxes()[0];
+        ASSERT_EQ(A.MessageTexts().size(), 1u);
+        EXPECT_EQ(A.MessageTexts()[0].rfind("Error Loading Linearization Table\n", 0), 0u) << A.MessageTexts()[0];
         EXPECT_TRUE(G.Sent().empty());
     }
 
@@ -422,7 +389,7 @@ TEST(DeviceCommands, FlowTablesDownloadAndLoad)
     Answers A;
     G.Action("actnReadLowFlowTable")->Execute();
     G.Action("actnLoadHighFlowTable")->Execute();
-    EXPECT_TRUE(A.Asked.empty());
+    EXPECT_TRUE(A.Asked().empty());
 }
 
 // A table that cannot be saved or loaded is reported by the file's name,
@@ -442,12 +409,12 @@ TEST(DeviceCommands, FlowTableErrorsNameTheFileAndTheFault)
             GTEST_SKIP() << Full.Unavailable();
         Full.FillUp();
         Answers A;
-        A.File = [&](const TDialogRequest&) { return Disk + "/table.zrb"; };
+        A.SaveFile(Disk + "/table.zrb");
         G.Action("actnReadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"Error Reading Linearization Table\nThe table was read from the analyzer, but \"" +
+        EXPECT_EQ(A.MessageTexts(), Strings{"Error Reading Linearization Table\nThe table was read from the analyzer, but \"" +
                                      Disk +
                                      "/table.zrb\" could not be written: write failed (No space left on device)."});
-        EXPECT_EQ(A.Asked.back().Caption, "Error");
+        EXPECT_EQ(A.Asked().back().Caption, "Error");
     }
 
     std::ofstream(G.R.Dir + "/big.zrb") << std::string(MaxFlowTableFileSize + 1, '1');
@@ -465,9 +432,9 @@ TEST(DeviceCommands, FlowTableErrorsNameTheFileAndTheFault)
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Answers A;
-        A.File = [&](const TDialogRequest&) { return G.R.Dir + "/" + C.Name; };
+        A.OpenFile(G.R.Dir + "/" + C.Name);
         G.Action("actnLoadLowFlowTable")->Execute();
-        EXPECT_EQ(A.Boxes(),
+        EXPECT_EQ(A.MessageTexts(),
                   Strings{"Error Loading Linearization Table\n" + C.Fault + ". Nothing was sent to the analyzer."});
         EXPECT_TRUE(G.Sent().empty());
     }
@@ -496,7 +463,7 @@ TEST(DeviceCommands, TableActionCaptions)
     EXPECT_TRUE(Find<TAction>(R.Form.get(), "actnLoadFirmware")->Enabled());
     EXPECT_TRUE(Find<TAction>(R.Form.get(), "actnLoadFirmware")->Execute());
     dlgFlashLoad = nullptr;
-    EXPECT_EQ(A.FormRuns["dlgFlashLoad"], 1);
+    EXPECT_EQ(A.Count("dlgFlashLoad"), 1);
 }
 
 // Gas settings send only what changed, in their order.
@@ -516,27 +483,27 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
     // Confirmed unchanged: nothing.
     {
         Answers A;
-        A.OnForm = [](TComponent*, int) { return mrOk; };
+        A.Forms([](TComponent*) { return mrOk; });
         G.Action("actnGasSettings")->Execute();
         EXPECT_EQ(G.Sent(), Strings{});
     }
     // BTPS chosen: 'O' 'B' only.
     {
         Answers A;
-        A.OnForm = [](TComponent* F, int) {
+        A.Forms([](TComponent* F) {
             Pick(Find<TComboBox>(F, "cbCorrMode"), 1);
             return mrOk;
-        };
+        });
         G.Action("actnGasSettings")->Execute();
         EXPECT_EQ(G.Sent(), Strings{Frame('O', Bytes{'B', 0, 0})});
     }
     // Another gas temperature: both channels.
     {
         Answers A;
-        A.OnForm = [](TComponent* F, int) {
+        A.Forms([](TComponent* F) {
             Find<TIcNumSpin>(F, "eGasTemp")->SetText("30");
             return mrOk;
-        };
+        });
         G.Action("actnGasSettings")->Execute();
         EXPECT_EQ(G.Sent(), (Strings{Frame('T', Bytes{'I', 0x01, 0x2F}), Frame('T', Bytes{'E', 0x01, 0x2F})}));
     }
@@ -553,23 +520,23 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
     // its own changes (the ambient temperature here).
     {
         Answers A;
-        A.OnForm = [](TComponent* F, int) {
+        A.Forms([](TComponent* F) {
             if (F->Name() == "dlgGasSettings")
                 return Find<TButton>(F, "btnAdvanced")->ModalResult();
             Find<TIcNumSpin>(F, "eAmbTemp")->SetText("25");
             return static_cast<int>(mrOk);
-        };
+        });
         G.Action("actnGasSettings")->Execute();
-        EXPECT_EQ(A.FormRuns["dlgAdvGasSettings"], 1);
+        EXPECT_EQ(A.Count("dlgAdvGasSettings"), 1);
         EXPECT_EQ(G.Sent(), Strings{Frame('T', Bytes{'A', 0x01, 0x2A})});
     }
 
     {
         Answers A;
-        A.OnForm = [](TComponent* F, int) {
+        A.Forms([](TComponent* F) {
             Find<TIcNumSpin>(F, "eExpVisc")->SetText("200");
             return mrOk;
-        };
+        });
         G.Action("actnAdvancedGasSettings")->Execute();
         const Strings Sent = G.Sent();
         ASSERT_EQ(Sent.size(), 5u);
@@ -583,7 +550,7 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
     // Calculator: its results sent once; with the results stored, nothing.
     {
         Answers A;
-        A.OnForm = [](TComponent*, int) { return mrOk; };
+        A.Forms([](TComponent*) { return mrOk; });
         G.Action("actnGasCalculator")->Execute();
         const Strings First = G.Sent();
         ASSERT_FALSE(First.empty());
@@ -633,20 +600,20 @@ TEST(DeviceCommands, UnlockCalibration)
     EXPECT_FALSE(Menu->Visible());
     for (const char* Typed : {"zrservice", ""}) {
         Answers A;
-        A.OnForm = [&](TComponent* F, int) {
+        A.Forms([&](TComponent* F) {
             Find<TMaskEdit>(F, "ePassword")->SetText(Typed);
             return mrOk;
-        };
+        });
         Unlock->Execute();
-        EXPECT_EQ(A.Boxes(), Strings{"Incorrect password."}) << Typed;
+        EXPECT_EQ(A.MessageTexts(), Strings{"Incorrect password."}) << Typed;
         EXPECT_FALSE(Menu->Visible()) << Typed;
     }
     Answers A;
-    A.OnForm = [&](TComponent* F, int) {
+    A.Forms([&](TComponent* F) {
         Find<TMaskEdit>(F, "ePassword")->SetText("ZRservice");
         return mrOk;
-    };
+    });
     Unlock->Execute();
-    EXPECT_TRUE(A.Boxes().empty());
+    EXPECT_TRUE(A.MessageTexts().empty());
     EXPECT_TRUE(Menu->Visible());
 }

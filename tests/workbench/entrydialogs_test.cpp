@@ -1,6 +1,7 @@
 // The small modal dialogs through the dialog-answer hook: value, password
 // and text entry, the time span and the plot range; and the side bar with
 // its file-information and event panels.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
@@ -38,11 +39,10 @@ TEST(EntryDialogs, EscapeClosesTheOneButtonDialogsButNotFromANumberField)
     for (const Case& C : {Case{&About, "OKButton"}, Case{&Record, "eSubject"}, Case{&Record, "eNotes"}}) {
         SCOPED_TRACE(std::string(C.Dialog->Name()) + " " + C.Focused);
         bool Closed = false;
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrNone, [&](TComponent* D) {
                 Closed = C.Dialog->WidgetDialogKey(VK_ESCAPE, {}, Find<TWinControl>(D, C.Focused));
-            },
-            mrNone);   // the dialog's own result
+            });   // the dialog's own result
         if (C.Dialog == &About)
             About.Execute();
         else
@@ -52,15 +52,14 @@ TEST(EntryDialogs, EscapeClosesTheOneButtonDialogsButNotFromANumberField)
     }
 
     TdlgValueEntry& V = *R.D.ValueEntry;
-    ModalAnswer A(
-        [&](TComponent* D) {
+    DialogAnswers A;
+    A.Forms(mrNone, [&](TComponent* D) {
             EXPECT_FALSE(V.WidgetDialogKey(VK_ESCAPE, {}, Find<TIcNumSpin>(D, "eValue")));
             EXPECT_FALSE(V.WidgetDialogKey(VK_RETURN, {}, Find<TIcNumSpin>(D, "eValue")));
             EXPECT_EQ(V.ModalResult(), mrNone);
             EXPECT_TRUE(V.WidgetDialogKey(VK_ESCAPE, {}, nullptr));
             EXPECT_EQ(V.ModalResult(), mrCancel);
-        },
-        mrNone);
+        });
     EXPECT_FALSE(V.Execute());
 }
 
@@ -71,11 +70,13 @@ TEST(EntryDialogs, TimeScaleKeepsItsLimits)
     DialogsRig R;
     EXPECT_EQ(R.D.TimeScale->Caption(), "Time");
     for (auto [Typed, Returned] : {std::pair{"5", 10.0f}, std::pair{"2000", 1200.0f}, std::pair{"45.5", 45.5f}}) {
-        ModalAnswer A([T = Typed](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText(T); }, mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk, [T = Typed](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText(T); });
         EXPECT_TRUE(R.D.TimeScale->Execute(30));
         EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), Returned) << Typed;
     }
-    ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText("60"); }, mrCancel);
+    DialogAnswers A;
+    A.Forms(mrCancel, [](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText("60"); });
     EXPECT_FALSE(R.D.TimeScale->Execute(30));
     EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), 30);
 }
@@ -93,12 +94,11 @@ TEST(EntryDialogs, ValueEntryRoundsAndSaturates)
     V.SetValue(760);
     std::string Shown;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* D) {
                 Shown = Find<TLabel>(D, "lblValLabel")->Caption() + "|" + Find<TIcNumSpin>(D, "eValue")->Text();
                 Find<TIcNumSpin>(D, "eValue")->SetText("759.5");
-            },
-            mrOk);
+            });
         EXPECT_TRUE(V.Execute());
     }
     EXPECT_EQ(V.Caption(), "Barometric Pressure");
@@ -106,7 +106,8 @@ TEST(EntryDialogs, ValueEntryRoundsAndSaturates)
     EXPECT_FLOAT_EQ(V.Value(), 759.5f);
     EXPECT_EQ(V.GetRoundedValue(), 760);
     {
-        ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eValue")->SetText("12"); }, mrCancel);
+        DialogAnswers A;
+        A.Forms(mrCancel, [](TComponent* D) { Find<TIcNumSpin>(D, "eValue")->SetText("12"); });
         EXPECT_FALSE(V.Execute());
     }
     EXPECT_FLOAT_EQ(V.Value(), 759.5f);
@@ -137,26 +138,24 @@ TEST(EntryDialogs, PasswordMaskedAndEmptiedEveryRun)
     std::string AtShow = "?";
     char Mask = 0;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* D) {
                 auto* E = Find<TMaskEdit>(D, "ePassword");
                 AtShow = E->Text();
                 Mask = E->PasswordChar();
                 E->SetText("secret");
-            },
-            mrOk);
+            });
         EXPECT_TRUE(P.Execute());
     }
     EXPECT_EQ(AtShow, "");
     EXPECT_EQ(Mask, '*');
     EXPECT_EQ(P.Text(), "secret");
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrCancel, [&](TComponent* D) {
                 AtShow = Find<TMaskEdit>(D, "ePassword")->Text();
                 Find<TMaskEdit>(D, "ePassword")->SetText("other");
-            },
-            mrCancel);
+            });
         EXPECT_FALSE(P.Execute());
     }
     EXPECT_EQ(AtShow, "");
@@ -174,18 +173,18 @@ TEST(EntryDialogs, StringEntryKeepsTheCallersTextOnCancel)
     S.SetText("Ward 3");
     std::string Shown;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrCancel, [&](TComponent* D) {
                 Shown = Find<TLabel>(D, "Label")->Caption() + "|" + Find<TEdit>(D, "eString")->Text();
                 Find<TEdit>(D, "eString")->SetText("Ward 4");
-            },
-            mrCancel);
+            });
         EXPECT_FALSE(S.Execute());
     }
     EXPECT_EQ(Shown, "Printout Header|Ward 3");
     EXPECT_EQ(S.Text(), "Ward 3");
     {
-        ModalAnswer A([](TComponent* D) { Find<TEdit>(D, "eString")->SetText("Ward 4"); }, mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TEdit>(D, "eString")->SetText("Ward 4"); });
         EXPECT_TRUE(S.Execute());
     }
     EXPECT_EQ(S.Text(), "Ward 4");
@@ -203,15 +202,14 @@ TEST(EntryDialogs, PlotScaleReturnsTheRangesAsTyped)
     std::string Shown;
     int YOnlyHeight = 0;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* D) {
                 for (const char* E : {"eYMax", "eYMin", "eXMax", "eXMin"})
                     Shown += Find<TIcNumSpin>(D, E)->Text() + "|";
                 YOnlyHeight = P.ClientHeight();
                 Find<TIcNumSpin>(D, "eYMax")->SetText("-3");
                 Find<TIcNumSpin>(D, "eYMin")->SetText("7.5");
-            },
-            mrOk);
+            });
         EXPECT_TRUE(P.Execute(true, "Flow (LPM)", ""));
     }
     EXPECT_EQ(Shown, "5|-5|2|1|");
@@ -224,7 +222,8 @@ TEST(EntryDialogs, PlotScaleReturnsTheRangesAsTyped)
 
     int BothHeight = 0;
     {
-        ModalAnswer A([&](TComponent*) { BothHeight = P.ClientHeight(); }, mrCancel);
+        DialogAnswers A;
+        A.Forms(mrCancel, [&](TComponent*) { BothHeight = P.ClientHeight(); });
         EXPECT_FALSE(P.Execute(false, "Y", "X"));
     }
     EXPECT_GT(BothHeight, YOnlyHeight);

@@ -1,9 +1,9 @@
 // Text export of data files: the signal and parameter tables, their lines
 // and headings, and the files a user must not lose.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/DataFileRig.h"
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/DialogHook.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "tests/support/ChildTest.h"
@@ -59,27 +59,19 @@ std::string FileText(const std::string& Name)
     return Data;
 }
 
-// A folder of its own; message boxes answered with Answer and kept.
+// A folder of its own; message boxes answered with OK unless a test says
+// otherwise.
 struct ExportRig {
     std::string Dir;
-    int Answer = mrOk;
-    std::vector<std::string> Messages;
-    TDialogAnswerer Old;
+    DialogAnswers Dialogs;
     ExportRig()
     {
         char Template[] = "/tmp/ozexp-XXXXXX";
         Dir = ::mkdtemp(Template);
-        Old = SetDialogAnswerer([this](const TDialogRequest& Rq, TDialogAnswer& An) {
-            if (Rq.Kind != TDialogKind::MessageBox)
-                return false;
-            Messages.push_back(Rq.Text);
-            An.ModalResult = Answer;
-            return true;
-        });
+        Dialogs.Messages(mrOk);
     }
     ~ExportRig()
     {
-        SetDialogAnswerer(Old);
         std::error_code Ec;
         std::filesystem::remove_all(Dir, Ec);
     }
@@ -119,7 +111,7 @@ TEST(Export, SignalAndParameterTablesOfASmallRecordingByteForByte)
     const std::string Source = R.Write("small.zrp", SmallRecording(), 60);
     ASSERT_TRUE(ExportDataFile(Source, 0));
     ASSERT_TRUE(ExportDataFile(Source, 1));
-    EXPECT_TRUE(R.Messages.empty());
+    EXPECT_TRUE(R.Dialogs.MessageTexts().empty());
     // The temperature in degrees Celsius; a short frame has none, nor
     // humidity; the time on the first line after a time mark only, and of
     // two marks in a row the second.
@@ -178,13 +170,13 @@ TEST(Export, AWaveformOnlyRecordingGivesAParameterTableOfItsHeaderAlone)
     const std::string Source = R.Write("waves.zrp", {MakeTextRecord(drtTimeStamp, "t", 0), WaveOf(30, 0, 1)});
     EXPECT_FALSE(ExportDataFile(Source, 1));
     EXPECT_EQ(FileText(R.Dir + "/waves.par"), ParameterHeader);
-    EXPECT_EQ(R.Messages,
+    EXPECT_EQ(R.Dialogs.MessageTexts(),
               std::vector<std::string>{"\"waves.zrp\" holds no breath parameters: \"waves.par\" has its heading line alone."});
-    R.Messages.clear();
+    R.Dialogs.ForgetAsked();
     const std::string Empty = R.Write("empty.zrp", {MakeTextRecord(drtTimeStamp, "t", 0)});
     EXPECT_FALSE(ExportDataFile(Empty, 0));
     EXPECT_EQ(FileText(R.Dir + "/empty.sig"), SignalHeader);
-    EXPECT_EQ(R.Messages,
+    EXPECT_EQ(R.Dialogs.MessageTexts(),
               std::vector<std::string>{"\"empty.zrp\" holds no signal samples: \"empty.sig\" has its heading line alone."});
 }
 
@@ -195,7 +187,7 @@ TEST(Export, RefusedExportsWriteNothing)
     EXPECT_FALSE(ExportDataFile(R.Dir + "/missing.zrp", 0));
     EXPECT_FALSE(ExportDataFile(Source, 2));
     EXPECT_FALSE(ExportDataFile(Source, -1));
-    EXPECT_TRUE(R.Messages.empty());
+    EXPECT_TRUE(R.Dialogs.MessageTexts().empty());
     EXPECT_FALSE(FileExists(R.Dir + "/missing.sig"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 1);
 }
@@ -209,15 +201,15 @@ TEST(Export, AnExistingTableIsOverwrittenOnlyWhenTheUserAgrees)
     const std::string First = FileText(Table);
     R.Write("run.zrp", {WaveOf(30, 0, 2)});
 
-    R.Answer = mrCancel;
+    R.Dialogs.Messages(mrCancel);
     EXPECT_FALSE(ExportDataFile(Source, 0));
-    ASSERT_EQ(R.Messages.size(), 1u);
-    EXPECT_EQ(R.Messages[0], "File \"run.sig\" already exists.  Overwrite?");
+    ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
+    EXPECT_EQ(R.Dialogs.MessageTexts()[0], "File \"run.sig\" already exists.  Overwrite?");
     EXPECT_EQ(FileText(Table), First);
 
-    R.Answer = mrOk;
+    R.Dialogs.Messages(mrOk);
     EXPECT_TRUE(ExportDataFile(Source, 0));
-    EXPECT_EQ(R.Messages.size(), 2u);
+    EXPECT_EQ(R.Dialogs.MessageTexts().size(), 2u);
     EXPECT_NE(FileText(Table), First);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 2);   // no temporary left
 }
@@ -229,8 +221,8 @@ TEST(Export, ATableThatWouldBeTheSourceIsRefused)
     const std::string Before = FileText(Source);
     EXPECT_FALSE(ExportDataFile(Source, 0));
     EXPECT_EQ(FileText(Source), Before);
-    ASSERT_EQ(R.Messages.size(), 1u);
-    EXPECT_NE(R.Messages[0].find("x.sig"), std::string::npos);
+    ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
+    EXPECT_NE(R.Dialogs.MessageTexts()[0].find("x.sig"), std::string::npos);
 }
 
 TEST(Export, AFailedWriteIsReportedWithItsReason)
@@ -239,9 +231,9 @@ TEST(Export, AFailedWriteIsReportedWithItsReason)
     const std::string Source = R.Write("run.zrp", {WaveOf(30, 0, 1)});
     std::filesystem::create_directory(R.Dir + "/run.par");   // the table's name is taken by a folder
     EXPECT_FALSE(ExportDataFile(Source, 1));
-    ASSERT_EQ(R.Messages.size(), 1u);
-    EXPECT_NE(R.Messages[0].find("run.zrp"), std::string::npos) << R.Messages[0];
-    EXPECT_NE(R.Messages[0].find("run.par"), std::string::npos) << R.Messages[0];
+    ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
+    EXPECT_NE(R.Dialogs.MessageTexts()[0].find("run.zrp"), std::string::npos) << R.Dialogs.MessageTexts()[0];
+    EXPECT_NE(R.Dialogs.MessageTexts()[0].find("run.par"), std::string::npos) << R.Dialogs.MessageTexts()[0];
     EXPECT_TRUE(std::filesystem::is_directory(R.Dir + "/run.par"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 2);
 }
@@ -279,13 +271,13 @@ TEST(Export, WhatIsNoRegularFileIsRefusedAtOnce)
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        R.Messages.clear();
+        R.Dialogs.ForgetAsked();
         const std::string Source = R.Dir + "/" + C.Name;
         const auto Start = std::chrono::steady_clock::now();
         EXPECT_FALSE(ExportDataFile(Source, 0));
         EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
-        ASSERT_EQ(R.Messages.size(), 1u);
-        EXPECT_EQ(R.Messages[0], "The data file \"" + Source + "\" could not be exported.\nCannot open file \"" +
+        ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
+        EXPECT_EQ(R.Dialogs.MessageTexts()[0], "The data file \"" + Source + "\" could not be exported.\nCannot open file \"" +
                                      Source + "\": " + C.Is);
     }
     EXPECT_FALSE(Fifo.ReaderWaited());
@@ -304,14 +296,13 @@ TEST(ExportChild, KilledDuringTheExport)
     const std::string Source = ChildVar(KilledSourceVar);
     if (Source.empty())
         GTEST_SKIP() << "started by Export.AKilledExportLeavesNothingForLong";
-    const TDialogAnswerer Old = SetDialogAnswerer([](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind == TDialogKind::Progress)
-            ::raise(SIGKILL);
-        A.ModalResult = mrOk;   // the older table may be replaced
-        return true;
+    DialogAnswers Answers;
+    Answers.All(mrOk);   // the older table may be replaced
+    Answers.On(TDialogKind::Progress, [](const TDialogRequest&, TDialogAnswer&) {
+        ::raise(SIGKILL);
+        return false;
     });
     ExportDataFile(Source, 0);
-    SetDialogAnswerer(Old);
 }
 
 // An export killed half-way leaves the older table as it was and its

@@ -14,6 +14,7 @@
 #include "platform/LookOut.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "tests/support/Artifacts.h"
 
 #include <array>
 #include <cstdio>
@@ -179,7 +180,7 @@ TEST(FirstLook, SideBarPagesFitTheFirstStartSize)
     }
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-sidebar-640x480.png");
+    Image->SaveToFile(Artifact("workbench-sidebar-640x480.png"));
 }
 
 namespace {
@@ -229,7 +230,7 @@ TEST(FirstLook, FullTestPageScrollsWhenTooSmall)
         EXPECT_TRUE(ShownWhole(Box, Find<TControl>(&F, Name))) << Name;
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-fulltest-640x480.png");
+    Image->SaveToFile(Artifact("workbench-fulltest-640x480.png"));
 
     F.SetBounds(10, 10, 1024, 700);
     ProcessFor(100);
@@ -239,7 +240,7 @@ TEST(FirstLook, FullTestPageScrollsWhenTooSmall)
         EXPECT_TRUE(ShownWhole(Box, Find<TControl>(&F, Name))) << Name;
     Image.reset(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-fulltest-1024x700.png");
+    Image->SaveToFile(Artifact("workbench-fulltest-1024x700.png"));
 }
 
 // The four status panels keep their widths: 350, 100, 75 and 100 pixels.

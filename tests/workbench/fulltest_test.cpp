@@ -2,6 +2,7 @@
 // actions, selecting the parameter of the detail panel, the stacked test and
 // the reset of every live display; end to end with the simulator, with a
 // picture of the page.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
@@ -14,6 +15,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <filesystem>
 
@@ -208,23 +210,22 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
 
     std::string Proposed;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrCancel, [&](TComponent* D) {
                 auto* E = Find<TIcNumSpin>(D, "eStackTest");
                 Proposed = E->Text();
                 Find<TButton>(D, "btnDefault")->Click();
                 EXPECT_EQ(E->ValueAsInt(), 5);
-            },
-            mrCancel);
+            });
         Find<TAction>(&F, "actnStackedTest")->Execute();
-        EXPECT_EQ(A.Runs, 1);
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
     }
     EXPECT_EQ(Proposed, std::to_string(Before));
     EXPECT_EQ(Probe(F).BreathsToStack(), Before);
 
     {
-        ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eStackTest")->SetText("3"); },
-                      mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TIcNumSpin>(D, "eStackTest")->SetText("3"); });
         Find<TAction>(&F, "actnStackedTest")->Execute();
     }
     EXPECT_EQ(Probe(F).BreathsToStack(), 3);
@@ -239,10 +240,10 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
 
     // Beyond the limits the spin edit holds the value at 25 and 1.
     for (auto [Typed, Kept] : {std::pair{"40", 25}, std::pair{"0", 1}}) {
-        ModalAnswer A([T = Typed](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [T = Typed](TComponent* D) {
             Find<TIcNumSpin>(D, "eStackTest")->SetText(T);
-        },
-                      mrOk);
+        });
         Find<TAction>(&F, "actnStackedTest")->Execute();
         EXPECT_EQ(Probe(F).BreathsToStack(), Kept) << Typed;
     }
@@ -297,9 +298,5 @@ TEST(FullTest, PageFilledByTheAnalyzer)
     ProcessFor(100);
     for (const char* L : {"lblTV", "lblMV", "lblPIP", "lblRR", "lblOxy", "lblTemp"})
         EXPECT_NE(Text(F, L).substr(0, 5), "-----") << L;
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-full-test-page.png";
-    Image->SaveToFile(Name);
-    EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
+    EXPECT_GT(SaveFormPicture(F, "workbench-full-test-page.png"), 1000u);
 }

@@ -10,10 +10,11 @@
 #include "report/RpOutline.h"
 #include "report/RpPageList.h"
 #include "report/RpPrntr.h"
-#include "tests/analyzer/CommandRig.h"
-#include "tests/tools/SimLine.h"
+#include "tests/support/CommandRig.h"
+#include "tests/support/SimLine.h"
 #include "tests/workbench/RecordingRig.h"
 #include "tools/analyzer-sim/SimEncode.h"
+#include "tests/support/Artifacts.h"
 
 #include <filesystem>
 #include <fstream>
@@ -267,7 +268,7 @@ TEST(FuzzSeeds, FlowTablesAreReadFromTheSimulatorsRegisters)
                             {"high.zrb", '2', 192, 193, 196, 166, 179, true},
                             {"mismatch.zrb", '1', 194, 195, 197, 140, 153, false}};
     Seeds Made;
-    const fs::path Dir = fs::path(OZ_TEST_ARTIFACTS) / "fuzzseeds";
+    const fs::path Dir = fs::path(Artifact("fuzzseeds"));
     fs::create_directories(Dir);
     for (const Table& T : Tables) {
         SCOPED_TRACE(T.Name);
@@ -299,7 +300,7 @@ TEST(FuzzSeeds, FlowTablesAreReadFromTheSimulatorsRegisters)
 TEST(FuzzSeeds, SavedReportsAreRunsOfTheReportPrinter)
 {
     EnsureApplication();
-    const fs::path Dir = fs::path(OZ_TEST_ARTIFACTS) / "fuzzseeds";
+    const fs::path Dir = fs::path(Artifact("fuzzseeds"));
     fs::create_directories(Dir);
     Seeds Made;
     // Plain pages with links and an outline, and coded pages.

@@ -9,6 +9,7 @@
 #include "platform/Graphics.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/FileFaults.h"
 #include "tests/workbench/MainRig.h"
 #include "tools/analyzer-sim/SimEncode.h"
@@ -18,6 +19,7 @@
 #include "workbench/Zrmobilefilerecord.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
+#include "tests/support/Artifacts.h"
 
 #include <chrono>
 #include <cmath>
@@ -66,30 +68,29 @@ struct Answers {
     std::vector<std::string> Messages;
     int FolderQuestions = 0;
     std::function<void(const std::string&)> OnMessage;
-    TDialogAnswerer Old;
+    DialogAnswers Dialogs;
 
     Answers()
     {
-        Old = SetDialogAnswerer([this](const TDialogRequest& Q, TDialogAnswer& A) {
-            if (Q.Kind == TDialogKind::BrowseFolder) {
-                ++FolderQuestions;
-                A.ModalResult = Folder.empty() ? mrCancel : mrOk;
-                A.FileName = Folder;
-                return true;
-            }
-            if (Q.Kind == TDialogKind::OpenFile) {
-                A.ModalResult = OpenName.empty() ? mrCancel : mrOk;
-                A.FileName = OpenName;
-                return true;
-            }
+        Dialogs.On([this](const TDialogRequest& Q, TDialogAnswer& A) {
             Messages.push_back(Q.Text);
             if (OnMessage)
                 OnMessage(Q.Text);
             A.ModalResult = Q.Text.rfind("File already exists.", 0) == 0 ? Overwrite : mrOk;
             return true;
         });
+        Dialogs.On(TDialogKind::OpenFile, [this](const TDialogRequest&, TDialogAnswer& A) {
+            A.ModalResult = OpenName.empty() ? mrCancel : mrOk;
+            A.FileName = OpenName;
+            return true;
+        });
+        Dialogs.On(TDialogKind::BrowseFolder, [this](const TDialogRequest&, TDialogAnswer& A) {
+            ++FolderQuestions;
+            A.ModalResult = Folder.empty() ? mrCancel : mrOk;
+            A.FileName = Folder;
+            return true;
+        });
     }
-    ~Answers() { SetDialogAnswerer(Old); }
 };
 
 // The main window connected to a simulated handheld holding Records, with
@@ -461,7 +462,7 @@ TEST(HandheldImport, LabelsShowTheStoredStatistics)
     ProcessFor(100);
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-handheld-import.png");
+    Image->SaveToFile(Artifact("workbench-handheld-import.png"));
 }
 
 // After the import the Full Test page's list and its detailed view tell the

@@ -11,6 +11,7 @@
 #include "platform/Mask.h"
 #include "platform/StdCtrls.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/TestClocks.h"
 #include "widgets/IcNumEdit.h"
 
@@ -332,8 +333,8 @@ struct LeakDialogRig {
 
     bool Run(int ChannelRow, int UnitRow, double Compliance, const std::string& Time, int Result)
     {
-        DialogAnswers Answers(
-            [&](TObject* Form) {
+        DialogAnswers Answers;
+        Answers.Forms(Result, [&](TObject* Form) {
                 auto* F = dynamic_cast<TComponent*>(Form);
                 auto* Channel = Find<TComboBox>(F, "cbLeakPressureChannel");
                 auto* Units = Find<TComboBox>(F, "cbLeakPressureUnits");
@@ -347,10 +348,9 @@ struct LeakDialogRig {
                 Pick(Units, UnitRow);
                 Spin->SetValue(Compliance);
                 Edit->SetText(Time);
-            },
-            Result);
+            }).Messages(mrOk);
         const bool Ok = Dlg->Execute();
-        Messages = Answers.Messages;
+        Messages = Answers.MessageTexts();
         return Ok;
     }
     std::vector<std::string> Messages;

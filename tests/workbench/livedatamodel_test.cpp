@@ -7,7 +7,7 @@
 #include "chart/Series.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
-#include "tests/analyzer/CommandRig.h"
+#include "tests/support/CommandRig.h"
 #include "tests/support/ProcessEvents.h"
 
 #include <gtest/gtest.h>

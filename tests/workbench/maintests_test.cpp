@@ -13,11 +13,13 @@
 #include "platform/Mask.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/TestClocks.h"
 #include "tools/analyzer-sim/SimScripts.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/LeakTestDialog.h"
 #include "workbench/TrendTestSettings.h"
+#include "tests/support/Artifacts.h"
 
 #include <filesystem>
 #include <memory>
@@ -66,14 +68,13 @@ TParameterStruct TidalVolume(float Value)
 // Runs "Start Leak Test" answering its dialog.
 void StartLeakTest(TMainForm& F, int UnitRow, double Compliance, const std::string& Time)
 {
-    DialogAnswers Answers(
-        [&](TObject* Form) {
+    DialogAnswers Answers;
+    Answers.Forms(mrOk, [&](TObject* Form) {
             auto* D = dynamic_cast<TComponent*>(Form);
             Pick(Find<TComboBox>(D, "cbLeakPressureUnits"), UnitRow);
             Find<TIcNumSpin>(D, "eLeakCompliance")->SetValue(Compliance);
             Find<TMaskEdit>(D, "eLeakTestTime")->SetText(Time);
-        },
-        mrOk);
+        }).Messages(mrOk);
     Find<TAction>(&F, "actnLeakTest")->Execute();
 }
 
@@ -101,11 +102,7 @@ void ConnectAndShow(MainRig& R)
 void SaveForm(TMainForm& F, const std::string& File)
 {
     ProcessFor(150);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/" + File;
-    Image->SaveToFile(Name);
-    EXPECT_GT(std::filesystem::file_size(Name), 1000u);
+    EXPECT_GT(SaveFormPicture(F, File), 1000u);
 }
 
 }  // namespace
@@ -222,7 +219,8 @@ TEST(MainLeakTest, ShowHidePlotEndsAMaximizedView)
 
     // The popup of an airway pressure plot names its channel.
     Find<TAction>(&F, "actnLeakTest")->SetTag(sigAirwayPressure);
-    DialogAnswers Answers([](TObject*) {}, mrOk);
+    DialogAnswers Answers;
+    Answers.Forms(mrOk, [](TObject*) {}).Messages(mrOk);
     Find<TAction>(&F, "actnLeakTest")->Execute();
     EXPECT_EQ(Probe(F).LeakTest().Source(), &F.SignalStats(sigAirwayPressure));
     EXPECT_EQ(Text(F, "lblTitleLeakTest"), "Leak Test (Airway Pressure)");
@@ -235,14 +233,13 @@ TEST(MainLeakTest, ABadTestTimeStartsNothing)
     R.Build();
     TMainForm& F = *R.Form;
     LowPressure(F, 30);
-    DialogAnswers Answers(
-        [](TObject* Form) {
+    DialogAnswers Answers;
+    Answers.Forms(mrOk, [](TObject* Form) {
             Find<TMaskEdit>(dynamic_cast<TComponent*>(Form), "eLeakTestTime")->SetText("24:00:00");
-        },
-        mrOk);
+        }).Messages(mrOk);
     Find<TAction>(&F, "actnLeakTest")->Execute();
-    ASSERT_EQ(Answers.Messages.size(), 1u);
-    EXPECT_EQ(Answers.Messages[0].rfind("Invalid argument to time encode", 0), 0u);
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    EXPECT_EQ(Answers.MessageTexts()[0].rfind("Invalid argument to time encode", 0), 0u);
     EXPECT_FALSE(Probe(F).LeakTest().IsRunning());
     EXPECT_FALSE(Find<TLookOutPage>(&F, "lopLeakTest")->Enabled());
     EXPECT_FALSE(Probe(F).LeakPlotShown());
@@ -264,8 +261,8 @@ TEST(MainTrendTest, StartCountAndEnd)
     // follow the live value until one is edited.
     std::string Follow, Kept, Preselected;
     {
-        DialogAnswers Answers(
-            [&](TObject* Form) {
+        DialogAnswers Answers;
+        Answers.Forms(mrOk, [&](TObject* Form) {
                 auto* D = dynamic_cast<TComponent*>(Form);
                 Preselected = Find<TComboBox>(D, "cbTrendParam")->Text();
                 F.NewParameters(TidalVolume(600));
@@ -274,8 +271,7 @@ TEST(MainTrendTest, StartCountAndEnd)
                 F.NewParameters(TidalVolume(500));
                 Kept = Find<TIcNumSpin>(D, "eMin")->Text() + " " + Find<TIcNumSpin>(D, "eMax")->Text();
                 Find<TIcNumSpin>(D, "eMax")->SetValue(525);
-            },
-            mrOk);
+            }).Messages(mrOk);
         Find<TAction>(&F, "actnTrendTest")->Execute();
     }
     EXPECT_EQ(Preselected, "Tidal Volume");
@@ -383,7 +379,8 @@ TEST(MainTrendTest, SimulatorTidalVolumes)
     TMainForm& F = *R.Form;
     ASSERT_TRUE(ProcessUntil([&] { return F.LastParameters().GetValue(parTidalVolume2) == 500; }, 10000));
     {
-        DialogAnswers Answers(nullptr, mrOk);
+        DialogAnswers Answers;
+        Answers.Forms(mrOk).Messages(mrOk);
         Find<TAction>(&F, "actnTrendTest")->Execute();
     }
     ASSERT_TRUE(Probe(F).TrendTest().IsRunning());

@@ -10,6 +10,7 @@
 #include "platform/ComCtrls.h"
 #include "platform/StdCtrls.h"
 #include "reports/Reportfunctions.h"
+#include "tests/support/Artifacts.h"
 
 #include <chrono>
 #include <ctime>
@@ -442,11 +443,7 @@ void SavePage(TMainForm& F, TTabSheet* Page, const std::string& File)
 {
     Find<TPageControl>(&F, "PageControl")->SetActivePage(Page);
     ProcessFor(150);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/" + File;
-    Image->SaveToFile(Name);
-    EXPECT_GT(std::filesystem::file_size(Name), 1000u);
+    EXPECT_GT(SaveFormPicture(F, File), 1000u);
 }
 
 }  // namespace

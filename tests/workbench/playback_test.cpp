@@ -1,6 +1,7 @@
 // Playing data files back through the main window: the round trip from a
 // recording of the simulator, the dispatch of each record type, the
 // transport and speed controls, and the failures a user must hear about.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/DataFileRig.h"
 #include "tests/workbench/RecordingRig.h"
 
@@ -14,6 +15,7 @@
 #include "platform/ImgList.h"
 #include "platform/Timer.h"
 #include "tools/analyzer-sim/SimScripts.h"
+#include "tests/support/Artifacts.h"
 
 #include <map>
 #include <set>
@@ -27,30 +29,21 @@ namespace {
 using namespace datafile;
 
 // The main window without the analyzer, the open dialog answered with
-// OpenName, and message boxes with MessageAnswer.
+// OpenName, and message boxes with OK unless a test says otherwise.
 struct PlaybackRig : MainRig {
     std::string OpenName;
-    int MessageAnswer = mrOk;
-    std::vector<std::string> Messages;
-    TDialogAnswerer Old;
+    DialogAnswers Dialogs;
     PlaybackRig()
     {
         CreateRecordingDialogs();
-        Old = SetDialogAnswerer([this](const TDialogRequest& Rq, TDialogAnswer& An) {
-            if (Rq.Kind == TDialogKind::OpenFile) {
-                An.ModalResult = OpenName.empty() ? mrCancel : mrOk;
-                An.FileName = OpenName;
-                return true;
-            }
-            if (Rq.Kind == TDialogKind::MessageBox) {
-                Messages.push_back(Rq.Text);
-                An.ModalResult = MessageAnswer;
-                return true;
-            }
-            return false;
+        Dialogs.On(TDialogKind::OpenFile, [this](const TDialogRequest&, TDialogAnswer& An) {
+            An.ModalResult = OpenName.empty() ? mrCancel : mrOk;
+            An.FileName = OpenName;
+            return true;
         });
+        Dialogs.Messages(mrOk);
     }
-    ~PlaybackRig() { SetDialogAnswerer(Old); }
+    std::vector<std::string> Messages() const { return Dialogs.MessageTexts(); }
     TAction* Action(const char* Name) { return Find<TAction>(Form.get(), Name); }
     TTimer* Timer() { return Find<TTimer>(Form.get(), "tmrPlayback"); }
     // One tick of the playback timer, as the clock would fire it.
@@ -165,20 +158,12 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
 
     // Played at speed 20 (1 ms).
     {
-        const TDialogAnswerer Inner = SetDialogAnswerer({});
-        SetDialogAnswerer([&](const TDialogRequest& Rq, TDialogAnswer& An) {
-            if (Rq.Kind == TDialogKind::OpenFile) {
-                An.ModalResult = mrOk;
-                An.FileName = R.FileName;
-                return true;
-            }
-            return Inner(Rq, An);
-        });
+        DialogAnswers Open;   // the rest as the recording rig answers
+        Open.OpenFile(R.FileName);
         R.Sim.ClearReceived();
         Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
         EXPECT_EQ(Find<TTimer>(&F, "tmrPlayback")->Interval(), 1u);
         R.Action("actnOpenFile")->Execute();
-        SetDialogAnswerer(Inner);
     }
     ASSERT_TRUE(Probe(F).PlayingFile());
     EXPECT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
@@ -205,11 +190,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     EXPECT_NE(Events.find("Time Stamp"), std::string::npos) << Events;
 
     ProcessFor(150);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-playback.png";
-    Image->SaveToFile(Name);
-    EXPECT_GT(std::filesystem::file_size(Name), 1000u);
+    EXPECT_GT(SaveFormPicture(F, "workbench-playback.png"), 1000u);
 }
 
 // Each record type, played from a hand-built file.
@@ -306,7 +287,6 @@ TEST(Playback, EachRecordTypeReachesItsLinesCallbacksAndDecoders)
 }
 
 namespace {
-
 
 // '!' 'T' 'J' 'I' 'H', five waves, then two '!' 'T' blocks of five waves:
 // markers at 0, 10 and 17, 24 records.
@@ -555,9 +535,9 @@ TEST(Playback, HandheldFilesOfAnyCaseGoToTheImportOthersPlay)
         EXPECT_EQ(Probe(*R.Form).PlayingFile(), Plays);
         EXPECT_EQ(R.Timer()->Enabled(), Plays);
         // Not a handheld file: the import refuses it by name.
-        ASSERT_EQ(R.Messages.size(), Plays ? 0u : 1u);
+        ASSERT_EQ(R.Messages().size(), Plays ? 0u : 1u);
         if (!Plays) {
-            EXPECT_NE(R.Messages[0].find(Name), std::string::npos) << R.Messages[0];
+            EXPECT_NE(R.Messages()[0].find(Name), std::string::npos) << R.Messages()[0];
         }
         EXPECT_EQ(Probe(*R.Form).DataFileName(), R.OpenName);
         EXPECT_TRUE(R.Action("actnCloseFile")->Enabled());
@@ -582,8 +562,8 @@ TEST(Playback, AFileThatCannotBeOpenedIsReportedAndNothingPlays)
     EXPECT_FALSE(R.Timer()->Enabled());
     EXPECT_FALSE(R.Action("actnCloseFile")->Enabled());
     EXPECT_EQ(Probe(*R.Form).DataFileName(), "");
-    ASSERT_EQ(R.Messages.size(), 1u);
-    EXPECT_NE(R.Messages[0].find("socket.zrp"), std::string::npos) << R.Messages[0];
+    ASSERT_EQ(R.Messages().size(), 1u);
+    EXPECT_NE(R.Messages()[0].find("socket.zrp"), std::string::npos) << R.Messages()[0];
 }
 
 TEST(Playback, ClosingAPlayedFileGivesTheDeviceKindBack)
@@ -610,18 +590,18 @@ TEST(Playback, ExtractActionsWriteTheTablesAndTellTheUser)
     WriteRecords(R.OpenName, {WaveRecord(1, 250), ParamRecord(drtParameters, 100, 200, 150)});
     R.Action("actnExtractSignalFile")->Execute();
     R.Action("actnExtractParameterFile")->Execute();
-    EXPECT_EQ(R.Messages, (std::vector<std::string>{"Signal File Extacted.", "Parameter File Extacted."}));
+    EXPECT_EQ(R.Messages(), (std::vector<std::string>{"Signal File Extacted.", "Parameter File Extacted."}));
     EXPECT_TRUE(FileExists(R.Dir + "/run.sig"));
     EXPECT_TRUE(FileExists(R.Dir + "/run.par"));
 
     // A refused overwrite says nothing further; a cancelled dialog nothing.
-    R.MessageAnswer = mrCancel;
+    R.Dialogs.Messages(mrCancel);
     R.Action("actnExtractSignalFile")->Execute();
-    ASSERT_EQ(R.Messages.size(), 3u);
-    EXPECT_EQ(R.Messages[2], "File \"run.sig\" already exists.  Overwrite?");
+    ASSERT_EQ(R.Messages().size(), 3u);
+    EXPECT_EQ(R.Messages()[2], "File \"run.sig\" already exists.  Overwrite?");
     R.OpenName.clear();
     R.Action("actnExtractParameterFile")->Execute();
-    EXPECT_EQ(R.Messages.size(), 3u);
+    EXPECT_EQ(R.Messages().size(), 3u);
     EXPECT_FALSE(Probe(*R.Form).PlayingFile());
 }
 

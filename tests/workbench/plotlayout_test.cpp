@@ -2,6 +2,7 @@
 // menu (signal, units, automatic and manual scale, time span, clearing),
 // the unit dialog and the loops' manual scale; with a picture of a
 // maximized plot.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
@@ -15,6 +16,7 @@
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
+#include "tests/support/Artifacts.h"
 
 #include <gmock/gmock.h>
 
@@ -157,11 +159,7 @@ TEST(PlotLayout, MaximizeAndRestoreOnePlot)
     // Past the first wrap, so the axis is scaled to the signal.
     P.Samples(0, 1900);
     ProcessFor(30);
-    std::unique_ptr<TBitmap> Image(F.GetFormImage());
-    ASSERT_TRUE(Image);
-    const std::string Name = std::string(OZ_TEST_ARTIFACTS) + "/workbench-maximized-monitor-plot.png";
-    Image->SaveToFile(Name);
-    EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
+    EXPECT_GT(SaveFormPicture(F, "workbench-maximized-monitor-plot.png"), 1000u);
     SetPageArea(F, 600, 303);
 
     Find<TButton>(&F, "btnMonitor2Max")->Click();
@@ -296,15 +294,14 @@ TEST(MonitorPopup, ActionsAddressThePopupsPlot)
     // The time dialog proposes the plot's span; OK sets it on all three.
     std::string Proposed;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* D) {
                 auto* E = Find<TIcNumSpin>(D, "eTime");
                 Proposed = E->Text();
                 E->SetText("45");
-            },
-            mrOk);
+            });
         P.Action("actnTime")->Execute();
-        EXPECT_EQ(A.Runs, 1);
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
     }
     EXPECT_EQ(Proposed, "30");
     for (int p = 0; p < 3; ++p)
@@ -328,14 +325,13 @@ TEST(MonitorPopup, ManualScaleOrdersHighAndLow)
         std::string Caption;
         bool XShown = true;
         {
-            ModalAnswer A(
-                [&](TComponent* D) {
+            DialogAnswers A;
+            A.Forms(mrOk, [&](TComponent* D) {
                     Caption = Find<TGroupBox>(D, "gbYRange")->Caption();
                     XShown = Find<TPanel>(D, "pnlXRange")->Visible();
                     Find<TIcNumSpin>(D, "eYMax")->SetText(C.High);
                     Find<TIcNumSpin>(D, "eYMin")->SetText(C.Low);
-                },
-                mrOk);
+                });
             P.Action("actnManualScale")->Execute();
         }
         EXPECT_EQ(Caption, "Flow (LPM)");
@@ -358,7 +354,8 @@ TEST(MonitorPopup, ManualScaleOrdersHighAndLow)
     P.Popup(0);
     const TPlotScale Before = Probe(*P.F).SignalScale(sigFlow);
     {
-        ModalAnswer A([](TComponent* D) { Find<TIcNumSpin>(D, "eYMax")->SetText("99"); }, mrCancel);
+        DialogAnswers A;
+        A.Forms(mrCancel, [](TComponent* D) { Find<TIcNumSpin>(D, "eYMax")->SetText("99"); });
         P.Action("actnManualScale")->Execute();
     }
     EXPECT_FALSE(Probe(*P.F).SignalScale(sigFlow).Manual);
@@ -388,9 +385,10 @@ TEST(MonitorPopup, LeakPlotPopupTouchesNoMonitorPlot)
                              "actnShowPreviousData"})
         P.Action(Name)->Execute();
     {
-        ModalAnswer A(nullptr, mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk);
         P.Action("actnManualScale")->Execute();
-        EXPECT_EQ(A.Runs, 0);
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 0);
     }
     for (int p = 0; p < 3; ++p) {
         EXPECT_EQ(Probe(F).MonitorPlot(p).SignalId(), Signals[p]) << p;
@@ -401,9 +399,10 @@ TEST(MonitorPopup, LeakPlotPopupTouchesNoMonitorPlot)
 
     std::string Proposed;
     {
-        ModalAnswer A([&](TComponent* D) { Proposed = Find<TIcNumSpin>(D, "eTime")->Text(); }, mrCancel);
+        DialogAnswers A;
+        A.Forms(mrCancel, [&](TComponent* D) { Proposed = Find<TIcNumSpin>(D, "eTime")->Text(); });
         P.Action("actnTime")->Execute();
-        EXPECT_EQ(A.Runs, 1);
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
     }
     EXPECT_EQ(Proposed, "20");
 }
@@ -416,16 +415,15 @@ TEST(UnitsAndScales, UnitDialogAndLoopManualScale)
     TMainForm& F = *P.F;
     std::string Shown;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* D) {
                 for (const char* Name : {"cbFlowUnit", "cbVolumeUnit", "cbAPressUnit", "cbLPressUnit", "cbHPressUnit",
                                          "cbTemperatureUnit"})
                     Shown += Find<TComboBox>(D, Name)->Text() + "|";
                 Find<TComboBox>(D, "cbFlowUnit")->SetItemIndex(3);
                 Find<TComboBox>(D, "cbHPressUnit")->SetItemIndex(2);
                 Find<TComboBox>(D, "cbTemperatureUnit")->SetItemIndex(2);
-            },
-            mrOk);
+            });
         P.Action("actnUnits")->Execute();
     }
     EXPECT_EQ(Shown, "LPM|ml|cmH2O|cmH2O|psi|deg C|");
@@ -434,7 +432,8 @@ TEST(UnitsAndScales, UnitDialogAndLoopManualScale)
     EXPECT_EQ(F.SignalStats(sigTemperature).DisplayUnit(), ucKelvin + 2);
     EXPECT_EQ(F.SignalStats(sigVolume).DisplayUnit(), ucLiters + 2);
     {
-        ModalAnswer A([](TComponent* D) { Find<TComboBox>(D, "cbFlowUnit")->SetItemIndex(0); }, mrCancel);
+        DialogAnswers A;
+        A.Forms(mrCancel, [](TComponent* D) { Find<TComboBox>(D, "cbFlowUnit")->SetItemIndex(0); });
         P.Action("actnUnits")->Execute();
     }
     EXPECT_EQ(F.SignalStats(sigFlow).DisplayUnit(), ucLPM + 3);
@@ -444,16 +443,15 @@ TEST(UnitsAndScales, UnitDialogAndLoopManualScale)
     ProcessFor(20);
     std::string Captions;
     {
-        ModalAnswer A(
-            [&](TComponent* D) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* D) {
                 Captions = Find<TGroupBox>(D, "gbYRange")->Caption() + "|" + Find<TGroupBox>(D, "gbXRange")->Caption();
                 EXPECT_TRUE(Find<TPanel>(D, "pnlXRange")->Visible());
                 Find<TIcNumSpin>(D, "eYMax")->SetText("2");
                 Find<TIcNumSpin>(D, "eYMin")->SetText("0");
                 Find<TIcNumSpin>(D, "eXMax")->SetText("-5");
                 Find<TIcNumSpin>(D, "eXMin")->SetText("40");
-            },
-            mrOk);
+            });
         P.Action("actnManualScaleLoop")->Execute();
     }
     EXPECT_EQ(Captions, "Volume (mL)|Airway Pressure (cmH2O)");
@@ -493,7 +491,8 @@ TEST(UnitsAndScales, LitresLabelTheLoopsVolumeAxis)
     // Five breaths of 0 to 500 mL; the sixth has just begun.
     P.Samples(0, 1001, 200);
     {
-        ModalAnswer A([](TComponent* D) { Find<TComboBox>(D, "cbVolumeUnit")->SetItemIndex(0); }, mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TComboBox>(D, "cbVolumeUnit")->SetItemIndex(0); });
         P.Action("actnUnits")->Execute();
     }
     TChart* Loop = Find<TChart>(&F, "chartLoop1");
@@ -507,10 +506,10 @@ TEST(UnitsAndScales, LitresLabelTheLoopsVolumeAxis)
     EXPECT_THAT(Labels, ::testing::Contains("0.5"));
     std::unique_ptr<TBitmap> Image(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-loops-litres-640x480.png");
+    Image->SaveToFile(Artifact("workbench-loops-litres-640x480.png"));
     F.SetBounds(10, 10, 1024, 700);
     ProcessFor(100);
     Image.reset(F.GetFormImage());
     ASSERT_TRUE(Image);
-    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-loops-litres-1024x700.png");
+    Image->SaveToFile(Artifact("workbench-loops-litres-1024x700.png"));
 }

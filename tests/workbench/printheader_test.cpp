@@ -1,5 +1,6 @@
 // "Printout Header": the string-entry dialog, the settings file and the
 // analyzer's header registers, against the simulator on a pseudo-terminal.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
 
@@ -42,16 +43,15 @@ std::vector<uint16_t> Packed(const std::string& Bytes)
 
 void EnterHeader(MainRig& R, const std::string& Text, int Result, std::string* Shown = nullptr)
 {
-    ModalAnswer A(
-        [&](TComponent* D) {
+    DialogAnswers A;
+    A.Forms(Result, [&](TComponent* D) {
             if (Shown)
                 *Shown = dynamic_cast<TForm*>(D)->Caption() + "|" + Find<TLabel>(D, "Label")->Caption() + "|" +
                          Find<TEdit>(D, "eString")->Text();
             Find<TEdit>(D, "eString")->SetText(Text);
-        },
-        Result);
+        });
     Find<TAction>(R.Form.get(), "actnPrintHeader")->Execute();
-    EXPECT_EQ(A.Runs, 1);
+    EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
 }
 
 }  // namespace

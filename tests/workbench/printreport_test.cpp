@@ -1,6 +1,7 @@
 // The printouts: each report printed to a PDF file through the answered
 // printer set-up dialog and read back with the poppler tools, against the
 // simulator's live data; the screen charts' series lent and given back.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
 
@@ -18,6 +19,7 @@
 #include "reports/BasicTextReport.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/Artifacts.h"
 #include "tests/support/ReportDialogs.h"
 
 #include <chrono>
@@ -29,11 +31,6 @@
 
 namespace {
 
-std::string Artifact(const std::string& Name)
-{
-    return std::string(OZ_TEST_ARTIFACTS) + "/" + Name;
-}
-
 // Answers the printer set-up dialog: a PDF file, Cancel, or a failure;
 // During, when set, runs while the dialog is open.
 class PrintAnswer {
@@ -42,29 +39,23 @@ public:
     PrintAnswer(const std::string& File, TKind Kind = ToPdf)
     {
         Printer()->SetFileName(File);
-        FOld = SetDialogAnswerer([this, File, Kind](const TDialogRequest& Q, TDialogAnswer& A) {
-            if (Q.Kind != TDialogKind::Print)
-                return false;
+        if (Kind == ToPdf)
+            FDialogs.PrintToFile(File);
+        else if (Kind == Cancel)
+            FDialogs.Kind(TDialogKind::Print, mrCancel);
+        else
+            FDialogs.On(TDialogKind::Print, [](const TDialogRequest&, TDialogAnswer&) -> bool {
+                throw std::runtime_error("printer gone");
+            });
+        FDialogs.On(TDialogKind::Print, [this](const TDialogRequest&, TDialogAnswer&) {
             ++Runs;
             if (During)
                 During();
-            if (Kind == Fail)
-                throw std::runtime_error("printer gone");
-            if (Kind == Cancel) {
-                A.ModalResult = mrCancel;
-                return true;
-            }
-            if (auto* D = dynamic_cast<TPrintDialog*>(Q.Dialog)) {
-                D->SetPrintToFile(true);
-                D->SetFileName(File);
-            }
-            A.ModalResult = mrOk;
-            return true;
+            return false;   // counted; the rule added before answers
         });
     }
     ~PrintAnswer()
     {
-        SetDialogAnswerer(FOld);
         Printer()->SetFileName("");
         Printer()->ResetDeviceMode();
     }
@@ -72,7 +63,7 @@ public:
     std::function<void()> During;
 
 private:
-    TDialogAnswerer FOld;
+    DialogAnswers FDialogs;
 };
 
 // A chart's series as the test sees them.
@@ -638,15 +629,10 @@ TEST(PrintToFile, ProposesTheReportBesideTheDataFiles)
     R.Build();
     R.Form->Show();
     ProcessFor(20);
-    std::string Proposed;
-    const TDialogAnswerer Old = SetDialogAnswerer([&](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::Print)
-            return false;
-        Proposed = Q.Text;
-        A.ModalResult = mrCancel;
-        return true;
-    });
+    DialogAnswers Answers;
+    Answers.Kind(TDialogKind::Print, mrCancel);
     R.Form->PrintReport(rkFullTest, false);
-    SetDialogAnswerer(Old);
+    ASSERT_EQ(Answers.Count(TDialogKind::Print), 1);
+    const std::string Proposed = Answers.Asked()[0].Text;
     EXPECT_EQ(Proposed, IncludeTrailingPathDelimiter(Probe(*R.Form).SignalsDir()) + "ZR Text Printout.pdf");
 }

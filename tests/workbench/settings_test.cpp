@@ -1,5 +1,6 @@
 // The settings file: what a start reads, what a close writes, and the
 // values a damaged or hand-edited file may hold.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/Components.h"
@@ -9,7 +10,6 @@
 #include "platform/ApdComPort.h"
 #include "platform/ComCtrls.h"
 #include "platform/Controls.h"
-#include "platform/DialogHook.h"
 #include "platform/Menus.h"
 #include "platform/ScopeGuard.h"
 #include "platform/Signals.h"
@@ -35,19 +35,6 @@ void AddText(const std::string& Name, const std::string& Text)
 {
     std::ofstream(Name, std::ios::app) << Text;
 }
-
-// Message boxes answered OK and kept.
-struct Boxes {
-    std::vector<std::string> Texts;
-    TDialogAnswerer Old = SetDialogAnswerer([this](const TDialogRequest& Q, TDialogAnswer& A) {
-        if (Q.Kind != TDialogKind::MessageBox)
-            return false;
-        Texts.push_back(Q.Text);
-        A.ModalResult = mrOk;
-        return true;
-    });
-    ~Boxes() { SetDialogAnswerer(Old); }
-};
 
 }  // namespace
 
@@ -316,18 +303,13 @@ TEST(Settings, ASaveThatFailsOnCloseIsReported)
     MainRig R;
     R.Ini("Settings", "Stacked Test", "7");
     R.Build();
-    std::vector<TDialogRequest> Shown;
-    auto Old = SetDialogAnswerer([&](const TDialogRequest& Request, TDialogAnswer& Answer) {
-        Shown.push_back(Request);
-        Answer.ModalResult = mrOk;
-        return true;
-    });
+    DialogAnswers Answers(mrOk);
+    const std::vector<TDialogRequest>& Shown = Answers.Asked();
     TIniFile::BeforeRename = [](const std::string&) { return false; };  // the disk refuses
 
     R.Form->Close();
 
     TIniFile::BeforeRename = nullptr;
-    SetDialogAnswerer(Old);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Kind, TDialogKind::MessageBox);
     EXPECT_EQ(Shown[0].Text.rfind("The settings could not be saved.\n", 0), 0u) << Shown[0].Text;
@@ -391,7 +373,8 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     if (!ReadOnly.Unavailable().empty())
         GTEST_SKIP() << ReadOnly.Unavailable();
     const std::string Own = Home + "/config/ozezudo/ozezudo.INI";
-    Boxes B;
+    DialogAnswers B;
+    B.Messages(mrOk);
 
     R.Build();
     EXPECT_EQ(R.Form->SignalStats(sigFlow).DisplayUnit(), ucLPS);
@@ -400,7 +383,7 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     Probe(*R.Form).SetSignalDisplayUnit(sigVolume, ucLiters);
     R.Form->Close();
     R.Form.reset();
-    EXPECT_TRUE(B.Texts.empty()) << B.Texts[0];
+    EXPECT_TRUE(B.MessageTexts().empty()) << B.MessageTexts()[0];
     EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Flow Unit", ""), "12");
     EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Volume Unit", ""), std::to_string(ucLiters));
     EXPECT_EQ(ReadText(R.IniName()), Shipped);
@@ -409,7 +392,7 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     EXPECT_EQ(R.Form->SignalStats(sigVolume).DisplayUnit(), ucLiters);
     EXPECT_EQ(R.Form->SignalStats(sigFlow).DisplayUnit(), ucLPS);
     R.Form->Close();
-    EXPECT_TRUE(B.Texts.empty());
+    EXPECT_TRUE(B.MessageTexts().empty());
 }
 
 namespace {
@@ -433,9 +416,9 @@ TEST(SettingsChild, ClosesOnAFullDisk)
     auto Form = std::make_unique<TMainForm>(nullptr, Options);
     MainForm = Form.get();
     SetApplicationMainForm(Form.get());
-    const TDialogAnswerer Old = SetDialogAnswerer([&Dir](const TDialogRequest& Q, TDialogAnswer&) {
-        if (Q.Kind == TDialogKind::MessageBox)
-            AddText(Dir + "/boxes", Q.Text + "\n");
+    DialogAnswers Watch;   // the message boxes are noted, and shown
+    Watch.On(TDialogKind::MessageBox, [&Dir](const TDialogRequest& Q, TDialogAnswer&) {
+        AddText(Dir + "/boxes", Q.Text + "\n");
         return false;
     });
     CloseMainFormOnTerminationSignal();
@@ -446,7 +429,6 @@ TEST(SettingsChild, ClosesOnAFullDisk)
         Application->Run();
     AddText(Dir + "/closed", Application->Terminated() ? "ended" : "running");
     SetTerminationSignalHandler(nullptr);
-    SetDialogAnswerer(Old);
     SetApplicationMainForm(nullptr);
     MainForm = nullptr;
 }

@@ -1,5 +1,6 @@
 // Syringe calibration and verification: end to end against the simulator's
 // syringe strokes, and the dialog's plot and labels fed directly.
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
@@ -14,39 +15,19 @@
 #include "platform/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/SyrCalDialog.h"
+#include "tests/support/Artifacts.h"
 
 #include <functional>
 
 namespace {
 
-// Modal forms answered by name and run count (from 1), message boxes with
-// OK; what was asked is kept.
-struct Answers {
-    std::function<int(TComponent*, const std::string&, int)> OnForm;
-    std::vector<std::string> Forms;
-    std::vector<std::string> Boxes;
-    std::map<std::string, int> Runs;
-    TDialogAnswerer Old;
-
-    Answers()
-    {
-        Old = SetDialogAnswerer([this](const TDialogRequest& Q, TDialogAnswer& A) {
-            if (Q.Kind == TDialogKind::ModalForm) {
-                Forms.push_back(Q.Name);
-                A.ModalResult = OnForm ? OnForm(dynamic_cast<TComponent*>(Q.Dialog), Q.Name, ++Runs[Q.Name])
-                                       : mrCancel;
-                return true;
-            }
-            if (Q.Kind == TDialogKind::MessageBox) {
-                Boxes.push_back(Q.Text);
-                A.ModalResult = mrOk;
-                return true;
-            }
-            return false;
-        });
-    }
-    ~Answers() { SetDialogAnswerer(Old); }
-};
+// Modal forms answered by OnForm, which has the form, its name and how often
+// a form of that name ran (from 1); message boxes with OK.
+void AnswerForms(DialogAnswers& A, std::function<int(TComponent*, const std::string&, int)> OnForm)
+{
+    A.Messages(mrOk);
+    A.Forms([&A, OnForm = std::move(OnForm)](TComponent* F) { return OnForm(F, F->Name(), A.Count(F->Name()) + 1); });
+}
 
 std::string Text(const sim::Frame& F)
 {
@@ -103,8 +84,8 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
     SyringeRig G;
     std::string TVi, PDiff, Caption, OkCaption;
     bool MainStill = false;
-    Answers A;
-    A.OnForm = [&](TComponent* F, const std::string& Name, int) {
+    DialogAnswers A;
+    AnswerForms(A, [&](TComponent* F, const std::string& Name, int) {
         if (Name == "dlgValueEntry") {
             EXPECT_EQ(dynamic_cast<TForm*>(F)->Caption(), "Calibration");
             EXPECT_EQ(Find<TLabel>(F, "lblValLabel")->Caption(), "Syringe Size (ml):");
@@ -129,12 +110,12 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
         ProcessFor(150);
         std::unique_ptr<TBitmap> Image(Form->GetFormImage());
         if (Image)
-            Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-syringe-calibration.png");
+            Image->SaveToFile(Artifact("workbench-syringe-calibration.png"));
         Form->Hide();
         return mrOk;
-    };
+    });
     G.Action("actnSyringeCalibration")->Execute();
-    EXPECT_EQ(A.Forms, (std::vector<std::string>{"dlgValueEntry", "dlgSyrCal"}));
+    EXPECT_EQ(A.Names(TDialogKind::ModalForm), (std::vector<std::string>{"dlgValueEntry", "dlgSyrCal"}));
     EXPECT_EQ(TVi, "2970.0");
     EXPECT_EQ(PDiff, "-1.0 % diff");
     EXPECT_EQ(Caption, "Syringe Calibration");
@@ -152,13 +133,13 @@ TEST(SyringeCalibration, SizeCancelledOrOutOfRange)
 {
     SyringeRig G;
     for (const char* Size : {"", "0.5", "65536", "70000"}) {
-        Answers A;
-        A.OnForm = [&](TComponent* F, const std::string& Name, int) {
+        DialogAnswers A;
+        AnswerForms(A, [&](TComponent* F, const std::string& Name, int) {
             return *Size ? G.SizeEntered(F, Size) : mrCancel;
-        };
+        });
         G.Action("actnSyringeCalibration")->Execute();
-        EXPECT_EQ(A.Forms, std::vector<std::string>{"dlgValueEntry"}) << Size;
-        EXPECT_EQ(A.Boxes.size(), *Size ? 1u : 0u) << Size;
+        EXPECT_EQ(A.Names(TDialogKind::ModalForm), std::vector<std::string>{"dlgValueEntry"}) << Size;
+        EXPECT_EQ(A.MessageTexts().size(), *Size ? 1u : 0u) << Size;
         EXPECT_EQ(G.Sent(), std::vector<std::string>{ZeroFlow}) << Size;
         EXPECT_FALSE(Probe(*G.R.Form).SyringeCalActive());
     }
@@ -170,10 +151,10 @@ TEST(SyringeCalibration, VerificationCalibratesOnlyOnItsButton)
 {
     SyringeRig G;
     {
-        Answers A;
+        DialogAnswers A;
         std::string Caption, CancelCaption, ZeroCaption;
         std::vector<std::string> ZeroFrames;
-        A.OnForm = [&](TComponent* F, const std::string& Name, int Run) {
+        AnswerForms(A, [&](TComponent* F, const std::string& Name, int Run) {
             if (Name == "dlgValueEntry")
                 return G.SizeEntered(F, "3000");
             if (Run == 1) {
@@ -192,22 +173,22 @@ TEST(SyringeCalibration, VerificationCalibratesOnlyOnItsButton)
                 return Find<TButton>(F, "CancelBtn")->ModalResult();
             }
             return static_cast<int>(mrCancel);
-        };
+        });
         G.Action("actnSyringeVerification")->Execute();
         EXPECT_EQ(Caption, "Syringe Verification");
         EXPECT_EQ(CancelCaption, "Calibrate");
-        EXPECT_EQ(A.Forms, (std::vector<std::string>{"dlgSyrCal", "dlgValueEntry", "dlgSyrCal"}));
-        EXPECT_EQ(A.Boxes, std::vector<std::string>{"Disconnect flow.  Click Ok to zero."});
+        EXPECT_EQ(A.Names(TDialogKind::ModalForm), (std::vector<std::string>{"dlgSyrCal", "dlgValueEntry", "dlgSyrCal"}));
+        EXPECT_EQ(A.MessageTexts(), std::vector<std::string>{"Disconnect flow.  Click Ok to zero."});
         EXPECT_EQ(ZeroFrames, (std::vector<std::string>{"Z2", "Zb"}));
         EXPECT_EQ(ZeroCaption, "Please Wait");
         EXPECT_EQ(G.Sent(), (std::vector<std::string>{ZeroFlow, Size3000, "M3", "C0"}));
     }
     {
         // The window's close button (or Escape) gives mrCancel.
-        Answers A;
-        A.OnForm = [](TComponent*, const std::string&, int) { return static_cast<int>(mrCancel); };
+        DialogAnswers A;
+        AnswerForms(A, [](TComponent*, const std::string&, int) { return static_cast<int>(mrCancel); });
         G.Action("actnSyringeVerification")->Execute();
-        EXPECT_EQ(A.Forms, std::vector<std::string>{"dlgSyrCal"});
+        EXPECT_EQ(A.Names(TDialogKind::ModalForm), std::vector<std::string>{"dlgSyrCal"});
         EXPECT_EQ(G.Sent(), std::vector<std::string>{ZeroFlow});
         EXPECT_FALSE(Probe(*G.R.Form).SyringeCalActive());
     }
@@ -225,7 +206,8 @@ struct DialogOnly {
     std::string Label(const char* Name) { return Find<TLabel>(Dlg.get(), Name)->Caption(); }
     void Run(float Volume)
     {
-        ModalAnswer A(nullptr, mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk);
         Dlg->Execute(Volume, true);
     }
     static TWaveformSample Sample(float Flow, bool Marker = false)
@@ -288,12 +270,11 @@ TEST(SyringeDialog, PlotAndFlowStatistics)
     EXPECT_FLOAT_EQ(T.Dlg->FlowStats(1).MinValue(), -20);
 
     {
-        ModalAnswer A(
-            [](TComponent* F) {
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* F) {
                 Find<TIcNumSpin>(F, "eYMax")->SetText("50");
                 Find<TIcNumSpin>(F, "eYMin")->SetText("-50");
-            },
-            mrOk);
+            });
         T.Dlg->mnitManualScaleClick(nullptr);
     }
     ASSERT_TRUE(T.Dlg->ManualScale());
@@ -343,7 +324,8 @@ TEST(SyringeDialog, AxesFollowTheBreathUntilScaledByHand)
     Menu->OnPopup(Menu);
     EXPECT_TRUE(Find<TMenuItem>(T.Dlg.get(), "mnitAutoScale")->Checked());
     {
-        ModalAnswer A([](TComponent* F) { Find<TIcNumSpin>(F, "eTime")->SetText("30"); }, mrOk);
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* F) { Find<TIcNumSpin>(F, "eTime")->SetText("30"); });
         Find<TMenuItem>(T.Dlg.get(), "mnitTimeScale")->Click();
     }
     EXPECT_TRUE(T.Dlg->ManualScale());
@@ -369,8 +351,8 @@ TEST(SyringeDialog, PagesShowAllTheirRows)
     DialogOnly T;
     for (bool Calibrate : {false, true}) {
         SCOPED_TRACE(Calibrate ? "calibration" : "verification");
-        ModalAnswer A(
-            [&](TComponent* C) {
+        DialogAnswers A;
+        A.Forms(mrOk, [&](TComponent* C) {
                 auto* Form = dynamic_cast<TForm*>(C);
                 Form->Show();
                 ProcessFor(50);
@@ -383,12 +365,11 @@ TEST(SyringeDialog, PagesShowAllTheirRows)
                         EXPECT_EQ(Find<TLabel>(Form, Row)->Caption(), "----- (-----)") << Row;
                     std::unique_ptr<TBitmap> Image(Form->GetFormImage());
                     ASSERT_TRUE(Image);
-                    Image->SaveToFile(std::string(OZ_TEST_ARTIFACTS) + "/workbench-syringe-verification.png");
+                    Image->SaveToFile(Artifact("workbench-syringe-verification.png"));
                 }
                 Form->Hide();
-            },
-            mrOk);
+            });
         T.Dlg->Execute(3000, Calibrate);
-        EXPECT_EQ(A.Runs, 1);
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
     }
 }

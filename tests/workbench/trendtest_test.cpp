@@ -9,6 +9,7 @@
 #include "platform/StdCtrls.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/workbench/TestClocks.h"
 #include "widgets/IcNumEdit.h"
 
@@ -175,13 +176,12 @@ TEST(TrendTestDialog, ProposesLimitsFromTheLiveValue)
 
     std::string Shown, MinText, MaxText;
     {
-        DialogAnswers Answers(
-            [&](TObject*) {
+        DialogAnswers Answers;
+        Answers.Forms(mrOk, [&](TObject*) {
                 Shown = R.Current();
                 MinText = R.Min()->Text();
                 MaxText = R.Max()->Text();
-            },
-            mrOk);
+            }).Messages(mrOk);
         ASSERT_TRUE(R.Dlg->Execute(parTidalVolume2, Record(parTidalVolume2, 500)));
     }
     EXPECT_EQ(R.Param()->Text(), "Tidal Volume");
@@ -215,15 +215,14 @@ TEST(TrendTestDialog, ProposesLimitsFromTheLiveValue)
     // A parameter without decimals: whole limits; a new percentage or
     // parameter proposes both limits afresh (while the dialog is open).
     {
-        DialogAnswers Answers(
-            [&](TObject*) {
+        DialogAnswers Answers;
+        Answers.Forms(mrOk, [&](TObject*) {
                 R.Min()->SetValue(1);
                 Pick(R.Param(), 9);   // Breath Rate
                 MinText = R.Min()->Text();
                 R.Percent()->SetValue(10);
                 MaxText = R.Max()->Text();
-            },
-            mrOk);
+            }).Messages(mrOk);
         TParameterStruct P = Record(parRespiratoryRate, 20);
         ASSERT_TRUE(R.Dlg->Execute(parPIP, P));
     }
@@ -252,7 +251,8 @@ TEST(TrendTestDialog, RowsAndParameterIds)
 
     // Cancel takes nothing back.
     TrendDialogRig R;
-    DialogAnswers Answers([&](TObject*) { Pick(R.Param(), 5); }, mrCancel);
+    DialogAnswers Answers;
+    Answers.Forms(mrCancel, [&](TObject*) { Pick(R.Param(), 5); }).Messages(mrOk);
     EXPECT_FALSE(R.Dlg->Execute(parTidalVolume1, Record(parTidalVolume2, 500)));
     EXPECT_EQ(R.Dlg->ParamId(), parTidalVolume2);
     EXPECT_EQ(R.Dlg->MinLimit(), 0);

@@ -1,8 +1,9 @@
-// The program's end of the simulator's line for the simulator's own tests:
-// raw bytes in and out, frames split by the simulator's frame reader, and
-// the values of waveform and parameter frames read at the places the
-// analyzer's frame layout gives (frame offset - 3 in a payload), so the
-// simulator's encoder is checked against the layout rather than itself.
+// The program's end of the simulator's line for the simulator's own tests
+// and the fuzz seeds made from its frames: raw bytes in and out, frames
+// split by the simulator's frame reader, and the values of waveform and
+// parameter frames read at the places the analyzer's frame layout gives
+// (frame offset - 3 in a payload), so the simulator's encoder is checked
+// against the layout rather than itself.
 #pragma once
 
 #include "tools/analyzer-sim/AnalyzerSim.h"

@@ -6,6 +6,7 @@
 #include "analyzer/Functions.h"
 #include "analyzer/Serialfunctions.h"
 #include "platform/SysUtils.h"
+#include "tests/support/NullMainWindow.h"
 
 #include <deque>
 #include <functional>
@@ -162,7 +163,8 @@ public:
     }
 };
 
-class FakeMainWindow : public TMainFormLink {
+// Keeps every call of the link, and what it was handed.
+class FakeMainWindow : public NullMainWindow {
 public:
     std::vector<std::string> Calls;  // every call, named with its argument
     std::vector<TWaveformSample> Samples;
@@ -171,9 +173,8 @@ public:
     TGasProperties Insp{}, Exp{};
     float Ambient = 0, Threshold = 0;
     std::string Version;
-    TDeviceKind Kind = dkAnalyzerOldFirmware;
 
-    TDeviceKind DeviceKind() const override { return Kind; }
+    FakeMainWindow() { Kind = dkAnalyzerOldFirmware; }
     void ShowDeviceVersion(const std::string& V) override { Calls.push_back("ShowDeviceVersion " + V); }
     void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override
     {

@@ -7,7 +7,7 @@
 #include "platform/ApdComPort.h"
 #include "platform/Application.h"
 #include "platform/SerialPorts.h"
-#include "tests/analyzer/LinkFakes.h"
+#include "tests/support/LinkFakes.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,31 @@
+#include "tests/support/Artifacts.h"
+
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+const std::string& ArtifactFolder()
+{
+    static const std::string Folder = OZ_TEST_ARTIFACTS;
+    return Folder;
+}
+
+std::string Artifact(const std::string& Name)
+{
+    return ArtifactFolder() + "/" + Name;
+}
+
+uintmax_t SaveFormPicture(TCustomForm& Form, const std::string& Name)
+{
+    std::unique_ptr<TBitmap> Image(Form.GetFormImage());
+    if (!Image)
+        return 0;
+    const std::string File = Artifact(Name);
+    Image->SaveToFile(File);
+    std::error_code Ec;
+    const uintmax_t Size = std::filesystem::file_size(File, Ec);
+    return Ec ? 0 : Size;
+}
