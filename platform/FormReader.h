@@ -21,7 +21,7 @@
 class TCollection;
 class TPropInfo;
 
-class TFormReader : private TFormLexer::TFaults {
+class TFormReader final : private TFormLexer::TFaults {
 public:
     using TKind = TFormLexer::TKind;
     using TToken = TFormLexer::TToken;
