@@ -630,8 +630,13 @@ std::string ReportRtf()
              (I + 1 < 120 ? "\\line " : "");
     S += "\\par";
     // A bullet list with a hanging indent.
-    for (int I = 0; I < 8; ++I)
-        S += "\\pard\\li720\\fi-360\\f0\\fs20 \\bullet\\tab " + Prose.Sentence() + " " + Prose.Sentence() + "\\par";
+    for (int I = 0; I < 8; ++I) {
+        // Drawn one after the other (in one expression the compiler would
+        // choose the order), the later sentence first, as the listing has it.
+        const std::string Second = Prose.Sentence();
+        const std::string First = Prose.Sentence();
+        S += "\\pard\\li720\\fi-360\\f0\\fs20 \\bullet\\tab " + First + " " + Second + "\\par";
+    }
     S += "\\pard\\par";
     // A long paragraph in one font, left aligned, with a first indent and tabs.
     S += "\\pard\\li720\\ri1440\\fi720\\f1\\fs24 ";
