@@ -114,12 +114,15 @@ public:
 
     // ------------------------------------------------- live data, state
     // The live measurement's statistics and last record (workbench/LiveData.h).
+    const TLiveData& LiveData() const { return FLiveData; }
     const TSignalStats& SignalStats(int Id) const { return FLiveData.SignalStats(Id); }
     TParameterStruct LastParameters() const { return FLiveData.LastParameters(); }
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
     const std::string& DeviceVersion() const { return FDeviceVersion; }
     TDeviceKind DeviceKind() const override { return FDeviceKind; }
     std::string SerialNumber() const { return FLiveData.SerialNumber(); }
+    // The analyzer answered the handshake on the open port.
+    bool Connected() const { return FConnected; }
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.

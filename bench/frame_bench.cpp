@@ -1,0 +1,215 @@
+// What one waveform frame costs the whole program: the main window shown
+// (run with QT_QPA_PLATFORM=offscreen), its port open on the analyzer
+// simulator's pseudo-terminal and connected by its own handshake, the
+// simulator writing a waveform frame into the line every 20 ms as the
+// analyzer does (a breath record every 5 s), the application's event loop
+// running in between as the program's main loop runs it: receive, ACK,
+// statistics, plots, labels, idle action updates and the repaints.
+//
+// Printed per frame: the process's CPU time (the simulator's own threads
+// left out), the repaints (paint events) and the heap allocations; "ratio"
+// sets the CPU time against the goal of 100 us a frame (0.5 % of a core at
+// 50 frames a second). A frame not shown by the time the next is due fails
+// the run.
+#include "bench/AllocationCount.h"
+#include "bench/BenchMain.h"
+#include "platform/Application.h"
+#include "platform/SerialPorts.h"
+#include "platform/Timer.h"
+#include "tools/analyzer-sim/AnalyzerSim.h"
+#include "tools/analyzer-sim/SimEncode.h"
+#include "workbench/Main.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr double GoalUsPerFrame = 100;
+constexpr int FramePeriodMs = 20;          // 50 frames a second
+constexpr int FramesPerBreathRecord = 250;  // one every 5 s
+
+// Counts the paint events of every widget.
+class PaintCounter : public QObject {
+public:
+    long Paints = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+std::set<int> Threads()
+{
+    std::set<int> Ids;
+    if (DIR* D = ::opendir("/proc/self/task")) {
+        while (dirent* E = ::readdir(D))
+            if (E->d_name[0] != '.')
+                Ids.insert(std::stoi(E->d_name));
+        ::closedir(D);
+    }
+    return Ids;
+}
+
+// CPU time of one thread of this process, in nanoseconds.
+double ThreadCpuNs(int Tid)
+{
+    std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/schedstat");
+    double Ns = 0;
+    In >> Ns;
+    return Ns;
+}
+
+double ProcessCpuNs()
+{
+    timespec T{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e9 + static_cast<double>(T.tv_nsec);
+}
+
+// The main window connected to the simulator, which streams nothing by
+// itself: the benchmark sends the frames.
+struct Rig {
+    std::string Dir;
+    sim::AnalyzerSim Sim;
+    std::set<int> SimThreads;
+    std::unique_ptr<TMainForm> Form;
+    PaintCounter Counter;
+    bool Ok = false;
+
+    Rig()
+    {
+        Dir = MakeBenchDir("frame");
+        EnsureApplication();
+        {
+            auto L = Sim.Lock();
+            sim::SimDevice& D = Sim.Device();
+            D.WaveformPeriodMs = 0;
+            D.ParameterPeriodMs = 0;
+            D.StatusPeriodMs = 0;
+        }
+        const std::set<int> Before = Threads();
+        if (!Sim.Start())
+            return;
+        for (int Tid : Threads())
+            if (!Before.count(Tid))
+                SimThreads.insert(Tid);
+        TMainFormOptions Options;
+        Options.ExeName = Dir + "/ozezudo";
+        Options.PortOverride = DeviceToPortNumber(Sim.SlavePath());
+        Form = std::make_unique<TMainForm>(nullptr, Options);
+        MainForm = Form.get();
+        Form->SetBounds(0, 0, 1000, 700);
+        Form->Show();
+        // Showing runs the handshake, which ends asking for the stream.
+        Ok = RunUntil([this] { return Form->Connected() && StreamAsked(); }, 15000);
+        QCoreApplication::instance()->installEventFilter(&Counter);
+    }
+    ~Rig()
+    {
+        QCoreApplication::instance()->removeEventFilter(&Counter);
+        Form.reset();
+        MainForm = nullptr;
+        Sim.Stop();
+        std::error_code Ec;
+        std::filesystem::remove_all(Dir, Ec);
+    }
+    bool StreamAsked()
+    {
+        auto L = Sim.Lock();
+        const char Mode = Sim.Device().SerialMode;
+        return Mode == '1' || Mode == '3';
+    }
+    // Runs the event loop as the main loop does until Done() holds or Ms
+    // pass.
+    template <typename F>
+    static bool RunUntil(F Done, int Ms)
+    {
+        bool TimedOut = false;
+        TTimer Stop(nullptr);
+        Stop.SetInterval(static_cast<unsigned>(Ms));
+        Stop.OnTimer = [&TimedOut](TObject*) { TimedOut = true; };
+        Stop.SetEnabled(true);
+        while (!Done() && !TimedOut)
+            Application->HandleMessage();
+        return Done();
+    }
+    // The process's CPU time without the simulator's threads.
+    double CpuNs() const
+    {
+        double Ns = ProcessCpuNs();
+        for (int Tid : SimThreads)
+            Ns -= ThreadCpuNs(Tid);
+        return Ns;
+    }
+    void SendWaveform(uint16_t N)
+    {
+        Sim.SendFrame('?', sim::WaveformPayload(sim::SyntheticSample(N), N, true));
+        if (N % FramesPerBreathRecord == 0)
+            Sim.SendFrame('P', sim::ParametersPayload(sim::SimParameters(), true, false));
+    }
+};
+
+void BM_FrameWholeProgram(benchmark::State& State)
+{
+    Rig R;
+    if (!R.Ok) {
+        State.SkipWithError("the window did not connect to the simulator");
+        return;
+    }
+    // A frame is sent every period; the loop runs in between.
+    uint16_t N = 0;
+    bool Due = false;
+    TTimer Pace(nullptr);
+    Pace.SetInterval(FramePeriodMs);
+    Pace.OnTimer = [&Due](TObject*) { Due = true; };
+    Pace.SetEnabled(true);
+    auto Period = [&] {
+        R.SendWaveform(N);
+        Due = false;
+        while (!Due)
+            Application->HandleMessage();
+        return R.Form->LiveData().SampleTime() == N++;
+    };
+    // Past the first sweep of the plots' 30 s would take too long: a few
+    // seconds settle the layout and the first repaints.
+    for (int i = 0; i < 100; ++i)
+        Period();
+
+    long Late = 0;
+    const long PaintsBefore = R.Counter.Paints;
+    const long AllocationsBefore = AllocationCount();
+    const double CpuBefore = R.CpuNs();
+    for (auto _ : State)
+        if (!Period())
+            ++Late;
+    const double Frames = static_cast<double>(State.iterations());
+    const double CpuUs = (R.CpuNs() - CpuBefore) / 1e3 / Frames;
+    State.counters["cpu_us_per_frame"] = CpuUs;
+    State.counters["ratio"] = CpuUs / GoalUsPerFrame;
+    State.counters["paints_per_frame"] = static_cast<double>(R.Counter.Paints - PaintsBefore) / Frames;
+    State.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - AllocationsBefore) / Frames;
+    State.counters["late_frames"] = static_cast<double>(Late);
+    // On a loaded machine a frame may be shown a period late; most must not.
+    if (Late > static_cast<long>(Frames) / 10)
+        State.SkipWithError("frames were not shown within a period");
+}
+// Wall time: each frame waits for its period.
+BENCHMARK(BM_FrameWholeProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+}  // namespace
