@@ -4,10 +4,12 @@
 // again in full on each call. The benchmark adds the series and axes.
 #pragma once
 
+#include "chart/ChLegend.h"
 #include "chart/Chart.h"
 #include "platform/Application.h"
 #include "platform/Forms.h"
 
+#include <QRect>
 #include <qcustomplot.h>
 
 #include <memory>
