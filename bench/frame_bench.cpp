@@ -165,6 +165,18 @@ struct Rig {
     }
 };
 
+// One period: the frame sent, then the event loop run until the next is
+// due. Kept out of line so that an instruction count (callgrind) can charge
+// each period its own cost, apart from the window's start.
+[[gnu::noinline]] bool RunPeriod(Rig& R, uint16_t N, bool& Due)
+{
+    R.SendWaveform(N);
+    Due = false;
+    while (!Due)
+        Application->HandleMessage();
+    return R.Form->LiveData().SampleTime() == N;
+}
+
 void BM_FrameWholeProgram(benchmark::State& State)
 {
     Rig R;
@@ -179,13 +191,7 @@ void BM_FrameWholeProgram(benchmark::State& State)
     Pace.SetInterval(FramePeriodMs);
     Pace.OnTimer = [&Due](TObject*) { Due = true; };
     Pace.SetEnabled(true);
-    auto Period = [&] {
-        R.SendWaveform(N);
-        Due = false;
-        while (!Due)
-            Application->HandleMessage();
-        return R.Form->LiveData().SampleTime() == N++;
-    };
+    auto Period = [&] { return RunPeriod(R, N++, Due); };
     // Past the first sweep of the plots' 30 s would take too long: a few
     // seconds settle the layout and the first repaints.
     for (int i = 0; i < 100; ++i)

@@ -296,6 +296,7 @@ void TActionList::AddAction(TContainedAction* Action)
 void TActionList::RemoveAction(TContainedAction* Action)
 {
     FActions.erase(std::remove(FActions.begin(), FActions.end(), Action), FActions.end());
+    ++FRemovals;
 }
 
 void TActionList::SetImages(TCustomImageList* Value)
@@ -335,8 +336,11 @@ bool TActionList::IsShortCut(TShortCut ShortCut)
 
 void TActionList::UpdateActions()
 {
+    // An update handler may free actions: work on a copy, and once one has
+    // gone, update only those still listed.
     const std::vector<TContainedAction*> actions = FActions;
+    const unsigned removals = FRemovals;
     for (TContainedAction* a : actions)
-        if (std::find(FActions.begin(), FActions.end(), a) != FActions.end())
+        if (FRemovals == removals || std::find(FActions.begin(), FActions.end(), a) != FActions.end())
             a->Update();
 }

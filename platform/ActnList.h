@@ -144,6 +144,9 @@ private:
     void RemoveAction(TContainedAction* Action);
 
     std::vector<TContainedAction*> FActions;
+    // Counts the actions taken out of the list: an update pass checks an
+    // action is still listed only once one has gone.
+    unsigned FRemovals = 0;
     TCustomImageList* FImages = nullptr;
 };
 

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QPicture>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,6 +95,27 @@ void TItemStrings::SetUpdateState(bool Updating)
 
 // ------------------------------------------------------------------ TLabel
 
+namespace {
+
+// What QLabel's size hint gives a label that does not wrap, measured once:
+// the hint measures the text three times, and the live values change their
+// labels' texts many times a second. A label with a frame, margins, indent,
+// minimum size, picture or rich text takes the hint itself.
+QSize OneLineLabelSize(const QLabel& l)
+{
+    const QString& text = l.text();
+    const bool plain = l.textFormat() == Qt::PlainText || (l.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+    if (!plain || text.isEmpty() || l.frameWidth() != 0 || l.margin() != 0 || l.indent() > 0 || l.minimumSize() != QSize(0, 0) ||
+        l.contentsMargins() != QMargins() || l.buddy() || !l.pixmap().isNull() || l.movie() || l.picture().isNull() == false)
+        return l.sizeHint();
+    // The hint leaves centring out of the measure (it only rounds).
+    const int align = QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, l.alignment());
+    const int flags = (align & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+    return l.fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text).size();
+}
+
+}  // namespace
+
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner, NewWidget<TBridged<QLabel>>(), false)
 {
     SetClicksOnRelease(true);
@@ -112,13 +135,14 @@ void TLabel::UpdateLabel()
     l->setWordWrap(FWordWrap);
     // With the parent's colour the parent's own painting shows through.
     l->setAutoFillBackground(!FTransparent && !ParentColor());
-    if (FAutoSize) {
-        const QSize hint = l->sizeHint();
-        int w = hint.width();
-        if (FWordWrap)
-            w = Width();
-        SetBounds(Left(), Top(), w, FWordWrap ? l->heightForWidth(w) : hint.height());
+    if (!FAutoSize)
+        return;
+    if (FWordWrap) {
+        SetBounds(Left(), Top(), Width(), l->heightForWidth(Width()));
+        return;
     }
+    const QSize size = OneLineLabelSize(*l);
+    SetBounds(Left(), Top(), size.width(), size.height());
 }
 
 void TLabel::TextChanged()

@@ -13,3 +13,13 @@ void TFullTestInfo::SetText(const std::string& Text)
     if (FValueLabel)
         FValueLabel->SetCaption(Text);
 }
+
+void TFullTestInfo::ShowCurrent(const TSignalStats& Stats)
+{
+    const TShown Now{Stats.Current(), Stats.ResetPending(), Stats.BaseUnit(), Stats.DisplayUnit(), Stats.Decimals(),
+                     Stats.IsRatio()};
+    if (FShown == Now)
+        return;
+    FShown = Now;
+    SetText(Stats.FormatCurrent(false) + " " + Stats.DisplayUnitName());
+}

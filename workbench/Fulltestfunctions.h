@@ -3,6 +3,9 @@
 // be stacked or trended.
 #pragma once
 
+#include "analyzer/Signalstats.h"
+
+#include <optional>
 #include <string>
 
 class TLabel;
@@ -17,6 +20,10 @@ public:
     void Bind(TLabel* ValueLabel) { FValueLabel = ValueLabel; }
     // The value label's caption, when one is bound.
     void SetText(const std::string& Text);
+    // The caption: the parameter's latest value with its unit. The page
+    // refreshes with every sample while most parameters change once a
+    // breath, so the text is made again only when what it shows changed.
+    void ShowCurrent(const TSignalStats& Stats);
 
     TLabel* ValueLabel() const { return FValueLabel; }
     bool Selected() const { return FSelected; }
@@ -27,7 +34,19 @@ public:
     void SetTrendable(bool Value) { FTrendable = Value; }
 
 private:
+    // What the caption was made from.
+    struct TShown {
+        float Current;
+        bool ResetPending;
+        TUnitCode BaseUnit;
+        TUnitCode DisplayUnit;
+        int32_t Decimals;
+        bool IsRatio;
+        bool operator==(const TShown&) const = default;
+    };
+
     TLabel* FValueLabel = nullptr;   // not owned
+    std::optional<TShown> FShown;
     bool FSelected = false;
     bool FStackable = true;
     bool FTrendable = true;

@@ -142,8 +142,7 @@ void TMainForm::actnUpdateFullTestExecute(TObject* Sender)
         TFullTestInfo& Info = FFullTestInfo[Id];
         if (!Info.ValueLabel())
             continue;
-        const TSignalStats& S = FLiveData.ParamStats(Id);
-        Info.SetText(S.FormatCurrent(false) + " " + S.DisplayUnitName());
+        Info.ShowCurrent(FLiveData.ParamStats(Id));
     }
     actnUpadteFullDetails->Execute();
 }

@@ -64,6 +64,33 @@ TEST(Action, OnUpdateRunsAtIdleForShownFormsOnly)
     EXPECT_EQ(button->Caption(), "&Close File");
 }
 
+// An update handler may free another action of the list: the pass skips
+// it rather than touch freed memory, and updates the rest.
+TEST(Action, UpdatePassSkipsAnActionFreedByAnEarlierUpdate)
+{
+    TActionList list(nullptr);
+    std::vector<std::string> log;
+    auto* first = new TAction(nullptr);
+    auto* doomed = new TAction(nullptr);
+    auto* last = new TAction(nullptr);
+    for (TAction* a : {first, doomed, last})
+        a->SetActionList(&list);
+    first->OnUpdate = [&](TObject*) {
+        log.push_back("first");
+        delete doomed;
+        doomed = nullptr;
+    };
+    doomed->OnUpdate = [&](TObject*) { log.push_back("doomed"); };
+    last->OnUpdate = [&](TObject*) { log.push_back("last"); };
+    list.UpdateActions();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "last"}));
+    log.clear();
+    list.UpdateActions();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "last"}));
+    delete first;
+    delete last;
+}
+
 struct TExecuteCase {
     const char* Name;
     bool HasOnExecute;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -465,6 +466,38 @@ TEST(Control, FontHintFlagAnd3DLookComeFromTheParentUntilSetOwn)
     label->SetParent(&form);
     form.Font()->SetName("Courier New");
     EXPECT_EQ(label->Handle()->font().family().toStdString(), ResolveFontFamily("Courier New"));
+}
+
+// An auto-sized label takes the size a QLabel of its text asks for, in
+// every alignment and font, whether or not the label measures it itself.
+TEST(Label, AutoSizeIsTheSizeAQLabelAsksFor)
+{
+    const char* texts[] = {"12.3", "Max:", "&Close File", "two\nlines", "<b>bold</b>", "\u05e9\u05dc\u05d5\u05dd 12",
+                           "tab\there", "   "};
+    const TAlignment aligns[] = {taLeftJustify, taCenter, taRightJustify};
+    TForm form(nullptr);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    // Each text comes twice, and again after the font changed.
+    for (TAlignment a : aligns) {
+        label->SetAlignment(a);
+        label->SetLayout(a == taCenter ? tlCenter : tlTop);
+        for (int size : {8, 13}) {
+            label->Font()->SetSize(size);
+            for (int round = 0; round < 2; ++round) {
+                for (const char* t : texts) {
+                    label->SetCaption(t);
+                    QLabel reference;
+                    reference.setFont(label->Handle()->font());
+                    reference.setAlignment(static_cast<QLabel*>(label->Handle())->alignment());
+                    reference.setText(static_cast<QLabel*>(label->Handle())->text());
+                    const QSize hint = reference.sizeHint();
+                    EXPECT_EQ(label->Width(), hint.width()) << t << " size " << size << " alignment " << a;
+                    EXPECT_EQ(label->Height(), hint.height()) << t << " size " << size << " alignment " << a;
+                }
+            }
+        }
+    }
 }
 
 TEST(Edit, AutoSizeMakesTheHeightFollowTheFont)
