@@ -12,9 +12,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMovie>
 #include <QPicture>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -104,9 +104,12 @@ namespace {
 QSize OneLineLabelSize(const QLabel& l)
 {
     const QString& text = l.text();
-    const bool plain = l.textFormat() == Qt::PlainText || (l.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
-    if (!plain || text.isEmpty() || l.frameWidth() != 0 || l.margin() != 0 || l.indent() > 0 || l.minimumSize() != QSize(0, 0) ||
-        l.contentsMargins() != QMargins() || l.buddy() || !l.pixmap().isNull() || l.movie() || l.picture().isNull() == false)
+    const bool plain =
+        l.textFormat() == Qt::PlainText || (l.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+    const bool bare = l.frameWidth() == 0 && l.margin() == 0 && l.indent() <= 0 && l.minimumSize() == QSize(0, 0) &&
+                      l.contentsMargins() == QMargins() && !l.buddy() && l.pixmap().isNull() && !l.movie() &&
+                      l.picture().isNull();
+    if (!plain || !bare || text.isEmpty())
         return l.sizeHint();
     // The hint leaves centring out of the measure (it only rounds).
     const int align = QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, l.alignment());

@@ -10,6 +10,7 @@ TFullTestInfo::~TFullTestInfo()
 
 void TFullTestInfo::SetText(const std::string& Text)
 {
+    FShown.reset();
     if (FValueLabel)
         FValueLabel->SetCaption(Text);
 }
@@ -20,6 +21,6 @@ void TFullTestInfo::ShowCurrent(const TSignalStats& Stats)
                      Stats.IsRatio()};
     if (FShown == Now)
         return;
-    FShown = Now;
     SetText(Stats.FormatCurrent(false) + " " + Stats.DisplayUnitName());
+    FShown = Now;
 }

@@ -17,7 +17,11 @@ public:
     TFullTestInfo(const TFullTestInfo&) = delete;
     TFullTestInfo& operator=(const TFullTestInfo&) = delete;
 
-    void Bind(TLabel* ValueLabel) { FValueLabel = ValueLabel; }
+    void Bind(TLabel* ValueLabel)
+    {
+        FValueLabel = ValueLabel;
+        FShown.reset();
+    }
     // The value label's caption, when one is bound.
     void SetText(const std::string& Text);
     // The caption: the parameter's latest value with its unit. The page
