@@ -7,7 +7,6 @@
 #include <QSerialPort>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -313,27 +312,8 @@ void TApdComPort::PutBlock(const void* Block, size_t Len)
     if (Len == 0)
         return;
     QSerialPort& port = FImpl->Port;
-    const char* bytes = static_cast<const char*>(Block);
-    // With nothing queued before them the bytes go straight to the driver:
-    // an acknowledgement a frame costs no round through Qt's write buffer
-    // and its notifier. What the driver does not take at once, and every
-    // failure, goes Qt's way, which queues it or reports the fault.
-    if (port.bytesToWrite() == 0) {
-        const int fd = static_cast<int>(port.handle());
-        while (Len > 0 && fd >= 0) {
-            const ssize_t n = ::write(fd, bytes, Len);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            bytes += n;
-            Len -= static_cast<size_t>(n);
-        }
-        if (Len == 0)
-            return;
-    }
     FInPortCall = true;
-    port.write(bytes, static_cast<qint64>(Len));
+    port.write(static_cast<const char*>(Block), static_cast<qint64>(Len));
     port.flush();   // hand to the driver now, not at the next event
     FInPortCall = false;
 }
