@@ -3,6 +3,8 @@
 #include "analyzer/Units.h"
 #include "platform/SysUtils.h"
 
+#include <bit>
+
 namespace {
 
 constexpr float SmoothWindowStep = 12;   // a window of 13 values shares its first with the last window
@@ -228,6 +230,11 @@ float TSignalStats::MaxValue() const
 float TSignalStats::MinSpanValue() const
 {
     return ConvertSpan(FBaseUnit, FDisplayUnit, FMinSpan);
+}
+
+TSignalStats::TFormatKey TSignalStats::FormatKey(float Value, bool Absolute) const
+{
+    return {std::bit_cast<uint32_t>(Value), Absolute, FResetPending, FBaseUnit, FDisplayUnit, FDecimals, FIsRatio};
 }
 
 std::string TSignalStats::FormatValue(float Value, bool Absolute) const

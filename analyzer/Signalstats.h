@@ -6,6 +6,7 @@
 
 #include "analyzer/Types.h"
 
+#include <cstdint>
 #include <string>
 
 class TSignalStats {
@@ -38,6 +39,20 @@ public:
     // by their scale alone).
     float MinSpanValue() const;
 
+    // Everything FormatValue's text is made of: equal keys, equal texts. A
+    // label that keeps the key of its text formats again only when the key
+    // changes. The value is kept as its bits: -0 prints apart from 0.
+    struct TFormatKey {
+        uint32_t ValueBits;
+        bool Absolute;
+        bool ResetPending;
+        TUnitCode BaseUnit;
+        TUnitCode DisplayUnit;
+        int32_t Decimals;
+        bool IsRatio;
+        bool operator==(const TFormatKey&) const = default;
+    };
+    TFormatKey FormatKey(float Value, bool Absolute) const;
     std::string FormatValue(float Value, bool Absolute) const;
     std::string FormatCurrent(bool Absolute) const;
     std::string FormatSmoothed(bool Absolute) const;

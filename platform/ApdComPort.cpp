@@ -80,7 +80,7 @@ TApdComPort::TApdComPort(TComponent* AOwner) : TComponent(AOwner), FImpl(std::ma
             PostDelivery();
             return;
         }
-        DeliverInput();
+        DeliverInput(TDriverRead::JustDone);
     });
     QObject::connect(&port, &QSerialPort::errorOccurred, &port,
                      [this](QSerialPort::SerialPortError Error) {
@@ -379,20 +379,21 @@ void TApdComPort::ProcessCommunications()
 
 // Sends what is queued and moves what the device holds into the input
 // buffer, as far as it has room. True when bytes were stored.
-bool TApdComPort::PullInput()
+bool TApdComPort::PullInput(TDriverRead Read)
 {
     QSerialPort& port = FImpl->Port;
     FPulling = true;
     if (port.bytesToWrite() > 0)
         port.flush();
-    if (port.bytesAvailable() < InBuffFree()) {
-        // Reads the driver now; Qt does not signal new bytes while an
-        // earlier signal of it is still being handled.
-        port.waitForReadyRead(0);
+    // Qt reads the driver, and sees a hang-up, in its own notification;
+    // while a signal of it is being handled it does neither, so a pull from
+    // anywhere else reads the driver and polls for the hang-up itself.
+    if (Read == TDriverRead::Now) {
+        if (port.bytesAvailable() < InBuffFree())
+            port.waitForReadyRead(0);
+        if (LineHungUp(static_cast<int>(port.handle())))
+            FDeviceGone = true;
     }
-    // A hang-up shows only in poll when Qt is not reading.
-    if (LineHungUp(static_cast<int>(port.handle())))
-        FDeviceGone = true;
     port.clearError();
     FPulling = false;
 
@@ -410,11 +411,11 @@ bool TApdComPort::PullInput()
     return stored > 0;
 }
 
-void TApdComPort::DeliverInput()
+void TApdComPort::DeliverInput(TDriverRead Read)
 {
     if (!FOpen)
         return;
-    PullInput();
+    PullInput(Read);
     if (FDeviceGone) {
         DeviceLost();
         return;

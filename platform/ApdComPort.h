@@ -139,8 +139,11 @@ private:
     void CloseDevice(bool Notify);
     void ApplySettings();
     void WaitForOutputToLeave(int MaxMs = -1);
-    bool PullInput();
-    void DeliverInput();
+    // Whether the driver is read before the bytes are taken in, or Qt read
+    // it just now (its read notification is being delivered).
+    enum class TDriverRead { Now, JustDone };
+    bool PullInput(TDriverRead Read);
+    void DeliverInput(TDriverRead Read = TDriverRead::Now);
     void FireTriggerAvail();
     void PostDelivery();
     void DeviceLost();

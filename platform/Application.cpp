@@ -152,6 +152,13 @@ void InitApplication(int argc, char** argv)
     // QApplication keeps a reference to argc.
     static int sArgc;
     sArgc = argc;
+    // Qt's own event dispatcher, not glib's: glib's wakes its loop through a
+    // pipe for every event posted and every notifier switched on or off, a
+    // handful of system calls for each frame the analyzer streams; Qt's
+    // wakes the loop once however many events were posted. QT_NO_GLIB set
+    // already, even empty (which keeps glib's), is left as it is.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     ownedQApp() = std::make_unique<QApplication>(sArgc, argv);
     // Qt switched the C library to the user's locale; numbers read and
     // written through it keep '.' whatever that locale says.

@@ -135,7 +135,9 @@ void TLabel::UpdateLabel()
                                                                                             : Qt::AlignLeft;
     a |= FLayout == tlCenter ? Qt::AlignVCenter : FLayout == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
     l->setAlignment(a);
-    l->setWordWrap(FWordWrap);
+    // QLabel lays itself out anew on every call, the same value or not.
+    if (l->wordWrap() != FWordWrap)
+        l->setWordWrap(FWordWrap);
     // With the parent's colour the parent's own painting shows through.
     l->setAutoFillBackground(!FTransparent && !ParentColor());
     if (!FAutoSize)

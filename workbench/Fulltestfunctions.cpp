@@ -10,17 +10,15 @@ TFullTestInfo::~TFullTestInfo()
 
 void TFullTestInfo::SetText(const std::string& Text)
 {
-    FShown.reset();
+    FShown.Forget();
     if (FValueLabel)
         FValueLabel->SetCaption(Text);
 }
 
 void TFullTestInfo::ShowCurrent(const TSignalStats& Stats)
 {
-    const TShown Now{Stats.Current(), Stats.ResetPending(), Stats.BaseUnit(), Stats.DisplayUnit(), Stats.Decimals(),
-                     Stats.IsRatio()};
-    if (FShown == Now)
+    const float Value = Stats.CurrentIn(-1);
+    if (!FShown.Changed(Stats.FormatKey(Value, false)) || !FValueLabel)
         return;
-    SetText(Stats.FormatCurrent(false) + " " + Stats.DisplayUnitName());
-    FShown = Now;
+    FValueLabel->SetCaption(Stats.FormatValue(Value, false) + " " + Stats.DisplayUnitName());
 }

@@ -3,9 +3,9 @@
 // be stacked or trended.
 #pragma once
 
+#include "analyzer/Shownvalue.h"
 #include "analyzer/Signalstats.h"
 
-#include <optional>
 #include <string>
 
 class TLabel;
@@ -20,7 +20,7 @@ public:
     void Bind(TLabel* ValueLabel)
     {
         FValueLabel = ValueLabel;
-        FShown.reset();
+        FShown.Forget();
     }
     // The value label's caption, when one is bound.
     void SetText(const std::string& Text);
@@ -38,19 +38,8 @@ public:
     void SetTrendable(bool Value) { FTrendable = Value; }
 
 private:
-    // What the caption was made from.
-    struct TShown {
-        float Current;
-        bool ResetPending;
-        TUnitCode BaseUnit;
-        TUnitCode DisplayUnit;
-        int32_t Decimals;
-        bool IsRatio;
-        bool operator==(const TShown&) const = default;
-    };
-
     TLabel* FValueLabel = nullptr;   // not owned
-    std::optional<TShown> FShown;
+    TShownValue FShown;   // what the caption was made from
     bool FSelected = false;
     bool FStackable = true;
     bool FTrendable = true;

@@ -245,11 +245,11 @@ void TLiveData::ShowPlotStatistics(TMonitorPlotInfo& Plot, bool Every)
 {
     const TSignalStats& S = FSignalStats[Plot.SignalId()];
     if (Every) {
-        Plot.SetCurrentText(S.FormatSmoothed(false));
-        Plot.SetAvgText(S.FormatMean(false));
+        Plot.ShowCurrent(S);
+        Plot.ShowAvg(S);
     }
-    Plot.SetMaxText(S.FormatMax(false));
-    Plot.SetMinText(S.FormatMin(false));
+    Plot.ShowMax(S);
+    Plot.ShowMin(S);
 }
 
 void TLiveData::UpdateMonitorSignals()

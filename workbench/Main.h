@@ -38,6 +38,7 @@
 
 #include "analyzer/Mainformlink.h"
 #include "analyzer/Parameterstruct.h"
+#include "analyzer/Shownvalue.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
 #include "platform/ActnList.h"
@@ -712,6 +713,12 @@ private:
     bool FPlotMaximized = false;
     bool FRecordSuspended = true;
     int32_t FSelectedParam = 0;
+    // What the Full Test detail panel shows, so that a refresh makes a text
+    // again only when it changed: the parameter, then its current value,
+    // mean, minimum, maximum and stack, and the stack's length.
+    int32_t FDetailParam = -1;
+    TShownValue FDetailShown[5];
+    float FDetailStackSize = -1;
     bool FLoopPlayback = false;
     bool FPlaybackPaused = false;
     bool FPlaybackStarted = false;

@@ -13,6 +13,7 @@
 #include "platform/StdCtrls.h"
 #include "workbench/StackSetup.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,13 +151,27 @@ void TMainForm::actnUpdateFullTestExecute(TObject* Sender)
 void TMainForm::actnUpadteFullDetailsExecute(TObject* Sender)
 {
     const TSignalStats& S = FLiveData.ParamStats(FSelectedParam);
+    if (FDetailParam != FSelectedParam) {
+        FDetailParam = FSelectedParam;
+        for (TShownValue& Shown : FDetailShown)
+            Shown.Forget();
+        FDetailStackSize = -1;
+    }
     lblFullDetailTitle->SetCaption(S.LongName() + ":");
-    lblFullDetailCurrent->SetCaption(S.FormatCurrent(false) + " " + S.DisplayUnitName());
-    lblFullDetailAvg->SetCaption(S.FormatMean(false));
-    lblFullDetailMin->SetCaption(S.FormatMin(false));
-    lblFullDetailMax->SetCaption(S.FormatMax(false));
-    lblStacked->SetCaption(S.FormatStack(false));
-    lblNStacked->SetCaption("(" + S.FormatStackSize() + ")");
+    const float Current = S.CurrentIn(-1);
+    if (FDetailShown[0].Changed(S.FormatKey(Current, false)))
+        lblFullDetailCurrent->SetCaption(S.FormatValue(Current, false) + " " + S.DisplayUnitName());
+    const std::pair<TLabel*, float> Values[4] = {{lblFullDetailAvg, S.MeanValue()},
+                                                 {lblFullDetailMin, S.MinValue()},
+                                                 {lblFullDetailMax, S.MaxValue()},
+                                                 {lblStacked, S.StackValue()}};
+    for (int i = 0; i < 4; ++i)
+        if (FDetailShown[i + 1].Changed(S.FormatKey(Values[i].second, false)))
+            Values[i].first->SetCaption(S.FormatValue(Values[i].second, false));
+    if (S.StackSize() != FDetailStackSize) {
+        FDetailStackSize = S.StackSize();
+        lblNStacked->SetCaption("(" + S.FormatStackSize() + ")");
+    }
 }
 
 // --------------------------------------------------------------- selection

@@ -18,6 +18,12 @@ void SetCaptionOf(TLabel* Label, const std::string& Text)
         Label->SetCaption(Text);
 }
 
+void ShowValueIn(TLabel* Label, TShownValue& Shown, const TSignalStats& Stats, float Value)
+{
+    if (Shown.Changed(Stats.FormatKey(Value, false)))
+        SetCaptionOf(Label, Stats.FormatValue(Value, false));
+}
+
 }  // namespace
 
 void TMonitorPlotInfo::Attach(TChart* Chart, TFastLineSeries* SeriesA, TFastLineSeries* SeriesB)
@@ -49,6 +55,8 @@ void TMonitorPlotInfo::AttachLabels(TLabel* Title, TLabel* Units, TLabel* Units2
     FMinLabel = Min;
     FAvgLabel = Avg;
     FCurrentLabel = Current;
+    for (TShownValue* Shown : {&FMinShown, &FMaxShown, &FAvgShown, &FCurrentShown})
+        Shown->Forget();
 }
 
 void TMonitorPlotInfo::SetColours(TColor Active, TColor Shadow)
@@ -162,22 +170,46 @@ void TMonitorPlotInfo::SetTimeSpan(float Seconds, bool ClearPlot)
 
 void TMonitorPlotInfo::SetCurrentText(const std::string& Text)
 {
+    FCurrentShown.Forget();
     SetCaptionOf(FCurrentLabel, Text);
 }
 
 void TMonitorPlotInfo::SetMinText(const std::string& Text)
 {
+    FMinShown.Forget();
     SetCaptionOf(FMinLabel, Text);
 }
 
 void TMonitorPlotInfo::SetMaxText(const std::string& Text)
 {
+    FMaxShown.Forget();
     SetCaptionOf(FMaxLabel, Text);
 }
 
 void TMonitorPlotInfo::SetAvgText(const std::string& Text)
 {
+    FAvgShown.Forget();
     SetCaptionOf(FAvgLabel, Text);
+}
+
+void TMonitorPlotInfo::ShowCurrent(const TSignalStats& Stats)
+{
+    ShowValueIn(FCurrentLabel, FCurrentShown, Stats, Stats.SmoothedValue());
+}
+
+void TMonitorPlotInfo::ShowMin(const TSignalStats& Stats)
+{
+    ShowValueIn(FMinLabel, FMinShown, Stats, Stats.MinValue());
+}
+
+void TMonitorPlotInfo::ShowMax(const TSignalStats& Stats)
+{
+    ShowValueIn(FMaxLabel, FMaxShown, Stats, Stats.MaxValue());
+}
+
+void TMonitorPlotInfo::ShowAvg(const TSignalStats& Stats)
+{
+    ShowValueIn(FAvgLabel, FAvgShown, Stats, Stats.MeanValue());
 }
 
 void TMonitorPlotInfo::SetTitle(const std::string& Text)

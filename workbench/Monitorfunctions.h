@@ -3,6 +3,7 @@
 // holding the previous sweep in a shadow colour, plus the plot's labels.
 #pragma once
 
+#include "analyzer/Shownvalue.h"
 #include "platform/Graphics.h"
 #include "reports/Reportsource.h"
 
@@ -38,6 +39,12 @@ public:
     void SetMinText(const std::string& Text);
     void SetMaxText(const std::string& Text);
     void SetAvgText(const std::string& Text);
+    // The labels' texts of Stats (the current label shows the smoothed
+    // value), each made again only when it would change.
+    void ShowCurrent(const TSignalStats& Stats);
+    void ShowMin(const TSignalStats& Stats);
+    void ShowMax(const TSignalStats& Stats);
+    void ShowAvg(const TSignalStats& Stats);
     void SetTitle(const std::string& Text);
     void SetUnits(const std::string& Text);
 
@@ -81,6 +88,10 @@ private:
     TLabel* FMaxLabel = nullptr;
     TLabel* FAvgLabel = nullptr;
     TLabel* FCurrentLabel = nullptr;
+    TShownValue FMinShown;
+    TShownValue FMaxShown;
+    TShownValue FAvgShown;
+    TShownValue FCurrentShown;
     int32_t FSignalId = 0;
     bool FShowPrevious = true;
     // The last point added was a gap, or the data jumped: the trace resumes

@@ -252,6 +252,34 @@ TEST(SignalStats, AbsoluteAndRatioTexts)
     EXPECT_EQ(Pressure.FormatCurrent(true), "3.0");
 }
 
+// A label that keeps the key of its text formats again only when the key
+// changes: whatever a text depends on has to change the key with it.
+TEST(SignalStats, FormatKeyChangesWithEverythingTheTextIsMadeOf)
+{
+    TSignalStats Stats = FlowStats();
+    Stats.AddSample(5);
+    const TSignalStats::TFormatKey Key = Stats.FormatKey(1.5f, false);
+    EXPECT_EQ(Stats.FormatKey(1.5f, false), Key);
+
+    EXPECT_NE(Stats.FormatKey(1.25f, false), Key);
+    EXPECT_NE(Stats.FormatKey(1.5f, true), Key);
+    EXPECT_NE(Stats.FormatKey(-0.0f, false), Stats.FormatKey(0.0f, false));
+    const struct {
+        const char* Change;
+        void (*Apply)(TSignalStats&);
+    } Changes[] = {
+        {"display unit", [](TSignalStats& S) { S.SetDisplayUnit(ucLPS); }},
+        {"ratio", [](TSignalStats& S) { S.SetIsRatio(true); }},
+        {"reset", [](TSignalStats& S) { S.Reset(); }},
+        {"decimals", [](TSignalStats& S) { S.Setup("Flow", "Flow", ucLPM, ucLPM, 3, 2); }},
+    };
+    for (const auto& c : Changes) {
+        TSignalStats Changed = Stats;
+        c.Apply(Changed);
+        EXPECT_NE(Changed.FormatKey(1.5f, false), Key) << c.Change;
+    }
+}
+
 TEST(SignalStats, RestoreTakesSavedValuesAndEndsTheResetRequest)
 {
     TSignalStats Saved = FlowStats();

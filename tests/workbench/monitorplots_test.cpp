@@ -268,6 +268,23 @@ TEST(MonitorPlots, LabelsRefreshOnTheirCadence)
     EXPECT_NE(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
 }
 
+// A statistic's label written some other way shows the statistic again,
+// though the statistic did not change.
+TEST(MonitorPlots, LabelWrittenElsewhereShowsTheStatisticAgain)
+{
+    TLabel Max(nullptr);
+    TMonitorPlotInfo Plot;
+    Plot.AttachLabels(nullptr, nullptr, nullptr, &Max, nullptr, nullptr, nullptr);
+    TSignalStats Stats;
+    Stats.Setup("Flow", "Flow", ucLPM, ucLPM, -1, 2);
+    Stats.AddSample(25);
+    Plot.ShowMax(Stats);
+    ASSERT_EQ(Caption(&Max), "25.00");
+    Plot.SetMaxText("-----");
+    Plot.ShowMax(Stats);
+    EXPECT_EQ(Caption(&Max), "25.00");
+}
+
 // While a report prints, samples reach the statistics but no plot and no
 // monitor label.
 TEST(MonitorPlots, PrintingTakesNoPoints)
