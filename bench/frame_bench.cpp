@@ -1,10 +1,11 @@
 // What one waveform frame costs the whole program: the main window shown
 // (run with QT_QPA_PLATFORM=offscreen), its port open on the analyzer
 // simulator's pseudo-terminal and connected by its own handshake, the
-// simulator writing a waveform frame into the line every 20 ms as the
-// analyzer does (a breath record every 5 s), the application's event loop
-// running in between as the program's main loop runs it: receive, ACK,
-// statistics, plots, labels, idle action updates and the repaints.
+// simulator writing a waveform frame into the line every 20 ms from its own
+// thread as the analyzer does (a breath record every 5 s), the
+// application's event loop running in between as the program's main loop
+// runs it: receive, ACK, statistics, plots, labels, idle action updates and
+// the repaints.
 //
 // Printed per frame: the process's CPU time (the simulator's own threads
 // left out), the repaints (paint events) and the heap allocations; "ratio"
@@ -166,11 +167,14 @@ struct Rig {
 };
 
 // One period: the frame sent, then the event loop run until the next is
-// due. Kept out of line so that an instruction count (callgrind) can charge
-// each period its own cost, apart from the window's start.
+// due. The simulator's own thread writes the frame into the line, as the
+// analyzer sends from its own processor: framing and writing it are no
+// work of the program's. Kept out of line so that an instruction count
+// (callgrind) can charge each period its own cost, apart from the window's
+// start.
 [[gnu::noinline]] bool RunPeriod(Rig& R, uint16_t N, bool& Due)
 {
-    R.SendWaveform(N);
+    R.Sim.Post([&R, N] { R.SendWaveform(N); });
     Due = false;
     while (!Due)
         Application->HandleMessage();

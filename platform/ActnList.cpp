@@ -340,7 +340,11 @@ void TActionList::UpdateActions()
     // gone, update only those still listed.
     const std::vector<TContainedAction*> actions = FActions;
     const unsigned removals = FRemovals;
+    // This runs whenever the event loop goes idle, several times for each
+    // frame the analyzer streams, and most actions have no update handler:
+    // without one of the list's, those are passed over.
     for (TContainedAction* a : actions)
-        if (FRemovals == removals || std::find(FActions.begin(), FActions.end(), a) != FActions.end())
+        if ((FRemovals == removals || std::find(FActions.begin(), FActions.end(), a) != FActions.end()) &&
+            (OnUpdate || a->OnUpdate))
             a->Update();
 }

@@ -61,7 +61,9 @@ public:
 
     // The action list's OnExecute first, then the action's own.
     bool Execute() override;
-    bool Update() override;
+    // The list's OnUpdate first, then the action's own; nothing without
+    // either (the list relies on that when it updates its actions).
+    bool Update() final;
 
 private:
     TActionList* FActionList = nullptr;

@@ -91,6 +91,29 @@ TEST(Action, UpdatePassSkipsAnActionFreedByAnEarlierUpdate)
     delete last;
 }
 
+// The list's update handler is asked for every action, those without a
+// handler of their own too; what it leaves unhandled goes to the action's.
+TEST(Action, ListUpdateHandlerSeesActionsWithoutTheirOwn)
+{
+    TActionList list(nullptr);
+    TAction plain(nullptr);
+    TAction own(nullptr);
+    plain.SetName("plain");
+    own.SetName("own");
+    plain.SetActionList(&list);
+    own.SetActionList(&list);
+    std::vector<std::string> log;
+    own.OnUpdate = [&](TObject*) { log.push_back("own handler"); };
+    list.OnUpdate = [&](TBasicAction* Action, bool& Handled) {
+        log.push_back("list " + Action->Name());
+        Handled = Action == &plain;
+    };
+    list.UpdateActions();
+    EXPECT_EQ(log, (std::vector<std::string>{"list plain", "list own", "own handler"}));
+    plain.SetActionList(nullptr);
+    own.SetActionList(nullptr);
+}
+
 struct TExecuteCase {
     const char* Name;
     bool HasOnExecute;
