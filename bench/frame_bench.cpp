@@ -28,7 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -36,6 +39,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -166,19 +170,53 @@ struct Rig {
     }
 };
 
-// One period: the frame sent, then the event loop run until the next is
-// due. The simulator's own thread writes the frame into the line, as the
-// analyzer sends from its own processor: framing and writing it are no
-// work of the program's. Kept out of line so that an instruction count
-// (callgrind) can charge each period its own cost, apart from the window's
-// start.
-[[gnu::noinline]] bool RunPeriod(Rig& R, uint16_t N, bool& Due)
+// The analyzer's side of the line: a thread of its own writes frame k into
+// the line when it is due, k periods after the start, as the analyzer sends
+// on its own clock. The program wakes for the frames alone; framing and
+// writing them is no work of the program's, and the thread's CPU time is
+// left out with the simulator's.
+class FrameSender {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit FrameSender(Rig& R) : FStart(Clock::now() + std::chrono::milliseconds(FramePeriodMs))
+    {
+        std::atomic<int> Tid{0};
+        FThread = std::thread([this, &R, &Tid] {
+            Tid = static_cast<int>(::gettid());
+            for (uint16_t N = 0; !FStop; ++N) {
+                std::this_thread::sleep_until(Due(N));
+                if (!FStop)
+                    R.SendWaveform(N);
+            }
+        });
+        while (Tid == 0)
+            std::this_thread::yield();
+        R.SimThreads.insert(Tid);
+    }
+    ~FrameSender()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    Clock::time_point Due(uint16_t N) const { return FStart + N * std::chrono::milliseconds(FramePeriodMs); }
+
+private:
+    const Clock::time_point FStart;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+// One period: the event loop runs until frame N is shown; true when that
+// was before the next frame was due. A frame that never comes ends the wait
+// a second late. Kept out of line so that an instruction count (callgrind)
+// can charge each period its own cost, apart from the window's start.
+[[gnu::noinline]] bool RunPeriod(Rig& R, uint16_t N, const FrameSender& Sender)
 {
-    R.Sim.Post([&R, N] { R.SendWaveform(N); });
-    Due = false;
-    while (!Due)
+    const auto GiveUp = Sender.Due(N) + std::chrono::seconds(1);
+    while (R.Form->LiveData().SampleTime() < N && FrameSender::Clock::now() < GiveUp)
         Application->HandleMessage();
-    return R.Form->LiveData().SampleTime() == N;
+    return R.Form->LiveData().SampleTime() >= N && FrameSender::Clock::now() <= Sender.Due(N + 1);
 }
 
 void BM_FrameWholeProgram(benchmark::State& State)
@@ -188,14 +226,14 @@ void BM_FrameWholeProgram(benchmark::State& State)
         State.SkipWithError("the window did not connect to the simulator");
         return;
     }
-    // A frame is sent every period; the loop runs in between.
+    // Wakes a loop waiting for a frame that never comes.
+    TTimer Watchdog(nullptr);
+    Watchdog.SetInterval(1000);
+    Watchdog.OnTimer = [](TObject*) {};
+    Watchdog.SetEnabled(true);
+    FrameSender Sender(R);
     uint16_t N = 0;
-    bool Due = false;
-    TTimer Pace(nullptr);
-    Pace.SetInterval(FramePeriodMs);
-    Pace.OnTimer = [&Due](TObject*) { Due = true; };
-    Pace.SetEnabled(true);
-    auto Period = [&] { return RunPeriod(R, N++, Due); };
+    auto Period = [&] { return RunPeriod(R, N++, Sender); };
     // Past the first sweep of the plots' 30 s would take too long: a few
     // seconds settle the layout and the first repaints.
     for (int i = 0; i < 100; ++i)
