@@ -1235,6 +1235,11 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         AddToPath(Canvas, Op);
         return;
     }
+    // A thin line is written into the image with no painter open: opening
+    // one for it alone (the one segment a sweeping plot adds a frame) costs
+    // many times the line.
+    if (Op.Kind == TCanvasOp::opLine && !FOwn && PaintThinLine(Canvas, Op))
+        return;
     QPainter* P = Painter();
     if (!P)
         return;
@@ -1460,10 +1465,10 @@ struct TCanvasSurface::TThinPen {
 
 bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
 {
-    // The painter over the image is open and in its resting state (no
-    // transform, no clip): what it would draw for these pixels is the
+    // The painter over the image, where one is open, is in its resting state
+    // (no transform, no clip): what it would draw for these pixels is the
     // colour itself, written here without its per-call state changes.
-    if (FExternal || !FImage || !FOwn)
+    if (FExternal || !FImage || FImage->isNull())
         return false;
     const QImage::Format Format = FImage->format();
     if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32 && Format != QImage::Format_ARGB32_Premultiplied)
@@ -1492,7 +1497,8 @@ bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
     }
     Thin.DX = static_cast<int>(Tr.DX);
     Thin.DY = static_cast<int>(Tr.DY);
-    Thin.Bits = const_cast<uchar*>(FImage->constBits());
+    // An open painter made the image its own; without one, bits() does.
+    Thin.Bits = FOwn ? const_cast<uchar*>(FImage->constBits()) : FImage->bits();
     Thin.Stride = FImage->bytesPerLine();
     return true;
 }

@@ -1,10 +1,11 @@
 // The canvas's faster paths give the pixels and sizes of the plain ones:
 // colour-keyed bitmaps written straight into an image against the painter,
 // CopyRect reading its source in place against a copied bitmap, outlines
-// painted as runs against the line writer, lines and rectangles handed
-// over together against the same shapes one by one, plain rectangles and
-// polygons written straight into an image against the painter, and text
-// measured once per font and text.
+// painted as runs against the line writer, a line with no painter open
+// against the painter, lines and rectangles handed over together against
+// the same shapes one by one, plain rectangles and polygons written
+// straight into an image against the painter, and text measured once per
+// font and text.
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/Graphics.h"
@@ -168,6 +169,33 @@ TEST(CanvasFastPaths, CopyRectMatchesDrawingACopiedBitmap)
 // the same figures as single lines go through the line writer. (Styled pens
 // run their pattern on along a polyline but start it again on every single
 // line, so only solid pens compare.)
+// A thin line on an image with no painter open yet is written straight into
+// it, with the painter's pixels, into the image alone: a copy that shared
+// its pixels keeps them.
+TEST(CanvasFastPaths, LineWithNoPainterOpenMatchesThePainter)
+{
+    EnsureApplication();
+    const auto Scene = [](TCanvas& C) {
+        C.Pen()->SetColor(clRed);
+        C.MoveTo(3, 4);
+        C.LineTo(80, 50);
+        C.LineTo(10, 66);
+    };
+    EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Scene), 0);
+
+    QImage Image(W, H, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    const QImage Copy = Image;
+    {
+        TQtCanvas C(&Image);
+        Scene(C);
+    }
+    QImage White(W, H, QImage::Format_RGB32);
+    White.fill(Qt::white);
+    EXPECT_EQ(Differing(Copy, White), 0);
+    EXPECT_GT(Differing(Image, White), 0);
+}
+
 TEST(CanvasFastPaths, OutlinesMatchTheirLines)
 {
     EnsureApplication();
