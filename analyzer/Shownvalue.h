@@ -7,16 +7,19 @@
 #include "analyzer/Signalstats.h"
 
 #include <optional>
+#include <string>
 
 class TShownValue {
 public:
-    // True when Key differs from the one shown; it is then the one shown.
-    bool Changed(const TSignalStats::TFormatKey& Key)
+    // Stats' text of Value, when it differs from the one shown; it is then
+    // the one shown.
+    std::optional<std::string> NewText(const TSignalStats& Stats, float Value)
     {
+        const TSignalStats::TFormatKey Key = Stats.FormatKey(Value, false);
         if (FKey == Key)
-            return false;
+            return std::nullopt;
         FKey = Key;
-        return true;
+        return Stats.FormatValue(Value, false);
     }
     // The label was written some other way: the next key is a change.
     void Forget() { FKey.reset(); }

@@ -1235,10 +1235,10 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         AddToPath(Canvas, Op);
         return;
     }
-    // A thin line is written into the image with no painter open: opening
+    // A thin line is written into the image, with no painter needed: opening
     // one for it alone (the one segment a sweeping plot adds a frame) costs
     // many times the line.
-    if (Op.Kind == TCanvasOp::opLine && !FOwn && PaintThinLine(Canvas, Op))
+    if (Op.Kind == TCanvasOp::opLine && PaintThinLine(Canvas, Op))
         return;
     QPainter* P = Painter();
     if (!P)
@@ -1246,8 +1246,6 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     if (OverBlankPaper(Canvas, Op))
         return;
 
-    if (Op.Kind == TCanvasOp::opLine && PaintThinLine(Canvas, Op))
-        return;
     if (Op.Kind == TCanvasOp::opRectangle && PaintPlainRectangle(Canvas, Op))
         return;
     if (Op.Kind == TCanvasOp::opPolygon && PaintPlainPolygon(Canvas, Op))

@@ -17,8 +17,7 @@ void TFullTestInfo::SetText(const std::string& Text)
 
 void TFullTestInfo::ShowCurrent(const TSignalStats& Stats)
 {
-    const float Value = Stats.CurrentIn(-1);
-    if (!FShown.Changed(Stats.FormatKey(Value, false)) || !FValueLabel)
-        return;
-    FValueLabel->SetCaption(Stats.FormatValue(Value, false) + " " + Stats.DisplayUnitName());
+    const std::optional<std::string> Text = FShown.NewText(Stats, Stats.CurrentIn(-1));
+    if (Text && FValueLabel)
+        FValueLabel->SetCaption(*Text + " " + Stats.DisplayUnitName());
 }

@@ -158,16 +158,15 @@ void TMainForm::actnUpadteFullDetailsExecute(TObject* Sender)
         FDetailStackSize = -1;
     }
     lblFullDetailTitle->SetCaption(S.LongName() + ":");
-    const float Current = S.CurrentIn(-1);
-    if (FDetailShown[0].Changed(S.FormatKey(Current, false)))
-        lblFullDetailCurrent->SetCaption(S.FormatValue(Current, false) + " " + S.DisplayUnitName());
+    if (const std::optional<std::string> Text = FDetailShown[0].NewText(S, S.CurrentIn(-1)))
+        lblFullDetailCurrent->SetCaption(*Text + " " + S.DisplayUnitName());
     const std::pair<TLabel*, float> Values[4] = {{lblFullDetailAvg, S.MeanValue()},
                                                  {lblFullDetailMin, S.MinValue()},
                                                  {lblFullDetailMax, S.MaxValue()},
                                                  {lblStacked, S.StackValue()}};
     for (int i = 0; i < 4; ++i)
-        if (FDetailShown[i + 1].Changed(S.FormatKey(Values[i].second, false)))
-            Values[i].first->SetCaption(S.FormatValue(Values[i].second, false));
+        if (const std::optional<std::string> Text = FDetailShown[i + 1].NewText(S, Values[i].second))
+            Values[i].first->SetCaption(*Text);
     if (S.StackSize() != FDetailStackSize) {
         FDetailStackSize = S.StackSize();
         lblNStacked->SetCaption("(" + S.FormatStackSize() + ")");

@@ -20,8 +20,8 @@ void SetCaptionOf(TLabel* Label, const std::string& Text)
 
 void ShowValueIn(TLabel* Label, TShownValue& Shown, const TSignalStats& Stats, float Value)
 {
-    if (Shown.Changed(Stats.FormatKey(Value, false)))
-        SetCaptionOf(Label, Stats.FormatValue(Value, false));
+    if (const std::optional<std::string> Text = Shown.NewText(Stats, Value))
+        SetCaptionOf(Label, *Text);
 }
 
 }  // namespace
