@@ -174,8 +174,8 @@ bool TFastLineSeries::CanDrawColumnRuns()
     TCanvas3D* C = Chart->ChartCanvas();
     if (C->DrawEveryPoint || C->Metafiling || Chart->View3D() || FStairs || LastVisibleIndex - FirstVisibleIndex < 2)
         return false;
-    // A null point moves the pen instead of drawing to it.
-    if (!FIgnoreNulls && (HasValueColors() || SeriesColor() == clNone))
+    // Without a colour every point is null: each moves the pen alone.
+    if (!FIgnoreNulls && !HasValueColors() && SeriesColor() == clNone)
         return false;
     return ChThinSolidPen(C->Pen);
 }
@@ -207,12 +207,22 @@ void TFastLineSeries::DrawAllValues()
         Lo = INT_MAX;
         Hi = INT_MIN;
     };
-    const auto Step = [&](int X, int Y) {
-        if (X != FLastPoint.X) {
+    // A null point (Nulls) moves the pen where another would draw: the run
+    // of its column so far is drawn first.
+    const bool Nulls = !FIgnoreNulls && HasValueColors();
+    const auto Step = [&](int Index, int X, int Y) {
+        const bool Draws = X != FLastPoint.X || (FDrawAllPoints && Y != FLastPoint.Y);
+        if (!Draws)
+            return;
+        if (Nulls && GetValueColor(Index) == clNone) {
+            Flush();
+            FLineBatch.MoveTo(X, Y);
+            FLastPoint = {X, Y};
+        } else if (X != FLastPoint.X) {
             Flush();
             FLineBatch.LineTo(X, Y);
             FLastPoint = {X, Y};
-        } else if (FDrawAllPoints && Y != FLastPoint.Y) {
+        } else {
             int A, B;
             ChColumnSegmentRows(FLastPoint.Y, Y, A, B);
             Lo = std::min(Lo, A);
@@ -228,12 +238,12 @@ void TFastLineSeries::DrawAllValues()
     // The points that go on down the column of the point before, one by one;
     // then, with ascending X values, a column at a time.
     int From = First > 0 ? First : First + 1;
-    const bool Scan = ChCanScanColumns(Horiz, Vert, Xs, From, LastVisibleIndex);
+    const bool Scan = !Nulls && ChCanScanColumns(Horiz, Vert, Xs, From, LastVisibleIndex);
     for (; From <= LastVisibleIndex; ++From) {
         const int X = Horiz->HorizPosValue(Xs[From]);
         if (X != FLastPoint.X)
             break;
-        Step(X, Vert->VertPosValue(Ys[From]));
+        Step(From, X, Vert->VertPosValue(Ys[From]));
     }
     const auto Column = [&](int X, int, int, int YFirst, int YLast, int RunLo, int RunHi) {
         Flush();
@@ -255,7 +265,7 @@ void TFastLineSeries::DrawAllValues()
         Horiz->PosValues(true, Xs + From, Count, PX);
         Vert->PosValues(false, Ys + From, Count, PY);
         for (int k = 0; k < Count; ++k)
-            Step(PX[k], PY[k]);
+            Step(From + k, PX[k], PY[k]);
     }
     Flush();
     FLineBatch.End();

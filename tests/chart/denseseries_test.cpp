@@ -33,6 +33,8 @@ struct TCase {
     // Changes the chart after the series is in (axis ranges).
     std::function<void(TChart*)> Chart = nullptr;
     int Points = 12000;
+    // Every NullEvery-th point (from the sixth) is null; 0: none.
+    int NullEvery = 0;
 };
 
 TChartSeries* Line(TComponent* O) { return new TLineSeries(O); }
@@ -59,7 +61,7 @@ const TCase Cases[] = {
     {"line_dashed", [](TComponent* O) { auto* S = static_cast<TLineSeries*>(Line(O)); S->LinePen()->SetStyle(psDash); return S; }},
     {"line_with_pointers", [](TComponent* O) { auto* S = static_cast<TLineSeries*>(Line(O)); S->Pointer()->SetVisible(true); return S; }},
     {"line_shadow", [](TComponent* O) { auto* S = static_cast<TLineSeries*>(Line(O)); S->Shadow()->SetSize(3); return S; }},
-    {"line_nulls", Line},
+    {"line_nulls", Line, nullptr, 12000, 997},
     {"line_zoomed", Line, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
     {"line_inverted", Line, [](TChart* C) { C->BottomAxis()->SetInverted(true); }},
     {"line_few_points", Line, nullptr, 500},
@@ -68,7 +70,18 @@ const TCase Cases[] = {
     {"fast_line_first_of_column", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetDrawAllPoints(false); return S; }},
     {"fast_line_zoomed", [](TComponent* O) -> TChartSeries* { return Fast(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
     {"fast_line_wide_pen", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->LinePen()->SetWidth(3); return S; }},
-    {"fast_line_nulls_break", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetIgnoreNulls(false); return S; }},
+    {"fast_line_nulls_break", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetIgnoreNulls(false); return S; }, nullptr, 12000, 997},
+    // Nulls inside the runs of a column, and a sweep of fewer points than
+    // columns with gaps, as the live plots draw.
+    {"fast_line_many_nulls", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetIgnoreNulls(false); return S; }, nullptr, 12000, 7},
+    {"fast_line_first_of_column_nulls", [](TComponent* O) -> TChartSeries* {
+         auto* S = Fast(O);
+         S->SetIgnoreNulls(false);
+         S->SetDrawAllPoints(false);
+         return S;
+     }, nullptr, 12000, 7},
+    {"fast_line_sparse_nulls", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetIgnoreNulls(false); return S; }, nullptr, 300, 11},
+    {"fast_line_nulls_drawn", [](TComponent* O) -> TChartSeries* { return Fast(O); }, nullptr, 12000, 7},
     {"area", [](TComponent* O) -> TChartSeries* { return Area(O); }},
     {"area_about_zero", [](TComponent* O) -> TChartSeries* {
          auto* S = Area(O);
@@ -111,7 +124,7 @@ std::unique_ptr<TBitmap> Render(const TCase& Case, bool EveryPoint)
     R.Chart->AddSeries(S);
     for (int i = 0; i < Case.Points; ++i) {
         S->AddXY(i, Wave(i));
-        if (std::string(Case.Name).find("nulls") != std::string::npos && i % 997 == 5)
+        if (Case.NullEvery > 0 && i % Case.NullEvery == 5)
             S->SetNull(i);
     }
     if (Case.Chart)
