@@ -154,7 +154,7 @@ void TFastLineSeries::DrawValue(int ValueIndex)
 
 void TFastLineSeries::DrawValueTo(int ValueIndex, int X, int Y)
 {
-    if (!FIgnoreNulls && GetValueColor(ValueIndex) == clNone)
+    if (MovesTo(ValueIndex))
         DoMove(X, Y);
     else {
         if (FStairs) {
@@ -207,14 +207,15 @@ void TFastLineSeries::DrawAllValues()
         Lo = INT_MAX;
         Hi = INT_MIN;
     };
-    // A null point (Nulls) moves the pen where another would draw: the run
-    // of its column so far is drawn first.
+    // A null point moves the pen where another would draw: the run of its
+    // column so far is drawn first. Only a series with colours of its points
+    // has any (the series colour itself is not clNone here).
     const bool Nulls = !FIgnoreNulls && HasValueColors();
     const auto Step = [&](int Index, int X, int Y) {
         const bool Draws = X != FLastPoint.X || (FDrawAllPoints && Y != FLastPoint.Y);
         if (!Draws)
             return;
-        if (Nulls && GetValueColor(Index) == clNone) {
+        if (Nulls && MovesTo(Index)) {
             Flush();
             FLineBatch.MoveTo(X, Y);
             FLastPoint = {X, Y};

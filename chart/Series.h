@@ -89,6 +89,8 @@ private:
     void LineToPoint(int X, int Y);
     // Draws from the last point to point ValueIndex at pixel (X, Y).
     void DrawValueTo(int ValueIndex, int X, int Y);
+    // Point ValueIndex is null and not drawn to: the pen moves there.
+    bool MovesTo(int ValueIndex) { return !FIgnoreNulls && GetValueColor(ValueIndex) == clNone; }
     void SelectIncrementalPen();
     // A 2-D pass without stairs whose thin solid pen joins every point:
     // segments down one pixel column are then drawn as the one line they
