@@ -26,9 +26,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <optional>
 
 
 // ------------------------------------------------------------------ TItemStrings
@@ -97,29 +100,138 @@ void TItemStrings::SetUpdateState(bool Updating)
 
 namespace {
 
-// What QLabel's size hint gives a label that does not wrap, measured once:
-// the hint measures the text three times, and the live values change their
-// labels' texts many times a second. A label with a frame, margins, indent,
-// minimum size, picture or rich text takes the hint itself.
+// What QLabel's size hint gives a plain, bare label that does not wrap,
+// measured once (the hint measures the text three times).
 QSize OneLineLabelSize(const QLabel& l)
 {
     const QString& text = l.text();
-    const bool plain =
-        l.textFormat() == Qt::PlainText || (l.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
-    const bool bare = l.frameWidth() == 0 && l.margin() == 0 && l.indent() <= 0 && l.minimumSize() == QSize(0, 0) &&
-                      l.contentsMargins() == QMargins() && !l.buddy() && l.pixmap().isNull() && !l.movie() &&
-                      l.picture().isNull();
-    if (!plain || !bare || text.isEmpty())
-        return l.sizeHint();
-    // The hint leaves centring out of the measure (it only rounds).
     const int align = QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, l.alignment());
     const int flags = (align & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
     return l.fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text).size();
 }
 
+bool PlainText(const QLabel& l)
+{
+    return l.textFormat() == Qt::PlainText || (l.textFormat() == Qt::AutoText && !Qt::mightBeRichText(l.text()));
+}
+
+// Nothing but the text: no frame, margin, indent, minimum size, buddy,
+// picture or movie.
+bool BareLabel(const QLabel& l)
+{
+    return l.frameWidth() == 0 && l.margin() == 0 && l.indent() <= 0 && l.minimumSize() == QSize(0, 0) &&
+           l.contentsMargins() == QMargins() && !l.buddy() && l.pixmap().isNull() && !l.movie() && l.picture().isNull();
+}
+
+// The widget of a label. A label of one plain line, the kind that shows a
+// live value, keeps its text laid out: QLabel lays out and shapes the text
+// for each measure and again for each paint, and a live value changes its
+// label's text many times a second. The kept layout measures the text as
+// QFontMetrics does and is drawn where QLabel draws it, with its pixels
+// (tests/platform/controls_test.cpp); any other label is QLabel's own.
+class TLabelWidget : public TBridged<QLabel> {
+public:
+    using TBridged<QLabel>::TBridged;
+
+    // What QLabel's size hint gives the label when it does not wrap. A
+    // label with a frame, margins, indent, minimum size, picture or rich
+    // text takes the hint itself.
+    QSize OneLineSize()
+    {
+        if (text().isEmpty() || !PlainText(*this) || !BareLabel(*this))
+            return sizeHint();
+        if (const TLaidOut* L = LaidOut(font()))
+            return QRectF(0, 0, L->Width, L->Height).toAlignedRect().size();
+        return OneLineLabelSize(*this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* E) override
+    {
+        const bool Own = !(Control && Control->Painter()) && !wordWrap() && !text().isEmpty() && PlainText(*this) &&
+                         BareLabel(*this) && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+                         styleSheet().isEmpty() && style()->name() == QLatin1String("fusion");
+        if (Own) {
+            QPainter Painter(this);
+            if (const TLaidOut* L = LaidOut(Painter.font())) {
+                Draw(Painter, *L);
+                return;
+            }
+        }
+        TBridged<QLabel>::paintEvent(E);
+    }
+
+private:
+    struct TLaidOut {
+        QString Text;
+        QFont Font;
+        std::unique_ptr<QTextLayout> Layout;
+        qreal Height = 0;    // of the line, unrounded
+        qreal Width = 0;     // natural width
+        qreal Advance = 0;   // what alignment places
+    };
+
+    // The text laid out in Font as QPainter::drawText lays out one line, or
+    // nullptr where that takes more than one plain line: line breaks, tabs,
+    // right-to-left reading, decorations.
+    const TLaidOut* LaidOut(const QFont& Font)
+    {
+        const QString& Text = text();
+        if (FLaidOut && FLaidOut->Text == Text && FLaidOut->Font == Font)
+            return &*FLaidOut;
+        FLaidOut.reset();
+        if (Text.isRightToLeft() || Font.underline() || Font.strikeOut() || Font.overline())
+            return nullptr;
+        for (QChar C : Text)
+            if (C == u'\n' || C == u'\r' || C == u'\t' || C == QChar(0x9c) || C == QChar::LineSeparator ||
+                C == QChar::ParagraphSeparator)
+                return nullptr;
+        auto Layout = std::make_unique<QTextLayout>(Text, Font);
+        QTextOption Option;
+        Option.setTextDirection(Qt::LeftToRight);
+        Option.setAlignment(Qt::AlignLeft);
+        Layout->setTextOption(Option);
+        Layout->setCacheEnabled(true);
+        Layout->beginLayout();
+        QTextLine Line = Layout->createLine();
+        if (!Line.isValid())
+            return nullptr;
+        Line.setLineWidth(0x01000000);
+        Line.setPosition(QPointF(0, 0));
+        const bool OneLine = !Layout->createLine().isValid();
+        Layout->endLayout();
+        if (!OneLine)
+            return nullptr;
+        TLaidOut L;
+        L.Text = Text;
+        L.Font = Font;
+        L.Height = Line.ascent() + Line.descent();
+        L.Width = Line.naturalTextWidth();
+        L.Advance = Line.horizontalAdvance();
+        L.Layout = std::move(Layout);
+        FLaidOut = std::move(L);
+        return &*FLaidOut;
+    }
+
+    // Where and how QLabel's style draws the text: in the label's colour
+    // for its state, aligned in the whole label (a painter on the widget
+    // clips to it).
+    void Draw(QPainter& Painter, const TLaidOut& L)
+    {
+        const QRectF R(rect());
+        const Qt::Alignment A = alignment();
+        const qreal Y = (A & Qt::AlignBottom) ? R.height() - L.Height : (A & Qt::AlignVCenter) ? (R.height() - L.Height) / 2 : 0;
+        const qreal X = (A & Qt::AlignRight) ? R.width() - L.Advance : (A & Qt::AlignHCenter) ? (R.width() - L.Advance) / 2 : 0;
+        Painter.setPen(QPen(palette().brush(foregroundRole()), Painter.pen().widthF()));
+        L.Layout->lineAt(0).draw(&Painter, QPointF(R.x() + X, R.y() + Y));
+    }
+
+    std::optional<TLaidOut> FLaidOut;
+};
+
 }  // namespace
 
-TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner, NewWidget<TBridged<QLabel>>(), false)
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner, NewWidget<TLabelWidget>(), false)
 {
     SetClicksOnRelease(true);
     SetBounds(0, 0, 65, 13);
@@ -146,7 +258,7 @@ void TLabel::UpdateLabel()
         SetBounds(Left(), Top(), Width(), l->heightForWidth(Width()));
         return;
     }
-    const QSize size = OneLineLabelSize(*l);
+    const QSize size = static_cast<TLabelWidget*>(l)->OneLineSize();
     SetBounds(Left(), Top(), size.width(), size.height());
 }
 

@@ -468,6 +468,61 @@ TEST(Control, FontHintFlagAnd3DLookComeFromTheParentUntilSetOwn)
     EXPECT_EQ(label->Handle()->font().family().toStdString(), ResolveFontFamily("Courier New"));
 }
 
+// A label paints the pixels a QLabel of the same text, font, colours,
+// alignment and size paints: one it lays out itself (one plain line) as
+// well as any other, in a box larger or smaller than the text, enabled or
+// not, again after its text or font changed.
+TEST(Label, PaintsWhatAQLabelPaints)
+{
+    const char* texts[] = {"12.3", "-0.05 L/min", "Max:", "\xc2\xb5m \xc2\xb0" "C cmH\xe2\x82\x82" "O", "&Close",
+                           "two\nlines", "<b>bold</b>", "\u05e9\u05dc\u05d5\u05dd 12", "tab\there", "  x  ", "a much longer text than the box"};
+    struct TBox {
+        bool AutoSize;
+        int Width, Height;
+    };
+    const TBox boxes[] = {{true, 0, 0}, {false, 90, 23}, {false, 31, 9}};
+    const TAlignment aligns[] = {taLeftJustify, taCenter, taRightJustify};
+    const TTextLayout layouts[] = {tlTop, tlCenter, tlBottom};
+    TForm form(nullptr);
+    form.SetColor(clWhite);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetTransparent(false);
+    label->Font()->SetColor(clNavy);
+    for (const TBox& box : boxes) {
+        label->SetAutoSize(box.AutoSize);
+        for (int style = 0; style < 3; ++style) {
+            label->Font()->SetSize(style == 1 ? 13 : 8);
+            label->Font()->SetStyle(style == 2 ? TFontStyles{fsBold, fsItalic} : TFontStyles{});
+            label->SetEnabled(style != 2);
+            for (TAlignment a : aligns)
+                for (TTextLayout l : layouts) {
+                    label->SetAlignment(a);
+                    label->SetLayout(l);
+                    for (const char* t : texts) {
+                        label->SetCaption(t);
+                        if (!box.AutoSize)
+                            label->SetBounds(0, 0, box.Width, box.Height);
+                        auto* shown = static_cast<QLabel*>(label->Handle());
+                        QLabel reference;
+                        reference.setFont(shown->font());
+                        reference.setPalette(shown->palette());
+                        reference.setAutoFillBackground(shown->autoFillBackground());
+                        reference.setAlignment(shown->alignment());
+                        reference.setText(shown->text());
+                        reference.setEnabled(shown->isEnabled());
+                        reference.resize(shown->size());
+                        const QImage mine = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                        const QImage theirs = reference.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                        ASSERT_EQ(mine.size(), theirs.size()) << t;
+                        EXPECT_TRUE(mine == theirs) << t << " style " << style << " alignment " << a << " layout " << l
+                                                    << " box " << box.Width << "x" << box.Height;
+                    }
+                }
+        }
+    }
+}
+
 // An auto-sized label takes the size a QLabel of its text asks for, in
 // every alignment and font, whether or not the label measures it itself.
 TEST(Label, AutoSizeIsTheSizeAQLabelAsksFor)
