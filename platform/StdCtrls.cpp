@@ -148,15 +148,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* E) override
     {
-        const bool Own = !(Control && Control->Painter()) && !wordWrap() && !text().isEmpty() && PlainText(*this) &&
-                         BareLabel(*this) && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
-                         styleSheet().isEmpty() && style()->name() == QLatin1String("fusion");
-        if (Own) {
+        if (const TLaidOut* L = PaintsItself() ? LaidOut(font()) : nullptr) {
             QPainter Painter(this);
-            if (const TLaidOut* L = LaidOut(Painter.font())) {
-                Draw(Painter, *L);
-                return;
-            }
+            Draw(Painter, *L);
+            return;
         }
         TBridged<QLabel>::paintEvent(E);
     }
@@ -211,6 +206,16 @@ private:
         L.Layout = std::move(Layout);
         FLaidOut = std::move(L);
         return &*FLaidOut;
+    }
+
+    // Paints what QLabel's own paint would: the control does not paint, the
+    // text is plain, does not wrap and cannot be selected, and Fusion draws
+    // it with no style sheet.
+    bool PaintsItself() const
+    {
+        return !(Control && Control->Painter()) && !wordWrap() && !text().isEmpty() && PlainText(*this) && BareLabel(*this) &&
+               !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+               styleSheet().isEmpty() && style()->name() == QLatin1String("fusion");
     }
 
     // Where and how QLabel's style draws the text: in the label's colour
