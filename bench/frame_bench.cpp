@@ -8,7 +8,8 @@
 // the repaints.
 //
 // Printed per frame: the process's CPU time (the simulator's own threads
-// left out), the repaints (paint events) and the heap allocations; "ratio"
+// left out), the main thread's CPU time at the 10th and 50th percentile of
+// the frames, the repaints (paint events) and the heap allocations; "ratio"
 // sets the CPU time against the goal of 100 us a frame (0.5 % of a core at
 // 50 frames a second). A frame not shown by the time the next is due fails
 // the run.
@@ -30,6 +31,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +42,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,14 @@ double ThreadCpuNs(int Tid)
     double Ns = 0;
     In >> Ns;
     return Ns;
+}
+
+// CPU time of the calling thread, in microseconds.
+double ThreadCpuUs()
+{
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e6 + static_cast<double>(T.tv_nsec) / 1e3;
 }
 
 double ProcessCpuNs()
@@ -243,13 +254,27 @@ void BM_FrameWholeProgram(benchmark::State& State)
     const long PaintsBefore = R.Counter.Paints;
     const long AllocationsBefore = AllocationCount();
     const double CpuBefore = R.CpuNs();
-    for (auto _ : State)
+    std::vector<double> MainUs;   // the main thread's CPU time of each frame
+    MainUs.reserve(1000);
+    for (auto _ : State) {
+        const double Before = ThreadCpuUs();
         if (!Period())
             ++Late;
+        MainUs.push_back(ThreadCpuUs() - Before);
+    }
     const double Frames = static_cast<double>(State.iterations());
     const double CpuUs = (R.CpuNs() - CpuBefore) / 1e3 / Frames;
     State.counters["cpu_us_per_frame"] = CpuUs;
     State.counters["ratio"] = CpuUs / GoalUsPerFrame;
+    // The mean above carries whatever the host charges the core meanwhile;
+    // the quantiles of the frames tell a slow phase of the machine (every
+    // frame slower) from a slower program.
+    std::sort(MainUs.begin(), MainUs.end());
+    const auto Quantile = [&MainUs](double Q) {
+        return MainUs.empty() ? 0.0 : MainUs[static_cast<size_t>(Q * static_cast<double>(MainUs.size() - 1))];
+    };
+    State.counters["main_us_p10"] = Quantile(0.1);
+    State.counters["main_us_p50"] = Quantile(0.5);
     State.counters["paints_per_frame"] = static_cast<double>(R.Counter.Paints - PaintsBefore) / Frames;
     State.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - AllocationsBefore) / Frames;
     State.counters["late_frames"] = static_cast<double>(Late);
