@@ -138,7 +138,7 @@ public:
     // text takes the hint itself.
     QSize OneLineSize()
     {
-        if (text().isEmpty() || !PlainText(*this) || !BareLabel(*this))
+        if (!PlainBareText())
             return sizeHint();
         if (const TLaidOut* L = LaidOut(font()))
             return QRectF(0, 0, L->Width, L->Height).toAlignedRect().size();
@@ -208,12 +208,15 @@ private:
         return &*FLaidOut;
     }
 
+    // Some plain text and nothing else in the label.
+    bool PlainBareText() const { return !text().isEmpty() && PlainText(*this) && BareLabel(*this); }
+
     // Paints what QLabel's own paint would: the control does not paint, the
     // text is plain, does not wrap and cannot be selected, and Fusion draws
     // it with no style sheet.
     bool PaintsItself() const
     {
-        return !(Control && Control->Painter()) && !wordWrap() && !text().isEmpty() && PlainText(*this) && BareLabel(*this) &&
+        return !(Control && Control->Painter()) && !wordWrap() && PlainBareText() &&
                !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
                styleSheet().isEmpty() && style()->name() == QLatin1String("fusion");
     }
