@@ -245,9 +245,11 @@ void BM_FrameWholeProgram(benchmark::State& State)
     FrameSender Sender(R);
     uint16_t N = 0;
     auto Period = [&] { return RunPeriod(R, N++, Sender); };
-    // Past the first sweep of the plots' 30 s would take too long: a few
-    // seconds settle the layout and the first repaints.
-    for (int i = 0; i < 100; ++i)
+    // The first breath after connecting is left out, as it weighs nothing
+    // in an hour of streaming: it settles the layout and the first
+    // repaints, and until it has passed the maximum and minimum labels
+    // change with nearly every sample.
+    for (int i = 0; i < FramesPerBreathRecord; ++i)
         Period();
 
     long Late = 0;
@@ -282,7 +284,13 @@ void BM_FrameWholeProgram(benchmark::State& State)
     if (Late > static_cast<long>(Frames) / 10)
         State.SkipWithError("frames were not shown within a period");
 }
-// Wall time: each frame waits for its period.
-BENCHMARK(BM_FrameWholeProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+// Wall time: each frame waits for its period. The frames measured are two
+// whole breaths (10 s), so that what comes round in the stream, the breath
+// record every 250 frames and the plots' full repaint every 100, is in them
+// as often as in an hour of streaming.
+BENCHMARK(BM_FrameWholeProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2 * FramesPerBreathRecord);
 
 }  // namespace
