@@ -83,18 +83,11 @@ double ThreadCpuNs(int Tid)
     return Ns;
 }
 
-// CPU time of the calling thread, in microseconds.
-double ThreadCpuUs()
+// CPU time of the process or of the calling thread, in nanoseconds.
+double ClockCpuNs(clockid_t Clock)
 {
     timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return static_cast<double>(T.tv_sec) * 1e6 + static_cast<double>(T.tv_nsec) / 1e3;
-}
-
-double ProcessCpuNs()
-{
-    timespec T{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+    clock_gettime(Clock, &T);
     return static_cast<double>(T.tv_sec) * 1e9 + static_cast<double>(T.tv_nsec);
 }
 
@@ -168,7 +161,7 @@ struct Rig {
     // The process's CPU time without the simulator's threads.
     double CpuNs() const
     {
-        double Ns = ProcessCpuNs();
+        double Ns = ClockCpuNs(CLOCK_PROCESS_CPUTIME_ID);
         for (int Tid : SimThreads)
             Ns -= ThreadCpuNs(Tid);
         return Ns;
@@ -257,12 +250,12 @@ void BM_FrameWholeProgram(benchmark::State& State)
     const long AllocationsBefore = AllocationCount();
     const double CpuBefore = R.CpuNs();
     std::vector<double> MainUs;   // the main thread's CPU time of each frame
-    MainUs.reserve(1000);
+    MainUs.reserve(static_cast<size_t>(State.max_iterations));
     for (auto _ : State) {
-        const double Before = ThreadCpuUs();
+        const double Before = ClockCpuNs(CLOCK_THREAD_CPUTIME_ID);
         if (!Period())
             ++Late;
-        MainUs.push_back(ThreadCpuUs() - Before);
+        MainUs.push_back((ClockCpuNs(CLOCK_THREAD_CPUTIME_ID) - Before) / 1e3);
     }
     const double Frames = static_cast<double>(State.iterations());
     const double CpuUs = (R.CpuNs() - CpuBefore) / 1e3 / Frames;
