@@ -3,6 +3,9 @@
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimStream.h"
 
+#include <sys/eventfd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -59,7 +62,16 @@ void WriteAll(int Fd, const uint8_t* Data, size_t Count)
 
 }  // namespace
 
-AnalyzerSim::AnalyzerSim()
+DeviceLock::DeviceLock(AnalyzerSim& Sim) : FSim(Sim), FLock(Sim.FDeviceMu) {}
+
+DeviceLock::~DeviceLock()
+{
+    FLock.unlock();
+    if (std::this_thread::get_id() != FSim.FReaderId.load())
+        FSim.WakeReader();
+}
+
+AnalyzerSim::AnalyzerSim() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     InstallStandardCommands(*this);
 }
@@ -67,6 +79,17 @@ AnalyzerSim::AnalyzerSim()
 AnalyzerSim::~AnalyzerSim()
 {
     Stop();
+    if (FWakeFd >= 0)
+        ::close(FWakeFd);
+}
+
+void AnalyzerSim::WakeReader()
+{
+    const uint64_t One = 1;
+    if (::write(FWakeFd, &One, sizeof One) < 0) {
+        // The counter is already raised (or there is none): the reader
+        // still wakes within its longest sleep.
+    }
 }
 
 bool AnalyzerSim::Start()
@@ -107,6 +130,7 @@ void AnalyzerSim::Stop()
         FStop = true;
     }
     FWorkCv.notify_all();
+    WakeReader();
     {
         std::lock_guard<std::mutex> L(FRecvMu);
         FAnswerCv.notify_all();
@@ -133,6 +157,7 @@ void AnalyzerSim::CloseLine()
 void AnalyzerSim::HangUp()
 {
     FHangUpRequest = true;
+    WakeReader();
     WaitFor([this] { return !FHangUpRequest; }, 1000);
 }
 
@@ -309,17 +334,32 @@ void AnalyzerSim::ReaderLoop()
 {
     FReaderId = std::this_thread::get_id();
     uint8_t Buf[512];
+    int SleepMs = 0;
+    // Sleeps until the program writes, a stream frame is due or another
+    // thread wakes it (a change of the device, a hang-up, the stop).
+    const auto Sleep = [this](int Fd, int Ms) {
+        pollfd P[2]{{FWakeFd, POLLIN, 0}, {Fd, POLLIN, 0}};
+        const int Count = Fd >= 0 ? 2 : 1;
+        if (::poll(P, static_cast<nfds_t>(Count), Ms) <= 0)
+            return false;
+        if (P[0].revents & POLLIN) {
+            uint64_t Wakes;
+            if (::read(FWakeFd, &Wakes, sizeof Wakes) < 0) {
+                // Drained by nobody else; nothing to do.
+            }
+        }
+        return Count == 2 && (P[1].revents & POLLIN) != 0;
+    };
     while (!FStop) {
         if (FHangUpRequest) {
             CloseLine();
             FHangUpRequest = false;
         }
         if (FMaster < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Sleep(-1, -1);  // until the stop
             continue;
         }
-        pollfd P{FMaster, POLLIN, 0};
-        if (::poll(&P, 1, 1) > 0 && (P.revents & POLLIN)) {
+        if (Sleep(FMaster, SleepMs)) {
             ssize_t N = ::read(FMaster, Buf, sizeof Buf);
             int Want;
             {
@@ -348,7 +388,7 @@ void AnalyzerSim::ReaderLoop()
                                   [this](FrameReader::Event E, const Frame& F) { HandleEvent(E, F); });
             }
         }
-        TickStreams();
+        SleepMs = TickStreams();
     }
 }
 
@@ -399,18 +439,22 @@ void AnalyzerSim::HandleEvent(FrameReader::Event E, const Frame& F)
     FDeferred.clear();
 }
 
-void AnalyzerSim::TickStreams()
+int AnalyzerSim::TickStreams()
 {
+    // Nothing streams: the reader wakes for the line and for other threads,
+    // and now and then for a fault switched off or a rate set back.
+    constexpr int IdleMs = 50;
     if (FSilent || FMaster < 0 || FBootLoader.Active())
-        return;
+        return IdleMs;
     const int64_t Now = SimNowMs();
+    int64_t Next = Now + IdleMs;
     std::vector<std::pair<uint8_t, Bytes>> Out;
     bool Status = false;
     {
         auto L = Lock();
         SimDevice& D = FDevice;
         if (CurrentBaud() != D.ConnectBaud)
-            return;
+            return IdleMs;
         const bool Wave = D.SerialMode == '1' || D.SerialMode == '3';
         const bool Params = D.SerialMode == '2' || D.SerialMode == '3';
         if (!Wave || D.WaveformPeriodMs <= 0)
@@ -428,6 +472,8 @@ void AnalyzerSim::TickStreams()
         }
         if (Now - FNextWaveformMs > 100)
             FNextWaveformMs = Now;
+        if (Wave && D.WaveformPeriodMs > 0)
+            Next = std::min(Next, FNextWaveformMs);
         // Syringe strokes bring their own records.
         if (!Params || D.ParameterPeriodMs <= 0 || D.Syringe.Active) {
             FNextParametersMs = Now + D.ParameterPeriodMs;
@@ -437,17 +483,25 @@ void AnalyzerSim::TickStreams()
                 Out.emplace_back('P', ParametersPayload(P, D.ExtendedFrames, D.OldFirmwareScaling));
             FNextParametersMs = Now + D.ParameterPeriodMs;
         }
+        if (Params && D.ParameterPeriodMs > 0 && !D.Syringe.Active)
+            Next = std::min(Next, FNextParametersMs);
         if (D.StatusPeriodMs <= 0) {
             FNextStatusMs = Now + D.StatusPeriodMs;
-        } else if (Now >= FNextStatusMs) {
-            Status = true;
-            FNextStatusMs = Now + D.StatusPeriodMs;
+        } else {
+            if (Now >= FNextStatusMs) {
+                Status = true;
+                FNextStatusMs = Now + D.StatusPeriodMs;
+            }
+            Next = std::min(Next, FNextStatusMs);
         }
     }
     for (auto& [Type, Payload] : Out)
         SendFrame(Type, Payload);
     if (Status)
         SendStatus();
+    // At least a millisecond: a frame that could not be made (a script
+    // done) is not retried in a busy loop.
+    return static_cast<int>(std::clamp<int64_t>(Next - SimNowMs(), 1, IdleMs));
 }
 
 void AnalyzerSim::WorkerLoop()

@@ -33,6 +33,21 @@ namespace sim {
 class AnalyzerSim;
 using CommandHandler = std::function<void(AnalyzerSim&, const Frame&)>;
 
+// The device state's lock. A change made under it on any thread but the
+// reader's wakes the reader when the lock is let go, so that a stream the
+// change starts, stops or re-times is served at once.
+class DeviceLock {
+public:
+    explicit DeviceLock(AnalyzerSim& Sim);
+    ~DeviceLock();
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    AnalyzerSim& FSim;
+    std::unique_lock<std::mutex> FLock;
+};
+
 class AnalyzerSim {
 public:
     AnalyzerSim();  // with the standard command set installed
@@ -47,7 +62,7 @@ public:
     const std::string& SlavePath() const { return FSlavePath; }
 
     // The device state; hold the lock while reading or changing it.
-    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(FDeviceMu); }
+    DeviceLock Lock() { return DeviceLock(*this); }
     SimDevice& Device() { return FDevice; }
 
     // The boot loader that takes over the line for a firmware load.
@@ -106,10 +121,15 @@ public:
     static bool WaitFor(const std::function<bool()>& Pred, int TimeoutMs);
 
 private:
+    friend class DeviceLock;
+
     void ReaderLoop();
     void WorkerLoop();
     void HandleEvent(FrameReader::Event E, const Frame& F);
-    void TickStreams();
+    // Sends the stream frames that are due; returns how long the reader may
+    // sleep before the next one is.
+    int TickStreams();
+    void WakeReader();  // any thread
     void Write(const Bytes& Data);  // applies the split fault
     Bytes Framed(uint8_t Type, const Bytes& Payload);  // applies checksum and garbage faults
     void CloseLine();
@@ -122,6 +142,7 @@ private:
     std::thread FWorker;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FHangUpRequest{false};
+    int FWakeFd = -1;  // an event the reader sleeps on beside the line
 
     std::mutex FWriteMu;
     mutable std::mutex FDeviceMu;
