@@ -315,6 +315,11 @@ void TApdComPort::PutBlock(const void* Block, size_t Len)
     FInPortCall = true;
     port.write(static_cast<const char*>(Block), static_cast<qint64>(Len));
     port.flush();   // hand to the driver now, not at the next event
+    // All of it went: end the write here too, or the port keeps watching
+    // for room in the driver and the event loop wakes once more to learn
+    // that nothing is left to send.
+    if (port.bytesToWrite() == 0)
+        port.flush();
     FInPortCall = false;
 }
 
