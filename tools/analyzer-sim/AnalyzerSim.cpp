@@ -345,7 +345,7 @@ void AnalyzerSim::ReaderLoop()
         if (P[0].revents & POLLIN) {
             uint64_t Wakes;
             if (::read(FWakeFd, &Wakes, sizeof Wakes) < 0) {
-                // Drained by nobody else; nothing to do.
+                // Already drained: the wake-up it stood for is this one.
             }
         }
         return Count == 2 && (P[1].revents & POLLIN) != 0;
