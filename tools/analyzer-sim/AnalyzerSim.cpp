@@ -457,10 +457,11 @@ int AnalyzerSim::TickStreams()
             return IdleMs;
         const bool Wave = D.SerialMode == '1' || D.SerialMode == '3';
         const bool Params = D.SerialMode == '2' || D.SerialMode == '3';
-        if (!Wave || D.WaveformPeriodMs <= 0)
+        const bool Waveforms = Wave && D.WaveformPeriodMs > 0;
+        if (!Waveforms)
             FNextWaveformMs = Now;
         // Catch up a few samples at most; a long stall is not replayed.
-        for (int k = 0; Wave && D.WaveformPeriodMs > 0 && Now >= FNextWaveformMs && k < 4; ++k) {
+        for (int k = 0; Waveforms && Now >= FNextWaveformMs && k < 4; ++k) {
             SimSample S;
             std::optional<SimParameters> Stroke;
             if (!NextWaveform(D, S, Stroke))
@@ -472,19 +473,20 @@ int AnalyzerSim::TickStreams()
         }
         if (Now - FNextWaveformMs > 100)
             FNextWaveformMs = Now;
-        if (Wave && D.WaveformPeriodMs > 0)
+        if (Waveforms)
             Next = std::min(Next, FNextWaveformMs);
         // Syringe strokes bring their own records.
         if (!Params || D.ParameterPeriodMs <= 0 || D.Syringe.Active) {
             FNextParametersMs = Now + D.ParameterPeriodMs;
-        } else if (Now >= FNextParametersMs) {
-            SimParameters P;
-            if (NextParameters(D, P))
-                Out.emplace_back('P', ParametersPayload(P, D.ExtendedFrames, D.OldFirmwareScaling));
-            FNextParametersMs = Now + D.ParameterPeriodMs;
-        }
-        if (Params && D.ParameterPeriodMs > 0 && !D.Syringe.Active)
+        } else {
+            if (Now >= FNextParametersMs) {
+                SimParameters P;
+                if (NextParameters(D, P))
+                    Out.emplace_back('P', ParametersPayload(P, D.ExtendedFrames, D.OldFirmwareScaling));
+                FNextParametersMs = Now + D.ParameterPeriodMs;
+            }
             Next = std::min(Next, FNextParametersMs);
+        }
         if (D.StatusPeriodMs <= 0) {
             FNextStatusMs = Now + D.StatusPeriodMs;
         } else {
