@@ -455,26 +455,25 @@ int AnalyzerSim::TickStreams()
         SimDevice& D = FDevice;
         if (CurrentBaud() != D.ConnectBaud)
             return IdleMs;
-        const bool Wave = D.SerialMode == '1' || D.SerialMode == '3';
         const bool Params = D.SerialMode == '2' || D.SerialMode == '3';
-        const bool Waveforms = Wave && D.WaveformPeriodMs > 0;
-        if (!Waveforms)
+        if ((D.SerialMode != '1' && D.SerialMode != '3') || D.WaveformPeriodMs <= 0) {
             FNextWaveformMs = Now;
-        // Catch up a few samples at most; a long stall is not replayed.
-        for (int k = 0; Waveforms && Now >= FNextWaveformMs && k < 4; ++k) {
-            SimSample S;
-            std::optional<SimParameters> Stroke;
-            if (!NextWaveform(D, S, Stroke))
-                break;  // the script is done
-            Out.emplace_back('?', WaveformPayload(S, D.SampleCounter++, D.ExtendedFrames));
-            if (Stroke && Params)
-                Out.emplace_back('P', ParametersPayload(*Stroke, D.ExtendedFrames, D.OldFirmwareScaling));
-            FNextWaveformMs += D.WaveformPeriodMs;
-        }
-        if (Now - FNextWaveformMs > 100)
-            FNextWaveformMs = Now;
-        if (Waveforms)
+        } else {
+            // Catch up a few samples at most; a long stall is not replayed.
+            for (int k = 0; Now >= FNextWaveformMs && k < 4; ++k) {
+                SimSample S;
+                std::optional<SimParameters> Stroke;
+                if (!NextWaveform(D, S, Stroke))
+                    break;  // the script is done
+                Out.emplace_back('?', WaveformPayload(S, D.SampleCounter++, D.ExtendedFrames));
+                if (Stroke && Params)
+                    Out.emplace_back('P', ParametersPayload(*Stroke, D.ExtendedFrames, D.OldFirmwareScaling));
+                FNextWaveformMs += D.WaveformPeriodMs;
+            }
+            if (Now - FNextWaveformMs > 100)
+                FNextWaveformMs = Now;
             Next = std::min(Next, FNextWaveformMs);
+        }
         // Syringe strokes bring their own records.
         if (!Params || D.ParameterPeriodMs <= 0 || D.Syringe.Active) {
             FNextParametersMs = Now + D.ParameterPeriodMs;
