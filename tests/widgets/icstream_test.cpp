@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Streams.h"
+#include "platform/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestMeters.h"
 #include "widgets/IcFlashT.h"
@@ -602,6 +603,21 @@ void ReadForm(const std::string& Text, TComponent* Root)
     M.ReadComponent(Root);
 }
 
+// The hint of a display without the times its minimum and maximum were
+// recorded, which its automatic hint prints: they are the clock's, and the
+// copy may be made a second after the original.
+std::string HintWithoutRecordedTimes(TPersistent* Obj, std::string Hint)
+{
+    auto* Display = dynamic_cast<TIcAnalogGControl*>(Obj);
+    if (!Display)
+        return Hint;
+    for (TDateTime Stamp : {Display->MinMax()->MinDateTime(), Display->MinMax()->MaxDateTime()})
+        for (const std::string& Text : {DateToStr(Stamp), TimeToStr(Stamp)})
+            for (size_t At; !Text.empty() && (At = Hint.find(Text)) != std::string::npos;)
+                Hint.erase(At, Text.size());
+    return Hint;
+}
+
 // Every published property of A and B alike: sub-objects property by
 // property, references by the name of their target. The times the minimum
 // and maximum were recorded are the clock's, and the about record is the
@@ -632,7 +648,10 @@ void ExpectSameProperties(TPersistent* A, TPersistent* B, const std::string& Pat
             EXPECT_EQ(P->GetFloat(A), P->GetFloat(B)) << Name;
             break;
         case tkString:
-            EXPECT_EQ(P->GetString(A), P->GetString(B)) << Name;
+            if (P->Name() == "Hint")
+                EXPECT_EQ(HintWithoutRecordedTimes(A, P->GetString(A)), HintWithoutRecordedTimes(B, P->GetString(B))) << Name;
+            else
+                EXPECT_EQ(P->GetString(A), P->GetString(B)) << Name;
             break;
         default:
             EXPECT_EQ(P->GetOrd(A), P->GetOrd(B)) << Name;
