@@ -603,19 +603,21 @@ void ReadForm(const std::string& Text, TComponent* Root)
     M.ReadComponent(Root);
 }
 
-// The hint of a display without the times its minimum and maximum were
-// recorded, which its automatic hint prints: they are the clock's, and the
-// copy may be made a second after the original.
-std::string HintWithoutRecordedTimes(TPersistent* Obj, std::string Hint)
+// A string property of Obj as compared. The automatic hint of a display
+// prints the times its minimum and maximum were recorded: they are the
+// clock's, and the copy may be made a second after the original, so they
+// are taken out.
+std::string ComparedString(const TPropInfo* P, TPersistent* Obj)
 {
+    std::string Text = P->GetString(Obj);
     auto* Display = dynamic_cast<TIcAnalogGControl*>(Obj);
-    if (!Display)
-        return Hint;
+    if (!Display || P->Name() != "Hint")
+        return Text;
     for (TDateTime Stamp : {Display->MinMax()->MinDateTime(), Display->MinMax()->MaxDateTime()})
-        for (const std::string& Text : {DateToStr(Stamp), TimeToStr(Stamp)})
-            for (size_t At; !Text.empty() && (At = Hint.find(Text)) != std::string::npos;)
-                Hint.erase(At, Text.size());
-    return Hint;
+        for (const std::string& Time : {DateToStr(Stamp), TimeToStr(Stamp)})
+            for (size_t At; !Time.empty() && (At = Text.find(Time)) != std::string::npos;)
+                Text.erase(At, Time.size());
+    return Text;
 }
 
 // Every published property of A and B alike: sub-objects property by
@@ -648,10 +650,7 @@ void ExpectSameProperties(TPersistent* A, TPersistent* B, const std::string& Pat
             EXPECT_EQ(P->GetFloat(A), P->GetFloat(B)) << Name;
             break;
         case tkString:
-            if (P->Name() == "Hint")
-                EXPECT_EQ(HintWithoutRecordedTimes(A, P->GetString(A)), HintWithoutRecordedTimes(B, P->GetString(B))) << Name;
-            else
-                EXPECT_EQ(P->GetString(A), P->GetString(B)) << Name;
+            EXPECT_EQ(ComparedString(P, A), ComparedString(P, B)) << Name;
             break;
         default:
             EXPECT_EQ(P->GetOrd(A), P->GetOrd(B)) << Name;
