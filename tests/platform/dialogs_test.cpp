@@ -8,9 +8,13 @@
 #include "tests/platform/RealDialogs.h"
 #include "tests/support/DialogAnswers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,56 @@ QWidget* OwnerOfDialogShownBy(const std::function<void()>& Show)
 // own, so the desktop puts them above it rather than behind it: a folder
 // browser and a file dialog its form owns, and a message box while the
 // window is the one the user works in.
+// The real folder dialog: a folder typed into its line is chosen by the
+// first click on Choose (a list of matches popping up under the line would
+// take that click for its own closing).
+TEST_F(Dialogs, AFolderTypedInIsChosenByTheFirstClick)
+{
+    EnsureApplication();
+    const std::string Folder = Dir() + "/handheld";
+    std::filesystem::create_directories(Folder);
+    std::filesystem::create_directories(Dir() + "/handheld-old");
+    TBrowseForFolderDialog Browse(nullptr);
+    Browse.SetDirectory(Dir());
+    int Clicks = 0;
+    SetDialogAnswerer(nullptr);
+    QTimer Poll;
+    Poll.setInterval(10);
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog)
+            return;
+        Poll.stop();
+        auto* Edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* Buttons = Dialog->findChild<QDialogButtonBox*>("buttonBox");
+        if (Edit && Buttons) {
+            QApplication::setActiveWindow(Dialog);
+            Edit->setFocus();
+            Edit->clear();
+            QTest::keyClicks(Edit, QString::fromStdString(Folder));
+            QApplication::processEvents();
+            QAbstractButton* Choose = nullptr;
+            for (QAbstractButton* B : Buttons->buttons())
+                if (Buttons->buttonRole(B) == QDialogButtonBox::AcceptRole)
+                    Choose = B;
+            while (Choose && Dialog->isVisible() && Clicks < 3) {
+                ++Clicks;
+                // Through the window, as the window system delivers it.
+                QTest::mouseClick(Dialog->windowHandle(), Qt::LeftButton, {},
+                                  Choose->mapTo(Dialog, Choose->rect().center()));
+                QApplication::processEvents();
+            }
+        }
+        if (Dialog->isVisible())
+            Dialog->reject();
+    });
+    Poll.start();
+    const bool Chosen = Browse.Execute();
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_TRUE(Chosen);
+    EXPECT_EQ(Browse.Directory(), Folder);
+}
+
 TEST(DialogOwner, DialogsOfAStayOnTopWindowStandAboveIt)
 {
     EnsureApplication();
