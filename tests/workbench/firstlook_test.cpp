@@ -14,6 +14,7 @@
 #include "platform/LookOut.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "workbench/LeakTestDialog.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/DialogAnswers.h"
 
@@ -509,4 +510,40 @@ TEST(FirstLook, InstallsAsADesktopProgram)
     EXPECT_EQ(Version.Output, "ozezudo 2.01.07\n");
     std::error_code Ec;
     std::filesystem::remove_all(Prefix, Ec);
+}
+
+// At the first start's size with the side bar open already, a leak test
+// started lays the plots out for its longer title: the title and its unit
+// stay inside the plot's panel, the unit is never cut off.
+TEST(FirstLook, LeakPlotTitleKeepsItsUnitWithTheSideBarOpen)
+{
+    TdlgStartLeakTest Dialog(nullptr);
+    dlgStartLeakTest = &Dialog;
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    F.SetBounds(10, 10, 640, 480);
+    F.Show();
+    Find<TAction>(&F, "actnFileControls")->Execute();
+    ProcessFor(50);
+    Find<TAction>(&F, "actnLeakTest")->SetTag(sigAirwayPressure);
+    {
+        DialogAnswers Answers;
+        Answers.Forms(mrOk).Messages(mrOk);
+        Find<TAction>(&F, "actnLeakTest")->Execute();
+    }
+    ProcessFor(150);
+    TPanel* Panel = Find<TPanel>(&F, "pnlSigPlots4");
+    ASSERT_TRUE(Panel->Visible());
+    ASSERT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
+    TLabel* Title = Find<TLabel>(&F, "lblTitleLeakTest");
+    TLabel* Units = Find<TLabel>(&F, "lblUnits1LeakTest");
+    std::unique_ptr<TBitmap> Image(F.GetFormImage());
+    Image->SaveToFile(Artifact("workbench-leak-title-side-bar.png"));
+    EXPECT_EQ(Title->Caption(), "Leak Test (Airway Pressure)");
+    EXPECT_GE(Title->Left(), 0);
+    EXPECT_EQ(Units->Top(), Title->Top());
+    EXPECT_GE(Units->Left(), Title->Left() + std::min(Title->Width(), 1) + 4);
+    EXPECT_LE(Units->Left() + Units->Width(), Panel->ClientWidth()) << "panel " << Panel->ClientWidth();
+    dlgStartLeakTest = nullptr;
 }
