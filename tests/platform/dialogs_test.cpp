@@ -14,7 +14,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -258,39 +257,29 @@ TEST_F(Dialogs, AFolderTypedInIsChosenByTheFirstClick)
     TBrowseForFolderDialog Browse(nullptr);
     Browse.SetDirectory(Dir());
     int Clicks = 0;
-    SetDialogAnswerer(nullptr);
-    QTimer Poll;
-    Poll.setInterval(10);
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!Dialog)
-            return;
-        Poll.stop();
+    bool Chosen = false;
+    EXPECT_TRUE(ReadRealDialog([&] { Chosen = Browse.Execute(); }, [&](QDialog* Dialog) {
         auto* Edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
         auto* Buttons = Dialog->findChild<QDialogButtonBox*>("buttonBox");
-        if (Edit && Buttons) {
-            QApplication::setActiveWindow(Dialog);
-            Edit->setFocus();
-            Edit->clear();
-            QTest::keyClicks(Edit, QString::fromStdString(Folder));
+        ASSERT_TRUE(Edit && Buttons);
+        QApplication::setActiveWindow(Dialog);
+        Edit->setFocus();
+        Edit->clear();
+        QTest::keyClicks(Edit, QString::fromStdString(Folder));
+        QApplication::processEvents();
+        QAbstractButton* Choose = nullptr;
+        for (QAbstractButton* B : Buttons->buttons())
+            if (Buttons->buttonRole(B) == QDialogButtonBox::AcceptRole)
+                Choose = B;
+        ASSERT_TRUE(Choose);
+        while (Dialog->isVisible() && Clicks < 3) {
+            ++Clicks;
+            // Through the window, as the window system delivers it.
+            QTest::mouseClick(Dialog->windowHandle(), Qt::LeftButton, {},
+                              Choose->mapTo(Dialog, Choose->rect().center()));
             QApplication::processEvents();
-            QAbstractButton* Choose = nullptr;
-            for (QAbstractButton* B : Buttons->buttons())
-                if (Buttons->buttonRole(B) == QDialogButtonBox::AcceptRole)
-                    Choose = B;
-            while (Choose && Dialog->isVisible() && Clicks < 3) {
-                ++Clicks;
-                // Through the window, as the window system delivers it.
-                QTest::mouseClick(Dialog->windowHandle(), Qt::LeftButton, {},
-                                  Choose->mapTo(Dialog, Choose->rect().center()));
-                QApplication::processEvents();
-            }
         }
-        if (Dialog->isVisible())
-            Dialog->reject();
-    });
-    Poll.start();
-    const bool Chosen = Browse.Execute();
+    }));
     EXPECT_EQ(Clicks, 1);
     EXPECT_TRUE(Chosen);
     EXPECT_EQ(Browse.Directory(), Folder);

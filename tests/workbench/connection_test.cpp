@@ -2,6 +2,7 @@
 // shut-down, against the analyzer simulator on a pseudo-terminal.
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/workbench/RecordingRig.h"
@@ -119,6 +120,21 @@ std::string StatusText(TMainForm& F)
     return Find<TStatusBar>(&F, "StatusBar")->Panels()->Items(0)->Text();
 }
 
+// Communications > Search on the simulator's line alone, without the pause
+// after a find, while it lives.
+struct SimSearch {
+    TdlgSearchCommPorts Dialog{nullptr, ZebbSer};
+    explicit SimSearch(int Port)
+    {
+        dlgSearchCommPorts = &Dialog;
+        Dialog.SetFoundPauseMs(50);
+        Dialog.SetPortLister([Port] { return std::vector<int32_t>{Port}; });
+    }
+    ~SimSearch() { dlgSearchCommPorts = nullptr; }
+    SimSearch(const SimSearch&) = delete;
+    SimSearch& operator=(const SimSearch&) = delete;
+};
+
 }  // namespace
 
 // A port that cannot be opened at start is said in a message box and on
@@ -126,23 +142,17 @@ std::string StatusText(TMainForm& F)
 // can do. The window starts all the same, with the port closed.
 TEST(PortFailure, MissingAndBusyPortsSayWhichAndWhy)
 {
-    TPtyPeer Busy;
+    BusyPort Busy;
     ASSERT_TRUE(Busy.Ok());
-    TApdComPort Holder(nullptr);
-    Holder.SetComNumber(DeviceToPortNumber(Busy.DevicePath()));
-    Holder.SetOpen(true);
-    ASSERT_TRUE(Holder.Open());
-    int Missing = 199;
-    while (Missing > 100 && std::filesystem::exists(PortNumberToDevice(Missing)))
-        --Missing;
+    const int Missing = MissingUsbPortNumber();
     const struct {
         int Port;
         std::vector<std::string> Says;
     } Cases[] = {
         {Missing, {"The serial port " + PortNumberToDevice(Missing) + " could not be opened: no such device.",
                    "plugged in", "Communications > Comm Port"}},
-        {DeviceToPortNumber(Busy.DevicePath()),
-         {"The serial port " + Busy.DevicePath() + " could not be opened: it is busy", "another program",
+        {Busy.Number(),
+         {"The serial port " + Busy.Device() + " could not be opened: it is busy", "another program",
           "Communications > Comm Port"}},
     };
     for (const auto& C : Cases) {
@@ -152,7 +162,7 @@ TEST(PortFailure, MissingAndBusyPortsSayWhichAndWhy)
         ExpectSaid(A, C.Says);
         EXPECT_FALSE(Probe(*R.Form).Connected());
     }
-    EXPECT_TRUE(Holder.Open());
+    EXPECT_TRUE(Busy.Ok());
 }
 
 // A device node the user may not open: permission denied, and how to join
@@ -329,11 +339,7 @@ TEST(Handshake, AnAnalyzerThatWasNotIdentifiedIsToldAndSearchIsOffered)
     ASSERT_TRUE(R.Sim.Start());
     R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
     R.Build();
-    TdlgSearchCommPorts Search(nullptr, ZebbSer);
-    dlgSearchCommPorts = &Search;
-    Search.SetFoundPauseMs(50);
-    const int SimPort = DeviceToPortNumber(R.Sim.SlavePath());
-    Search.SetPortLister([&] { return std::vector<int32_t>{SimPort}; });
+    SimSearch Search(DeviceToPortNumber(R.Sim.SlavePath()));
     DialogAnswers Answers;
     Answers.On(TDialogKind::MessageBox, [&](const TDialogRequest&, TDialogAnswer& A) {
         Lose = false;   // the line is quiet again when the user searches
@@ -351,7 +357,6 @@ TEST(Handshake, AnAnalyzerThatWasNotIdentifiedIsToldAndSearchIsOffered)
     EXPECT_EQ(R.Form->DeviceKind(), dkAnalyzer);
     EXPECT_FALSE(Find<TMenuItem>(R.Form.get(), "mnuZRMobile")->Visible());
     EXPECT_EQ(Answers.MessageTexts().size(), 1u);
-    dlgSearchCommPorts = nullptr;
 }
 
 // With the port closed the handshake sends nothing and changes nothing.
@@ -500,11 +505,8 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     TMainForm& F = *R.Form;
     auto* Port = Find<TApdComPort>(&F, "CommPort");
     ASSERT_FALSE(Port->Open());
-    TdlgSearchCommPorts Search(nullptr, ZebbSer);
-    dlgSearchCommPorts = &Search;
-    Search.SetFoundPauseMs(50);
     const int SimPort = DeviceToPortNumber(R.Sim.SlavePath());
-    Search.SetPortLister([&] { return std::vector<int32_t>{SimPort}; });
+    SimSearch Search(SimPort);
     DialogAnswers Answers;
     Answers.Messages(mrOk);
 
@@ -519,7 +521,7 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > 5; }, 5000));
 
     R.Sim.SetNakFrames(5);   // the probe at the analyzer's rate is refused
-    Search.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
+    Search.Dialog.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
     Find<TAction>(&F, "actnSearchComm")->Execute();
     ASSERT_EQ(Answers.MessageTexts().size(), 1u);
     const std::string Told = Answers.MessageTexts()[0];
@@ -532,7 +534,6 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > After + 5; }, 5000));
     F.Close();
     EXPECT_EQ(R.IniValue("Communications", "Comm"), "<none>");
-    dlgSearchCommPorts = nullptr;
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
@@ -620,10 +621,7 @@ TEST(FirmwareLoad, AfterALoadTheAnalyzerMustBeFoundAgainAndSearchIsOffered)
     TMainForm& F = *R.Form;
     TdlgFlashLoad Flash(nullptr, ZebbSer);
     dlgFlashLoad = &Flash;
-    TdlgSearchCommPorts Search(nullptr, ZebbSer);
-    dlgSearchCommPorts = &Search;
-    Search.SetFoundPauseMs(50);
-    Search.SetPortLister([&] { return std::vector<int32_t>{R.Options.PortOverride}; });
+    SimSearch Search(R.Options.PortOverride);
     const struct {
         int Flash;     // how the load dialog closed
         int Answer;    // to the offer of a search
@@ -651,5 +649,4 @@ TEST(FirmwareLoad, AfterALoadTheAnalyzerMustBeFoundAgainAndSearchIsOffered)
         EXPECT_EQ(R.Got('G').empty(), !(C.Told && C.Answer == mrYes)) << R.Types();
     }
     dlgFlashLoad = nullptr;
-    dlgSearchCommPorts = nullptr;
 }
