@@ -2,6 +2,7 @@
 #include "analyzer/Serialfunctions.h"
 
 #include "platform/ApdComPort.h"
+#include "platform/SerialPorts.h"
 
 TPortSettings TZEBBSerialProtocol::GetPortSettings() const
 {
@@ -26,6 +27,7 @@ TPortSettings TZEBBSerialProtocol::GetPortSettings() const
 
 TOpenPortResult TZEBBSerialProtocol::OpenPort(TPortSettings Settings)
 {
+    FOpenPortError.clear();
     if (!FComPort)
         return opFailed;
     try {
@@ -86,12 +88,37 @@ TOpenPortResult TZEBBSerialProtocol::OpenPort(TPortSettings Settings)
             Result = opHardwareError;
         else if (dynamic_cast<const EBadId*>(&E))
             Result = opNoSuchPort;
+        FOpenPortError = OpenFailureText(Settings.ComNumber, E);
         AbandonPort();
         return Result;
     } catch (...) {
+        FOpenPortError = "The serial port " + PortDisplayName(Settings.ComNumber) + " could not be opened.";
         AbandonPort();
         return opFailed;
     }
+}
+
+// What the user is told about a port that would not open: the port, the
+// system's answer in plain words with its own text, and the way out.
+std::string TZEBBSerialProtocol::OpenFailureText(int32_t Number, const Exception& E)
+{
+    const std::string Port = PortDisplayName(Number);
+    const std::string Lead = "The serial port " + Port + " could not be opened: ";
+    const std::string System = "\n(The system said: " + std::string(E.what()) + ")";
+    const std::string Choose = "choose the analyzer's port in Communications > Comm Port, or use "
+                               "Communications > Search.";
+    if (dynamic_cast<const EAccessDenied*>(&E))
+        return Lead + "permission denied." + System +
+               "\nYour user may not use serial ports. Add it to the dialout group:\n"
+               "    sudo adduser $USER dialout\n"
+               "then log out and log in again.";
+    if (dynamic_cast<const EAlreadyOpen*>(&E))
+        return Lead + "it is busy (another program has it open)." + System +
+               "\nClose the other program, then " + Choose;
+    if (dynamic_cast<const EBadId*>(&E))
+        return Lead + "no such device." + System +
+               "\nCheck that the analyzer's cable or USB adapter is plugged in, or " + Choose;
+    return Lead + E.what() + "\nCheck the cable and the adapter, or " + Choose;
 }
 
 void TZEBBSerialProtocol::AbandonPort()

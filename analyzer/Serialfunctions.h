@@ -170,6 +170,10 @@ public:
     TPortSettings GetPortSettings() const;
     TOpenPortResult OpenPort(TPortSettings Settings);
     TOpenPortResult OpenPortAt(int32_t Number, int32_t Baud);
+    // Why the last OpenPort failed, said for the user: which port, what the
+    // system answered (no such device, busy, permission denied, ...) and
+    // what the user can do about it. Empty after an open that worked.
+    const std::string& OpenPortError() const { return FOpenPortError; }
     bool SetBaudIfOpen(int32_t Baud);
     void ClosePort();
 
@@ -223,6 +227,7 @@ private:
     // After a failed open: the port closed again (a close that fails too is
     // logged) and not opened by itself.
     void AbandonPort();
+    static std::string OpenFailureText(int32_t Number, const Exception& E);
 
     uint8_t FRxBuffer[RxBufferSize];
     int32_t FRxCount = 0;
@@ -235,6 +240,7 @@ private:
     uint8_t FReplyData[ReplyDataSize];
     std::string FReplyText;
     std::string FFlowTableError;
+    std::string FOpenPortError;
     uint8_t* FDownloadBuffer = nullptr;
     TProtocolPort* FPort = nullptr;
     TProtocolClock* FClock = nullptr;

@@ -147,7 +147,7 @@ void TApdComPort::OpenDevice()
             // Qt reports a device another program holds and a device we may
             // not use alike; only the first is "in use".
             if (::access(device.c_str(), R_OK | W_OK) != 0)
-                throw EHardware(what);
+                throw EAccessDenied(what);
             throw EAlreadyOpen(what);
         case QSerialPort::UnknownError:
             throw EAPDException(what);
@@ -156,6 +156,7 @@ void TApdComPort::OpenDevice()
         }
     }
     FOpen = true;
+    FDeviceWentAway = false;
     FImpl->HeldFd = ::fcntl(static_cast<int>(port.handle()), F_DUPFD_CLOEXEC, 0);
     ApplySettings();   // RTS needs the open device
 }
@@ -190,6 +191,7 @@ void TApdComPort::DeviceLost()
         FDeviceGone = false;
         return;
     }
+    FDeviceWentAway = true;
     CloseDevice(true);
 }
 

@@ -45,6 +45,12 @@ class EHardware : public EAPDException {
 public:
     using EAPDException::EAPDException;
 };
+// The device exists but the user may not open it (its permissions leave the
+// user out: on Linux, a user not in the device's group, usually dialout).
+class EAccessDenied : public EHardware {
+public:
+    using EHardware::EHardware;
+};
 // The port number stands for no device, or the device is not there.
 class EBadId : public EAPDException {
 public:
@@ -70,8 +76,8 @@ public:
     explicit TApdComPort(TComponent* AOwner);
     ~TApdComPort() override;
 
-    // Opening raises EBadId, EAlreadyOpen, EHardware or, for anything else,
-    // EAPDException; the port then stays closed. Closing fires OnPortClose
+    // Opening raises EBadId, EAlreadyOpen, EAccessDenied, EHardware or, for
+    // anything else, EAPDException; the port then stays closed. Closing fires OnPortClose
     // (queued output gets up to a second to leave first). Settings apply at
     // once to an open port and are kept for the next open of a closed one.
     bool Open() const { return FOpen; }
@@ -131,6 +137,10 @@ public:
     TTriggerAvailEvent OnTriggerAvail;
     // The port was closed: by SetOpen(false) or because the device went away.
     TNotifyEvent OnPortClose;
+    // The last close was the device going away (unplugged, the other end
+    // hung up, the system reported the device lost), not SetOpen(false);
+    // false again once the port opens.
+    bool DeviceWentAway() const { return FDeviceWentAway; }
 
 private:
     class TImpl;
@@ -177,6 +187,7 @@ private:
     bool FInPortCall = false;   // inside another device call: deliver later
     bool FRedeliverPosted = false;
     bool FDeviceGone = false;
+    bool FDeviceWentAway = false;
 };
 
 // The protocol code names the port by its base class.

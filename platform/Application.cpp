@@ -15,9 +15,11 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -34,6 +36,42 @@ std::unique_ptr<QApplication>& ownedQApp()
 {
     static std::unique_ptr<QApplication> app;
     return app;
+}
+
+// While the Qt application is made: the program's name for its messages,
+// and the message handler that was there before.
+std::string gStartingProgram;
+QtMessageHandler gHandlerBefore = nullptr;
+
+std::string getEnv(const char* Name)
+{
+    const char* Value = std::getenv(Name);
+    return Value ? Value : "";
+}
+
+// Qt ends a start without a display with a fatal message that advises
+// reinstalling the program, and aborts. The user is told what is wrong
+// instead, and the program ends with status 1.
+void startupMessageHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (Type != QtFatalMsg || !Message.contains(QLatin1String("platform plugin"))) {
+        if (gHandlerBefore)
+            gHandlerBefore(Type, Context, Message);
+        else
+            std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+        return;
+    }
+    std::string Why;
+    if (getEnv("DISPLAY").empty() && getEnv("WAYLAND_DISPLAY").empty())
+        Why = " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else if (!getEnv("DISPLAY").empty())
+        Why = " (DISPLAY is " + getEnv("DISPLAY") + ")";
+    std::fprintf(stderr,
+                 "%s: no display could be opened%s.\n"
+                 "Start it from a desktop session, or set DISPLAY to a running X server.\n",
+                 gStartingProgram.c_str(), Why.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 // Thread that created the application object's statics: the one main runs on.
@@ -159,7 +197,11 @@ void InitApplication(int argc, char** argv)
     // already, even empty (which keeps glib's), is left as it is.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    gStartingProgram = argc > 0 && argv[0] ? std::string(argv[0]) : std::string("ozezudo");
+    gStartingProgram = gStartingProgram.substr(gStartingProgram.find_last_of('/') + 1);
+    gHandlerBefore = qInstallMessageHandler(startupMessageHandler);
     ownedQApp() = std::make_unique<QApplication>(sArgc, argv);
+    qInstallMessageHandler(gHandlerBefore);
     // Qt switched the C library to the user's locale; numbers read and
     // written through it keep '.' whatever that locale says.
     std::setlocale(LC_NUMERIC, "C");

@@ -67,7 +67,9 @@ private:
 extern TApplication* Application;
 
 // Creates the Qt application from the program's arguments (they must outlive
-// it, as main's do). Does nothing when it already exists.
+// it, as main's do). Does nothing when it already exists. When no display
+// can be opened it says so on standard error and ends the process with
+// status 1 (Qt itself would abort).
 void InitApplication(int argc, char** argv);
 // Creates the Qt application with a fake argv when none exists yet.
 void EnsureApplication();

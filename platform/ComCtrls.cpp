@@ -713,11 +713,19 @@ void TToolBar::FillOverflowMenu()
         }
         lastWasLine = false;
         const QString text = qs(StripHotkey(b->Caption()));
+        // Every item shows its button's picture.
+        QIcon icon;
+        if (Images()) {
+            const QPixmap pm = ImageListPixmap(Images(), b->ImageIndex());
+            if (!pm.isNull())
+                icon = QIcon(pm);
+        }
         if (b->Style() == tbsDropDown && b->DropdownMenu()) {
             // The drop-down menu as a submenu: it opens as from the arrow.
             QMenu* sub = b->DropdownMenu()->Handle();
             sub->setTitle(text);
             QAction* a = m->addMenu(sub);
+            a->setIcon(icon);
             a->setEnabled(b->Enabled());
             continue;
         }
@@ -725,11 +733,7 @@ void TToolBar::FillOverflowMenu()
         a->setEnabled(b->Enabled());
         a->setCheckable(b->Down());
         a->setChecked(b->Down());
-        if (Images()) {
-            const QPixmap pm = ImageListPixmap(Images(), b->ImageIndex());
-            if (!pm.isNull())
-                a->setIcon(QIcon(pm));
-        }
+        a->setIcon(icon);
         TToolButton* target = b;
         QObject::connect(a, &QAction::triggered, [this, target] {
             InvokeGuarded([this, target] {

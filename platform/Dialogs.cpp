@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -253,10 +254,18 @@ bool TBrowseForFolderDialog::Execute()
         chosen = answer.FileName;
     } else {
         EnsureApplication();
-        const QString dir = QFileDialog::getExistingDirectory(OwnerWindow(this), qs(FTitle), qs(FDirectory));
-        if (dir.isEmpty())
+        QFileDialog dialog(OwnerWindow(this), qs(FTitle), qs(FDirectory));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        // A folder typed in completes within the line: a list of matches
+        // popped up under it would take the first click on Choose to close
+        // itself, and the folder would be chosen only at the second.
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (QCompleter* completer = edit->completer())
+                completer->setCompletionMode(QCompleter::InlineCompletion);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        chosen = dir.toStdString();
+        chosen = dialog.selectedFiles().constFirst().toStdString();
     }
     if (!DirectoryExists(chosen))
         return false;

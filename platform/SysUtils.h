@@ -123,6 +123,10 @@ int HexDigitValue(char C);
 // The system locale measures in inches (the US measurement system, as
 // LC_MEASUREMENT or the locale above it tells), not in metric units.
 bool LocaleMeasuresInInches();
+// The system locale writes decimal commas (2,5 for two and a half), as
+// LC_NUMERIC or the locale above it tells. The program itself reads and
+// writes numbers with '.' whatever the locale.
+bool LocaleUsesDecimalComma();
 
 // Upper and lower case of every letter by Unicode rules, UTF-8 in and out. A
 // letter may change its length (the German sharp s upper-cases to "SS");

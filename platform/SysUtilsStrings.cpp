@@ -187,3 +187,8 @@ bool LocaleMeasuresInInches()
 {
     return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
 }
+
+bool LocaleUsesDecimalComma()
+{
+    return QLocale::system().decimalPoint() == QLatin1String(",");
+}

@@ -1,5 +1,6 @@
 #include "widgets/IcNumEdit.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "widgets/_icproc.h"
@@ -7,9 +8,11 @@
 #include <algorithm>
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 const float Factors[12] = {1e18f, 1e15f, 1e12f, 1e9f, 1e6f, 1e3f,
                            1e-3f, 1e-6f, 1e-9f, 1e-12f, 1e-15f, 1e-18f};
@@ -138,7 +141,53 @@ bool convertBin(const std::string& S, long double& Result)
     return true;
 }
 
+// The first and last ',' of Text[Start..End] (1-based) when any of them
+// groups no thousands: every ',' when AnyComma, else any ',' outside the
+// whole part (after the decimal point, in the exponent) or a whole part
+// that is not 1 to 3 digits followed by groups of ',' and 3 digits. {0, 0}
+// when the commas are well placed or there are none.
+std::pair<int, int> strayCommas(const std::string& Text, int Start, int End, bool AnyComma)
+{
+    auto at = [&](int Pos) { return Text[static_cast<size_t>(Pos - 1)]; };
+    int first = 0;
+    int last = 0;
+    for (int k = Start; k <= End; ++k) {
+        if (at(k) == IcThousandSeparator) {
+            first = first ? first : k;
+            last = k;
+        }
+    }
+    if (!first || AnyComma)
+        return {first, last};
+    int i = Start;
+    if (i <= End && (at(i) == '+' || at(i) == '-'))
+        ++i;
+    int group = 0;          // digits in the group being read
+    bool grouped = false;   // a ',' came before it
+    for (; i <= End && (std::isdigit(static_cast<unsigned char>(at(i))) || at(i) == IcThousandSeparator); ++i) {
+        if (at(i) != IcThousandSeparator) {
+            ++group;
+            continue;
+        }
+        if (group == 0 || group > 3 || (grouped && group != 3))
+            return {first, last};
+        grouped = true;
+        group = 0;
+    }
+    const bool wellFormed = group == 3 && last < i;
+    return wellFormed ? std::pair<int, int>{0, 0} : std::pair<int, int>{first, last};
+}
+
 }  // namespace
+
+std::string IcCommaRefusal(const std::string& Text, const std::string& Kept)
+{
+    const std::string Why = LocaleUsesDecimalComma()
+                                ? "'.' is the decimal point in this program (2.5), also where the system "
+                                  "writes decimal commas; write thousands without ',' (1000)."
+                                : "'.' is the decimal point (2.5); a ',' only separates thousands (1,000).";
+    return "\"" + Text + "\" was not taken: " + Why + "\nThe field keeps " + Kept + ".";
+}
 
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
 {
@@ -230,6 +279,17 @@ TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
         check.MarkStart = firstBad;
         check.MarkEnd = lastBad;
         return check;
+    }
+    // A comma that groups no thousands could mean a decimal comma: "2,5"
+    // is never read as 25.
+    if (isIn(IcThousandSeparator, row.ValidChars)) {
+        const auto [first, last] = strayCommas(Text, Start, End, LocaleUsesDecimalComma());
+        if (first) {
+            check.MarkStart = first;
+            check.MarkEnd = last;
+            check.CommaRefused = true;
+            return check;
+        }
     }
 
     std::string number = End >= Start ? Text.substr(static_cast<size_t>(Start - 1),
@@ -426,8 +486,15 @@ bool TIcNumEdit::CheckEdit(bool Commit)
             SetFocus();
         SetSelStart(check.MarkStart - 1);
         SetSelLength(check.MarkEnd - check.MarkStart + 1);
+        // Typing goes on in red; an entry that was to be taken is refused
+        // with the reason, once.
+        if (Commit && check.CommaRefused && text != FCommaToldFor) {
+            FCommaToldFor = text;
+            MessageDlg(IcCommaRefusal(text, Rendering()), mtError, TMsgDlgButtons{mbOK});
+        }
         return false;
     }
+    FCommaToldFor.clear();
     SetState(text == FLastText || Commit ? esNormal : esEditing);
     if (Commit)
         SetText(CheckValue(static_cast<double>(check.Result)));

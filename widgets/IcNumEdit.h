@@ -68,11 +68,22 @@ struct TNumCheck {
     int MarkStart = 0;         // bad text: first and last marked character (1-based)
     int MarkEnd = 0;
     long double Result = 0;    // good text: the number, multiplier applied
+    // Bad text because of a ',' that groups no thousands ("2,5", "1,0000"),
+    // or of any ',' where the system writes decimal commas: the number
+    // could be meant as another magnitude. The mark covers the commas.
+    bool CommaRefused = false;
 };
 
 // Reads Text as a number typed into a field whose base is EditBase (Text
-// may choose another base for itself with a ValidFirstChar prefix).
+// may choose another base for itself with a ValidFirstChar prefix). A ','
+// is read only as a thousands separator between groups of three digits of
+// the whole part ("1,000.5"), and nowhere when the system locale writes
+// decimal commas (LocaleUsesDecimalComma).
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase);
+
+// What the user is told about Text refused for its commas (CommaRefused);
+// Kept is the value the field keeps, as it shows it.
+std::string IcCommaRefusal(const std::string& Text, const std::string& Kept);
 
 // ------------------------------------------------------------ the controls
 
@@ -190,6 +201,9 @@ private:
     void Step(bool Up);
 
     TIcInfo* FIcInfo = nullptr;
+    // The last text refused for its commas that the user was told about, so
+    // one entry is not refused in two messages.
+    std::string FCommaToldFor;
     TEditBase FEditBase = ebFloat;
     bool FEditorEnabled = true;
     double FMinValue = 0;

@@ -6,8 +6,13 @@
 #include "analyzer/dialogs/SelectComm.h"
 #include "analyzer/Serialfunctions.h"
 #include "platform/ApdComPort.h"
+#include "platform/ComCtrls.h"
+#include "platform/Dialogs.h"
 #include "platform/Menus.h"
+#include "platform/SerialPorts.h"
 #include "workbench/About.h"
+
+#include <cstdio>
 
 TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
 {
@@ -18,28 +23,64 @@ TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
     // The protocol closes the port, waits for the close to complete and
     // opens it again with every setting.
     CommPort->SetAutoOpen(false);
-    return FProtocol->OpenPort(Settings);
+    const TOpenPortResult Result = FProtocol->OpenPort(Settings);
+    if (Result == opOpened) {
+        // A new line: the status bar no longer tells of a lost one.
+        StatusBar->Panels()->Items(0)->SetText(FDataFileName);
+    } else if (!FProtocol->OpenPortError().empty()) {
+        // Said where a user looks at once, and where a start from a
+        // terminal leaves a trace.
+        std::fprintf(stderr, "ozezudo: %s\n", FProtocol->OpenPortError().c_str());
+        MessageDlg(FProtocol->OpenPortError(), mtError, TMsgDlgButtons{mbOK});
+    }
+    return Result;
 }
 
 void TMainForm::CommPortPortClose(TObject* Sender)
 {
     CommPort->SetPromptForPort(true);
+    if (CommPort->DeviceWentAway())
+        AnalyzerGone();
+}
+
+void TMainForm::AnalyzerGone()
+{
+    if (!FConnected && !FRecordFile)
+        return;
+    // Nothing answers any more: not connected, whatever was set before. A
+    // recording stays open and keeps what it has.
+    FConnected = false;
+    std::string Text = "Analyzer gone: " + PortDisplayName(CommPort->ComNumber()) + " went away";
+    if (FRecordFile)
+        Text += " - " + ExtractFileName(FDataFileName) + " keeps what was recorded";
+    StatusBar->Panels()->Items(0)->SetText(Text);
+}
+
+bool TMainForm::OfferSearch(const std::string& What)
+{
+    if (MessageDlg(What + "\n\nSearch for the analyzer now (Communications > Search)?", mtInformation, mbYesNo) !=
+        mrYes)
+        return false;
+    return actnSearchComm->Execute();
 }
 
 void TMainForm::actnSelectPortExecute(TObject* Sender)
 {
     if (!SelectCommPortDlg)
         return;
-    TDeviceCommandLock Lock(*this);
-    TPortSettings Settings = FProtocol->GetPortSettings();
-    // The port in use is offered, also when the system does not list it
-    // (a pseudo-terminal named on the command line).
-    SelectCommPortDlg->SetNamedPorts({Settings.ComNumber});
-    if (!SelectCommPortDlg->Execute(Settings.ComNumber))
-        return;
-    Settings.ComNumber = SelectCommPortDlg->SelectedPort();
-    Settings.Baud = 2400;
-    OpenCommPort(Settings);
+    {
+        TDeviceCommandLock Lock(*this);
+        TPortSettings Settings = FProtocol->GetPortSettings();
+        // The port in use is offered, also when the system does not list it
+        // (a pseudo-terminal named on the command line).
+        SelectCommPortDlg->SetNamedPorts({Settings.ComNumber});
+        if (!SelectCommPortDlg->Execute(Settings.ComNumber))
+            return;
+        Settings.ComNumber = SelectCommPortDlg->SelectedPort();
+        Settings.Baud = 2400;
+        OpenCommPort(Settings);
+    }
+    // The handshake takes the lock itself and may offer a search after it.
     actnInitCommunicationsExecute(Sender);
 }
 
@@ -47,34 +88,52 @@ void TMainForm::actnSearchCommExecute(TObject* Sender)
 {
     if (!dlgSearchCommPorts)
         return;
-    TDeviceCommandLock Lock(*this);
-    if (dlgSearchCommPorts->Search() != TCommSearchResult::csFound)
-        return;   // the port is as it was, and the user was told
-    // Found at 38,400 baud with both streams switched on: connected as
-    // after the handshake.
-    FConnected = true;
-    ShowSerialMode(3);
-    ReadDeviceIdentity();
+    {
+        TDeviceCommandLock Lock(*this);
+        if (dlgSearchCommPorts->Search() != TCommSearchResult::csFound)
+            return;   // the port is as it was, and the user was told
+        // Found at 38,400 baud with both streams switched on: connected as
+        // after the handshake.
+        FConnected = true;
+        StatusBar->Panels()->Items(0)->SetText(FDataFileName);
+        ShowSerialMode(3);
+        ReadDeviceIdentity();
+    }
+    TellIfNotIdentified();
 }
 
 void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
 {
     if (!CommPort->Open())
         return;
-    TDeviceCommandLock Lock(*this);
-    // The analyzer is probed at 2,400 baud, at 19,200 when that was not
-    // answered, and then at 38,400, the rate the connection is judged at.
-    FProtocol->SetBaudIfOpen(2400);
-    if (!FProtocol->ProbeConnection()) {
-        FProtocol->SetBaudIfOpen(19200);
-        FProtocol->ProbeConnection();
+    {
+        TDeviceCommandLock Lock(*this);
+        // The analyzer is probed at 2,400 baud, at 19,200 when that was not
+        // answered, and then at 38,400, the rate the connection is judged at.
+        FProtocol->SetBaudIfOpen(2400);
+        if (!FProtocol->ProbeConnection()) {
+            FProtocol->SetBaudIfOpen(19200);
+            FProtocol->ProbeConnection();
+        }
+        FProtocol->SetBaudIfOpen(38400);
+        if (FProtocol->ProbeConnection())
+            FConnected = true;
+        actnSerialModeBothExecute(Sender);
+        if (FConnected)
+            ReadDeviceIdentity();
     }
-    FProtocol->SetBaudIfOpen(38400);
-    if (FProtocol->ProbeConnection())
-        FConnected = true;
-    actnSerialModeBothExecute(Sender);
     if (FConnected)
-        ReadDeviceIdentity();
+        TellIfNotIdentified();
+}
+
+void TMainForm::TellIfNotIdentified()
+{
+    if (!FDeviceVersion.empty() || !CommPort->Open())
+        return;
+    OfferSearch("The analyzer on " + PortDisplayName(CommPort->ComNumber()) +
+                " answered but did not say which analyzer it is: its identity reply was lost (a noisy line "
+                "or a loose cable).\nUntil it is identified, the menus and the About box do not match it. "
+                "Search finds it again and reads its identity.");
 }
 
 void TMainForm::ReadDeviceIdentity()

@@ -74,7 +74,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
 
     FDeviceKind = dkAnalyzer;
     FSyringeCalActive = false;
-    FSoftwareVersion = "2.01.07";
+    FSoftwareVersion = ProgramVersion;
     FDeviceVersion = "";
 
     FConnected = false;

@@ -109,6 +109,9 @@ class TMainForm : public TForm, public TMainFormLink, private TLiveDataView {
     friend struct TMainFormProbe;
 
 public:
+    // The program's own version (About, --version).
+    static constexpr const char* ProgramVersion = "2.01.07";
+
     explicit TMainForm(TComponent* Owner);
     TMainForm(TComponent* Owner, const TMainFormOptions& Options);
     ~TMainForm() override;
@@ -270,6 +273,8 @@ public:
     void actnSerialModeWaveformExecute(TObject* Sender);
     void actnSerialModeParametersExecute(TObject* Sender);
     void actnSerialModeNoneExecute(TObject* Sender);
+    // The port closed; when the device went away under a connection or a
+    // recording, the status bar says the analyzer is gone.
     void CommPortPortClose(TObject* Sender);
     void actnAboutExecute(TObject* Sender);
     void actnLockCalDiagExecute(TObject* Sender);
@@ -777,6 +782,14 @@ private:
     void RegisterDeviceCommands();
     void ApplyActionState(TAction* Action);
     void SerialModeExecute(TAction* Own, char Mode);
+    // The device went away: no longer connected, said in the status bar.
+    void AnalyzerGone();
+    // Tells What and asks whether to search for the analyzer now; true when
+    // the search ran. Called with no device command running.
+    bool OfferSearch(const std::string& What);
+    // A connected analyzer whose version never came: says so and offers a
+    // search.
+    void TellIfNotIdentified();
 
     TAction* NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
                        void (TMainForm::*Handler)(TObject*) = nullptr);

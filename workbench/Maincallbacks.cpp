@@ -91,11 +91,12 @@ void TMainForm::ConfigureForDevice(int Kind, const std::string& Version)
 
 void TMainForm::SetDeviceVersion(const std::string& Text)
 {
-    FDeviceVersion = Text;
-    // No reply says nothing about the firmware: the kind the connect reply
-    // gave stays (an empty text would read as the oldest firmware).
+    // No reply says nothing about the firmware: the version and kind the
+    // connect reply gave stay (an empty text would read as the oldest
+    // firmware, and the About box would lose the version).
     if (Text.empty())
         return;
+    FDeviceVersion = Text;
     ConfigureForDevice(FDeviceKind == dkHandheld ? 2 : 1, Text);
 }
 

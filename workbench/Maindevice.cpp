@@ -248,8 +248,16 @@ void TMainForm::actnLoadFirmwareExecute(TObject* Sender)
 {
     if (!dlgFlashLoad)
         return;
-    TDeviceCommandLock Lock(*this);
-    dlgFlashLoad->Execute();
+    {
+        TDeviceCommandLock Lock(*this);
+        if (!dlgFlashLoad->Execute())
+            return;   // nothing was sent
+    }
+    // The analyzer restarts with the new firmware, and the line stands at
+    // the boot loader's rate: nothing streams until it is found again.
+    FConnected = false;
+    OfferSearch("The firmware load has ended. The analyzer restarts now and must be found again before it "
+                "sends data: wait until it has restarted, then search for it.");
 }
 
 // ------------------------------------------------------------ gas settings

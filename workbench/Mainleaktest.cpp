@@ -116,6 +116,10 @@ void TMainForm::actnLeakTestExecute(TObject* Sender)
         return;
     FLeakTest.Start(&FLiveData.SignalStats(dlgStartLeakTest->Channel()), dlgStartLeakTest->Compliance(),
                     dlgStartLeakTest->TestTime(), dlgStartLeakTest->Unit());
+    // The title names the channel now: the statistics columns widen for it
+    // (the panels' sizes need not change, so their resize would not).
+    for (int p = 0; p < 4; ++p)
+        LayoutPlotPanel(p);
     lopLeakTest->SetEnabled(true);
     ShowSideBarPage(lopLeakTest);
     actnEndLeakTest->SetEnabled(true);

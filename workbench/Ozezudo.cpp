@@ -1,10 +1,11 @@
 // Program entry: the application, its forms and the main loop.
 //
-//   ozezudo [--port DEVICE] [--help]
+//   ozezudo [--port DEVICE | --port=DEVICE] [--help] [--version]
 //
 // --port opens DEVICE (a serial device or a pseudo-terminal) at start in
 // place of the port kept in the settings file, for this run only. A missing
 // or unknown device, or an unknown option, is refused with exit status 2.
+// Without a display the program says so and ends with status 1.
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/SerialPorts.h"
@@ -12,6 +13,7 @@
 #include "platform/SysUtils.h"
 #include "report/dialogs/RpDialogs.h"
 #include "workbench/Appforms.h"
+#include "workbench/Main.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,8 +29,10 @@ const char* const Usage =
     "  --port DEVICE  talk to the analyzer on DEVICE for this run, in place of the\n"
     "                 port kept in the settings file: a serial device such as\n"
     "                 /dev/ttyUSB0 (the user must be in the dialout group) or the\n"
-    "                 pseudo-terminal of the analyzer simulator\n"
+    "                 pseudo-terminal of the analyzer simulator; --port=DEVICE\n"
+    "                 as well\n"
     "  --help         print this and exit\n"
+    "  --version      print the program's version and exit\n"
     "Without --port the program opens the port chosen last in\n"
     "Communications > Comm Port.\n";
 
@@ -50,10 +54,18 @@ int main(int argc, char** argv)
             std::fputs(Usage, stdout);
             return 0;
         }
-        if (Arg == "--port") {
-            if (i + 1 >= argc)
+        if (Arg == "--version") {
+            std::printf("ozezudo %s\n", TMainForm::ProgramVersion);
+            return 0;
+        }
+        if (Arg == "--port" || Arg.rfind("--port=", 0) == 0) {
+            std::string Device;
+            if (Arg != "--port")
+                Device = Arg.substr(7);
+            else if (i + 1 < argc)
+                Device = argv[++i];
+            if (Device.empty())
                 return Refuse("--port needs a device, for example --port /dev/ttyUSB0");
-            const std::string Device = argv[++i];
             std::error_code Ec;
             if (!std::filesystem::exists(Device, Ec))
                 return Refuse(Device + " does not exist");

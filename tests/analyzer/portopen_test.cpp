@@ -1,21 +1,16 @@
 // Opening the serial port with its result codes, and the settings it keeps.
 #include "tests/support/CommandRig.h"
 
+#include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
 
 #include <filesystem>
 
 TEST(PortOpen, ResultCodes)
 {
-    TPtyPeer Busy;
+    BusyPort Busy;
     ASSERT_TRUE(Busy.Ok());
-    TApdComPort Holder(nullptr);
-    Holder.SetComNumber(DeviceToPortNumber(Busy.DevicePath()));
-    Holder.SetOpen(true);
-    ASSERT_TRUE(Holder.Open());
-    int Missing = 199;
-    while (Missing > 100 && std::filesystem::exists(PortNumberToDevice(Missing)))
-        --Missing;
+    const int Missing = MissingUsbPortNumber();
 
     CommandRig Rig;
     ASSERT_TRUE(Rig.Sim.Start());
@@ -27,7 +22,7 @@ TEST(PortOpen, ResultCodes)
         {"good device", Rig.SimPort(), 1},
         {"missing device", Missing, -1},
         {"number for no device", 500, -1},
-        {"device in use", DeviceToPortNumber(Busy.DevicePath()), -3},
+        {"device in use", Busy.Number(), -3},
         {"good device again", Rig.SimPort(), 1},
     };
     for (const auto& C : Cases) {

@@ -11,7 +11,8 @@
 #include <functional>
 
 // Runs Show with no answerer; the modal dialog it opens is handed to Read
-// and then closed (rejected). False when Show opened none.
+// and then closed (rejected) unless Read closed it. False when Show opened
+// none.
 inline bool ReadRealDialog(const std::function<void()>& Show, const std::function<void(QDialog*)>& Read)
 {
     SetDialogAnswerer(nullptr);
@@ -24,7 +25,8 @@ inline bool ReadRealDialog(const std::function<void()>& Show, const std::functio
             return;
         Seen = true;
         Read(Dialog);
-        Dialog->reject();
+        if (Dialog->isVisible())
+            Dialog->reject();
     });
     Poll.start();
     Show();

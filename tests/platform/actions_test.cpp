@@ -321,6 +321,20 @@ TEST(ToolBar, ButtonsRunTheirActionsAndOpenTheirDropDownMenus)
     QTimer::singleShot(0, [&] { popup->Handle()->hide(); });
     qb->showMenu();
     EXPECT_TRUE(popped);
+
+    // Too narrow for it: the button waits in the chevron's menu, its
+    // drop-down menu as a submenu shown with the button's picture.
+    form.Show();
+    form.SetBounds(0, 0, 40, 200);
+    RunIdle();
+    ASSERT_TRUE(b2->InOverflow());
+    QMenu* more = bar->Handle()->findChild<QToolButton*>("ToolBarOverflow")->menu();
+    QTimer::singleShot(0, [more] { more->hide(); });
+    more->exec(QPoint(10, 10));
+    ASSERT_FALSE(more->actions().isEmpty());
+    QAction* last = more->actions().back();
+    EXPECT_EQ(last->menu(), popup->Handle());
+    EXPECT_FALSE(last->icon().isNull());
 }
 
 // A "-" item is a line without text, in menus and popups alike, and the

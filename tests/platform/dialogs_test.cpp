@@ -8,9 +8,12 @@
 #include "tests/platform/RealDialogs.h"
 #include "tests/support/DialogAnswers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,46 @@ QWidget* OwnerOfDialogShownBy(const std::function<void()>& Show)
 // own, so the desktop puts them above it rather than behind it: a folder
 // browser and a file dialog its form owns, and a message box while the
 // window is the one the user works in.
+// The real folder dialog: a folder typed into its line is chosen by the
+// first click on Choose (a list of matches popping up under the line would
+// take that click for its own closing).
+TEST_F(Dialogs, AFolderTypedInIsChosenByTheFirstClick)
+{
+    EnsureApplication();
+    const std::string Folder = Dir() + "/handheld";
+    std::filesystem::create_directories(Folder);
+    std::filesystem::create_directories(Dir() + "/handheld-old");
+    TBrowseForFolderDialog Browse(nullptr);
+    Browse.SetDirectory(Dir());
+    int Clicks = 0;
+    bool Chosen = false;
+    EXPECT_TRUE(ReadRealDialog([&] { Chosen = Browse.Execute(); }, [&](QDialog* Dialog) {
+        auto* Edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* Buttons = Dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_TRUE(Edit && Buttons);
+        QApplication::setActiveWindow(Dialog);
+        Edit->setFocus();
+        Edit->clear();
+        QTest::keyClicks(Edit, QString::fromStdString(Folder));
+        QApplication::processEvents();
+        QAbstractButton* Choose = nullptr;
+        for (QAbstractButton* B : Buttons->buttons())
+            if (Buttons->buttonRole(B) == QDialogButtonBox::AcceptRole)
+                Choose = B;
+        ASSERT_TRUE(Choose);
+        while (Dialog->isVisible() && Clicks < 3) {
+            ++Clicks;
+            // Through the window, as the window system delivers it.
+            QTest::mouseClick(Dialog->windowHandle(), Qt::LeftButton, {},
+                              Choose->mapTo(Dialog, Choose->rect().center()));
+            QApplication::processEvents();
+        }
+    }));
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_TRUE(Chosen);
+    EXPECT_EQ(Browse.Directory(), Folder);
+}
+
 TEST(DialogOwner, DialogsOfAStayOnTopWindowStandAboveIt)
 {
     EnsureApplication();

@@ -2,9 +2,17 @@
 // span of bad input and numbers that do not convert.
 #include "widgets/IcNumEdit.h"
 
+#include "platform/SysUtils.h"
+
+#include "tests/support/ChildTest.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,7 +26,6 @@ TEST(IcNumCheck, GoodTextsConvert)
 {
     const GoodCase cases[] = {
         {ebFloat, "12.5", 12.5L},
-        {ebFloat, "1,234.5", 1234.5L},
         {ebFloat, "2k", 2000.0L},
         {ebFloat, "5m", 5.0L * static_cast<long double>(0.001f)},
         {ebFloat, "k", 1000.0L},
@@ -36,7 +43,6 @@ TEST(IcNumCheck, GoodTextsConvert)
         {ebFloat, "$ff", 255.0L},
         {ebFloat, "$FFFFFFFF", -1.0L},
         {ebFloat, "!", 0.0L},
-        {ebFloat, "1,000", 1000.0L},
         {ebInt, "3k", 3000.0L},
         {ebInt, "3G", 3e9L},
         {ebInt, "-2147483648", -2147483648.0L},
@@ -99,6 +105,78 @@ TEST(IcNumCheck, BadTextsMarkTheirSpan)
         EXPECT_EQ(r.MarkStart, c.MarkStart) << c.Text;
         EXPECT_EQ(r.MarkEnd, c.MarkEnd) << c.Text;
     }
+}
+
+// Commas, read in a child with the locale it names: a ',' is a thousands
+// separator only between groups of three digits of the whole part; where
+// the system writes decimal commas no ',' is taken at all. A refused comma
+// is never read as another magnitude ("2,5" is not 25).
+TEST(IcNumCheckChild, Commas)
+{
+    const std::string Locale = ChildVar("OZ_COMMA_LOCALE");
+    if (Locale.empty())
+        GTEST_SKIP() << "started by IcNumCheck.CommasInTheLocalesThatWriteThem";
+    const bool DecimalComma = Locale != "C";
+    EXPECT_EQ(LocaleUsesDecimalComma(), DecimalComma);
+    struct Case {
+        TEditBase Base;
+        std::string Text;
+        long double Expected;   // NaN: refused for its commas
+        int MarkStart;
+        int MarkEnd;
+    };
+    const long double Refused = std::numeric_limits<long double>::quiet_NaN();
+    const Case Grouped[] = {
+        {ebFloat, "1,000", 1000.0L, 2, 2},
+        {ebFloat, "1,234.5", 1234.5L, 2, 2},
+        {ebFloat, "-12,345,678.25", -12345678.25L, 4, 8},
+        {ebFloat, "1,000e3", 1e6L, 2, 2},
+        {ebFloat, "2,000k", 2e6L, 2, 2},
+        {ebInt, "%1,000", 1000.0L, 3, 3},
+        {ebInt, "1,000", 1000.0L, 2, 2},
+    };
+    const Case Stray[] = {
+        {ebFloat, "2,5", Refused, 2, 2},
+        {ebFloat, "12,34", Refused, 3, 3},
+        {ebFloat, "1,0000", Refused, 2, 2},
+        {ebFloat, "1234,567", Refused, 5, 5},
+        {ebFloat, ",5", Refused, 1, 1},
+        {ebFloat, "1,", Refused, 2, 2},
+        {ebFloat, "1,000,00", Refused, 2, 6},
+        {ebFloat, "1.5,0", Refused, 4, 4},
+        {ebFloat, "2,5e3", Refused, 2, 2},
+        {ebInt, "2,5", Refused, 2, 2},
+    };
+    std::vector<Case> Cases(std::begin(Stray), std::end(Stray));
+    for (Case C : Grouped) {
+        if (DecimalComma)
+            C.Expected = Refused;
+        Cases.push_back(C);
+    }
+    for (const Case& C : Cases) {
+        const TNumCheck R = IcCheckNumText(C.Text, C.Base);
+        if (std::isnan(C.Expected)) {
+            EXPECT_FALSE(R.Good) << C.Text;
+            EXPECT_TRUE(R.CommaRefused) << C.Text;
+            EXPECT_EQ(R.MarkStart, C.MarkStart) << C.Text;
+            EXPECT_EQ(R.MarkEnd, C.MarkEnd) << C.Text;
+        } else {
+            EXPECT_TRUE(R.Good) << C.Text;
+            EXPECT_EQ(R.Result, C.Expected) << C.Text;
+        }
+    }
+    // Other bad characters are refused as before, not for the comma.
+    EXPECT_FALSE(IcCheckNumText("2,5x", ebFloat).CommaRefused);
+    // The refusal says what '.' is, in either locale.
+    EXPECT_NE(IcCommaRefusal("2,5", "7").find("'.' is the decimal point"), std::string::npos);
+}
+
+TEST(IcNumCheck, CommasInTheLocalesThatWriteThem)
+{
+    for (const char* Locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        EXPECT_TRUE(RunChildTest("IcNumCheckChild.Commas",
+                                 {std::string("OZ_COMMA_LOCALE=") + Locale, std::string("LC_ALL=") + Locale}))
+            << Locale;
 }
 
 }  // namespace

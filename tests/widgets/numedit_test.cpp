@@ -178,6 +178,32 @@ TEST_F(NumEdit, BadInputIsMarkedAndKeepsTheValue)
     EXPECT_TRUE(UpEnabled());
 }
 
+// "2,5" is refused, not read as 25: the comma marked, the value kept, and
+// the entry refused with a message, once, that says '.' is the decimal
+// point. A good entry afterwards is taken.
+TEST_F(NumEdit, ACommaThatGroupsNoThousandsIsRefusedWithAMessage)
+{
+    E->SetValue(5);
+    DialogAnswers Answers(mrOk);
+    Type("2,5");
+    EXPECT_EQ(E->State(), esError);
+    EXPECT_EQ(E->SelStart(), 1);
+    EXPECT_EQ(E->SelLength(), 1);
+    EXPECT_TRUE(Answers.MessageTexts().empty()) << "typing only marks";
+    Enter();
+    Enter();   // the same entry again: no second message
+    EXPECT_EQ(E->Value(), 5.0);
+    EXPECT_EQ(E->Text(), "2,5");
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    EXPECT_EQ(Answers.MessageTexts()[0], IcCommaRefusal("2,5", "5"));
+    EXPECT_NE(Answers.MessageTexts()[0].find("'.' is the decimal point"), std::string::npos);
+    Type("2.5");
+    Enter();
+    EXPECT_EQ(E->Value(), 2.5);
+    EXPECT_EQ(E->Text(), "2.5");
+    EXPECT_EQ(Answers.MessageTexts().size(), 1u);
+}
+
 TEST_F(NumEdit, EscRestoresTheCommittedText)
 {
     E->SetValue(4);

@@ -1,8 +1,14 @@
 // The connect handshake, the serial output mode, the About box and the
 // shut-down, against the analyzer simulator on a pseudo-terminal.
+#include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/PortFaults.h"
+#include "tests/support/PtyPeer.h"
 #include "tests/workbench/MainRig.h"
+#include "tests/workbench/RecordingRig.h"
 #include "tests/support/Components.h"
+
+#include "analyzer/dialogs/FlashLoadDialog.h"
 
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
@@ -16,7 +22,11 @@
 #include "tests/support/Artifacts.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +45,207 @@ std::string Payload(const sim::Frame& F)
     return std::string(F.Payload.begin(), F.Payload.end());
 }
 
+// What is written to standard error while it lives.
+class StderrTap {
+public:
+    StderrTap() : FFile(std::tmpfile())
+    {
+        std::fflush(stderr);
+        FSaved = ::dup(2);
+        ::dup2(::fileno(FFile), 2);
+    }
+    ~StderrTap()
+    {
+        Restore();
+        std::fclose(FFile);
+    }
+    StderrTap(const StderrTap&) = delete;
+    StderrTap& operator=(const StderrTap&) = delete;
+    std::string Text()
+    {
+        Restore();
+        std::string Out;
+        std::rewind(FFile);
+        for (int C; (C = std::fgetc(FFile)) != EOF;)
+            Out += static_cast<char>(C);
+        return Out;
+    }
+
+private:
+    void Restore()
+    {
+        std::fflush(stderr);
+        if (FSaved >= 0) {
+            ::dup2(FSaved, 2);
+            ::close(FSaved);
+            FSaved = -1;
+        }
+    }
+    std::FILE* FFile;
+    int FSaved = -1;
+};
+
+// Builds the window on Port (as --port names it) with every message box
+// answered; the messages and what went to standard error.
+struct PortOpenAttempt {
+    std::vector<std::string> Messages;
+    std::string Stderr;
+    bool Open = false;
+};
+
+PortOpenAttempt OpenAtStart(MainRig& R, int Port)
+{
+    R.Options.PortOverride = Port;
+    DialogAnswers Answers(mrOk);
+    StderrTap Tap;
+    R.Build();
+    PortOpenAttempt A;
+    A.Stderr = Tap.Text();
+    A.Messages = Answers.MessageTexts();
+    A.Open = Find<TApdComPort>(R.Form.get(), "CommPort")->Open();
+    return A;
+}
+
+void ExpectSaid(const PortOpenAttempt& A, const std::vector<std::string>& Says)
+{
+    ASSERT_EQ(A.Messages.size(), 1u);
+    for (const std::string& S : Says)
+        EXPECT_NE(A.Messages[0].find(S), std::string::npos) << S << " in\n" << A.Messages[0];
+    EXPECT_NE(A.Stderr.find("ozezudo: " + A.Messages[0] + "\n"), std::string::npos) << A.Stderr;
+    EXPECT_FALSE(A.Open);
+}
+
+std::string StatusText(TMainForm& F)
+{
+    return Find<TStatusBar>(&F, "StatusBar")->Panels()->Items(0)->Text();
+}
+
+// Communications > Search on the simulator's line alone, without the pause
+// after a find, while it lives.
+struct SimSearch {
+    TdlgSearchCommPorts Dialog{nullptr, ZebbSer};
+    explicit SimSearch(int Port)
+    {
+        dlgSearchCommPorts = &Dialog;
+        Dialog.SetFoundPauseMs(50);
+        Dialog.SetPortLister([Port] { return std::vector<int32_t>{Port}; });
+    }
+    ~SimSearch() { dlgSearchCommPorts = nullptr; }
+    SimSearch(const SimSearch&) = delete;
+    SimSearch& operator=(const SimSearch&) = delete;
+};
+
 }  // namespace
+
+// A port that cannot be opened at start is said in a message box and on
+// standard error: which port, what the system answered and what the user
+// can do. The window starts all the same, with the port closed.
+TEST(PortFailure, MissingAndBusyPortsSayWhichAndWhy)
+{
+    BusyPort Busy;
+    ASSERT_TRUE(Busy.Ok());
+    const int Missing = MissingUsbPortNumber();
+    const struct {
+        int Port;
+        std::vector<std::string> Says;
+    } Cases[] = {
+        {Missing, {"The serial port " + PortNumberToDevice(Missing) + " could not be opened: no such device.",
+                   "plugged in", "Communications > Comm Port"}},
+        {Busy.Number(),
+         {"The serial port " + Busy.Device() + " could not be opened: it is busy", "another program",
+          "Communications > Comm Port"}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Says[0]);
+        MainRig R;
+        const PortOpenAttempt A = OpenAtStart(R, C.Port);
+        ExpectSaid(A, C.Says);
+        EXPECT_FALSE(Probe(*R.Form).Connected());
+    }
+    EXPECT_TRUE(Busy.Ok());
+}
+
+// A device node the user may not open: permission denied, and how to join
+// the dialout group. Run in a child that is not root (root may open any
+// node), on a pseudo-terminal nobody may read or write.
+TEST(PortFailureChild, PermissionDenied)
+{
+    const std::string Device = ChildVar("OZ_DENIED_PORT");
+    if (Device.empty())
+        GTEST_SKIP() << "started by PortFailure.PermissionDeniedSaysHowToJoinDialout";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::setgid(65534), 0);
+        ASSERT_EQ(::setuid(65534), 0);
+    }
+    MainRig R;
+    const PortOpenAttempt A = OpenAtStart(R, DeviceToPortNumber(Device));
+    ExpectSaid(A, {"The serial port " + Device + " could not be opened: permission denied.",
+                   "sudo adduser $USER dialout", "log out and log in again"});
+}
+
+TEST(PortFailure, PermissionDeniedSaysHowToJoinDialout)
+{
+    TPtyPeer Peer;
+    ASSERT_TRUE(Peer.Ok());
+    ASSERT_EQ(::chmod(Peer.DevicePath().c_str(), 0), 0);
+    EXPECT_TRUE(RunChildTest("PortFailureChild.PermissionDenied", {"OZ_DENIED_PORT=" + Peer.DevicePath()}));
+}
+
+// A silent analyzer on a port that is there stays connected; a port that
+// goes away (the line hung up under the program) ends the connection and
+// the status bar says the analyzer is gone. Opening the port again clears
+// that.
+TEST(PortGone, ALostPortEndsTheConnectionASilentAnalyzerDoesNot)
+{
+    MainRig R;
+    R.StartSim();
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    ASSERT_TRUE(Probe(F).Connected());
+    R.Sim.SetSilent(true);
+    ProcessFor(300);
+    EXPECT_TRUE(Probe(F).Connected());
+    EXPECT_EQ(StatusText(F), "");
+
+    R.Sim.HangUp();
+    auto* Port = Find<TApdComPort>(&F, "CommPort");
+    ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
+    EXPECT_FALSE(Probe(F).Connected());
+    EXPECT_EQ(StatusText(F), "Analyzer gone: " + R.Sim.SlavePath() + " went away");
+
+    ASSERT_TRUE(R.Sim.Start());
+    TPortSettings Settings = ZebbSer->GetPortSettings();
+    Settings.ComNumber = DeviceToPortNumber(R.Sim.SlavePath());
+    ASSERT_EQ(F.OpenCommPort(Settings), opOpened);
+    EXPECT_EQ(StatusText(F), "");
+}
+
+// The port goes away while a recording runs: the recording stays open with
+// what it has, the status bar says so, and closing it leaves a whole file.
+TEST(PortGone, ARecordingKeepsWhatItHas)
+{
+    MainRig R;
+    UserAnswers User;
+    User.SaveName = R.Dir + "/Signals/run.zrp";
+    R.StartSim();
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > 5; }, 10000));
+    Find<TAction>(&F, "actnSaveFile")->Execute();
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).RecordedCount() > 30; }, 10000));
+
+    R.Sim.HangUp();
+    auto* Port = Find<TApdComPort>(&F, "CommPort");
+    ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
+    EXPECT_FALSE(Probe(F).Connected());
+    EXPECT_TRUE(Probe(F).Recording());
+    EXPECT_EQ(StatusText(F), "Analyzer gone: " + R.Sim.SlavePath() + " went away - run.zrp keeps what was recorded");
+    const int64_t Recorded = Probe(F).RecordedCount();
+    EXPECT_TRUE(User.Messages.empty());
+
+    Find<TAction>(&F, "actnCloseFile")->Execute();
+    EXPECT_EQ(static_cast<int64_t>(ReadDataFile(User.SaveName).size()), Recorded);
+}
 
 // A bench analyzer that listens at 38,400 baud only: probes at 2,400, 19,200
 // and 38,400, output switched to both, then version and serial number (read
@@ -113,6 +323,42 @@ TEST(Handshake, AnsweredAt2400SkipsTheMiddleRate)
     EXPECT_EQ(R.Types(), "");
 }
 
+// A bench analyzer whose identity reply is lost (the version never comes)
+// is connected but not identified: the user is told so and offered a
+// search, which identifies it when the reply gets through. (The handshake
+// tells the same way.)
+TEST(Handshake, AnAnalyzerThatWasNotIdentifiedIsToldAndSearchIsOffered)
+{
+    std::atomic<bool> Lose{true};   // outlives the simulator's thread
+    MainRig R;
+    R.Sim.OnCommand('J', [&Lose](sim::AnalyzerSim& S, const sim::Frame&) {
+        const std::string Text = "01.08.09";
+        if (!Lose)
+            S.Reply('j', sim::Bytes(Text.begin(), Text.end()));
+    });
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
+    R.Build();
+    SimSearch Search(DeviceToPortNumber(R.Sim.SlavePath()));
+    DialogAnswers Answers;
+    Answers.On(TDialogKind::MessageBox, [&](const TDialogRequest&, TDialogAnswer& A) {
+        Lose = false;   // the line is quiet again when the user searches
+        A.ModalResult = mrYes;
+        return true;
+    });
+    Find<TAction>(R.Form.get(), "actnSearchComm")->Execute();
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    const std::string Told = Answers.MessageTexts()[0];
+    for (const std::string& Says : {"The analyzer on " + R.Sim.SlavePath() + " answered but did not say which "
+                                    "analyzer it is", std::string("Search for the analyzer now (Communications > Search)?")})
+        EXPECT_NE(Told.find(Says), std::string::npos) << Told;
+    EXPECT_TRUE(Probe(*R.Form).Connected());
+    EXPECT_EQ(R.Form->DeviceVersion(), "01.08.09");
+    EXPECT_EQ(R.Form->DeviceKind(), dkAnalyzer);
+    EXPECT_FALSE(Find<TMenuItem>(R.Form.get(), "mnuZRMobile")->Visible());
+    EXPECT_EQ(Answers.MessageTexts().size(), 1u);
+}
+
 // With the port closed the handshake sends nothing and changes nothing.
 TEST(Handshake, ClosedPortDoesNothing)
 {
@@ -126,7 +372,8 @@ TEST(Handshake, ClosedPortDoesNothing)
 }
 
 // An empty version reply leaves a connected analyzer's kind alone (it would
-// otherwise read as the oldest firmware and get the old parameter scaling).
+// otherwise read as the oldest firmware and get the old parameter scaling),
+// and the version the connect reply gave.
 TEST(Handshake, EmptyVersionReplyKeepsTheKind)
 {
     MainRig R;
@@ -134,7 +381,7 @@ TEST(Handshake, EmptyVersionReplyKeepsTheKind)
     R.Form->ConfigureForDevice(1, "01.08.09");
     R.Form->SetDeviceVersion("");
     EXPECT_EQ(R.Form->DeviceKind(), dkAnalyzer);
-    EXPECT_EQ(R.Form->DeviceVersion(), "");
+    EXPECT_EQ(R.Form->DeviceVersion(), "01.08.09");
     EXPECT_TRUE(Find<TMenuItem>(R.Form.get(), "mnuFlowPort")->Visible());
 }
 
@@ -258,11 +505,8 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     TMainForm& F = *R.Form;
     auto* Port = Find<TApdComPort>(&F, "CommPort");
     ASSERT_FALSE(Port->Open());
-    TdlgSearchCommPorts Search(nullptr, ZebbSer);
-    dlgSearchCommPorts = &Search;
-    Search.SetFoundPauseMs(50);
     const int SimPort = DeviceToPortNumber(R.Sim.SlavePath());
-    Search.SetPortLister([&] { return std::vector<int32_t>{SimPort}; });
+    SimSearch Search(SimPort);
     DialogAnswers Answers;
     Answers.Messages(mrOk);
 
@@ -277,7 +521,7 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > 5; }, 5000));
 
     R.Sim.SetNakFrames(5);   // the probe at the analyzer's rate is refused
-    Search.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
+    Search.Dialog.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
     Find<TAction>(&F, "actnSearchComm")->Execute();
     ASSERT_EQ(Answers.MessageTexts().size(), 1u);
     const std::string Told = Answers.MessageTexts()[0];
@@ -290,7 +534,6 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > After + 5; }, 5000));
     F.Close();
     EXPECT_EQ(R.IniValue("Communications", "Comm"), "<none>");
-    dlgSearchCommPorts = nullptr;
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
@@ -364,4 +607,46 @@ TEST(Screenshot, MainWindowConnected)
     const std::string Name = Artifact("workbench-main-window.png");
     Image->SaveToFile(Name);
     EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
+}
+
+// After a firmware load the analyzer restarts: the user is told it must be
+// found again and offered a search; a cancelled load says nothing.
+TEST(FirmwareLoad, AfterALoadTheAnalyzerMustBeFoundAgainAndSearchIsOffered)
+{
+    MainRig R;
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
+    R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    TdlgFlashLoad Flash(nullptr, ZebbSer);
+    dlgFlashLoad = &Flash;
+    SimSearch Search(R.Options.PortOverride);
+    const struct {
+        int Flash;     // how the load dialog closed
+        int Answer;    // to the offer of a search
+        bool Told;
+        bool Connected;
+    } Cases[] = {
+        {mrCancel, mrYes, false, true},
+        {mrOk, mrNo, true, false},
+        {mrOk, mrYes, true, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Flash == mrOk ? (C.Answer == mrYes ? "search" : "no search") : "cancelled");
+        DialogAnswers Answers;
+        Answers.Form("dlgFlashLoad", C.Flash);
+        Answers.Messages(C.Answer);
+        R.Sim.ClearReceived();
+        ASSERT_TRUE(Find<TAction>(&F, "actnLoadFirmware")->Execute());
+        ASSERT_EQ(Answers.MessageTexts().size(), C.Told ? 1u : 0u);
+        if (C.Told) {
+            EXPECT_NE(Answers.MessageTexts()[0].find("The analyzer restarts now and must be found again"),
+                      std::string::npos)
+                << Answers.MessageTexts()[0];
+        }
+        EXPECT_EQ(Probe(F).Connected(), C.Connected);
+        EXPECT_EQ(R.Got('G').empty(), !(C.Told && C.Answer == mrYes)) << R.Types();
+    }
+    dlgFlashLoad = nullptr;
 }

@@ -14,10 +14,14 @@
 #include "platform/LookOut.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "workbench/LeakTestDialog.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -378,6 +382,7 @@ TEST(FirstLook, PseudoTerminalPortIsNotSaved)
     MainRig R;
     ASSERT_TRUE(R.Sim.Start());
     R.Ini("Communications", "Comm", "101");
+    DialogAnswers Answers(mrOk);   // the port of the file may be missing here
     R.Build();
     TPortSettings Settings;
     Settings.ComNumber = DeviceToPortNumber(R.Sim.SlavePath());
@@ -399,13 +404,17 @@ struct TRun {
     std::string Output;
 };
 
-// Runs the program with Args, its standard error joined to its output.
-TRun RunProgram(const std::string& Args)
+// The build tree this test program belongs to.
+std::string BuildDir()
 {
     char Self[4096] = {};
     const ssize_t N = ::readlink("/proc/self/exe", Self, sizeof(Self) - 1);
-    const std::string Dir = std::filesystem::path(std::string(Self, N > 0 ? N : 0)).parent_path();
-    const std::string Command = "QT_QPA_PLATFORM=offscreen " + Dir + "/../bin/ozezudo " + Args + " 2>&1";
+    return std::filesystem::path(std::string(Self, N > 0 ? N : 0)).parent_path().parent_path();
+}
+
+// Runs Command, its standard error joined to its output.
+TRun RunCommand(const std::string& Command)
+{
     TRun Run{-1, ""};
     FILE* Pipe = ::popen(Command.c_str(), "r");
     if (!Pipe)
@@ -416,6 +425,18 @@ TRun RunProgram(const std::string& Args)
     const int Raw = ::pclose(Pipe);
     Run.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
     return Run;
+}
+
+// Runs the program with Args in the environment Env.
+TRun RunProgram(const std::string& Args, const std::string& Env = "QT_QPA_PLATFORM=offscreen")
+{
+    return RunCommand("env " + Env + " " + BuildDir() + "/bin/ozezudo " + Args + " 2>&1");
+}
+
+std::string FileText(const std::string& Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -432,9 +453,13 @@ TEST(FirstLook, CommandLineHelpAndRefusals)
     };
     const Case Cases[] = {
         {"--help", 0, "usage: ozezudo [--port DEVICE]"},
+        {"--version", 0, "ozezudo 2.01.07\n"},
         {"--port", 2, "--port needs a device"},
+        {"--port=", 2, "--port needs a device"},
         {"--port /dev/ttyUSB97", 2, "/dev/ttyUSB97 does not exist"},
+        {"--port=/dev/ttyUSB97", 2, "/dev/ttyUSB97 does not exist"},
         {"--port /etc/hostname", 2, "/etc/hostname is not a serial device"},
+        {"--port=/etc/hostname", 2, "/etc/hostname is not a serial device"},
         {"--colour", 2, "unknown option --colour"},
     };
     for (const Case& C : Cases) {
@@ -442,4 +467,83 @@ TEST(FirstLook, CommandLineHelpAndRefusals)
         EXPECT_EQ(Run.Status, C.Status) << C.Args << "\n" << Run.Output;
         EXPECT_NE(Run.Output.find(C.Says), std::string::npos) << C.Args << "\n" << Run.Output;
     }
+}
+
+// Started where no display can be opened, the program says so and ends
+// with status 1, before Qt aborts with its advice to reinstall.
+TEST(FirstLook, WithoutADisplaySaysSoAndEnds)
+{
+    const TRun Run = RunProgram("", "-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
+    EXPECT_EQ(Run.Status, 1) << Run.Output;
+    EXPECT_NE(Run.Output.find("ozezudo: no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)"),
+              std::string::npos)
+        << Run.Output;
+    EXPECT_EQ(Run.Output.find("einstall"), std::string::npos) << Run.Output;
+}
+
+// `cmake --install` puts the program, the simulator, a desktop entry that
+// the desktop's own checker accepts and that names the installed program
+// and icon, the icon and the README under the prefix; the installed program
+// runs.
+TEST(FirstLook, InstallsAsADesktopProgram)
+{
+    char Template[] = "/tmp/ozinst-XXXXXX";
+    const std::string Prefix = ::mkdtemp(Template);
+    const TRun Install = RunCommand("cmake --install " + BuildDir() + " --prefix " + Prefix + " 2>&1");
+    ASSERT_EQ(Install.Status, 0) << Install.Output;
+    const std::string Entry = Prefix + "/share/applications/ozezudo.desktop";
+    const std::string Icon = Prefix + "/share/icons/hicolor/scalable/apps/ozezudo.svg";
+    for (const std::string& File : {Prefix + "/bin/ozezudo", Prefix + "/bin/analyzer-sim", Entry, Icon,
+                                    Prefix + "/share/doc/ozezudo/README.md"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(File)) << File;
+
+    const TRun Valid = RunCommand("desktop-file-validate " + Entry + " 2>&1");
+    EXPECT_EQ(Valid.Status, 0) << Valid.Output;
+    EXPECT_EQ(Valid.Output, "");
+    const std::string Text = FileText(Entry);
+    EXPECT_NE(Text.find("\nExec=" + Prefix + "/bin/ozezudo\n"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\nIcon=" + Icon + "\n"), std::string::npos) << Text;
+    EXPECT_NE(FileText(Prefix + "/share/doc/ozezudo/README.md").find("dialout"), std::string::npos);
+
+    const TRun Version = RunCommand(Prefix + "/bin/ozezudo --version 2>&1");
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_EQ(Version.Output, "ozezudo 2.01.07\n");
+    std::error_code Ec;
+    std::filesystem::remove_all(Prefix, Ec);
+}
+
+// At the first start's size with the side bar open already, a leak test
+// started lays the plots out for its longer title: the title and its unit
+// stay inside the plot's panel, the unit is never cut off.
+TEST(FirstLook, LeakPlotTitleKeepsItsUnitWithTheSideBarOpen)
+{
+    TdlgStartLeakTest Dialog(nullptr);
+    dlgStartLeakTest = &Dialog;
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    F.SetBounds(10, 10, 640, 480);
+    F.Show();
+    Find<TAction>(&F, "actnFileControls")->Execute();
+    ProcessFor(50);
+    Find<TAction>(&F, "actnLeakTest")->SetTag(sigAirwayPressure);
+    {
+        DialogAnswers Answers;
+        Answers.Forms(mrOk).Messages(mrOk);
+        Find<TAction>(&F, "actnLeakTest")->Execute();
+    }
+    ProcessFor(150);
+    TPanel* Panel = Find<TPanel>(&F, "pnlSigPlots4");
+    ASSERT_TRUE(Panel->Visible());
+    ASSERT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
+    TLabel* Title = Find<TLabel>(&F, "lblTitleLeakTest");
+    TLabel* Units = Find<TLabel>(&F, "lblUnits1LeakTest");
+    std::unique_ptr<TBitmap> Image(F.GetFormImage());
+    Image->SaveToFile(Artifact("workbench-leak-title-side-bar.png"));
+    EXPECT_EQ(Title->Caption(), "Leak Test (Airway Pressure)");
+    EXPECT_GE(Title->Left(), 0);
+    EXPECT_EQ(Units->Top(), Title->Top());
+    EXPECT_GE(Units->Left(), Title->Left() + std::min(Title->Width(), 1) + 4);
+    EXPECT_LE(Units->Left() + Units->Width(), Panel->ClientWidth()) << "panel " << Panel->ClientWidth();
+    dlgStartLeakTest = nullptr;
 }
