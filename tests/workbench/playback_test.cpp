@@ -13,12 +13,16 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"
+#include "platform/Printers.h"
 #include "platform/Timer.h"
 #include "tools/analyzer-sim/SimScripts.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ReportDialogs.h"
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -580,6 +584,101 @@ TEST(Playback, ClosingAPlayedFileGivesTheDeviceKindBack)
     EXPECT_FALSE(R.Timer()->Enabled());
     EXPECT_EQ(F.DeviceKind(), dkAnalyzer);
     EXPECT_EQ(Probe(F).FileInfo(0), "");
+}
+
+namespace {
+
+// The analyzer's firmware as its identity replies give it, and the
+// parameter scaling that firmware sends.
+void SetFirmware(sim::AnalyzerSim& Sim, bool Old)
+{
+    auto L = Sim.Lock();
+    sim::SimDevice& D = Sim.Device();
+    D.VersionText = Old ? "01.05.13" : "01.08.09";
+    D.Version[0] = 1;
+    D.Version[1] = Old ? 5 : 8;
+    D.Version[2] = Old ? 13 : 9;
+    D.OldFirmwareScaling = Old;
+}
+
+// The columns "Breath Rate" and "In. Time (sec)" of each line of a
+// parameter table after its heading.
+std::set<std::pair<std::string, std::string>> RateAndInspTime(const std::string& Table)
+{
+    std::set<std::pair<std::string, std::string>> Out;
+    std::istringstream In(Table);
+    std::string Line;
+    std::getline(In, Line);
+    while (std::getline(In, Line)) {
+        std::vector<std::string> Columns;
+        std::istringstream Fields(Line);
+        for (std::string Field; std::getline(Fields, Field, '\t');)
+            Columns.push_back(Field);
+        if (Columns.size() > 12)
+            Out.emplace(Columns[9], Columns[12]);
+    }
+    return Out;
+}
+
+}  // namespace
+
+// The simulator as an analyzer of old firmware sends breaths of 12 per
+// minute and 1.5 s inspiration. Recorded, their export and their playback
+// with an analyzer of current firmware connected show what the analyzer
+// sent, as the live page did.
+TEST(Playback, AnOldFirmwareRecordingKeepsItsScalingInTheExportAndThePlayback)
+{
+    RecordingRig R;
+    R.StartSim();
+    SetFirmware(R.Sim, true);
+    {
+        auto L = R.Sim.Lock();
+        R.Sim.Device().ParameterPeriodMs = 40;
+    }
+    R.Connect();
+    TMainForm& F = *R.Form;
+    ASSERT_EQ(F.DeviceKind(), dkAnalyzerOldFirmware);
+    R.Action("actnSerialModeBoth")->Execute();
+    auto Label = [&F](const char* Name) { return Find<TLabel>(&F, Name)->Caption(); };
+    auto ShowsTheAnalyzersBreaths = [&] {
+        return Label("lblTi").find("1.50") != std::string::npos && Label("lblRR").find("12.0") != std::string::npos;
+    };
+    ASSERT_TRUE(ProcessUntil([&] { return F.LastParameters().GetValue(parInspTime) != NoValue; }, 10000));
+    EXPECT_TRUE(ShowsTheAnalyzersBreaths()) << Label("lblTi") << " " << Label("lblRR");
+
+    R.Action("actnSaveFile")->Execute();
+    ASSERT_TRUE(Probe(F).Recording());
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).RecordedCount() > 60; }, 10000));
+    R.Action("actnCloseFile")->Execute();
+    const auto Records = ReadDataFile(R.FileName);
+    const std::string Types = TypesOf(Records);
+    EXPECT_GT(std::count(Types.begin(), Types.end(), 'P'), 3);
+    EXPECT_EQ(std::count(Types.begin(), Types.end(), 'p'), 0);
+
+    ASSERT_TRUE(ExportDataFile(R.FileName, ekParameters));
+    std::string Table;
+    ReadWholeFile(R.Dir + "/Signals/run.par", Table);
+    EXPECT_EQ(RateAndInspTime(Table), (std::set<std::pair<std::string, std::string>>{{"12.0", "1.50"}})) << Table;
+
+    // An analyzer of current firmware connected, the recording played.
+    R.Action("actnSerialModeNone")->Execute();
+    SetFirmware(R.Sim, false);
+    R.Action("actnInitCommunications")->Execute();
+    ASSERT_EQ(F.DeviceKind(), dkAnalyzer);
+    {
+        DialogAnswers Open;
+        Open.OpenFile(R.FileName);
+        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
+        R.Action("actnOpenFile")->Execute();
+    }
+    ASSERT_TRUE(Probe(F).PlayingFile());
+    ASSERT_TRUE(
+        ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
+    EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parInspTime), 1.5f);
+    EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parRespiratoryRate), 12.0f);
+    EXPECT_TRUE(ShowsTheAnalyzersBreaths()) << Label("lblTi") << " " << Label("lblRR");
+    R.Action("actnCloseFile")->Execute();
+    EXPECT_EQ(F.DeviceKind(), dkAnalyzer);
 }
 
 TEST(Playback, ExtractActionsWriteTheTablesAndTellTheUser)
