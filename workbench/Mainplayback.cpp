@@ -159,16 +159,17 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     StatusBar->Panels()->Items(0)->SetText(FDataFileName);
 
     if (IsHandheldFileName(FileName)) {
-        ImportHandheldFile(FileName);
+        if (!ImportHandheldFile(FileName)) {
+            OpenRefused();
+            return;
+        }
     } else {
         std::string Error;
         FPlaybackFile = TDataFileReader::Open(FileName, Error);
         if (!FPlaybackFile) {
-            FDataFileName.clear();
-            StatusBar->Panels()->Items(0)->SetText("");
             MessageDlg("The data file \"" + FileName + "\" could not be opened.\n" + Error, mtError,
                        TMsgDlgButtons{mbOK});
-            GiveOutputBack();
+            OpenRefused();
             return;
         }
         FLiveDeviceKind = FDeviceKind;
@@ -180,6 +181,15 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
         ShowSideBarPage(lopFileControls);
     }
     actnCloseFile->SetEnabled(true);
+}
+
+void TMainForm::OpenRefused()
+{
+    // Nothing is open: the status bar names no file, Close File has nothing
+    // to close, and the analyzer's stream is shown again.
+    FDataFileName.clear();
+    StatusBar->Panels()->Items(0)->SetText("");
+    GiveOutputBack();
 }
 
 void TMainForm::GiveOutputBack()

@@ -538,13 +538,15 @@ TEST(Playback, HandheldFilesOfAnyCaseGoToTheImportOthersPlay)
         R.Play(Name, {MakeMarkerRecord(0)});
         EXPECT_EQ(Probe(*R.Form).PlayingFile(), Plays);
         EXPECT_EQ(R.Timer()->Enabled(), Plays);
-        // Not a handheld file: the import refuses it by name.
+        // Not a handheld file: the import refuses it by name, and leaves
+        // nothing open.
         ASSERT_EQ(R.Messages().size(), Plays ? 0u : 1u);
         if (!Plays) {
             EXPECT_NE(R.Messages()[0].find(Name), std::string::npos) << R.Messages()[0];
         }
-        EXPECT_EQ(Probe(*R.Form).DataFileName(), R.OpenName);
-        EXPECT_TRUE(R.Action("actnCloseFile")->Enabled());
+        EXPECT_EQ(Probe(*R.Form).DataFileName(), Plays ? R.OpenName : "");
+        EXPECT_EQ(Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(0)->Text(), Plays ? R.OpenName : "");
+        EXPECT_EQ(R.Action("actnCloseFile")->Enabled(), Plays);
     }
 }
 
@@ -750,6 +752,22 @@ TEST(Playback, OpenOrSaveWhileTheAnalyzerStreamsResetsTheDisplaysAndCloseGivesTh
     EXPECT_TRUE(R.Action("actnSerialModeBoth")->Checked());
     const int32_t Closed = Probe(F).SampleTime();
     EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > Closed + 10; }, 5000));
+
+    // A handheld file that is cut short is refused: nothing is open, and
+    // the analyzer's stream is shown again.
+    R.OpenName = R.Dir + "/cut.zrm";
+    std::ofstream(R.OpenName) << "0x01 0x02";
+    R.Action("actnOpenFile")->Execute();
+    ASSERT_EQ(R.Messages().size(), 1u);
+    EXPECT_NE(R.Messages()[0].find("could not be imported"), std::string::npos) << R.Messages()[0];
+    EXPECT_EQ(Probe(F).DataFileName(), "");
+    EXPECT_EQ(Find<TStatusBar>(&F, "StatusBar")->Panels()->Items(0)->Text(), "");
+    EXPECT_FALSE(R.Action("actnCloseFile")->Enabled());
+    {
+        auto L = R.Sim.Lock();
+        EXPECT_EQ(R.Sim.Device().SerialMode, '3');
+    }
+    EXPECT_TRUE(ProcessUntil(Streaming, 5000));
 
     // A user who had the output off keeps it off.
     R.Action("actnSerialModeNone")->Execute();
