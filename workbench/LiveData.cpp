@@ -213,9 +213,10 @@ void TLiveData::ShowDeviceVersion(const std::string& Version)
 
 void TLiveData::SetPrinting(bool Value)
 {
-    if (FPrinting && !Value)
+    if (FPrinting && !Value && FMissedWhilePrinting)
         BreakTraces();
     FPrinting = Value;
+    FMissedWhilePrinting = false;
 }
 
 // --------------------------------------------------------------------- plots
@@ -223,8 +224,10 @@ void TLiveData::SetPrinting(bool Value)
 void TLiveData::UpdateSignals()
 {
     // A report borrows the charts while it prints.
-    if (FPrinting)
+    if (FPrinting) {
+        FMissedWhilePrinting = true;
         return;
+    }
     for (int p = 0; p < 3; ++p) {
         TMonitorPlotInfo& Plot = FMonitorPlots[p];
         if (Plot.AddPoint(FSignalStats[Plot.SignalId()].CurrentIn(-1), FSampleTime))

@@ -5,6 +5,7 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Serialfunctions.h"
+#include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/ComCtrls.h"
 #include "platform/Controlbuilder.h"
@@ -215,6 +216,11 @@ void TMainForm::ClosePlaybackFile()
 
 void TMainForm::tmrPlaybackTimer(TObject* Sender)
 {
+    // While a modal dialog is up (a print set-up, a question) or a report
+    // prints, the plots take no points: the replay holds where it stands
+    // and goes on from there afterwards.
+    if (ModalDialogShown() || FLiveData.Printing())
+        return;
     FPlaybackPaused = false;
     for (int Step = 0; Step < RecordsPerTick; ++Step) {
         if (!FPlaybackFile)

@@ -448,6 +448,77 @@ TEST(Playback, JumpsLeaveAGapInThePlots)
         EXPECT_FALSE(S->IsNull(i)) << i;
 }
 
+// While a modal dialog is up the replay holds where it stands, the timer
+// ticking on: the print set-up (answered, with a report printed after it),
+// a form shown to the user and a message box answered. Afterwards it goes
+// on from there, the sweep one joined trace with no sample left out.
+TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
+{
+    std::vector<TDataFileRecord> Records;
+    for (uint16_t Counter = 1; Counter <= 1000; ++Counter)
+        Records.push_back(WaveRecord(Counter, static_cast<int16_t>(Counter)));
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);   // a tick every millisecond
+    R.Play("held.zrp", Records);
+    R.Tick();
+    ASSERT_EQ(Probe(F).PlaybackPosition(), 10);
+
+    // Records played while each dialog was up.
+    std::vector<int64_t> PlayedMeanwhile;
+    {
+        Printer()->SetFileName(R.Dir + "/monitor.pdf");
+        DialogAnswers Print;
+        Print.PrintToFile(R.Dir + "/monitor.pdf");
+        Print.On(TDialogKind::Print, [&](const TDialogRequest&, TDialogAnswer&) {
+            const int64_t Opened = Probe(F).PlaybackPosition();
+            ProcessFor(100);
+            R.Tick();
+            PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
+            return false;   // the rule before answers
+        });
+        F.PrintReport(rkMonitor, false);
+        Printer()->SetFileName("");
+        Printer()->ResetDeviceMode();
+    }
+    EXPECT_TRUE(FileExists(R.Dir + "/monitor.pdf"));
+    {
+        TForm Shown(nullptr);
+        TTimer User(nullptr);
+        User.SetInterval(100);
+        const int64_t Opened = Probe(F).PlaybackPosition();
+        User.OnTimer = [&](TObject*) {
+            User.SetEnabled(false);
+            PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
+            Shown.SetModalResult(mrOk);
+        };
+        EXPECT_EQ(Shown.ShowModal(), mrOk);
+    }
+    {
+        DialogAnswers Question;
+        Question.On(TDialogKind::MessageBox, [&](const TDialogRequest&, TDialogAnswer& A) {
+            const int64_t Opened = Probe(F).PlaybackPosition();
+            ProcessFor(50);
+            PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
+            A.ModalResult = mrOk;
+            return true;
+        });
+        MessageDlg("A question", mtConfirmation, TMsgDlgButtons{mbOK});
+    }
+    EXPECT_EQ(PlayedMeanwhile, (std::vector<int64_t>{0, 0, 0}));
+    EXPECT_LT(Probe(F).PlaybackPosition(), 1000);
+    EXPECT_TRUE(R.Timer()->Enabled());
+
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).PlaybackPosition() == 1000; }, 5000));
+    TFastLineSeries* Sweep = Probe(F).MonitorPlot(0).ActiveSeries();
+    ASSERT_EQ(Sweep->Count(), 1000);
+    for (int i = 1; i < Sweep->Count(); ++i) {
+        EXPECT_FALSE(Sweep->IsNull(i)) << i;
+        EXPECT_NEAR(Sweep->XValue(i) - Sweep->XValue(i - 1), 0.02, 1e-4) << i;
+    }
+}
+
 TEST(Playback, AtTheEndContinuousPlayWrapsInTheSameTickElseTheLastRecordPlaysOnce)
 {
     PlaybackRig R;
