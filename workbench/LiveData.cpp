@@ -359,6 +359,28 @@ void TLiveData::AutoScaleVolumePressureLoop()
     AutoScaleLoop(1, sigAirwayPressure, sigVolume, 1.05f);
 }
 
+void TLiveData::SetDisplayUnit(int Id, TUnitCode Unit)
+{
+    TSignalStats& Stats = FSignalStats[Id];
+    const TUnitCode Old = Stats.DisplayUnit();
+    Stats.SetDisplayUnit(Unit);
+    if (Old == Unit)
+        return;
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        if (Plot.SignalId() == Id)
+            Plot.ConvertValues(Old, Unit);
+    // The flow/volume loop draws flow over volume, the volume/pressure
+    // loop volume over airway pressure.
+    if (Id == sigVolume) {
+        FLoopPlots[0].ConvertX(Old, Unit);
+        FLoopPlots[1].ConvertY(Old, Unit);
+    } else if (Id == sigFlow) {
+        FLoopPlots[0].ConvertY(Old, Unit);
+    } else if (Id == sigAirwayPressure) {
+        FLoopPlots[1].ConvertX(Old, Unit);
+    }
+}
+
 void TLiveData::ClearPlots()
 {
     for (TMonitorPlotInfo& Plot : FMonitorPlots)

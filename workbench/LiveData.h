@@ -94,6 +94,9 @@ public:
     TSignalStats& SignalStats(int Id) { return FSignalStats[Id]; }
     const TSignalStats& ParamStats(int Id) const { return FParamStats[Id]; }
     TSignalStats& ParamStats(int Id) { return FParamStats[Id]; }
+    // Shows signal Id in Unit: its statistics, and the points the monitor
+    // plots and loops showing it drew already, converted.
+    void SetDisplayUnit(int Id, TUnitCode Unit);
     // The counter and breath marker of the latest sample.
     int32_t SampleTime() const { return FSampleTime; }
     uint8_t SampleMarker() const { return FSampleMarker; }

@@ -1,6 +1,7 @@
 #include "workbench/Loopfunctions.h"
 
 #include "analyzer/Types.h"
+#include "analyzer/Units.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "platform/StdCtrls.h"
@@ -99,6 +100,28 @@ void TLoopPlotInfo::Clear()
     for (TFastLineSeries* S : FSeries)
         if (S)
             S->Clear();
+}
+
+void TLoopPlotInfo::ConvertX(TUnitCode From, TUnitCode To)
+{
+    for (TFastLineSeries* S : FSeries)
+        if (S)
+            ConvertPlottedValues(*S->XValues(), From, To);
+    for (float& X : FHistoryX)
+        X = ConvertUnits(From, To, X);
+    if (FChart)
+        ConvertAxisRange(*FChart->BottomAxis(), From, To);
+}
+
+void TLoopPlotInfo::ConvertY(TUnitCode From, TUnitCode To)
+{
+    for (TFastLineSeries* S : FSeries)
+        if (S)
+            ConvertPlottedValues(*S->YValues(), From, To);
+    for (float& Y : FHistoryY)
+        Y = ConvertUnits(From, To, Y);
+    if (FChart)
+        ConvertAxisRange(*FChart->LeftAxis(), From, To);
 }
 
 void TLoopPlotInfo::SetRanges(float X1, float Y1, float X2, float Y2, bool ClearPlot)
