@@ -102,26 +102,15 @@ void TLoopPlotInfo::Clear()
             S->Clear();
 }
 
-void TLoopPlotInfo::ConvertX(TUnitCode From, TUnitCode To)
+void TLoopPlotInfo::ConvertAlong(bool AlongX, TUnitCode From, TUnitCode To)
 {
     for (TFastLineSeries* S : FSeries)
         if (S)
-            ConvertPlottedValues(*S->XValues(), From, To);
-    for (float& X : FHistoryX)
-        X = ConvertUnits(From, To, X);
+            ConvertPlottedValues(AlongX ? *S->XValues() : *S->YValues(), From, To);
+    for (float& V : AlongX ? FHistoryX : FHistoryY)
+        V = ConvertUnits(From, To, V);
     if (FChart)
-        ConvertAxisRange(*FChart->BottomAxis(), From, To);
-}
-
-void TLoopPlotInfo::ConvertY(TUnitCode From, TUnitCode To)
-{
-    for (TFastLineSeries* S : FSeries)
-        if (S)
-            ConvertPlottedValues(*S->YValues(), From, To);
-    for (float& Y : FHistoryY)
-        Y = ConvertUnits(From, To, Y);
-    if (FChart)
-        ConvertAxisRange(*FChart->LeftAxis(), From, To);
+        ConvertAxisRange(AlongX ? *FChart->BottomAxis() : *FChart->LeftAxis(), From, To);
 }
 
 void TLoopPlotInfo::SetRanges(float X1, float Y1, float X2, float Y2, bool ClearPlot)
