@@ -22,7 +22,12 @@ void TZEBBSerialProtocol::RecordFrame(const uint8_t* Frame)
         return;
     switch (Frame[1]) {
     case '?': FMainWindow->RecordMessage('W', Frame[2], Frame); break;
-    case 'P': FMainWindow->RecordMessage('p', Frame[2], Frame); break;
+    case 'P':
+        // A recording keeps which scaling its breath records need: those of
+        // an analyzer with old firmware are stored as 'P', which every
+        // reader decodes with the old scaling whatever is connected then.
+        FMainWindow->RecordMessage(FMainWindow->DeviceKind() == dkAnalyzerOldFirmware ? 'P' : 'p', Frame[2], Frame);
+        break;
     case 0xF2: FMainWindow->RecordMessage(0xF2, Frame[2], Frame); break;
     default: break;
     }

@@ -236,6 +236,16 @@ bool IsMainThread()
     return std::this_thread::get_id() == gMainThreadId;
 }
 
+bool ModalDialogShown()
+{
+    if (AnsweringDialog())
+        return true;
+    if (!QCoreApplication::instance() || !IsMainThread())
+        return false;
+    // The modal forms, message boxes and dialogs shown to the user.
+    return QApplication::activeModalWidget() != nullptr || QGuiApplication::modalWindow() != nullptr;
+}
+
 // ----------------------------------------------------------- TApplication
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)

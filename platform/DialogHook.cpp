@@ -1,5 +1,7 @@
 #include "platform/DialogHook.h"
 
+#include "platform/ScopeGuard.h"
+
 #include <utility>
 
 namespace {
@@ -13,6 +15,9 @@ std::vector<TDialogRequest>& answered()
     static std::vector<TDialogRequest> v;
     return v;
 }
+// Requests being answered now on this thread (an answerer may open another
+// dialog).
+thread_local int answering = 0;
 }  // namespace
 
 TDialogAnswerer SetDialogAnswerer(TDialogAnswerer Answerer)
@@ -26,10 +31,20 @@ bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer)
         return false;
     // Copy first: an answerer may install another one while it runs.
     TDialogAnswerer a = answerer();
-    if (!a(Request, Answer))
+    bool taken = false;
+    {
+        const TValueRollback<int> Up(answering, answering + 1);
+        taken = a(Request, Answer);
+    }
+    if (!taken)
         return false;
     answered().push_back(Request);
     return true;
+}
+
+bool AnsweringDialog()
+{
+    return answering > 0;
 }
 
 const std::vector<TDialogRequest>& AnsweredDialogs()

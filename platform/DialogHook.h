@@ -53,6 +53,10 @@ TDialogAnswerer SetDialogAnswerer(TDialogAnswerer Answerer);
 // What the platform's dialogs call before they show anything.
 bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer);
 
+// True while an answerer is working a request: for the program that dialog
+// is up, as a dialog shown to the user is until it closes.
+bool AnsweringDialog();
+
 // The requests answered so far, newest last (tests read what was asked).
 const std::vector<TDialogRequest>& AnsweredDialogs();
 void ClearAnsweredDialogs();

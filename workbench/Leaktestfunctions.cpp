@@ -115,6 +115,7 @@ void TLeakTest::Start(const TSignalStats* Source, float Compliance, TDateTime Te
     FLeakRate = NoValue;
     FTestTime = TestTime;
 
+    FUnit = Unit >= ucCmH2O && Unit <= ucInHg ? Unit : ucCmH2O;
     if (TFastLineSeries* S = Series())
         S->Clear();
     FInGap = false;
@@ -127,12 +128,10 @@ void TLeakTest::Start(const TSignalStats* Source, float Compliance, TDateTime Te
         }
         // An absent, zero or negative start pressure leaves the axis as it
         // was rather than an empty or inverted range.
-        const float Shown = Source->CurrentIn(-1);
+        const float Shown = InTestUnit(FInitialPressure);
         if (Shown != NoValue && Shown > 0)
             FChart->LeftAxis()->SetMinMax(0, 1.05 * Shown);
     }
-
-    FUnit = Unit >= ucCmH2O && Unit <= ucInHg ? Unit : ucCmH2O;
     UpdateTitle();
     FRunning = true;
 }
@@ -187,11 +186,13 @@ void TLeakTest::UpdatePlot()
     if (!FSource || !FRunning)
         return;
     if (TFastLineSeries* S = Series()) {
-        const float Y = FSource->CurrentIn(-1);
+        const float Y = InTestUnit(FSource->CurrentIn(ucCmH2O));
         const bool Gap = Y == NoValue;
         AddPointOrGap(*S, ElapsedSeconds(), Gap ? FLastY : Y, Gap, FColour, FInGap);
-        if (!Gap)
+        if (!Gap) {
             FLastY = Y;
+            WidenAxisTo(Y);
+        }
     }
     FStats.SetDisplayUnit(FUnit);
     SetCaptionOf(FMinLabel, FStats.FormatMin(false));
@@ -199,6 +200,23 @@ void TLeakTest::UpdatePlot()
     SetCaptionOf(FAvgLabel, FStats.FormatMean(false));
     SetCaptionOf(FCurrentLabel, FStats.FormatSmoothed(false));
     FStats.SetDisplayUnit(ucCmH2O);
+}
+
+float TLeakTest::InTestUnit(float CmH2O) const
+{
+    return CmH2O == NoValue ? NoValue : ConvertUnits(ucCmH2O, FUnit, CmH2O);
+}
+
+void TLeakTest::WidenAxisTo(float Y)
+{
+    if (!FChart)
+        return;
+    TChartAxis* Axis = FChart->LeftAxis();
+    const double Margin = 0.05 * std::fabs(Y);
+    if (Y > Axis->Maximum())
+        Axis->SetMaximum(Y + Margin);
+    if (Y < Axis->Minimum())
+        Axis->SetMinimum(Y - Margin);
 }
 
 std::string TLeakTest::TitleText() const

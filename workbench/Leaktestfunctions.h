@@ -28,7 +28,8 @@ public:
     TLeakTest(const TLeakTest&) = delete;
     TLeakTest& operator=(const TLeakTest&) = delete;
 
-    // Puts the test's series into Chart in Colour.
+    // Puts the test's series into Chart in Colour. The series, the left
+    // axis and the labels all show the test's unit.
     void SetChart(TChart* Chart, TColor Colour);
     // Binds the labels beside the chart; each may be null.
     void SetLabels(TLabel* Title, TLabel* Units, TLabel* Units2, TLabel* Max, TLabel* Min, TLabel* Avg,
@@ -117,4 +118,10 @@ private:
 
     // Seconds from the start to the latest sample.
     double ElapsedSeconds() const;
+    // A pressure in cmH2O in the unit the test shows (its curve, axis and
+    // labels); NoValue stays NoValue.
+    float InTestUnit(float CmH2O) const;
+    // The left axis takes in a plotted value outside it, with 5 % to spare:
+    // the whole curve shows, also where it rises above its start.
+    void WidenAxisTo(float Y);
 };

@@ -213,9 +213,10 @@ void TLiveData::ShowDeviceVersion(const std::string& Version)
 
 void TLiveData::SetPrinting(bool Value)
 {
-    if (FPrinting && !Value)
+    if (FPrinting && !Value && FMissedWhilePrinting)
         BreakTraces();
     FPrinting = Value;
+    FMissedWhilePrinting = false;
 }
 
 // --------------------------------------------------------------------- plots
@@ -223,8 +224,10 @@ void TLiveData::SetPrinting(bool Value)
 void TLiveData::UpdateSignals()
 {
     // A report borrows the charts while it prints.
-    if (FPrinting)
+    if (FPrinting) {
+        FMissedWhilePrinting = true;
         return;
+    }
     for (int p = 0; p < 3; ++p) {
         TMonitorPlotInfo& Plot = FMonitorPlots[p];
         if (Plot.AddPoint(FSignalStats[Plot.SignalId()].CurrentIn(-1), FSampleTime))
@@ -354,6 +357,28 @@ void TLiveData::AutoScaleFlowVolumeLoop()
 void TLiveData::AutoScaleVolumePressureLoop()
 {
     AutoScaleLoop(1, sigAirwayPressure, sigVolume, 1.05f);
+}
+
+void TLiveData::SetDisplayUnit(int Id, TUnitCode Unit)
+{
+    TSignalStats& Stats = FSignalStats[Id];
+    const TUnitCode Old = Stats.DisplayUnit();
+    Stats.SetDisplayUnit(Unit);
+    if (Old == Unit)
+        return;
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        if (Plot.SignalId() == Id)
+            Plot.ConvertValues(Old, Unit);
+    // The flow/volume loop draws flow over volume, the volume/pressure
+    // loop volume over airway pressure.
+    if (Id == sigVolume) {
+        FLoopPlots[0].ConvertX(Old, Unit);
+        FLoopPlots[1].ConvertY(Old, Unit);
+    } else if (Id == sigFlow) {
+        FLoopPlots[0].ConvertY(Old, Unit);
+    } else if (Id == sigAirwayPressure) {
+        FLoopPlots[1].ConvertX(Old, Unit);
+    }
 }
 
 void TLiveData::ClearPlots()

@@ -80,8 +80,9 @@ public:
     TPlotReportRecord LoopPlotRecord(int Loop) const override { return FLoopPlots[Loop].PlotRecord(); }
     const TTestReportSource* TrendTestSource() const override { return FTrendTest; }
     const TLeakTestReportSource* LeakTestSource() const override { return FLeakTest; }
-    // Ending, the live traces go on after a gap: what came meanwhile was
-    // not drawn.
+    // Ending, the live traces go on after a gap when samples came meanwhile
+    // (they were not drawn); a stream that held still (a played file) goes
+    // on joined.
     void SetPrinting(bool Value) override;
 
     bool Printing() const { return FPrinting; }
@@ -93,6 +94,9 @@ public:
     TSignalStats& SignalStats(int Id) { return FSignalStats[Id]; }
     const TSignalStats& ParamStats(int Id) const { return FParamStats[Id]; }
     TSignalStats& ParamStats(int Id) { return FParamStats[Id]; }
+    // Shows signal Id in Unit: its statistics, and the points the monitor
+    // plots and loops showing it drew already, converted.
+    void SetDisplayUnit(int Id, TUnitCode Unit);
     // The counter and breath marker of the latest sample.
     int32_t SampleTime() const { return FSampleTime; }
     uint8_t SampleMarker() const { return FSampleMarker; }
@@ -159,6 +163,8 @@ private:
     int32_t FLabelRefreshCount = 0;
     // A report borrows the charts: no points are drawn.
     bool FPrinting = false;
+    // A sample came while printing and was not drawn.
+    bool FMissedWhilePrinting = false;
     std::string FPrintHeader;
     std::string FSerialNumber;
 

@@ -1,6 +1,7 @@
 #include "workbench/Loopfunctions.h"
 
 #include "analyzer/Types.h"
+#include "analyzer/Units.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "platform/StdCtrls.h"
@@ -99,6 +100,17 @@ void TLoopPlotInfo::Clear()
     for (TFastLineSeries* S : FSeries)
         if (S)
             S->Clear();
+}
+
+void TLoopPlotInfo::ConvertAlong(bool AlongX, TUnitCode From, TUnitCode To)
+{
+    for (TFastLineSeries* S : FSeries)
+        if (S)
+            ConvertPlottedValues(AlongX ? *S->XValues() : *S->YValues(), From, To);
+    for (float& V : AlongX ? FHistoryX : FHistoryY)
+        V = ConvertUnits(From, To, V);
+    if (FChart)
+        ConvertAxisRange(AlongX ? *FChart->BottomAxis() : *FChart->LeftAxis(), From, To);
 }
 
 void TLoopPlotInfo::SetRanges(float X1, float Y1, float X2, float Y2, bool ClearPlot)

@@ -3,6 +3,7 @@
 // the shadow colour under the current loop.
 #pragma once
 
+#include "analyzer/Types.h"
 #include "platform/Graphics.h"
 #include "reports/Reportsource.h"
 
@@ -32,6 +33,11 @@ public:
     // before it.
     void BreakTrace() { FInGap = true; }
     void Clear();
+    // The display unit of the signal along x (or y) changed from From to
+    // To: the points drawn, the previous loops' too, and that axis's range
+    // are converted.
+    void ConvertX(TUnitCode From, TUnitCode To) { ConvertAlong(true, From, To); }
+    void ConvertY(TUnitCode From, TUnitCode To) { ConvertAlong(false, From, To); }
     // Both axes from the pairs (either order) plus 5 % on each side; equal
     // bounds on either axis change neither.
     void SetRanges(float X1, float Y1, float X2, float Y2, bool ClearPlot);
@@ -64,4 +70,6 @@ private:
     // The last point added was a gap: the loop resumes without a line
     // from it.
     bool FInGap = false;
+
+    void ConvertAlong(bool AlongX, TUnitCode From, TUnitCode To);
 };

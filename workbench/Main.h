@@ -383,6 +383,8 @@ private:
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
     void GiveOutputBack();
+    // A file chosen to open that could not be: nothing is left open.
+    void OpenRefused();
     void ExtractFile(int Kind, const std::string& Done);
 
     std::unique_ptr<TDataFileReader> FPlaybackFile;

@@ -5,6 +5,7 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Serialfunctions.h"
+#include "platform/Application.h"
 #include "platform/Buttons.h"
 #include "platform/ComCtrls.h"
 #include "platform/Controlbuilder.h"
@@ -159,16 +160,17 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     StatusBar->Panels()->Items(0)->SetText(FDataFileName);
 
     if (IsHandheldFileName(FileName)) {
-        ImportHandheldFile(FileName);
+        if (!ImportHandheldFile(FileName)) {
+            OpenRefused();
+            return;
+        }
     } else {
         std::string Error;
         FPlaybackFile = TDataFileReader::Open(FileName, Error);
         if (!FPlaybackFile) {
-            FDataFileName.clear();
-            StatusBar->Panels()->Items(0)->SetText("");
             MessageDlg("The data file \"" + FileName + "\" could not be opened.\n" + Error, mtError,
                        TMsgDlgButtons{mbOK});
-            GiveOutputBack();
+            OpenRefused();
             return;
         }
         FLiveDeviceKind = FDeviceKind;
@@ -180,6 +182,15 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
         ShowSideBarPage(lopFileControls);
     }
     actnCloseFile->SetEnabled(true);
+}
+
+void TMainForm::OpenRefused()
+{
+    // Nothing is open: the status bar names no file, Close File has nothing
+    // to close, and the analyzer's stream is shown again.
+    FDataFileName.clear();
+    StatusBar->Panels()->Items(0)->SetText("");
+    GiveOutputBack();
 }
 
 void TMainForm::GiveOutputBack()
@@ -205,6 +216,11 @@ void TMainForm::ClosePlaybackFile()
 
 void TMainForm::tmrPlaybackTimer(TObject* Sender)
 {
+    // While a modal dialog is up (a print set-up, a question) or a report
+    // prints, the plots take no points: the replay holds where it stands
+    // and goes on from there afterwards.
+    if (ModalDialogShown() || FLiveData.Printing())
+        return;
     FPlaybackPaused = false;
     for (int Step = 0; Step < RecordsPerTick; ++Step) {
         if (!FPlaybackFile)

@@ -355,7 +355,7 @@ void TMainForm::actnUnit1Execute(TObject* Sender)
         return;
     // The unit is the signal's: every plot, loop and label showing it, and
     // the settings file, follow.
-    FLiveData.SignalStats(FLiveData.MonitorPlot(Plot).SignalId()).SetDisplayUnit(Code);
+    FLiveData.SetDisplayUnit(FLiveData.MonitorPlot(Plot).SignalId(), Code);
     actnUpdateMonitorTitles->Execute();
     AutoScaleMonitorPlot(Plot);
 }
@@ -433,12 +433,12 @@ void TMainForm::actnUnitsExecute(TObject* Sender)
                                 FLiveData.SignalStats(sigHighPressure).DisplayUnit(),
                                 FLiveData.SignalStats(sigTemperature).DisplayUnit()))
         return;
-    FLiveData.SignalStats(sigFlow).SetDisplayUnit(dlgUnitSelect->FlowUnit());
-    FLiveData.SignalStats(sigVolume).SetDisplayUnit(dlgUnitSelect->VolumeUnit());
-    FLiveData.SignalStats(sigAirwayPressure).SetDisplayUnit(dlgUnitSelect->APressUnit());
-    FLiveData.SignalStats(sigLowPressure).SetDisplayUnit(dlgUnitSelect->LPressUnit());
-    FLiveData.SignalStats(sigHighPressure).SetDisplayUnit(dlgUnitSelect->HPressUnit());
-    FLiveData.SignalStats(sigTemperature).SetDisplayUnit(dlgUnitSelect->TemperatureUnit());
+    FLiveData.SetDisplayUnit(sigFlow, dlgUnitSelect->FlowUnit());
+    FLiveData.SetDisplayUnit(sigVolume, dlgUnitSelect->VolumeUnit());
+    FLiveData.SetDisplayUnit(sigAirwayPressure, dlgUnitSelect->APressUnit());
+    FLiveData.SetDisplayUnit(sigLowPressure, dlgUnitSelect->LPressUnit());
+    FLiveData.SetDisplayUnit(sigHighPressure, dlgUnitSelect->HPressUnit());
+    FLiveData.SetDisplayUnit(sigTemperature, dlgUnitSelect->TemperatureUnit());
     actnUpdateMonitorTitles->Execute();
     actnRescalePlots->Execute();
 }

@@ -1,6 +1,7 @@
 #include "workbench/Monitorfunctions.h"
 
 #include "analyzer/Types.h"
+#include "analyzer/Units.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "platform/StdCtrls.h"
@@ -139,6 +140,16 @@ void TMonitorPlotInfo::Clear(bool ResetPosition)
         FSeriesA->Clear();
     if (FSeriesB)
         FSeriesB->Clear();
+}
+
+void TMonitorPlotInfo::ConvertValues(TUnitCode From, TUnitCode To)
+{
+    for (TFastLineSeries* S : {FSeriesA, FSeriesB})
+        if (S)
+            ConvertPlottedValues(*S->YValues(), From, To);
+    FLastY = ConvertUnits(From, To, FLastY);
+    if (FChart)
+        ConvertAxisRange(*FChart->LeftAxis(), From, To);
 }
 
 void TMonitorPlotInfo::SetYRange(float A, float B, bool ClearPlot)

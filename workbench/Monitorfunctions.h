@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analyzer/Shownvalue.h"
+#include "analyzer/Types.h"
 #include "platform/Graphics.h"
 #include "reports/Reportsource.h"
 
@@ -30,6 +31,9 @@ public:
     // before it.
     void BreakTrace() { FInGap = true; }
     void Clear(bool ResetPosition);
+    // The signal's display unit changed from From to To: the points drawn,
+    // the previous sweep's too, and the left axis's range are converted.
+    void ConvertValues(TUnitCode From, TUnitCode To);
     // The left axis from the pair (either order) plus 5 % on each side.
     void SetYRange(float A, float B, bool ClearPlot);
     void SetTimeSpan(float Seconds, bool ClearPlot);

@@ -1,5 +1,8 @@
 #include "workbench/Plotfunctions.h"
 
+#include "analyzer/Units.h"
+#include "chart/ChAxis.h"
+#include "chart/ChValueList.h"
 #include "chart/Series.h"
 #include "platform/StdCtrls.h"
 
@@ -15,6 +18,29 @@ void AddPointOrGap(TFastLineSeries& Series, double X, double Y, bool Gap, TColor
         InGap = false;
     }
     Series.AddXY(X, Y, "", Colour);
+}
+
+void ConvertPlottedValues(TChartValueList& Values, TUnitCode From, TUnitCode To)
+{
+    if (From == To)
+        return;
+    for (int i = 0; i < Values.Count(); ++i)
+        Values.StoreValue(i, ConvertUnits(From, To, static_cast<float>(Values.Value(i))));
+    if (TChartSeries* Series = Values.HostSeries())
+        Series->Repaint();
+}
+
+void ConvertAxisRange(TChartAxis& Axis, TUnitCode From, TUnitCode To)
+{
+    if (From == To)
+        return;
+    const double Min = Axis.Minimum();
+    const double Max = Axis.Maximum();
+    const double NewMin = ConvertUnits(From, To, static_cast<float>(Min));
+    const double NewMax = ConvertUnits(From, To, static_cast<float>(Max));
+    if (Max > Min && NewMax > NewMin)
+        Axis.SetDesiredIncrement(Axis.Increment() * (NewMax - NewMin) / (Max - Min));
+    Axis.SetMinMax(NewMin, NewMax);
 }
 
 namespace {

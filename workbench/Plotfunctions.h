@@ -2,12 +2,15 @@
 // that receives them, or a gap where a value is absent.
 #pragma once
 
+#include "analyzer/Types.h"
 #include "platform/Graphics.h"
 #include "reports/Reportsource.h"
 
 #include <string>
 
 class TChart;
+class TChartAxis;
+class TChartValueList;
 class TFastLineSeries;
 class TLabel;
 
@@ -17,6 +20,13 @@ class TLabel;
 // the last good point, so no axis or report meets NoValue). InGap is the
 // plot's own flag, kept from one call to the next.
 void AddPointOrGap(TFastLineSeries& Series, double X, double Y, bool Gap, TColor Colour, bool& InGap);
+
+// A change of display unit from From to To: the values a plot drew, and
+// the range of the axis they stand on, in the new unit, so the picture
+// stays as it was under the new unit's numbers and no trace shows two
+// units. The chart is drawn again.
+void ConvertPlottedValues(TChartValueList& Values, TUnitCode From, TUnitCode To);
+void ConvertAxisRange(TChartAxis& Axis, TUnitCode From, TUnitCode To);
 
 // A plot as a report shows it: its chart and the texts of its labels as
 // they stand (empty for a label not bound).

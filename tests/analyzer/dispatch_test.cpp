@@ -49,6 +49,7 @@ TEST(Dispatch, MemoryReplyCountBeyondTheSlotStopsAt25)
 TEST(Dispatch, StreamFramesAreRecordedBeforeTheyAreDecoded)
 {
     LinkRig R;
+    R.Window.Kind = dkAnalyzer;
     Bytes Status(27, 0);
     R.Receive(Join({WaveFrame(5), MakeFrame('P', Bytes(43, 0)), MakeFrame(0xF2, Status), MakeFrame('r', Status)}));
     const std::vector<std::string> Head = {"RecordMessage 87 25", "NewWaveformSample", "RecordMessage 112 48",
@@ -64,17 +65,23 @@ TEST(Dispatch, StreamFramesAreRecordedBeforeTheyAreDecoded)
     EXPECT_EQ(R.Window.Recorded[0], WaveFrame(5));
 }
 
+// The breath record is decoded with the scaling of the device kind, and
+// recorded as the type that tells a reader that scaling: 'P' for old
+// firmware, 'p' for any other.
 TEST(Dispatch, OldFirmwareScalingFollowsTheDeviceKind)
 {
     Bytes P(43, 0);
     P[29] = 0x00;
     P[30] = 0x96;  // rate at frame offset 32
     for (TDeviceKind Kind : {dkAnalyzerOldFirmware, dkAnalyzer, dkHandheld}) {
+        SCOPED_TRACE(Kind);
         LinkRig R;
         R.Window.Kind = Kind;
         R.Receive(MakeFrame('P', P));
         ASSERT_EQ(R.Window.Params.size(), 1u);
         EXPECT_FLOAT_EQ(R.Window.Params[0].Slot(12), Kind == dkAnalyzerOldFirmware ? 150.0f : 15.0f);
+        ASSERT_FALSE(R.Window.Calls.empty());
+        EXPECT_EQ(R.Window.Calls[0], Kind == dkAnalyzerOldFirmware ? "RecordMessage 80 48" : "RecordMessage 112 48");
     }
 }
 

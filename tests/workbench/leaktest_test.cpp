@@ -88,9 +88,10 @@ TEST(LeakTest, ResultsInTheChosenUnit)
     EXPECT_EQ(R.Title(), "Leak Test (Low Pressure)");
     EXPECT_EQ(R.Label(1)->Caption(), "mmHg");
     EXPECT_EQ(R.Label(2)->Caption(), "mmHg");
-    // Axes: the test time along the bottom, up to 5 % above the start.
+    // Axes: the test time along the bottom, up to 5 % above the start in
+    // the unit the labels name.
     EXPECT_DOUBLE_EQ(R.Chart->BottomAxis()->Maximum(), 20);
-    EXPECT_NEAR(R.Chart->LeftAxis()->Maximum(), 42, 1e-4);
+    EXPECT_NEAR(R.Chart->LeftAxis()->Maximum(), 1.05 * ConvertUnits(ucCmH2O, ucMmHg, 40), 1e-3);
     EXPECT_DOUBLE_EQ(R.Chart->LeftAxis()->Minimum(), 0);
 
     for (int i = 1; i <= 19; ++i)
@@ -209,7 +210,7 @@ TEST(LeakTest, AbsentPressuresGiveNoResults)
         ASSERT_GE(S->Count(), 2);
         const int Last = S->Count() - 1;
         EXPECT_EQ(S->ValueColor(Last), clNone);
-        EXPECT_EQ(S->YValues()->Value(Last), 29);
+        EXPECT_FLOAT_EQ(S->YValues()->Value(Last), ConvertUnits(ucCmH2O, ucPSI, 29));
         EXPECT_GT(R.Chart->LeftAxis()->Minimum(), NoValue);
         // Values again: results come back once a smoothing window is
         // complete, and the trace resumes at once.
@@ -249,6 +250,34 @@ TEST(LeakTest, ElapsedTimeIgnoresWallClockChanges)
     EXPECT_EQ(FormatDateTime("hh:nn:ss", R.Test.StartTime()), "01:59:00");
 }
 
+// The curve, its axis and its labels in one unit, the one the test shows;
+// the axis takes in a curve that rises above its start or falls below 0.
+TEST(LeakTest, CurveAxisAndLabelsShareTheTestsUnitAndTheAxisHoldsTheWholeCurve)
+{
+    LeakRig R;
+    R.Start(15, 1, Seconds(30), ucMmHg);
+    const float Start = ConvertUnits(ucCmH2O, ucMmHg, 15);
+    EXPECT_NEAR(R.Chart->LeftAxis()->Maximum(), 1.05 * Start, 1e-3);
+    for (float P : {18.0f, 27.2f, 20.0f, -3.0f, 10.0f})
+        R.SampleAfter(1000, P);
+    TFastLineSeries* S = R.Test.Series();
+    ASSERT_EQ(S->Count(), 5);
+    const double Highest = ConvertUnits(ucCmH2O, ucMmHg, 27.2f);
+    const double Lowest = ConvertUnits(ucCmH2O, ucMmHg, -3.0f);
+    EXPECT_NEAR(S->YValues()->MaxValue(), Highest, 1e-3);
+    EXPECT_NEAR(S->YValues()->MinValue(), Lowest, 1e-3);
+    EXPECT_EQ(R.Max(), FormatNumber(DecimalsFor(ucCmH2O, ucMmHg), Highest));
+    EXPECT_EQ(R.Label(1)->Caption(), "mmHg");
+    EXPECT_GE(R.Chart->LeftAxis()->Maximum(), Highest);
+    EXPECT_LT(R.Chart->LeftAxis()->Maximum(), 1.1 * Highest);
+    EXPECT_LE(R.Chart->LeftAxis()->Minimum(), Lowest);
+    EXPECT_GT(R.Chart->LeftAxis()->Minimum(), 1.1 * Lowest);
+    // A new start sets the axis from its own start again.
+    R.Start(15, 1, Seconds(30), ucKPa);
+    EXPECT_NEAR(R.Chart->LeftAxis()->Minimum(), 0, 1e-9);
+    EXPECT_NEAR(R.Chart->LeftAxis()->Maximum(), 1.05 * ConvertUnits(ucCmH2O, ucKPa, 15), 1e-4);
+}
+
 TEST(LeakTest, PlotAndLabels)
 {
     LeakRig R;
@@ -260,9 +289,9 @@ TEST(LeakTest, PlotAndLabels)
     EXPECT_EQ(S->ParentChart(), R.Chart.get());
     EXPECT_EQ(S->SeriesColor(), clFuchsia);
     ASSERT_EQ(S->Count(), 2);
-    // Seconds along, the source's display unit up.
+    // Seconds along, the test's unit up (whatever unit the source shows).
     EXPECT_NEAR(S->XValues()->Value(1), 2.0, 0.05);
-    EXPECT_NEAR(S->YValues()->Value(1), ConvertUnits(ucCmH2O, ucMmHg, 36), 1e-3);
+    EXPECT_NEAR(S->YValues()->Value(1), ConvertUnits(ucCmH2O, ucInH2O, 36), 1e-3);
     // The labels show the test's own statistics in the result unit.
     EXPECT_EQ(R.Max(), FormatNumber(DecimalsFor(ucCmH2O, ucInH2O), ConvertUnits(ucCmH2O, ucInH2O, 40)));
     EXPECT_EQ(R.Min(), FormatNumber(DecimalsFor(ucCmH2O, ucInH2O), ConvertUnits(ucCmH2O, ucInH2O, 36)));

@@ -13,12 +13,16 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Graphics.h"
 #include "platform/ImgList.h"
+#include "platform/Printers.h"
 #include "platform/Timer.h"
 #include "tools/analyzer-sim/SimScripts.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ReportDialogs.h"
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -444,6 +448,77 @@ TEST(Playback, JumpsLeaveAGapInThePlots)
         EXPECT_FALSE(S->IsNull(i)) << i;
 }
 
+// While a modal dialog is up the replay holds where it stands, the timer
+// ticking on: the print set-up (answered, with a report printed after it),
+// a form shown to the user and a message box answered. Afterwards it goes
+// on from there, the sweep one joined trace with no sample left out.
+TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
+{
+    std::vector<TDataFileRecord> Records;
+    for (uint16_t Counter = 1; Counter <= 1000; ++Counter)
+        Records.push_back(WaveRecord(Counter, static_cast<int16_t>(Counter)));
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);   // a tick every millisecond
+    R.Play("held.zrp", Records);
+    R.Tick();
+    ASSERT_EQ(Probe(F).PlaybackPosition(), 10);
+
+    // Records played while each dialog was up.
+    std::vector<int64_t> PlayedMeanwhile;
+    {
+        Printer()->SetFileName(R.Dir + "/monitor.pdf");
+        DialogAnswers Print;
+        Print.PrintToFile(R.Dir + "/monitor.pdf");
+        Print.On(TDialogKind::Print, [&](const TDialogRequest&, TDialogAnswer&) {
+            const int64_t Opened = Probe(F).PlaybackPosition();
+            ProcessFor(100);
+            R.Tick();
+            PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
+            return false;   // the rule before answers
+        });
+        F.PrintReport(rkMonitor, false);
+        Printer()->SetFileName("");
+        Printer()->ResetDeviceMode();
+    }
+    EXPECT_TRUE(FileExists(R.Dir + "/monitor.pdf"));
+    {
+        TForm Shown(nullptr);
+        TTimer User(nullptr);
+        User.SetInterval(100);
+        const int64_t Opened = Probe(F).PlaybackPosition();
+        User.OnTimer = [&](TObject*) {
+            User.SetEnabled(false);
+            PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
+            Shown.SetModalResult(mrOk);
+        };
+        EXPECT_EQ(Shown.ShowModal(), mrOk);
+    }
+    {
+        DialogAnswers Question;
+        Question.On(TDialogKind::MessageBox, [&](const TDialogRequest&, TDialogAnswer& A) {
+            const int64_t Opened = Probe(F).PlaybackPosition();
+            ProcessFor(50);
+            PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
+            A.ModalResult = mrOk;
+            return true;
+        });
+        MessageDlg("A question", mtConfirmation, TMsgDlgButtons{mbOK});
+    }
+    EXPECT_EQ(PlayedMeanwhile, (std::vector<int64_t>{0, 0, 0}));
+    EXPECT_LT(Probe(F).PlaybackPosition(), 1000);
+    EXPECT_TRUE(R.Timer()->Enabled());
+
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).PlaybackPosition() == 1000; }, 5000));
+    TFastLineSeries* Sweep = Probe(F).MonitorPlot(0).ActiveSeries();
+    ASSERT_EQ(Sweep->Count(), 1000);
+    for (int i = 1; i < Sweep->Count(); ++i) {
+        EXPECT_FALSE(Sweep->IsNull(i)) << i;
+        EXPECT_NEAR(Sweep->XValue(i) - Sweep->XValue(i - 1), 0.02, 1e-4) << i;
+    }
+}
+
 TEST(Playback, AtTheEndContinuousPlayWrapsInTheSameTickElseTheLastRecordPlaysOnce)
 {
     PlaybackRig R;
@@ -534,13 +609,15 @@ TEST(Playback, HandheldFilesOfAnyCaseGoToTheImportOthersPlay)
         R.Play(Name, {MakeMarkerRecord(0)});
         EXPECT_EQ(Probe(*R.Form).PlayingFile(), Plays);
         EXPECT_EQ(R.Timer()->Enabled(), Plays);
-        // Not a handheld file: the import refuses it by name.
+        // Not a handheld file: the import refuses it by name, and leaves
+        // nothing open.
         ASSERT_EQ(R.Messages().size(), Plays ? 0u : 1u);
         if (!Plays) {
             EXPECT_NE(R.Messages()[0].find(Name), std::string::npos) << R.Messages()[0];
         }
-        EXPECT_EQ(Probe(*R.Form).DataFileName(), R.OpenName);
-        EXPECT_TRUE(R.Action("actnCloseFile")->Enabled());
+        EXPECT_EQ(Probe(*R.Form).DataFileName(), Plays ? R.OpenName : "");
+        EXPECT_EQ(Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(0)->Text(), Plays ? R.OpenName : "");
+        EXPECT_EQ(R.Action("actnCloseFile")->Enabled(), Plays);
     }
 }
 
@@ -580,6 +657,101 @@ TEST(Playback, ClosingAPlayedFileGivesTheDeviceKindBack)
     EXPECT_FALSE(R.Timer()->Enabled());
     EXPECT_EQ(F.DeviceKind(), dkAnalyzer);
     EXPECT_EQ(Probe(F).FileInfo(0), "");
+}
+
+namespace {
+
+// The analyzer's firmware as its identity replies give it, and the
+// parameter scaling that firmware sends.
+void SetFirmware(sim::AnalyzerSim& Sim, bool Old)
+{
+    auto L = Sim.Lock();
+    sim::SimDevice& D = Sim.Device();
+    D.VersionText = Old ? "01.05.13" : "01.08.09";
+    D.Version[0] = 1;
+    D.Version[1] = Old ? 5 : 8;
+    D.Version[2] = Old ? 13 : 9;
+    D.OldFirmwareScaling = Old;
+}
+
+// The columns "Breath Rate" and "In. Time (sec)" of each line of a
+// parameter table after its heading.
+std::set<std::pair<std::string, std::string>> RateAndInspTime(const std::string& Table)
+{
+    std::set<std::pair<std::string, std::string>> Out;
+    std::istringstream In(Table);
+    std::string Line;
+    std::getline(In, Line);
+    while (std::getline(In, Line)) {
+        std::vector<std::string> Columns;
+        std::istringstream Fields(Line);
+        for (std::string Field; std::getline(Fields, Field, '\t');)
+            Columns.push_back(Field);
+        if (Columns.size() > 12)
+            Out.emplace(Columns[9], Columns[12]);
+    }
+    return Out;
+}
+
+}  // namespace
+
+// The simulator as an analyzer of old firmware sends breaths of 12 per
+// minute and 1.5 s inspiration. Recorded, their export and their playback
+// with an analyzer of current firmware connected show what the analyzer
+// sent, as the live page did.
+TEST(Playback, AnOldFirmwareRecordingKeepsItsScalingInTheExportAndThePlayback)
+{
+    RecordingRig R;
+    R.StartSim();
+    SetFirmware(R.Sim, true);
+    {
+        auto L = R.Sim.Lock();
+        R.Sim.Device().ParameterPeriodMs = 40;
+    }
+    R.Connect();
+    TMainForm& F = *R.Form;
+    ASSERT_EQ(F.DeviceKind(), dkAnalyzerOldFirmware);
+    R.Action("actnSerialModeBoth")->Execute();
+    auto Label = [&F](const char* Name) { return Find<TLabel>(&F, Name)->Caption(); };
+    auto ShowsTheAnalyzersBreaths = [&] {
+        return Label("lblTi").find("1.50") != std::string::npos && Label("lblRR").find("12.0") != std::string::npos;
+    };
+    ASSERT_TRUE(ProcessUntil([&] { return F.LastParameters().GetValue(parInspTime) != NoValue; }, 10000));
+    EXPECT_TRUE(ShowsTheAnalyzersBreaths()) << Label("lblTi") << " " << Label("lblRR");
+
+    R.Action("actnSaveFile")->Execute();
+    ASSERT_TRUE(Probe(F).Recording());
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).RecordedCount() > 60; }, 10000));
+    R.Action("actnCloseFile")->Execute();
+    const auto Records = ReadDataFile(R.FileName);
+    const std::string Types = TypesOf(Records);
+    EXPECT_GT(std::count(Types.begin(), Types.end(), 'P'), 3);
+    EXPECT_EQ(std::count(Types.begin(), Types.end(), 'p'), 0);
+
+    ASSERT_TRUE(ExportDataFile(R.FileName, ekParameters));
+    std::string Table;
+    ReadWholeFile(R.Dir + "/Signals/run.par", Table);
+    EXPECT_EQ(RateAndInspTime(Table), (std::set<std::pair<std::string, std::string>>{{"12.0", "1.50"}})) << Table;
+
+    // An analyzer of current firmware connected, the recording played.
+    R.Action("actnSerialModeNone")->Execute();
+    SetFirmware(R.Sim, false);
+    R.Action("actnInitCommunications")->Execute();
+    ASSERT_EQ(F.DeviceKind(), dkAnalyzer);
+    {
+        DialogAnswers Open;
+        Open.OpenFile(R.FileName);
+        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
+        R.Action("actnOpenFile")->Execute();
+    }
+    ASSERT_TRUE(Probe(F).PlayingFile());
+    ASSERT_TRUE(
+        ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
+    EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parInspTime), 1.5f);
+    EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parRespiratoryRate), 12.0f);
+    EXPECT_TRUE(ShowsTheAnalyzersBreaths()) << Label("lblTi") << " " << Label("lblRR");
+    R.Action("actnCloseFile")->Execute();
+    EXPECT_EQ(F.DeviceKind(), dkAnalyzer);
 }
 
 TEST(Playback, ExtractActionsWriteTheTablesAndTellTheUser)
@@ -651,6 +823,22 @@ TEST(Playback, OpenOrSaveWhileTheAnalyzerStreamsResetsTheDisplaysAndCloseGivesTh
     EXPECT_TRUE(R.Action("actnSerialModeBoth")->Checked());
     const int32_t Closed = Probe(F).SampleTime();
     EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > Closed + 10; }, 5000));
+
+    // A handheld file that is cut short is refused: nothing is open, and
+    // the analyzer's stream is shown again.
+    R.OpenName = R.Dir + "/cut.zrm";
+    std::ofstream(R.OpenName) << "0x01 0x02";
+    R.Action("actnOpenFile")->Execute();
+    ASSERT_EQ(R.Messages().size(), 1u);
+    EXPECT_NE(R.Messages()[0].find("could not be imported"), std::string::npos) << R.Messages()[0];
+    EXPECT_EQ(Probe(F).DataFileName(), "");
+    EXPECT_EQ(Find<TStatusBar>(&F, "StatusBar")->Panels()->Items(0)->Text(), "");
+    EXPECT_FALSE(R.Action("actnCloseFile")->Enabled());
+    {
+        auto L = R.Sim.Lock();
+        EXPECT_EQ(R.Sim.Device().SerialMode, '3');
+    }
+    EXPECT_TRUE(ProcessUntil(Streaming, 5000));
 
     // A user who had the output off keeps it off.
     R.Action("actnSerialModeNone")->Execute();

@@ -258,6 +258,91 @@ TEST(MonitorPopup, UnitChangeAppliesToTheSignalEverywhere)
     EXPECT_EQ(P.R.IniValue("Settings", "APress Unit"), std::to_string(ucMmHg));
 }
 
+namespace {
+
+// The x (or y) values of every series of Chart, series by series.
+std::vector<std::vector<double>> PlottedValues(TChart* Chart, bool X)
+{
+    std::vector<std::vector<double>> Out;
+    for (int i = 0; i < Chart->SeriesCount(); ++i) {
+        TChartValueList* Values = X ? Chart->Series(i)->XValues() : Chart->Series(i)->YValues();
+        Out.emplace_back(Values->Values().begin(), Values->Values().end());
+    }
+    return Out;
+}
+
+// Values with each one converted from From to To.
+std::vector<std::vector<double>> Converted(std::vector<std::vector<double>> Values, TUnitCode From, TUnitCode To)
+{
+    for (auto& Series : Values)
+        for (double& V : Series)
+            V = ConvertUnits(From, To, static_cast<float>(V));
+    return Values;
+}
+
+void ExpectValues(const std::vector<std::vector<double>>& Got, const std::vector<std::vector<double>>& Expected)
+{
+    ASSERT_EQ(Got.size(), Expected.size());
+    for (size_t s = 0; s < Got.size(); ++s) {
+        ASSERT_EQ(Got[s].size(), Expected[s].size()) << "series " << s;
+        for (size_t i = 0; i < Got[s].size(); ++i)
+            ASSERT_NEAR(Got[s][i], Expected[s][i], 1e-4 * (1 + std::fabs(Expected[s][i]))) << "series " << s << " point " << i;
+    }
+}
+
+}  // namespace
+
+// A unit change converts what was drawn already, the grey previous sweep
+// and loops as well as the current ones, and the axes they stand on: no
+// trace is drawn in two units.
+TEST(MonitorPopup, AUnitChangeConvertsWhatWasDrawn)
+{
+    PlotRig P;
+    TMainForm& F = *P.F;
+    // More than a 30 s sweep, a breath every 4 s.
+    P.Samples(0, 1700, 200);
+    TChart* Pressure = Find<TChart>(&F, "chartMonitor2");
+    TChart* Volume = Find<TChart>(&F, "chartMonitor3");
+    TChart* FlowVolume = Find<TChart>(&F, "chartLoop1");
+    TChart* VolumePressure = Find<TChart>(&F, "chartLoop2");
+    ASSERT_EQ(Probe(F).MonitorPlot(1).SignalId(), sigAirwayPressure);
+    ASSERT_GT(Probe(F).MonitorPlot(1).InactiveSeries()->Count(), 1000);
+    ASSERT_GT(VolumePressure->Series(0)->Count(), 100);
+
+    // Airway pressure in mmHg from the plot's menu.
+    {
+        const auto PressureY = PlottedValues(Pressure, false);
+        const auto LoopX = PlottedValues(VolumePressure, true);
+        const auto LoopY = PlottedValues(VolumePressure, false);
+        const double LoopXMax = VolumePressure->BottomAxis()->Maximum();
+        P.Popup(1);
+        P.Action("actnUnit2")->Execute();
+        ExpectValues(PlottedValues(Pressure, false), Converted(PressureY, ucCmH2O, ucMmHg));
+        ExpectValues(PlottedValues(VolumePressure, true), Converted(LoopX, ucCmH2O, ucMmHg));
+        ExpectValues(PlottedValues(VolumePressure, false), LoopY);
+        EXPECT_NEAR(VolumePressure->BottomAxis()->Maximum(), ConvertUnits(ucCmH2O, ucMmHg, LoopXMax), 1e-3);
+    }
+    // Volume in litres from the unit dialog: its plot and both loops.
+    {
+        const auto VolumeY = PlottedValues(Volume, false);
+        const auto FlowVolumeX = PlottedValues(FlowVolume, true);
+        const auto FlowVolumeY = PlottedValues(FlowVolume, false);
+        const auto VolumePressureY = PlottedValues(VolumePressure, false);
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TComboBox>(D, "cbVolumeUnit")->SetItemIndex(0); });
+        P.Action("actnUnits")->Execute();
+        ExpectValues(PlottedValues(Volume, false), Converted(VolumeY, ucML, ucLiters));
+        ExpectValues(PlottedValues(FlowVolume, true), Converted(FlowVolumeX, ucML, ucLiters));
+        ExpectValues(PlottedValues(FlowVolume, false), FlowVolumeY);
+        ExpectValues(PlottedValues(VolumePressure, false), Converted(VolumePressureY, ucML, ucLiters));
+    }
+    // The sweep goes on in the new unit from where it was.
+    P.Samples(1700, 1701);
+    TFastLineSeries* Active = Probe(F).MonitorPlot(2).ActiveSeries();
+    EXPECT_NEAR(Active->YValue(Active->Count() - 1), F.SignalStats(sigVolume).CurrentIn(-1), 1e-4);
+    EXPECT_LT(std::fabs(Active->YValue(Active->Count() - 1) - Active->YValue(Active->Count() - 2)), 0.05);
+}
+
 // Choosing a signal, clearing, the automatic-scale switch and the time span
 // address the popup's plot only (the time span goes to all three).
 TEST(MonitorPopup, ActionsAddressThePopupsPlot)
