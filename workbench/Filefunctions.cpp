@@ -682,7 +682,7 @@ TExportResult WriteHandheldTable(const std::string& SourceName, const std::strin
     TZRMobSavedRecord Record;
     const TZrmReadResult Read = Record.LoadFromFile(SourceName);
     if (Read != zrRead) {
-        Error = ZrmReadResultText(Read);
+        Error = ZrmReadResultText(Read, Record.ReadReason());
         return TExportResult::erFailed;
     }
     TAtomicFileStream Target(TargetName);
