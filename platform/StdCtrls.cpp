@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -651,9 +652,18 @@ namespace {
 // would otherwise keep every line ever added or deleted (its undo steps and
 // the text they refer to): a log that keeps only its last lines would grow
 // with every line it has ever shown.
-class TMemoStrings : public TStrings {
+//
+// A line is added without laying it out: the layout the document keeps for
+// a line it has laid out (its glyphs, about a kilobyte) stays until the line
+// goes, so a log of a thousand lines that nobody looks at would hold a
+// megabyte for nothing. A hidden memo shows its newest line when it is
+// shown; a shown one at once.
+class TMemoStrings : public TStrings, public QObject {
 public:
-    explicit TMemoStrings(QPlainTextEdit* Edit) : FEdit(Edit) {}
+    // The widget forgets a filter that is gone (it holds it weakly).
+    explicit TMemoStrings(QPlainTextEdit* Edit) : FEdit(Edit) { FEdit->installEventFilter(this); }
+    TMemoStrings(const TMemoStrings&) = delete;
+    TMemoStrings& operator=(const TMemoStrings&) = delete;
 
     int Count() const override
     {
@@ -677,7 +687,7 @@ public:
         const TNoUndo NoUndo(FEdit->document());
         QTextCursor c(FEdit->document()->findBlockByNumber(Index));
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.insertText(qs(Value));
+        InsertUnlaidOut(c, qs(Value));
     }
     // As the class library's memo: an inserted line brings its own line
     // break, so lines added one by one leave the text ending with a break.
@@ -689,18 +699,17 @@ public:
         const bool atEnd = Index == Count();
         if (Index < d->blockCount()) {
             QTextCursor c(d->findBlockByNumber(Index));
-            c.insertText(qs(S) + "\n");
+            InsertUnlaidOut(c, qs(S) + "\n");
         } else {
             QTextCursor c(d->lastBlock());
             c.movePosition(QTextCursor::EndOfBlock);
-            c.insertText("\n" + qs(S));
+            InsertUnlaidOut(c, "\n" + qs(S));
         }
+        // A log shows its newest line.
         if (atEnd) {
-            // A log shows its newest line.
-            QTextCursor end(d);
-            end.movePosition(QTextCursor::End);
-            FEdit->setTextCursor(end);
-            FEdit->ensureCursorVisible();
+            FShowEndPending = true;
+            if (FEdit->isVisible())
+                ShowEnd();
         }
     }
     void Delete(int Index) override
@@ -714,11 +723,38 @@ public:
             c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
         else
             c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.beginEditBlock();   // no layout for where the caret ends up
         c.removeSelectedText();
+        c.endEditBlock();
     }
     void Clear() override { FEdit->clear(); }
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FEdit && Event->type() == QEvent::Show && FShowEndPending)
+            ShowEnd();
+        return false;
+    }
+
 private:
+    // Inside an edit block the cursor does not lay its line out to learn
+    // where its caret stands.
+    static void InsertUnlaidOut(QTextCursor& Cursor, const QString& Text)
+    {
+        Cursor.beginEditBlock();
+        Cursor.insertText(Text);
+        Cursor.endEditBlock();
+    }
+    void ShowEnd()
+    {
+        FShowEndPending = false;
+        QTextCursor end(FEdit->document());
+        end.movePosition(QTextCursor::End);
+        FEdit->setTextCursor(end);
+        FEdit->ensureCursorVisible();
+    }
+
     // Keeps the document's undo history off while it lives (which also lets
     // the document drop the text of deleted lines).
     class TNoUndo {
@@ -737,6 +773,7 @@ private:
     };
 
     QPlainTextEdit* FEdit;
+    bool FShowEndPending = false;   // lines came while the memo was hidden
 };
 
 }  // namespace
