@@ -3,9 +3,10 @@
 // must hear about.
 #include "tests/workbench/RecordingRig.h"
 
+#include "tests/workbench/DataFileRig.h"
+
 #include "platform/ComCtrls.h"
 
-#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -85,14 +86,7 @@ std::string LeaveInterruptedRecording(const std::string& FileName, int Frames)
     return File->PartName();   // never closed: it stays as it is
 }
 
-std::vector<std::string> NamesIn(const std::string& Folder)
-{
-    std::vector<std::string> Names;
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
+using datafile::NamesIn;
 
 }  // namespace
 
