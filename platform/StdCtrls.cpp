@@ -685,9 +685,10 @@ public:
     {
         CheckIndex(Index, Count());
         const TNoUndo NoUndo(FEdit->document());
-        QTextCursor c(FEdit->document()->findBlockByNumber(Index));
-        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        InsertUnlaidOut(c, qs(Value));
+        EditAt(FEdit->document()->findBlockByNumber(Index), [&](QTextCursor& c) {
+            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            c.insertText(qs(Value));
+        });
     }
     // As the class library's memo: an inserted line brings its own line
     // break, so lines added one by one leave the text ending with a break.
@@ -698,12 +699,12 @@ public:
         const TNoUndo NoUndo(d);
         const bool atEnd = Index == Count();
         if (Index < d->blockCount()) {
-            QTextCursor c(d->findBlockByNumber(Index));
-            InsertUnlaidOut(c, qs(S) + "\n");
+            EditAt(d->findBlockByNumber(Index), [&](QTextCursor& c) { c.insertText(qs(S) + "\n"); });
         } else {
-            QTextCursor c(d->lastBlock());
-            c.movePosition(QTextCursor::EndOfBlock);
-            InsertUnlaidOut(c, "\n" + qs(S));
+            EditAt(d->lastBlock(), [&](QTextCursor& c) {
+                c.movePosition(QTextCursor::EndOfBlock);
+                c.insertText("\n" + qs(S));
+            });
         }
         // A log shows its newest line.
         if (atEnd) {
@@ -718,14 +719,13 @@ public:
         QTextDocument* d = FEdit->document();
         const TNoUndo NoUndo(d);
         const QTextBlock b = d->findBlockByNumber(Index);
-        QTextCursor c(b);
-        if (b.next().isValid())
-            c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
-        else
-            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.beginEditBlock();   // no layout for where the caret ends up
-        c.removeSelectedText();
-        c.endEditBlock();
+        EditAt(b, [&](QTextCursor& c) {
+            if (b.next().isValid())
+                c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
+            else
+                c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        });
     }
     void Clear() override { FEdit->clear(); }
 
@@ -738,13 +738,16 @@ protected:
     }
 
 private:
-    // Inside an edit block the cursor does not lay its line out to learn
-    // where its caret stands.
-    static void InsertUnlaidOut(QTextCursor& Cursor, const QString& Text)
+    // Runs Edit on a cursor at the start of Block inside an edit block:
+    // there a cursor that moves or inserts does not lay the line out to
+    // learn where its caret stands.
+    template <typename F>
+    static void EditAt(const QTextBlock& Block, F Edit)
     {
-        Cursor.beginEditBlock();
-        Cursor.insertText(Text);
-        Cursor.endEditBlock();
+        QTextCursor c(Block);
+        c.beginEditBlock();
+        Edit(c);
+        c.endEditBlock();
     }
     void ShowEnd()
     {

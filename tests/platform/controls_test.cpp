@@ -753,9 +753,11 @@ TEST(Memo, ALogOfAThousandLinesStaysCheap)
     EXPECT_EQ(LineNumber(999), "line 7999");
     EXPECT_GE(changes, 8000);
 #if !defined(__SANITIZE_ADDRESS__)   // the sanitizer's heap is not the one measured
-    // Laid out, a line took about 800 bytes, and the log kept growing by
-    // nearly 400 bytes a line once full.
+    // Laid out, a line took about 800 bytes, and a full log about 1,500.
+    // The text of deleted lines waits in the document until there is enough
+    // of it to be worth compacting: once full, about 450 bytes a line.
     EXPECT_LT((Full - Empty) / 1000, 400u) << "bytes a line";
+    EXPECT_LT((Later - Empty) / 1000, 600u) << "bytes a line, lines added and deleted";
     EXPECT_LT(static_cast<long>(Later) - static_cast<long>(Settled), 32 * 1024) << "bytes once full";
 #endif
 
