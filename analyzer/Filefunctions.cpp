@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -63,7 +65,10 @@ int32_t TFlashFileQueue::LoadFromFile(const std::string& FileName)
     FFileName = FileName;
     FErrorText.clear();
     FEnded = false;
-    if (!FileExists(FileName)) {
+    // Only a name that leads nowhere does not exist; a folder, a link that
+    // loops or a file that may not be read is told with the system's words.
+    std::error_code Ec;
+    if (std::filesystem::status(FileName, Ec).type() == std::filesystem::file_type::not_found) {
         Fail("Flash File " + FileName + " does not exist.");
         return 0;
     }

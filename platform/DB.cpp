@@ -590,9 +590,56 @@ TDateTimeField::TDateTimeField(TDataSet* DataSet, const TFieldDef& Def, int Inde
     SetDisplayWidth(18);
 }
 
+namespace {
+
+// The engine's Julian day of day 0 (30 Dec 1899, midnight). A Julian day
+// counts on through midnight: its fraction is the time since the day's
+// midnight also before day 0, where a TDateTime's fraction counts forward
+// from the day's midnight with the sign of the day (-1.25 is 29 Dec 1899,
+// 06:00, Julian day 2415017.75).
+constexpr double JulianDayOfDay0 = 2415018.5;
+
+TDateTime julianDayToDateTime(double JulianDay)
+{
+    const double Days = JulianDay - JulianDayOfDay0;
+    const double Day = std::floor(Days);
+    const TDateTime Value = Day >= 0 ? Days : Day - (Days - Day);
+    if (!isDateTimeInRange(Value))
+        throw EConvertError("'" + floatText(JulianDay) + "' is not a valid date and time: Julian days run from " +
+                            floatText(FirstDay + JulianDayOfDay0) + " (0001-01-01) to the end of 9999-12-31 (" +
+                            floatText(LastDay + 1 + JulianDayOfDay0) + ")");
+    return Value;
+}
+
+double dateTimeToJulianDay(TDateTime Value)
+{
+    const double Day = std::trunc(Value);
+    return (Value >= 0 ? Value : Day + std::fabs(Value - Day)) + JulianDayOfDay0;
+}
+
+}  // namespace
+
+bool TDateTimeField::IsNull() const
+{
+    const TDBValue& v = Value();
+    return v.IsNull() || (v.Kind == TDBValue::vkText && Trim(v.Text).empty());
+}
+
 std::string TDateTimeField::GetAsString() const
 {
     return IsNull() ? std::string() : DateTimeToStr(AsDateTime());
+}
+
+TDateTime TDateTimeField::GetAsDateTime() const
+{
+    if (IsNull())
+        return 0;
+    const TDBValue& v = Value();
+    switch (v.Kind) {
+    case TDBValue::vkInteger: return julianDayToDateTime(static_cast<double>(v.Int));
+    case TDBValue::vkFloat: return julianDayToDateTime(v.Float);
+    default: return TField::GetAsDateTime();
+    }
 }
 
 double TDateTimeField::GetAsFloat() const
@@ -630,7 +677,11 @@ void TDateTimeField::SetFromFloat(double Value)
 
 void TDateTimeField::SetFromDateTime(TDateTime Value)
 {
-    StoreValue(TDBValue::FromText(DateTimeToISOText(checkedDateTime(Value), DataType())));
+    const TDBValue::TKind Stored = this->Value().Kind;
+    if (Stored == TDBValue::vkInteger || Stored == TDBValue::vkFloat)
+        StoreValue(TDBValue::Real(dateTimeToJulianDay(checkedDateTime(Value))));
+    else
+        StoreValue(TDBValue::FromText(DateTimeToISOText(checkedDateTime(Value), DataType())));
 }
 
 TDateField::TDateField(TDataSet* DataSet, const TFieldDef& Def, int Index) : TDateTimeField(DataSet, Def, Index)

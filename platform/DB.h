@@ -187,7 +187,7 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     bool CanModify() const;
 
-    bool IsNull() const { return Value().IsNull(); }
+    virtual bool IsNull() const { return Value().IsNull(); }
     virtual bool IsBlob() const { return false; }
     // The stored value of the current record.
     const TDBValue& Value() const;
@@ -333,14 +333,20 @@ protected:
     void SetFromBoolean(bool Value) override;
 };
 
-// ISO 8601 text in the database, a TDateTime to the program; AsString and
-// DisplayText in the platform's date-time format.
+// A TDateTime to the program; AsString and DisplayText in the platform's
+// date-time format. In the database what the engine's date functions read
+// and write: ISO 8601 text, or a number of days as a Julian day (the
+// engine's day numbers, 2415018.5 on 30 Dec 1899 at midnight). A value
+// written over a number stays a number; otherwise it is written as text. An
+// empty text is null, as other tools write "no date".
 class TDateTimeField : public TField {
 public:
     TDateTimeField(TDataSet* DataSet, const TFieldDef& Def, int Index);
+    bool IsNull() const override;
 
 protected:
     std::string GetAsString() const override;
+    TDateTime GetAsDateTime() const override;
     double GetAsFloat() const override;
     int64_t GetAsLargeInt() const override;
     void SetFromString(const std::string& Value) override;

@@ -46,9 +46,17 @@ namespace {
 // The column the row id is read into ahead of the data set's own columns.
 const char* const KeyColumn = "\"~rowid\"";
 
+// The engine's message, after the name of the database file it is about
+// (none for a database in memory).
+std::string withDatabaseName(const char* FileName, const std::string& Message)
+{
+    return FileName && *FileName ? "Database \"" + std::string(FileName) + "\": " + Message : Message;
+}
+
 [[noreturn]] void engineError(sqlite3* Db)
 {
-    throw EDatabaseError(sqlite3_errmsg(Db), sqlite3_extended_errcode(Db));
+    throw EDatabaseError(withDatabaseName(sqlite3_db_filename(Db, "main"), sqlite3_errmsg(Db)),
+                         sqlite3_extended_errcode(Db));
 }
 
 std::string quoteIdent(const std::string& Name)
@@ -156,7 +164,7 @@ TDBValue columnValue(sqlite3_stmt* Stmt, int Index)
 TFieldType typeOfValue(const TDBValue& V)
 {
     switch (V.Kind) {
-    case TDBValue::vkInteger: return ftInteger;
+    case TDBValue::vkInteger: return ftLargeint;   // the engine's integers are 64 bits
     case TDBValue::vkFloat: return ftFloat;
     case TDBValue::vkBlob: return ftBlob;
     default: return ftString;
@@ -344,7 +352,7 @@ TFieldType typeOfDeclaration(const char* Decl, int& Size)
         d = Trim(d.substr(0, paren));
     }
     static const std::pair<const char*, TFieldType> names[] = {
-        {"INTEGER", ftInteger},   {"INT", ftInteger},         {"MEDIUMINT", ftInteger},
+        {"INTEGER", ftLargeint},  {"INT", ftLargeint},        {"MEDIUMINT", ftInteger},
         {"SMALLINT", ftSmallint}, {"TINYINT", ftSmallint},    {"WORD", ftWord},
         {"BIGINT", ftLargeint},   {"INT8", ftLargeint},       {"REAL", ftFloat},
         {"FLOAT", ftFloat},       {"DOUBLE", ftFloat},        {"DOUBLE PRECISION", ftFloat},
@@ -360,7 +368,7 @@ TFieldType typeOfDeclaration(const char* Decl, int& Size)
         if (d == n.first)
             return n.second;
     if (d.find("INT") != std::string::npos)
-        return ftInteger;
+        return ftLargeint;   // the engine's integers are 64 bits
     if (d.find("CHAR") != std::string::npos || d.find("CLOB") != std::string::npos ||
         d.find("TEXT") != std::string::npos)
         return ftString;
@@ -499,15 +507,23 @@ void TDatabase::SetConnected(bool Value)
     if (Value) {
         if (FDatabaseName.empty())
             throw EDatabaseError("No database name");
+        // What is not a regular file is refused before the engine opens it:
+        // it would wait for ever on a FIFO (opened for reading only, when it
+        // may not be written) or read a device.
+        if (FDatabaseName != ":memory:") {
+            const std::string Why = NotRegularFileReason(FDatabaseName);
+            if (!Why.empty())
+                throw EDatabaseError(withDatabaseName(FDatabaseName.c_str(), Why));
+        }
         auto c = std::make_unique<TDatabaseConnection>();
         // Used by one thread at a time (see DBTables.h): the engine need not
         // lock the connection for every call, reading a column included.
         const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            if (!c->Db)
-                throw EDatabaseError(sqlite3_errstr(rc), rc);
-            engineError(c->Db);   // c closes the handle
+            const std::string Message = c->Db ? sqlite3_errmsg(c->Db) : sqlite3_errstr(rc);
+            const int Code = c->Db ? sqlite3_extended_errcode(c->Db) : rc;
+            throw EDatabaseError(withDatabaseName(FDatabaseName.c_str(), Message), Code);   // c closes the handle
         }
         sqlite3_extended_result_codes(c->Db, 1);
         sqlite3_busy_timeout(c->Db, 2000);   // another connection may be writing

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -1282,6 +1283,35 @@ void TakeImage(TBitmap& Bitmap, const QImage& In)
         Bitmap.OnChange(&Bitmap);
 }
 
+// Decodes the picture in Bytes; false, with why in Why, when there is none
+// to be had: none in the bytes, or one larger than the image reader takes.
+bool DecodeImage(const QByteArray& Bytes, QImage& Out, std::string& Why)
+{
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    // From the header, before any pixel is read.
+    const QSize Size = Reader.size();
+    const QImage::Format Format = Reader.imageFormat();
+    if (Reader.read(&Out) && !Out.isNull())
+        return true;
+    // The reader refuses a picture whose pixels would take more than its
+    // limit (QT_IMAGEIO_MAXALLOC megabytes, 256 by default).
+    const int LimitMb = QImageReader::allocationLimit();
+    const int64_t Bits = Format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(Format).bitsPerPixel();
+    if (Size.isValid() && LimitMb > 0 &&
+        static_cast<int64_t>(Size.width()) * Size.height() * Bits / 8 > static_cast<int64_t>(LimitMb) << 20) {
+        Why = "the picture is too large to read: " + std::to_string(Size.width()) + " x " +
+              std::to_string(Size.height()) + " pixels, more than the " + std::to_string(LimitMb) +
+              " MB the image reader takes";
+        return false;
+    }
+    Why = Reader.canRead() || Size.isValid() ? "its picture is damaged (" + Reader.errorString().toStdString() + ")"
+                                              : "no picture in its bytes";
+    return false;
+}
+
 }  // namespace
 
 TBitmap::TBitmap() : FData(std::make_unique<TData>()) {}
@@ -1382,8 +1412,9 @@ void TBitmap::LoadFromFile(const std::string& FileName)
         throw EInvalidGraphicOperation(Error);
     EnsureApplication();
     QImage In;
-    if (!In.loadFromData(reinterpret_cast<const uchar*>(Bytes.data()), static_cast<int>(Bytes.size())))
-        throw EInvalidGraphicOperation("Cannot read the picture " + FileName);
+    std::string Why;
+    if (!DecodeImage(QByteArray::fromRawData(Bytes.data(), static_cast<qsizetype>(Bytes.size())), In, Why))
+        throw EInvalidGraphicOperation("Cannot read the picture \"" + FileName + "\": " + Why);
     TakeImage(*this, In);
 }
 
@@ -1410,9 +1441,10 @@ void TBitmap::LoadFromStream(TStream* Stream)
     QByteArray Bytes(static_cast<qsizetype>(Left), Qt::Uninitialized);
     Stream->ReadBuffer(Bytes.data(), Left);
     EnsureApplication();
-    const QImage In = QImage::fromData(Bytes);
-    if (In.isNull())
-        throw EInvalidGraphicOperation("Cannot read the picture: no picture in its bytes");
+    QImage In;
+    std::string Why;
+    if (!DecodeImage(Bytes, In, Why))
+        throw EInvalidGraphicOperation("Cannot read the picture: " + Why);
     TakeImage(*this, In);
 }
 

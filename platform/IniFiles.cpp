@@ -161,6 +161,15 @@ void TIniFile::Store()
             text += (e.Key.empty() ? e.Value : e.Key + '=' + quoteValue(e.Value)) + '\n';
     }
 
+    // What is written must read back: a file past the limit would be
+    // refused from the next start on, and every later write with it.
+    if (text.size() > MaxIniFileSize) {
+        FLoaded = false;   // what is held is dropped; the file's own content counts
+        throw EIniFileException("Unable to write to " + FFileName + ": the settings would be larger than " +
+                                SizeLimitText(MaxIniFileSize) +
+                                ", the most a settings file may hold. The file keeps what it had; make it "
+                                "smaller (it is a text file) by removing what does not belong in it.");
+    }
     std::string error;
     if (!FStartingFile.empty())
         ForceDirectories(ExtractFilePath(FFileName));

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -651,9 +652,18 @@ namespace {
 // would otherwise keep every line ever added or deleted (its undo steps and
 // the text they refer to): a log that keeps only its last lines would grow
 // with every line it has ever shown.
-class TMemoStrings : public TStrings {
+//
+// A line is added without laying it out: the layout the document keeps for
+// a line it has laid out (its glyphs, about a kilobyte) stays until the line
+// goes, so a log of a thousand lines that nobody looks at would hold a
+// megabyte for nothing. A hidden memo shows its newest line when it is
+// shown; a shown one at once.
+class TMemoStrings : public TStrings, public QObject {
 public:
-    explicit TMemoStrings(QPlainTextEdit* Edit) : FEdit(Edit) {}
+    // The widget forgets a filter that is gone (it holds it weakly).
+    explicit TMemoStrings(QPlainTextEdit* Edit) : FEdit(Edit) { FEdit->installEventFilter(this); }
+    TMemoStrings(const TMemoStrings&) = delete;
+    TMemoStrings& operator=(const TMemoStrings&) = delete;
 
     int Count() const override
     {
@@ -675,9 +685,10 @@ public:
     {
         CheckIndex(Index, Count());
         const TNoUndo NoUndo(FEdit->document());
-        QTextCursor c(FEdit->document()->findBlockByNumber(Index));
-        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.insertText(qs(Value));
+        EditAt(FEdit->document()->findBlockByNumber(Index), [&](QTextCursor& c) {
+            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            c.insertText(qs(Value));
+        });
     }
     // As the class library's memo: an inserted line brings its own line
     // break, so lines added one by one leave the text ending with a break.
@@ -688,19 +699,18 @@ public:
         const TNoUndo NoUndo(d);
         const bool atEnd = Index == Count();
         if (Index < d->blockCount()) {
-            QTextCursor c(d->findBlockByNumber(Index));
-            c.insertText(qs(S) + "\n");
+            EditAt(d->findBlockByNumber(Index), [&](QTextCursor& c) { c.insertText(qs(S) + "\n"); });
         } else {
-            QTextCursor c(d->lastBlock());
-            c.movePosition(QTextCursor::EndOfBlock);
-            c.insertText("\n" + qs(S));
+            EditAt(d->lastBlock(), [&](QTextCursor& c) {
+                c.movePosition(QTextCursor::EndOfBlock);
+                c.insertText("\n" + qs(S));
+            });
         }
+        // A log shows its newest line.
         if (atEnd) {
-            // A log shows its newest line.
-            QTextCursor end(d);
-            end.movePosition(QTextCursor::End);
-            FEdit->setTextCursor(end);
-            FEdit->ensureCursorVisible();
+            FShowEndPending = true;
+            if (FEdit->isVisible())
+                ShowEnd();
         }
     }
     void Delete(int Index) override
@@ -709,16 +719,45 @@ public:
         QTextDocument* d = FEdit->document();
         const TNoUndo NoUndo(d);
         const QTextBlock b = d->findBlockByNumber(Index);
-        QTextCursor c(b);
-        if (b.next().isValid())
-            c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
-        else
-            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
+        EditAt(b, [&](QTextCursor& c) {
+            if (b.next().isValid())
+                c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
+            else
+                c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        });
     }
     void Clear() override { FEdit->clear(); }
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FEdit && Event->type() == QEvent::Show && FShowEndPending)
+            ShowEnd();
+        return false;
+    }
+
 private:
+    // Runs Edit on a cursor at the start of Block inside an edit block:
+    // there a cursor that moves or inserts does not lay the line out to
+    // learn where its caret stands.
+    template <typename F>
+    static void EditAt(const QTextBlock& Block, F Edit)
+    {
+        QTextCursor c(Block);
+        c.beginEditBlock();
+        Edit(c);
+        c.endEditBlock();
+    }
+    void ShowEnd()
+    {
+        FShowEndPending = false;
+        QTextCursor end(FEdit->document());
+        end.movePosition(QTextCursor::End);
+        FEdit->setTextCursor(end);
+        FEdit->ensureCursorVisible();
+    }
+
     // Keeps the document's undo history off while it lives (which also lets
     // the document drop the text of deleted lines).
     class TNoUndo {
@@ -737,6 +776,7 @@ private:
     };
 
     QPlainTextEdit* FEdit;
+    bool FShowEndPending = false;   // lines came while the memo was hidden
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ std::string Reason(int Err)
 
 std::string EStreamError::Reason() const
 {
+    if (!FReasonText.empty())
+        return FReasonText;
     return FErrorCode ? std::strerror(FErrorCode) : "";
 }
 
@@ -168,7 +170,7 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
         FHandle = OpenRegularFile(FileName, Error);
         if (FHandle < 0) {
             const int Err = errno;
-            throw EFOpenError(Error, Err);
+            throw EFOpenError(Error, Err, NotRegularFileReason(FileName));
         }
         return;
     }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EStreamError : public Exception {
@@ -21,12 +22,20 @@ public:
     using Exception::Exception;
     // ErrorCode: the system's error number (errno), 0 when there is none.
     EStreamError(const std::string& Message, int ErrorCode) : Exception(Message), FErrorCode(ErrorCode) {}
+    // ReasonText: what was wrong, where the number says too little ("it is
+    // a FIFO (named pipe), not a regular file" for EINVAL).
+    EStreamError(const std::string& Message, int ErrorCode, std::string ReasonText)
+        : Exception(Message), FErrorCode(ErrorCode), FReasonText(std::move(ReasonText))
+    {
+    }
     int ErrorCode() const { return FErrorCode; }
-    // The system's text of ErrorCode, empty when there is none.
+    // ReasonText when given, else the system's text of ErrorCode; empty
+    // when there is neither.
     std::string Reason() const;
 
 private:
     int FErrorCode = 0;
+    std::string FReasonText;
 };
 class EReadError : public EStreamError {
 public:

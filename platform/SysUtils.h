@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------- date-time
 
@@ -163,18 +164,31 @@ bool DirectoryExists(const std::string& Directory);
 bool ForceDirectories(const std::string& Directory);
 bool DeleteFile(const std::string& FileName);
 // Makes a new, empty file, exclusively: Directory (with its trailing '/', or
-// "" for the current folder) + Stem + a random part + Suffix, opened for
-// reading and writing (close-on-exec) with permissions Mode (less the umask).
-// An existing file or link of that name is never opened: another random
-// part is tried. Stem is shortened (on a character boundary) so the name
-// stays within the folder's limit for one name, whatever its length.
-// Returns the descriptor and the name in Name; -1 with errno set when no
-// file could be made. The file is locked (flock) for as long as it is open,
-// which tells it from a leftover (RemoveLeftoverFiles).
+// "" for the current folder) + Stem + "~oz" + a random part + a check +
+// Suffix ("run.sig.~oz4fTq9XbA2kRw7cZp.tmp"), opened for reading and writing
+// (close-on-exec) with permissions Mode (less the umask). The check is
+// computed from the rest of the name: a name a person chose does not pass
+// it (IsUniqueFileName). An existing file or link of that name is never
+// opened: another random part is tried. Stem is shortened (on a character
+// boundary) so the name stays within the folder's limit for one name,
+// whatever its length. Returns the descriptor and the name in Name; -1 with
+// errno set when no file could be made. The file is locked (flock) for as
+// long as it is open, which tells it from a leftover.
 int CreateUniqueFile(const std::string& Directory, const std::string& Stem, const std::string& Suffix,
                      unsigned Mode, std::string& Name);
+// Whether Name (a name without its folder) is one CreateUniqueFile made
+// with Suffix, whatever the stem: its random part and check are there and
+// the check holds. Stem, when given, gets the stem it was made with.
+bool IsUniqueFileName(const std::string& Name, const std::string& Suffix, std::string* Stem = nullptr);
+// The files in Directory whose names NameMatches takes and that nobody holds:
+// regular files (not links) of one link, owned by this user, that no
+// process holds locked (a writer at work holds its file locked). Full names.
+std::vector<std::string> FindUnheldFiles(const std::string& Directory,
+                                         const std::function<bool(const std::string& Name)>& NameMatches);
 // Removes what CreateUniqueFile with these arguments made and a program that
-// was killed left behind: files of such a name that no process holds open.
+// was killed left behind: files of such a name (IsUniqueFileName, and the
+// stem) that nobody holds, as FindUnheldFiles tells them. Nothing else is
+// removed, whatever it looks like.
 void RemoveLeftoverFiles(const std::string& Directory, const std::string& Stem, const std::string& Suffix);
 // Replaces (or creates) FileName with Data: a temporary file in the same
 // folder is written, flushed and renamed over it, so the old content stays
@@ -191,6 +205,10 @@ bool WriteFileAtomic(const std::string& FileName, const std::string& Data, std::
 // (close-on-exec, blocking again), or -1 with errno set (EISDIR for a
 // folder, EINVAL for the rest) and the reason, naming the file, in Error.
 int OpenRegularFile(const std::string& FileName, std::string& Error);
+// Why FileName (followed through links) is not a regular file: "it is a
+// folder", "it is a FIFO (named pipe), not a regular file" ...; "" when it
+// is one or is not there. Looked at without opening it.
+std::string NotRegularFileReason(const std::string& FileName);
 // Reads a regular file whole (opened as OpenRegularFile does), refusing one
 // of more than Limit bytes before it is loaded. False, with the reason
 // naming the file in Error, when the file is refused or cannot be read.
@@ -200,6 +218,10 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data);
 // A size limit for messages: "64 KB", "2 MB", or bytes ("80000 bytes").
 std::string SizeLimitText(size_t Bytes);
 bool RenameFile(const std::string& OldName, const std::string& NewName);
+// Renames OldName to NewName only when nothing is called NewName: an
+// existing file is never replaced. False, with the reason naming both
+// files in Error, when it was not renamed.
+bool RenameFileNoReplace(const std::string& OldName, const std::string& NewName, std::string& Error);
 // Sets the file's modification time to DateTime, a local date-time (to the
 // whole second); the access time stays. False when the date-time cannot be
 // expressed (before 1970 or after 9999) or the file cannot be changed.

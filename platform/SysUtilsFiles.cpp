@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -154,6 +155,14 @@ std::string NotRegularReason(mode_t Mode)
 
 }  // namespace
 
+std::string NotRegularFileReason(const std::string& FileName)
+{
+    struct stat St {};
+    if (::stat(FileName.c_str(), &St) != 0 || S_ISREG(St.st_mode))
+        return std::string();
+    return NotRegularReason(St.st_mode);
+}
+
 std::string SizeLimitText(size_t Bytes)
 {
     if (Bytes >= (1u << 20) && Bytes % (1u << 20) == 0)
@@ -237,7 +246,40 @@ bool ReadWholeFile(const std::string& FileName, std::string& Data)
 
 namespace {
 
-constexpr size_t UniqueFileRandomLength = 8;
+// A unique file's name: Stem, the mark, the random part, the check, Suffix.
+// The check is 36 bits of a hash of Stem, the random part and Suffix: a name
+// made by hand, or a random one, passes it once in about 57 billion tries.
+constexpr std::string_view UniqueFileMark = "~oz";
+constexpr size_t UniqueFileRandomLength = 10;
+constexpr size_t UniqueFileCheckLength = 6;
+constexpr size_t UniqueFileTailLength = UniqueFileMark.size() + UniqueFileRandomLength + UniqueFileCheckLength;
+constexpr char UniqueFileLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t UniqueFileLetterCount = sizeof UniqueFileLetters - 1;
+
+// The check of a name, in letters and digits.
+std::string UniqueFileCheck(std::string_view Stem, std::string_view Random, std::string_view Suffix)
+{
+    uint64_t Hash = 0xcbf29ce484222325ull;   // FNV-1a, over the three parts and their lengths
+    const auto Add = [&Hash](std::string_view Part) {
+        for (const char C : Part) {
+            Hash ^= static_cast<unsigned char>(C);
+            Hash *= 0x100000001b3ull;
+        }
+        Hash ^= Part.size();
+        Hash *= 0x100000001b3ull;
+    };
+    Add("ozezudo temporary file");
+    Add(Stem);
+    Add(Random);
+    Add(Suffix);
+    Hash ^= Hash >> 29;   // the high bits into the low ones the digits take
+    std::string Check;
+    for (size_t i = 0; i < UniqueFileCheckLength; ++i) {
+        Check += UniqueFileLetters[Hash % UniqueFileLetterCount];
+        Hash /= UniqueFileLetterCount;
+    }
+    return Check;
+}
 
 // Stem as CreateUniqueFile uses it: cut (on a character boundary) so the
 // name stays within the folder's limit for one name.
@@ -246,8 +288,8 @@ std::string UniqueFileStem(const std::string& Directory, const std::string& Stem
     long Limit = ::pathconf(Directory.empty() ? "." : Directory.c_str(), _PC_NAME_MAX);
     if (Limit <= 0)
         Limit = 255;
-    const size_t Room = static_cast<size_t>(Limit) > UniqueFileRandomLength + Suffix.size()
-                            ? static_cast<size_t>(Limit) - UniqueFileRandomLength - Suffix.size()
+    const size_t Room = static_cast<size_t>(Limit) > UniqueFileTailLength + Suffix.size()
+                            ? static_cast<size_t>(Limit) - UniqueFileTailLength - Suffix.size()
                             : 0;
     if (Stem.size() <= Room)
         return Stem;
@@ -257,21 +299,53 @@ std::string UniqueFileStem(const std::string& Directory, const std::string& Stem
     return Stem.substr(0, Cut);
 }
 
+// Opens Path for a look, and calls Use with it while it is locked when it is
+// a regular file (not a link) of one link, owned by this user, that nobody
+// holds locked. Locked, no new writer can be handed it (CreateUniqueFile
+// gives up a name it cannot lock or that is gone).
+void WithUnheldFile(const std::string& Path, const std::function<void()>& Use)
+{
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0)
+        return;
+    struct stat St {};
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_nlink == 1 && St.st_uid == ::geteuid() &&
+        ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+        Use();
+    ::close(Fd);
+}
+
+// The names in Folder that NameMatches takes.
+std::vector<std::string> NamesIn(const std::string& Folder,
+                                 const std::function<bool(const std::string&)>& NameMatches)
+{
+    std::vector<std::string> Names;
+    DIR* Dir = ::opendir(Folder.c_str());
+    if (!Dir)
+        return Names;
+    while (const dirent* E = ::readdir(Dir)) {
+        const std::string Name = E->d_name;
+        if (NameMatches(Name))
+            Names.push_back(Name);
+    }
+    ::closedir(Dir);
+    return Names;
+}
+
 }  // namespace
 
 int CreateUniqueFile(const std::string& Directory, const std::string& Stem, const std::string& Suffix,
                      unsigned Mode, std::string& Name)
 {
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const std::string Kept = UniqueFileStem(Directory, Stem, Suffix);
     thread_local std::mt19937_64 Generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> Pick(0, sizeof Letters - 2);
+    std::uniform_int_distribution<size_t> Pick(0, UniqueFileLetterCount - 1);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        std::string Candidate = Directory;
-        Candidate.append(Kept);
+        std::string Random;
         for (size_t i = 0; i < UniqueFileRandomLength; ++i)
-            Candidate += Letters[Pick(Generator)];
-        Candidate += Suffix;
+            Random += UniqueFileLetters[Pick(Generator)];
+        const std::string Candidate =
+            Directory + Kept + std::string(UniqueFileMark) + Random + UniqueFileCheck(Kept, Random, Suffix) + Suffix;
         const int Fd = ::open(Candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (Fd >= 0) {
             // Taken for a leftover between the open and the lock (it is
@@ -281,7 +355,7 @@ int CreateUniqueFile(const std::string& Directory, const std::string& Stem, cons
                 ::close(Fd);
                 continue;
             }
-            Name = std::move(Candidate);
+            Name = Candidate;
             return Fd;
         }
         if (errno != EEXIST)
@@ -291,37 +365,75 @@ int CreateUniqueFile(const std::string& Directory, const std::string& Stem, cons
     return -1;
 }
 
+bool IsUniqueFileName(const std::string& Name, const std::string& Suffix, std::string* StemOut)
+{
+    if (Name.size() < UniqueFileTailLength + Suffix.size() ||
+        Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) != 0)
+        return false;
+    const std::string_view Whole = Name;
+    const size_t TailStart = Name.size() - Suffix.size() - UniqueFileTailLength;
+    const std::string_view Stem = Whole.substr(0, TailStart);
+    const std::string_view Mark = Whole.substr(TailStart, UniqueFileMark.size());
+    const std::string_view Random = Whole.substr(TailStart + UniqueFileMark.size(), UniqueFileRandomLength);
+    const std::string_view Check =
+        Whole.substr(TailStart + UniqueFileMark.size() + UniqueFileRandomLength, UniqueFileCheckLength);
+    const auto Letter = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; };
+    if (Mark != UniqueFileMark || !std::all_of(Random.begin(), Random.end(), Letter) ||
+        Check != UniqueFileCheck(Stem, Random, Suffix))
+        return false;
+    if (StemOut)
+        *StemOut = Stem;
+    return true;
+}
+
+std::vector<std::string> FindUnheldFiles(const std::string& Directory,
+                                         const std::function<bool(const std::string& Name)>& NameMatches)
+{
+    const std::string Folder = IncludeTrailingPathDelimiter(Directory.empty() ? "." : Directory);
+    std::vector<std::string> Found;
+    for (const std::string& Name : NamesIn(Folder, NameMatches)) {
+        const std::string Path = Folder + Name;
+        WithUnheldFile(Path, [&] { Found.push_back(Path); });
+    }
+    return Found;
+}
+
 void RemoveLeftoverFiles(const std::string& Directory, const std::string& Stem, const std::string& Suffix)
 {
-    const std::string Folder = Directory.empty() ? "." : Directory;
-    DIR* Dir = ::opendir(Folder.c_str());
-    if (!Dir)
-        return;
+    const std::string Folder = IncludeTrailingPathDelimiter(Directory.empty() ? "." : Directory);
     const std::string Kept = UniqueFileStem(Folder, Stem, Suffix);
-    std::vector<std::string> Names;
-    while (const dirent* E = ::readdir(Dir)) {
-        const std::string_view Name = E->d_name;
-        if (Name.size() != Kept.size() + UniqueFileRandomLength + Suffix.size() ||
-            Name.substr(0, Kept.size()) != Kept || Name.substr(Name.size() - Suffix.size()) != Suffix)
-            continue;
-        const std::string_view Random = Name.substr(Kept.size(), UniqueFileRandomLength);
-        const auto Letter = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; };
-        if (std::all_of(Random.begin(), Random.end(), Letter))
-            Names.emplace_back(Name);
+    const auto Ours = [&](const std::string& Name) {
+        return Name.size() == Kept.size() + UniqueFileTailLength + Suffix.size() && Name.rfind(Kept, 0) == 0 &&
+               IsUniqueFileName(Name, Suffix);
+    };
+    for (const std::string& Name : NamesIn(Folder, Ours)) {
+        const std::string Path = Folder + Name;
+        WithUnheldFile(Path, [&] { ::unlink(Path.c_str()); });
     }
-    ::closedir(Dir);
-    for (const std::string& Name : Names) {
-        const std::string Path = IncludeTrailingPathDelimiter(Folder) + Name;
-        const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (Fd < 0)
-            continue;
-        struct stat St {};
-        // Unlocked, no writer has it open; removed while locked, no new
-        // writer can be handed it (CreateUniqueFile looks after the lock).
-        if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_nlink > 0 && ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(Path.c_str());
-        ::close(Fd);
+}
+
+bool RenameFileNoReplace(const std::string& OldName, const std::string& NewName, std::string& Error)
+{
+    int Err = 0;
+    if (::renameat2(AT_FDCWD, OldName.c_str(), AT_FDCWD, NewName.c_str(), RENAME_NOREPLACE) != 0) {
+        Err = errno;
+        // A file system that cannot rename so: a new link, then the old
+        // one goes (a link is never made over an existing name).
+        if (Err == EINVAL || Err == ENOSYS) {
+            Err = ::link(OldName.c_str(), NewName.c_str()) == 0 ? 0 : errno;
+            if (Err == 0 && ::unlink(OldName.c_str()) != 0) {
+                Err = errno;
+                ::unlink(NewName.c_str());
+            }
+        }
     }
+    if (Err != 0) {
+        Error = "Cannot rename \"" + OldName + "\" to \"" + NewName + "\": " +
+                (Err == EEXIST ? std::string("a file of that name exists") : std::strerror(Err));
+        return false;
+    }
+    Error.clear();
+    return true;
 }
 
 namespace {

@@ -71,7 +71,9 @@ bool TRpDBText::UseRightToLeftAlignment() const
     if (!Field)
         return true;
     const TFieldType Type = Field->DataType();
-    return Type == ftUnknown || Type == ftString || Type == ftBoolean || (Type > ftDateTime && Type != ftAutoInc);
+    // Numbers and dates keep their side: the integers after ftDateTime too.
+    return Type == ftUnknown || Type == ftString || Type == ftBoolean ||
+           (Type > ftDateTime && Type != ftAutoInc && Type != ftLargeint);
 }
 
 TField* TRpDBText::CurrentField() const

@@ -75,10 +75,10 @@ enum class TRecordCloseResult {
 };
 
 // The file a recording is written into: a new file beside the target named
-// after it with a random part and ".part" ("run.zrp.Xq3f9TbA.part"; never
-// an older file or link of that name), renamed onto FileName when it is
-// closed complete, so a file of that name stays whole until the new one is.
-// A killed program leaves every record it wrote in the ".part" file.
+// after it with a random part and ".part" ("run.zrp.~ozXq3f9TbA2kRw7cZp.part",
+// never an older file or link of that name), renamed onto FileName when it
+// is closed complete, so a file of that name stays whole until the new one
+// is. A killed program leaves every record it wrote in the ".part" file.
 //
 // A write that fails (a full disk) marks the file failed: it is cut back to
 // its last whole record, and every later write is refused.
@@ -99,6 +99,9 @@ public:
     // exists, else stays as ".part". A second call does nothing and returns
     // the first answer.
     TRecordCloseResult Close();
+    // Closes the file and removes it, replacing nothing: for a recording
+    // that never started. Nothing after Close.
+    void Discard();
 
     bool Failed() const { return FFailed; }
     const std::string& ErrorText() const { return FErrorText; }
@@ -128,6 +131,23 @@ private:
     std::string FErrorText;
     std::string FCutErrorText;
 };
+
+// ------------------------------------------------- interrupted recordings
+// A program killed while recording leaves its ".part" file: the records it
+// wrote, whole, under "<name>.zrp.<random part>.part". Found again, it is
+// offered to the user, who may keep it as a data file; it is never removed.
+
+// The interrupted recordings in Folder (full names): ".part" files named so,
+// that nobody holds (a recording at work holds its file), that begin with a
+// whole marker record as every recording does.
+std::vector<std::string> FindInterruptedRecordings(const std::string& Folder);
+// Gives the interrupted recording PartName a data file's name of its own:
+// the recording's name ("run.zrp") when no file has it, else the first of
+// "run (2).zrp", "run (3).zrp" ... that none has, and never Reserved (a
+// name about to be recorded); nothing is replaced. False, with the reason
+// naming the files in Error, when it stays as it is.
+bool KeepInterruptedRecording(const std::string& PartName, const std::string& Reserved, std::string& KeptName,
+                              std::string& Error);
 
 // The writers: each appends exactly one record with one write and does
 // nothing at all when File is null. A failed write shows in File->Failed().

@@ -224,6 +224,7 @@ void TMainForm::FormShow(TObject* Sender)
     if (!FShown) {
         FShown = true;
         tmrStartHandshake->SetEnabled(true);
+        tmrOfferRecordings->SetEnabled(true);   // what a killed recording left
     }
 }
 

@@ -58,6 +58,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,8 +328,16 @@ private:
     void RecordFailed(TRecordCloseResult Result);
     void CloseRecordFile();
     void tmrRecordReportTimer(TObject* Sender);
+    // Tells of the recordings a killed program left in Folder and offers to
+    // keep them as data files, none under the name Recording (the one about
+    // to be recorded); each is asked about once in a session.
+    void OfferInterruptedRecordings(const std::string& Folder, const std::string& Recording);
 
     std::unique_ptr<TRecordFile> FRecordFile;
+    // The interrupted recordings asked about already (full names).
+    std::set<std::string> FOfferedRecordings;
+    // Offers those of the "Signals" folder once the window has painted.
+    TTimer* tmrOfferRecordings = nullptr;
     // What the user must be told about a recording that stopped.
     std::string FRecordReport;
     // Depth of CommPortTriggerAvail: no message box opens inside it.

@@ -26,7 +26,7 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
     TZRMobSavedRecord Record;
     const TZrmReadResult Result = Record.LoadFromFile(FileName);
     if (Result != zrRead) {
-        MessageDlg("The handheld file '" + FileName + "' could not be imported. " + ZrmReadResultText(Result),
+        MessageDlg("The handheld file '" + FileName + "' could not be imported. " + ZrmReadResultText(Result, Record.ReadReason()),
                    mtError, TMsgDlgButtons{mbOK});
         return false;
     }

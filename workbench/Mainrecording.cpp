@@ -79,6 +79,17 @@ void TMainForm::CreateRecordingComponents()
     tmrRecordReport->SetEnabled(false);
     tmrRecordReport->SetInterval(20);
     tmrRecordReport->OnTimer = [this](TObject* Sender) { tmrRecordReportTimer(Sender); };
+
+    tmrOfferRecordings = new TTimer(this);
+    tmrOfferRecordings->SetName("tmrOfferRecordings");
+    tmrOfferRecordings->SetEnabled(false);
+    tmrOfferRecordings->SetInterval(20);
+    tmrOfferRecordings->OnTimer = [this](TObject*) {
+        if (FReceiveDepth > 0)
+            return;   // next tick
+        tmrOfferRecordings->SetEnabled(false);
+        OfferInterruptedRecordings(FSignalsDir, "");
+    };
 }
 
 // ------------------------------------------------------------ the stream
@@ -174,6 +185,52 @@ void TMainForm::CloseRecordFile()
     FRecordSuspended = true;
 }
 
+// ------------------------------------------------ interrupted recordings
+
+void TMainForm::OfferInterruptedRecordings(const std::string& Folder, const std::string& Recording)
+{
+    std::vector<std::string> Found;
+    for (std::string& Name : FindInterruptedRecordings(Folder))
+        if (FOfferedRecordings.insert(Name).second)
+            Found.push_back(std::move(Name));
+    if (Found.empty())
+        return;
+    constexpr size_t Listed = 10;
+    std::string Names;
+    for (size_t i = 0; i < Found.size() && i < Listed; ++i)
+        Names += "\n" + ExtractFileName(Found[i]);
+    if (Found.size() > Listed)
+        Names += "\n... and " + std::to_string(Found.size() - Listed) + " more";
+    const bool One = Found.size() == 1;
+    const std::string Question =
+        (One ? std::string("An interrupted recording was found") : std::to_string(Found.size()) +
+                                                                      " interrupted recordings were found") +
+        " in \"" + Folder + "\":" + Names + "\n" + (One ? "It holds" : "Each holds") +
+        " what was recorded until the program ended without closing it.\n\n" +
+        (One ? "Keep it as a data file" : "Keep them as data files") +
+        " (named after the recording, with a number added where that name is taken, so that no file is "
+        "replaced)?\nNo leaves " + (One ? "it" : "them") + " as " + (One ? "it is" : "they are") +
+        ", to be offered again at the next start.";
+    if (MessageDlg(Question, mtConfirmation, mbYesNo) != mrYes)
+        return;
+    std::string Kept, Failed;
+    for (const std::string& Part : Found) {
+        std::string Name, Error;
+        if (KeepInterruptedRecording(Part, Recording, Name, Error))
+            Kept += "\n\"" + ExtractFileName(Part) + "\" as \"" + ExtractFileName(Name) + "\"";
+        else
+            Failed += "\n" + Error;
+    }
+    if (Failed.empty())
+        MessageDlg(std::string(One ? "The interrupted recording was kept" : "The interrupted recordings were kept") +
+                       " in \"" + Folder + "\":" + Kept,
+                   mtInformation, TMsgDlgButtons{mbOK});
+    else
+        MessageDlg((Kept.empty() ? std::string() : "Kept in \"" + Folder + "\":" + Kept + "\n\n") +
+                       "Not kept (the files stay as they are):" + Failed,
+                   mtError, TMsgDlgButtons{mbOK});
+}
+
 // ------------------------------------------------------------ actions
 
 void TMainForm::actnSaveFileExecute(TObject* Sender)
@@ -201,6 +258,12 @@ void TMainForm::actnSaveFileExecute(TObject* Sender)
                    mbYesNo) != mrYes)
         return;
 
+    // The folder is used for recording: what a killed recording left there
+    // is offered back first (under a name other than this one).
+    OfferInterruptedRecordings(ExtractFilePath(FileName), FileName);
+    if (Application->Terminated())
+        return;
+
     std::string Error;
     std::unique_ptr<TRecordFile> File = TRecordFile::Create(FileName, Error);
     if (!File) {
@@ -211,9 +274,9 @@ void TMainForm::actnSaveFileExecute(TObject* Sender)
 
     dlgRecord->Execute();   // the recording goes on however it was closed
     if (Application->Terminated()) {
-        // The program is ending: nothing was recorded yet.
-        File->Close();
-        DeleteFile(FileName);
+        // The program is ending before anything was recorded: a recording
+        // that never started replaces nothing.
+        File->Discard();
         return;
     }
 

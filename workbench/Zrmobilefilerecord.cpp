@@ -163,7 +163,7 @@ bool IsHandheldFileName(const std::string& FileName)
     return UpperCase(ExtractFileExt(FileName)) == ".ZRM";
 }
 
-std::string ZrmReadResultText(TZrmReadResult Result)
+std::string ZrmReadResultText(TZrmReadResult Result, const std::string& Reason)
 {
     switch (Result) {
     case zrRead:
@@ -171,12 +171,14 @@ std::string ZrmReadResultText(TZrmReadResult Result)
     case zrMissing:
         return "The file does not exist.";
     case zrUnreadable:
-        return "The file cannot be read.";
+        return Reason.empty() ? "The file cannot be read." : "The file cannot be read: " + Reason + ".";
     case zrBadNumber:
         return "The file holds something that is not a byte value.";
     case zrTooFewNumbers:
         return "The file is too short for a handheld record.";
     case zrNotAFile:
+        if (!Reason.empty())
+            return static_cast<char>(std::toupper(static_cast<unsigned char>(Reason[0]))) + Reason.substr(1) + ".";
         return "It is a FIFO, a device or a socket, not a regular file.";
     case zrTooLarge:
         return "The file is too large for a handheld record.";
@@ -255,17 +257,31 @@ void TZRMobSavedRecord::Clear()
 
 TZrmReadResult TZRMobSavedRecord::LoadFromFile(const std::string& FileName)
 {
-    if (!FileExists(FileName))
-        return zrMissing;
+    FReadReason.clear();
     std::error_code Ec;
     const auto Status = std::filesystem::status(FileName, Ec);
-    if (!Ec && !std::filesystem::is_regular_file(Status))
+    if (Ec == std::errc::no_such_file_or_directory)
+        return zrMissing;
+    if (Ec) {   // a folder on the way that may not be looked into, a link loop ...
+        FReadReason = Ec.message();
+        return zrUnreadable;
+    }
+    if (!std::filesystem::is_regular_file(Status)) {
+        FReadReason = NotRegularFileReason(FileName);
         return zrNotAFile;
+    }
     if (const auto Size = std::filesystem::file_size(FileName, Ec); !Ec && Size > ZrmMaxFileSize)
         return zrTooLarge;
     std::string Text, Error;
-    if (!ReadWholeFile(FileName, Text, Error, ZrmMaxFileSize))
+    if (!ReadWholeFile(FileName, Text, Error, ZrmMaxFileSize)) {
+        // The system's words, after the name the message gives already.
+        for (const char* Verb : {"Cannot open file \"", "Cannot read file \""}) {
+            const std::string Prefix = Verb + FileName + "\": ";
+            if (Error.rfind(Prefix, 0) == 0)
+                FReadReason = Error.substr(Prefix.size());
+        }
         return zrUnreadable;
+    }
     std::vector<uint8_t> Image;
     const TZrmReadResult Result = ParseZrmText(Text, Image);
     if (Result != zrRead)

@@ -57,8 +57,10 @@ enum TZrmReadResult : int {
     zrTooLarge,      // more than ZrmMaxFileSize bytes: refused unread
 };
 
-// Why a handheld file was refused, for the user.
-std::string ZrmReadResultText(TZrmReadResult Result);
+// Why a handheld file was refused, for the user; Reason is the record's
+// ReadReason() (the system's words for a file that cannot be read, what
+// the name is when it is no file).
+std::string ZrmReadResultText(TZrmReadResult Result, const std::string& Reason = "");
 
 // A name ending in ".zrm" (any case): a handheld file, read as one.
 bool IsHandheldFileName(const std::string& FileName);
@@ -90,8 +92,11 @@ public:
     // with its names and units and reset, no samples.
     void Clear();
     // Reads a handheld file. Anything but zrRead leaves the record as it
-    // was.
+    // was (ReadReason aside).
     TZrmReadResult LoadFromFile(const std::string& FileName);
+    // After zrUnreadable the system's reason ("Permission denied"), after
+    // zrNotAFile what the name is ("it is a folder"); "" otherwise.
+    const std::string& ReadReason() const { return FReadReason; }
     // Fills every field from an image of at least ZrmImageSize bytes; false
     // (the record unchanged) for a shorter one.
     bool LoadFromImage(const uint8_t* Image, size_t Length);
@@ -118,6 +123,7 @@ public:
     const TSample& Sample(int K) const { return FSamples[static_cast<size_t>(K)]; }
 
 private:
+    std::string FReadReason;
     uint8_t FHeaderFlags[5] = {};
     int FPressureMode = -1;
     std::string FName;

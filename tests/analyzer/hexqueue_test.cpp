@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -209,13 +210,16 @@ TEST(FlashFileQueue, AFileWrittenByObjcopyLoadsWhole)
     EXPECT_EQ(Types[1], 1);   // end of file
 }
 
-// A firmware file chosen that is none (a FIFO nobody writes, a device) is
-// refused at once by what it is, and so is one larger than any firmware.
+// A firmware file chosen that is none (a FIFO nobody writes, a device, a
+// folder, a link that loops) is refused at once by what it is, and so is
+// one larger than any firmware.
 TEST(FlashFileQueue, WhatIsNoRegularFileIsRefusedUnread)
 {
     TempDir Dir;
     TestFifo Fifo(Dir.Path("fifo.hex"));
     ::symlink("/dev/zero", Dir.Path("zero.hex").c_str());
+    std::filesystem::create_directory(Dir.Path("folder.hex"));
+    ::symlink(Dir.Path("loop.hex").c_str(), Dir.Path("loop.hex").c_str());
     const std::string Big = Dir.Write("big.hex", std::string(TFlashFileQueue::MaxFileSize + 1, '\n'));
     const struct {
         std::string Name;
@@ -225,6 +229,9 @@ TEST(FlashFileQueue, WhatIsNoRegularFileIsRefusedUnread)
          "Cannot open file \"" + Dir.Path("fifo.hex") + "\": it is a FIFO (named pipe), not a regular file."},
         {Dir.Path("zero.hex"),
          "Cannot open file \"" + Dir.Path("zero.hex") + "\": it is a device, not a regular file."},
+        {Dir.Path("folder.hex"), "Cannot open file \"" + Dir.Path("folder.hex") + "\": it is a folder."},
+        {Dir.Path("loop.hex"),
+         "Cannot open file \"" + Dir.Path("loop.hex") + "\": Too many levels of symbolic links."},
         {Big, "Cannot read file \"" + Big + "\": it is larger than 16 MB."},
     };
     auto Q = std::make_unique<TFlashFileQueue>();

@@ -22,12 +22,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
@@ -709,20 +715,72 @@ TEST(Memo, LinesBehaveAsAStringList)
     EXPECT_THROW(memo.Lines()->Delete(3), EStringListError);
 }
 
+// A log that keeps its last thousand lines, as the protocol log does under
+// a line's faults: its memory is about what the lines say, and stays flat
+// once it is full. A line is not laid out unless it is shown: the view
+// shows the newest line, at once when the memo is shown, else when it is.
 TEST(Memo, ALogOfAThousandLinesStaysCheap)
 {
-    TMemo memo(nullptr);
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 300, 200);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(0, 0, 280, 150);
+    memo->SetScrollBars(ssVertical);
     int changes = 0;
-    memo.OnChange = [&](TObject*) { ++changes; };
-    for (int i = 0; i < 3000; ++i) {
-        memo.Lines()->Add("line " + std::to_string(i));
-        if (memo.Lines()->Count() > 1000)
-            memo.Lines()->Delete(0);
-    }
-    EXPECT_EQ(memo.Lines()->Count(), 1000);
-    EXPECT_EQ(memo.Lines()->Strings(0), "line 2000");
-    EXPECT_EQ(memo.Lines()->Strings(999), "line 2999");
-    EXPECT_GE(changes, 3000);
+    memo->OnChange = [&](TObject*) { ++changes; };
+    const auto Log = [&](int From, int To) {
+        for (int i = From; i < To; ++i) {
+            memo->Lines()->Add("Checksum Rejected:  63  Calc 112 != Actual 17, line " + std::to_string(i));
+            if (memo->Lines()->Count() > 1000)
+                memo->Lines()->Delete(0);
+            Application->ProcessMessages();   // as the program's event loop runs between lines
+        }
+    };
+    const size_t Empty = mallinfo2().uordblks;
+    Log(0, 1000);
+    const size_t Full = mallinfo2().uordblks;
+    Log(1000, 4000);
+    const size_t Settled = mallinfo2().uordblks;
+    Log(4000, 8000);
+    const size_t Later = mallinfo2().uordblks;
+    EXPECT_EQ(memo->Lines()->Count(), 1000);
+    const auto LineNumber = [&](int Index) {
+        const std::string Line = memo->Lines()->Strings(Index);
+        return Line.substr(Line.rfind("line "));
+    };
+    EXPECT_EQ(LineNumber(0), "line 7000");
+    EXPECT_EQ(LineNumber(999), "line 7999");
+    EXPECT_GE(changes, 8000);
+#if !defined(__SANITIZE_ADDRESS__)   // the sanitizer's heap is not the one measured
+    // Laid out, a line took about 800 bytes, and a full log about 1,500.
+    // The text of deleted lines waits in the document until there is enough
+    // of it to be worth compacting: once full, about 450 bytes a line.
+    EXPECT_LT((Full - Empty) / 1000, 400u) << "bytes a line";
+    EXPECT_LT((Later - Empty) / 1000, 600u) << "bytes a line, lines added and deleted";
+    EXPECT_LT(static_cast<long>(Later) - static_cast<long>(Settled), 32 * 1024) << "bytes once full";
+#endif
+
+    // Shown, the view follows the newest line; hidden, it catches up when
+    // shown.
+    auto* Edit = static_cast<QPlainTextEdit*>(memo->Handle());
+    const auto NewestInView = [&] {
+        QTextCursor Newest(Edit->document()->findBlockByNumber(memo->Lines()->Count() - 1));
+        return Edit->viewport()->rect().contains(Edit->cursorRect(Newest).center());
+    };
+    form.Show();
+    ProcessEvents();
+    EXPECT_TRUE(NewestInView());
+    Edit->verticalScrollBar()->setValue(0);
+    Log(8000, 8010);
+    ProcessEvents();
+    EXPECT_TRUE(NewestInView());
+    form.Hide();
+    Edit->verticalScrollBar()->setValue(0);
+    Log(8010, 8020);
+    form.Show();
+    ProcessEvents();
+    EXPECT_TRUE(NewestInView());
 }
 
 // What the program writes into the lines is no step the user can undo (nor

@@ -3,6 +3,9 @@
 // editing through the row id, events and links, lifetimes.
 #include "platform/DBTables.h"
 #include "platform/Streams.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/PdfTools.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <typeinfo>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,20 +99,20 @@ TEST(DbConnection, FileDatabaseIsSharedBetweenConnectionsAndEngineErrorsCarryIts
     EXPECT_EQ(B.ExecSQL("INSERT INTO T SELECT X + 10 FROM T"), 2);
     EXPECT_EQ(Scalar(A, "SELECT SUM(X) FROM T"), "26");
 
-    EXPECT_EQ(ErrorOf([&] { A.ExecSQL("SELECT * FROM NOPE"); }), "no such table: NOPE");
+    // An engine error names the database file.
+    EXPECT_EQ(ErrorOf([&] { A.ExecSQL("SELECT * FROM NOPE"); }),
+              "Database \"" + (Dir / "sales.db") + "\": no such table: NOPE");
     EXPECT_EQ(ErrorOf([&] { A.SetDatabaseName(":memory:"); }), "Cannot perform this operation on an open database");
     try {
         A.ExecSQL("INSERT INTO T VALUES (1, 2)");
         ADD_FAILURE();
     } catch (const EDatabaseError& E) {
-        EXPECT_STREQ(E.what(), "table T has 1 columns but 2 values were supplied");
+        EXPECT_EQ(std::string(E.what()),
+                  "Database \"" + (Dir / "sales.db") + "\": table T has 1 columns but 2 values were supplied");
         EXPECT_NE(E.ErrorCode(), 0);
     }
     TDatabase None(nullptr);
     EXPECT_EQ(ErrorOf([&] { None.Open(); }), "No database name");
-    TDatabase Bad(nullptr);
-    Bad.SetDatabaseName(Dir / "no/such/folder/x.db");
-    EXPECT_EQ(ErrorOf([&] { Bad.Open(); }), "unable to open database file");
 
     MemoryDb M;
     for (const char* Sql : {"SELECT * FROM NOPE", "SELECT 1; SELECT 2", "CREATE TABLE U (A INT)", ""}) {
@@ -119,6 +125,48 @@ TEST(DbConnection, FileDatabaseIsSharedBetweenConnectionsAndEngineErrorsCarryIts
     M.Q.SQL()->SetText("SELECT 1 AS A; -- done");
     M.Q.Open();   // a trailing ';' and comment are fine
     EXPECT_EQ(M.Q.RecordCount(), 1);
+}
+
+// The database named in a child, with the error its first statement must
+// give: a FIFO must not keep the child waiting.
+TEST(DbChild, RefusesTheDatabaseNamed)
+{
+    const std::string Name = ChildVar("OZ_DB_CHILD_NAME");
+    if (Name.empty())
+        GTEST_SKIP() << "started by DbConnection.WhatIsNoDatabaseIsRefusedNamingTheFile";
+    TDatabase Db(nullptr);
+    Db.SetDatabaseName(Name);
+    EXPECT_EQ(ErrorOf([&] { Db.ExecSQL("SELECT COUNT(*) FROM sqlite_master"); }), ChildVar("OZ_DB_CHILD_ERROR"));
+}
+
+// A name that is no database is refused with the file's name and what is
+// wrong with it: what is not a regular file before the engine opens it (a
+// FIFO the user may only read would be waited on for ever), and what the
+// engine cannot use at once.
+TEST(DbConnection, WhatIsNoDatabaseIsRefusedNamingTheFile)
+{
+    TempFolder Dir;
+    TestFifo Fifo(Dir / "fifo.db");
+    ::chmod((Dir / "fifo.db").c_str(), 0444);
+    std::filesystem::create_directory(Dir / "folder.db");
+    std::ofstream(Dir / "notes.db") << "these are notes, not a database\n";
+    const std::pair<std::string, std::string> Cases[] = {
+        {"fifo.db", "it is a FIFO (named pipe), not a regular file"},
+        {"folder.db", "it is a folder"},
+        {"notes.db", "file is not a database"},
+        {"no/such/folder/x.db", "unable to open database file"},
+    };
+    for (const auto& [Name, Why] : Cases) {
+        SCOPED_TRACE(Name);
+        EXPECT_TRUE(RunChildTest("DbChild.RefusesTheDatabaseNamed",
+                                 {"OZ_DB_CHILD_NAME=" + (Dir / Name),
+                                  "OZ_DB_CHILD_ERROR=Database \"" + (Dir / Name) + "\": " + Why},
+                                 15000));
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
+    std::string Notes;
+    ReadWholeFile(Dir / "notes.db", Notes);
+    EXPECT_EQ(Notes, "these are notes, not a database\n");
 }
 
 // ---------------------------------------------------------------- fields
@@ -136,8 +184,10 @@ TEST(DbFields, ClassAndTypeFollowTheDeclaredColumnType)
         TAlignment Alignment;
     };
     const Case Cases[] = {
-        {"INTEGER", "42", ftInteger, typeid(TIntegerField), "42", "42", 0, taRightJustify},
-        {"INT", "-7", ftInteger, typeid(TIntegerField), "-7", "-7", 0, taRightJustify},
+        // the engine's integers are 64 bits: other tools write such values
+        {"INTEGER", "42", ftLargeint, typeid(TLargeintField), "42", "42", 0, taRightJustify},
+        {"INT", "-7", ftLargeint, typeid(TLargeintField), "-7", "-7", 0, taRightJustify},
+        {"MEDIUMINT", "-7", ftInteger, typeid(TIntegerField), "-7", "-7", 0, taRightJustify},
         {"SMALLINT", "-5", ftSmallint, typeid(TSmallintField), "-5", "-5", 0, taRightJustify},
         {"WORD", "65535", ftWord, typeid(TWordField), "65535", "65535", 0, taRightJustify},
         {"BIGINT", "9007199254740993", ftLargeint, typeid(TLargeintField), "9007199254740993", "9007199254740993", 0, taRightJustify},
@@ -156,7 +206,7 @@ TEST(DbFields, ClassAndTypeFollowTheDeclaredColumnType)
         {"BLOB", "x'0001FF'", ftBlob, typeid(TBlobField), nullptr, "(BLOB)", 0, taLeftJustify},
         {"MEMO", "'line 1\nline 2'", ftMemo, typeid(TMemoField), "line 1\nline 2", "(MEMO)", 0, taLeftJustify},
         // other declarations follow the engine's affinity rules
-        {"UNSIGNED BIG INT", "8", ftInteger, typeid(TIntegerField), "8", "8", 0, taRightJustify},
+        {"UNSIGNED BIG INT", "8", ftLargeint, typeid(TLargeintField), "8", "8", 0, taRightJustify},
         {"NATIVE CHARACTER(70)", "'x'", ftString, typeid(TStringField), "x", "x", 70, taLeftJustify},
     };
     for (const Case& C : Cases) {
@@ -200,7 +250,7 @@ TEST(DbFields, ExpressionColumnsTakeTheTypeOfTheirFirstValue)
     MemoryDb M;
     M.Db.ExecSQL("CREATE TABLE T (K INTEGER, X REAL); INSERT INTO T VALUES (1, NULL); INSERT INTO T VALUES (2, 1.5)");
     M.Open("SELECT K * 2 AS I, X * 2 AS F, 'n' || K AS S, x'00' AS B, NULL AS N, SUM(K) OVER () AS W FROM T");
-    const TFieldType Expected[] = {ftInteger, ftFloat, ftString, ftBlob, ftString, ftInteger};
+    const TFieldType Expected[] = {ftLargeint, ftFloat, ftString, ftBlob, ftString, ftLargeint};
     ASSERT_EQ(M.Q.FieldCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(M.Q.Fields()[i]->DataType(), Expected[i]) << M.Q.Fields()[i]->FieldName();
@@ -217,7 +267,7 @@ TEST(DbFields, ExpressionColumnsTakeTheTypeOfTheirFirstValue)
     EXPECT_FALSE(M.Q.Active());
     ASSERT_EQ(M.Q.FieldDefs().Count(), 6);
     EXPECT_EQ(M.Q.FieldDefs()[0].Name(), "I");
-    EXPECT_EQ(M.Q.FieldDefs()[0].DataType(), ftInteger);
+    EXPECT_EQ(M.Q.FieldDefs()[0].DataType(), ftLargeint);
     EXPECT_EQ(M.Q.FieldDefs()[1].DataType(), ftFloat);   // from the second record
     EXPECT_EQ(M.Q.FieldDefs().IndexOf("s"), 2);
     EXPECT_EQ(M.Q.FieldCount(), 0);
@@ -343,26 +393,35 @@ TEST(DbFields, DatesAreISOTextInTheDatabase)
 }
 
 // What SQLite itself and other tools store in a date-time column: zoned ISO
-// text reads as the database's own datetime() reads it; a day number past
-// the four-digit years is refused with the range, never shown as a broken
-// date.
-TEST(DbFields, ZonedTextAndDayNumbersOutOfRange)
+// text and numbers (Julian days) read as the database's own datetime()
+// reads them; a day number past the four-digit years is refused with the
+// range, never shown as a broken date.
+TEST(DbFields, ZonedTextJulianDaysAndDayNumbersOutOfRange)
 {
     MemoryDb M;
     M.Db.ExecSQL("CREATE TABLE T (N INTEGER PRIMARY KEY, DT DATETIME);"
                  "INSERT INTO T (DT) VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', '2026-12-12 07:05:09'));"
                  "INSERT INTO T (DT) VALUES ('2026-12-12T07:05:09Z');"
                  "INSERT INTO T (DT) VALUES ('2026-12-12 07:05:09+02:00');"
-                 "INSERT INTO T (DT) VALUES (3000000);"
-                 "INSERT INTO T (DT) VALUES (-693594.5);"
-                 "INSERT INTO T (DT) VALUES (2958465.75)");
+                 "INSERT INTO T (DT) VALUES (julianday('2026-12-12 07:05:09'));"
+                 "INSERT INTO T (DT) VALUES (2460379);"
+                 "INSERT INTO T (DT) VALUES (julianday('1899-12-29 06:00:00'));"
+                 "INSERT INTO T (DT) VALUES (julianday('0001-01-01 00:00:00'));"
+                 "INSERT INTO T (DT) VALUES (6000000);"
+                 "INSERT INTO T (DT) VALUES (1721425.25);"
+                 "INSERT INTO T (DT) VALUES (5373484.25)");
     M.Open("SELECT N, DT, datetime(DT) AS UTC FROM T ORDER BY N");
-    for (int Row = 0; Row < 3; ++Row, M.Q.Next()) {
+    for (int Row = 0; Row < 7; ++Row, M.Q.Next()) {
         SCOPED_TRACE(M.Q.FieldByName("DT")->AsString());
         const TDateTime V = M.Q.FieldByName("DT")->AsDateTime();
-        EXPECT_EQ(DateTimeToISOText(V, ftDateTime), M.Q.FieldByName("UTC")->AsString());
+        TDateTime Engine = 0;
+        ASSERT_TRUE(TryISOTextToDateTime(M.Q.FieldByName("UTC")->AsString(), Engine));
+        EXPECT_NEAR(V, Engine, 1.0 / SecsPerDay);
+        if (Row == 5) {
+            EXPECT_NEAR(V, -1.25, 1e-9);   // a day before day 0, its time counted forward
+        }
     }
-    for (const char* Day : {"3000000", "-693594.5"}) {
+    for (const char* Day : {"6000000", "1721425.25"}) {
         SCOPED_TRACE(Day);
         TField* F = M.Q.FieldByName("DT");
         EXPECT_THROW(F->AsDateTime(), EConvertError);
@@ -379,6 +438,79 @@ TEST(DbFields, ZonedTextAndDayNumbersOutOfRange)
     EXPECT_THROW(M.Q.FieldByName("DT")->SetAsDateTime(2958466), EConvertError);
     EXPECT_THROW(M.Q.FieldByName("DT")->SetAsDateTime(std::nan("")), EConvertError);
     M.Q.Cancel();
+}
+
+// A table the sqlite3 shell made, as other tools fill it: 64-bit integers,
+// date-times as Julian days, as the engine's date functions write them and
+// as '' for none. Each reads as the engine's own functions read it, and
+// what the program writes back the shell reads as meant.
+TEST(DbOtherTools, WhatTheSqliteShellWritesReadsAndWritesBack)
+{
+    if (RunTool("sqlite3 -version").empty())
+        GTEST_SKIP() << "the sqlite3 shell is not installed (scripts/setup installs it)";
+    TempFolder Dir;
+    const std::string File = Dir / "bench.db";
+    const auto Shell = [&](const std::string& Sql) {
+        std::ofstream(Dir / "script.sql") << Sql << "\n";
+        return RunTool("sqlite3 '" + File + "' < '" + (Dir / "script.sql") + "'");
+    };
+    Shell("CREATE TABLE Runs (Id INTEGER PRIMARY KEY, Volume INTEGER, Taken DATETIME, Checked DATETIME);"
+          "INSERT INTO Runs VALUES (1, 5000000000, julianday('2024-03-09 08:05:00'), '');"
+          "INSERT INTO Runs VALUES (2, -3000000000, datetime('2024-03-09 08:05:00'),"
+          "                         strftime('%Y-%m-%d %H:%M:%f', '2024-03-09 08:05:00.250'));"
+          "INSERT INTO Runs VALUES (3, 7, 2460379, date('2024-03-10'));");
+    ASSERT_EQ(Shell("SELECT COUNT(*) FROM Runs;"), "3\n");
+
+    TDatabase Db(nullptr);
+    Db.SetDatabaseName(File);
+    TQuery Q(nullptr);
+    Q.SetDatabase(&Db);
+    Q.SQL()->SetText("SELECT * FROM Runs ORDER BY Id");
+    Q.Open();
+    TField* Volume = Q.FieldByName("Volume");
+    TField* Taken = Q.FieldByName("Taken");
+    TField* Checked = Q.FieldByName("Checked");
+    EXPECT_EQ(Volume->DataType(), ftLargeint);
+    const TDateTime Mar9 = EncodeDate(2024, 3, 9);
+    struct Row {
+        int64_t Volume;
+        TDateTime Taken;
+        const char* Checked;   // AsString; "" for null
+    };
+    const Row Rows[] = {
+        {5000000000, Mar9 + EncodeTime(8, 5, 0, 0), ""},
+        {-3000000000, Mar9 + EncodeTime(8, 5, 0, 0), "2024-03-09 08:05:00.250"},
+        {7, Mar9 + 0.5, "2024-03-10"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Volume);
+        EXPECT_EQ(Volume->AsLargeInt(), R.Volume);
+        EXPECT_EQ(Volume->AsString(), std::to_string(R.Volume));
+        EXPECT_NEAR(Taken->AsDateTime(), R.Taken, 0.001 / SecsPerDay);
+        TDateTime Expected = 0;
+        if (*R.Checked) {
+            ASSERT_TRUE(TryISOTextToDateTime(R.Checked, Expected));
+        }
+        EXPECT_EQ(Checked->IsNull(), !*R.Checked);
+        EXPECT_EQ(Checked->AsDateTime(), Expected);
+        EXPECT_EQ(Checked->DisplayText(), *R.Checked ? DateTimeToStr(Expected) : "");
+        Q.Next();
+    }
+
+    // Written back: a 64-bit value, a date-time over a Julian day (it stays
+    // one) and over '' (it becomes the engine's text).
+    const TDateTime Mar10 = EncodeDate(2024, 3, 10) + EncodeTime(9, 30, 0, 0);
+    Q.First();
+    Q.Edit();
+    Volume->SetAsLargeInt(-6000000000);
+    Taken->SetAsDateTime(Mar10);
+    Checked->SetAsDateTime(Mar10);
+    Q.Post();
+    Q.Close();
+    EXPECT_EQ(Shell("SELECT Volume, typeof(Taken), datetime(Taken), Checked FROM Runs WHERE Id = 1;"),
+              "-6000000000|real|2024-03-10 09:30:00|2024-03-10 09:30:00\n");
+    EXPECT_EQ(Shell("SELECT Volume, Taken, Checked FROM Runs WHERE Id = 2;"),
+              "-3000000000|2024-03-09 08:05:00|2024-03-09 08:05:00.250\n");
 }
 
 // ------------------------------------------------------------ parameters
@@ -631,7 +763,7 @@ TEST(DbEditing, AppendEditAndDeleteWriteThroughTheRowId)
     // A refused write keeps the edit; Cancel brings the record back.
     T.Append();
     T.FieldByName("QTY")->SetAsInteger(1);
-    EXPECT_EQ(ErrorOf([&] { T.Post(); }), "NOT NULL constraint failed: ORDERS.CITY");
+    EXPECT_EQ(ErrorOf([&] { T.Post(); }), "Database \"" + (Dir / "e.db") + "\": NOT NULL constraint failed: ORDERS.CITY");
     EXPECT_EQ(T.State(), dsInsert);
     T.Cancel();
     EXPECT_EQ(T.State(), dsBrowse);

@@ -2,12 +2,50 @@
 #include "platform/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/Streams.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+// A PNG file of Width x Height pixels of 8-bit RGBA whose pixel data is
+// cut short: a header the image reader takes the size from.
+std::string PngHeaderOnly(uint32_t Width, uint32_t Height)
+{
+    const auto Crc = [](const std::string& Bytes) {
+        uint32_t C = 0xFFFFFFFFu;
+        for (const char Ch : Bytes) {
+            C ^= static_cast<unsigned char>(Ch);
+            for (int k = 0; k < 8; ++k)
+                C = (C >> 1) ^ (0xEDB88320u & (0u - (C & 1u)));
+        }
+        return C ^ 0xFFFFFFFFu;
+    };
+    const auto Be32 = [](uint32_t V) {
+        return std::string{static_cast<char>(V >> 24), static_cast<char>(V >> 16), static_cast<char>(V >> 8),
+                           static_cast<char>(V)};
+    };
+    const auto Chunk = [&](const std::string& Type, const std::string& Data) {
+        return Be32(static_cast<uint32_t>(Data.size())) + Type + Data + Be32(Crc(Type + Data));
+    };
+    const std::string Header = Be32(Width) + Be32(Height) + std::string{8, 6, 0, 0, 0};
+    const std::string Empty{'\x78', '\x9C', '\x03', '\x00', '\x00', '\x00', '\x00', '\x01'};
+    return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", Header) + Chunk("IDAT", Empty) +
+           Chunk("IEND", "");
+}
+
+}  // namespace
 
 TEST(Graphics, ColoursResolveSystemValuesAndPassSpecialOnes)
 {
@@ -177,4 +215,30 @@ TEST(Graphics, CanvasOverAnImageReportsWhatItPainted)
     ASSERT_EQ(Painted.size(), 1u);
     EXPECT_TRUE(Painted[0].contains(QRect(10, 10, 20, 10)));
     EXPECT_TRUE(QRect(0, 0, 50, 40).contains(Painted[0]));
+}
+
+// A picture larger than the image reader takes is refused as that, by its
+// size and the reader's limit, not as bytes without a picture.
+TEST(Graphics, APictureTooLargeForTheImageReaderIsToldAsSuch)
+{
+    const std::string Name =
+        (std::filesystem::temp_directory_path() / ("oz-large-" + std::to_string(::getpid()) + ".png")).string();
+    std::ofstream(Name, std::ios::binary) << PngHeaderOnly(10000, 8000);
+    const std::string Large = "the picture is too large to read: 10000 x 8000 pixels, more than the ";
+    try {
+        TPicture().LoadFromFile(Name);
+        ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphicOperation& E) {
+        const std::string Told = E.what();
+        EXPECT_EQ(Told.rfind("Cannot read the picture \"" + Name + "\": " + Large, 0), 0u) << Told;
+        EXPECT_NE(Told.find(" MB the image reader takes"), std::string::npos) << Told;
+    }
+    TFileStream In(Name, fmOpenRead);
+    try {
+        TBitmap().LoadFromStream(&In);
+        ADD_FAILURE() << "read";
+    } catch (const EInvalidGraphicOperation& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Cannot read the picture: " + Large, 0), 0u) << E.what();
+    }
+    std::filesystem::remove(Name);
 }

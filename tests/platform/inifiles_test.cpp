@@ -270,6 +270,42 @@ TEST_F(IniFileTest, WhatIsNoSettingsFileIsRefusedUnread)
     EXPECT_EQ(st.st_size, static_cast<off_t>(Big.size()));
 }
 
+// What is written can be read back: a write that would take the file past
+// the size a settings file may have is refused, saying so, and the file
+// keeps what it had (readable, so the next start and a smaller write work).
+TEST_F(IniFileTest, AWriteNeverTakesTheFilePastTheSizeItIsReadBackAt)
+{
+    const std::string Start = "[Settings]\nStacked Test=40\n[Notes]\nLong=";
+    const std::string Text = Start + std::string(MaxIniFileSize - Start.size() - 10, 'x') + "\n";
+    Put(Text);
+    TIniFile ini(Name);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 40);
+    ini.WriteInteger("Settings", "Stacked Test", 41);   // the same size: fits
+    for (const bool Held : {false, true}) {
+        SCOPED_TRACE(Held ? "in an update" : "alone");
+        try {
+            if (Held)
+                ini.BeginUpdate();
+            ini.WriteString("Window", "Maximized", "0");
+            ini.WriteString("Window", "Height", "480");
+            if (Held)
+                ini.EndUpdate();
+            ADD_FAILURE() << "written";
+        } catch (const EIniFileException& E) {
+            const std::string Why = E.what();
+            EXPECT_NE(Why.find(Name), std::string::npos) << Why;
+            EXPECT_NE(Why.find("larger than 2 MB"), std::string::npos) << Why;
+        }
+        EXPECT_LE(Content(Name).size(), MaxIniFileSize);
+        EXPECT_EQ(ini.ReadString("Window", "Maximized", "none"), "none");
+        TIniFile Next(Name);
+        EXPECT_EQ(Next.ReadInteger("Settings", "Stacked Test", 5), 41);
+    }
+    ini.DeleteKey("Notes", "Long");
+    ini.WriteString("Window", "Maximized", "0");
+    EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=41\n\n[Notes]\n\n[Window]\nMaximized=0\n");
+}
+
 // Settings in the user's folder start from the file beside the program:
 // it is read until the user's own file exists, never written; the first
 // write makes the user's file and its folders.

@@ -276,34 +276,90 @@ TEST(Streams, WhatIsNoRegularFileIsRefusedUnread)
 }
 
 // What a killed writer left beside a file (its temporary file) goes when
-// the file is next written whole; a temporary file a writer still has open,
-// and what merely looks like one, stay.
-TEST(Streams, LeftoversOfAKilledWriterAreRemovedByTheNextOne)
+// the file is next written whole. Only that goes: a temporary file a writer
+// still has open, and every file of the user's that looks like one, stay.
+TEST(Streams, OnlyTheLeftoversOfAKilledWriterAreRemovedByTheNextOne)
 {
     TempFolder Dir;
     const std::string Target = Dir / "run.sig";
-    for (const char* Name : {"run.sig.Xq3f9TbA.tmp", "run.sig.0000000a.tmp", "run.sig.short.tmp",
-                             "run.sig.Xq3f9TbA.part", "run.par.Xq3f9TbA.tmp", "run.sig.Xq3f-TbA.tmp"})
-        std::ofstream(Dir / Name) << "left";
+    // What a killed writer leaves: a temporary file that nobody holds.
+    const auto Leftover = [&](const std::string& Stem, const std::string& Suffix) {
+        std::string Name;
+        const int Fd = CreateUniqueFile(Dir / "", Stem, Suffix, 0666, Name);
+        EXPECT_GE(Fd, 0);
+        EXPECT_EQ(::write(Fd, "left", 4), 4);
+        ::close(Fd);
+        return ExtractFileName(Name);
+    };
+    const std::string Ours = Leftover("run.sig.", ".tmp");
+    ASSERT_TRUE(IsUniqueFileName(Ours, ".tmp"));
+    // The same name with one letter of its random part changed: its check
+    // no longer holds.
+    std::string Altered = Leftover("run.sig.", ".tmp");
+    const size_t Random = std::strlen("run.sig.~oz");
+    Altered[Random] = Altered[Random] == 'a' ? 'b' : 'a';
+    std::filesystem::rename(Dir / Leftover("run.sig.", ".tmp"), Dir / Altered);
+    EXPECT_FALSE(IsUniqueFileName(Altered, ".tmp"));
+
+    std::vector<std::string> Kept = {
+        "run.sig",
+        "run.sig.Monday01.tmp",   // the user's own files, named as a person would
+        "run.sig.2026dec1.tmp",
+        "run.sig.Xq3f9TbA.tmp",   // named as temporary files were before
+        "run.sig.~ozXq3f9TbA2kRw7cZp.tmp",
+        Altered,
+        Leftover("run.par.", ".tmp"),    // another file's
+        Leftover("run.sig.", ".part"),   // a recording's: offered back, never removed
+    };
+    for (const std::string& Name : {Kept[1], Kept[2], Kept[3], Kept[4]})
+        std::ofstream(Dir / Name) << "the user's";
+    // A link named as a leftover, to a file of the user's; a leftover that
+    // is a second name of a user's file; a folder named as one.
+    const std::string LinkName = Leftover("run.sig.", ".tmp");
+    std::filesystem::rename(Dir / LinkName, Dir / "notes.txt");
+    std::filesystem::create_symlink(Dir / "notes.txt", Dir / LinkName);
+    const std::string HardName = Leftover("run.sig.", ".tmp");
+    std::filesystem::create_hard_link(Dir / HardName, Dir / "diary.txt");
+    const std::string FolderName = Leftover("run.sig.", ".tmp");
+    std::filesystem::remove(Dir / FolderName);
+    std::filesystem::create_directory(Dir / FolderName);
+    for (const std::string& Name : {LinkName, std::string("notes.txt"), HardName, std::string("diary.txt"), FolderName})
+        Kept.push_back(Name);
     {
-        TAtomicFileStream Running(Target);   // another writer, still at work
-        const std::string InUse = ExtractFileName(Running.TempName());
-        {
-            TAtomicFileStream Out(Target);
-            Out.WriteBuffer("new", 3);
-            Out.Commit();
-        }
-        std::vector<std::string> Names = Dir.Entries();
-        std::sort(Names.begin(), Names.end());
-        std::vector<std::string> Expected = {"run.par.Xq3f9TbA.tmp", "run.sig",           "run.sig.Xq3f-TbA.tmp",
-                                             "run.sig.Xq3f9TbA.part", "run.sig.short.tmp", InUse};
-        std::sort(Expected.begin(), Expected.end());
-        EXPECT_EQ(Names, Expected);
+        std::string Error;
+        ASSERT_TRUE(WriteFileAtomic(Target, "older", Error)) << Error;
     }
-    // WriteFileAtomic too.
-    std::ofstream(Dir / "run.sig.AbCdEfGh.tmp") << "left";
-    std::string Error;
-    ASSERT_TRUE(WriteFileAtomic(Target, "whole", Error)) << Error;
-    EXPECT_FALSE(std::filesystem::exists(Dir / "run.sig.AbCdEfGh.tmp"));
-    EXPECT_EQ(Content(Target), "whole");
+    const auto Sorted = [](std::vector<std::string> Names) {
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    };
+    EXPECT_EQ(Sorted(Dir.Entries()), Sorted(Kept));
+
+    // Both writers that put a whole file in place; a writer still at work
+    // keeps its temporary file.
+    const std::pair<const char*, std::function<void()>> Writers[] = {
+        {"TAtomicFileStream",
+         [&] {
+             TAtomicFileStream Out(Target);
+             Out.WriteBuffer("new", 3);
+             Out.Commit();
+         }},
+        {"WriteFileAtomic",
+         [&] {
+             std::string Error;
+             ASSERT_TRUE(WriteFileAtomic(Target, "new", Error)) << Error;
+         }},
+    };
+    for (const auto& [Writer, Write] : Writers) {
+        SCOPED_TRACE(Writer);
+        Leftover("run.sig.", ".tmp");
+        TAtomicFileStream Running(Target);
+        Write();
+        EXPECT_EQ(Content(Target), "new");
+        std::vector<std::string> Expected = Kept;
+        Expected.push_back(ExtractFileName(Running.TempName()));
+        EXPECT_EQ(Sorted(Dir.Entries()), Sorted(Expected));
+    }
+    EXPECT_EQ(Content(Dir / "notes.txt"), "left");
+    EXPECT_EQ(Content(Dir / "diary.txt"), "left");
 }

@@ -4,6 +4,7 @@
 
 #include "platform/SysUtils.h"
 #include "report/RpPageList.h"
+#include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 #include <thread>
 
 using namespace rprig;
@@ -320,7 +323,23 @@ TEST(RpPageList, DamagedFilesAreRefusedAndTheLoadedReportStays)
         EXPECT_FALSE(Shown.Compression());
         EXPECT_EQ(PageBytes(Shown, 1), GoodPage1);
     }
-    EXPECT_THROW(Shown.LoadFromFile(Dir / "missing.rpf"), ERpError);
+    // What is no file is refused by its name and what it is, unread.
+    TestFifo Fifo(Dir / "fifo.rpf");
+    std::filesystem::create_directory(Dir / "folder.rpf");
+    const std::pair<std::string, std::string> NoFiles[] = {
+        {"missing.rpf", "No such file or directory"},
+        {"fifo.rpf", "it is a FIFO (named pipe), not a regular file"},
+        {"folder.rpf", "it is a folder"},
+    };
+    for (const auto& [Name, Why] : NoFiles) {
+        try {
+            Shown.LoadFromFile(Dir / Name);
+            ADD_FAILURE() << Name << " loaded";
+        } catch (const ERpError& E) {
+            EXPECT_EQ(std::string(E.what()), "Cannot open the report file " + (Dir / Name) + ": " + Why);
+        }
+    }
+    EXPECT_FALSE(Fifo.ReaderWaited());
     EXPECT_EQ(PageBytes(Shown, 2), PageBytes(*Good, 2));
 }
 

@@ -4,7 +4,9 @@
 
 #include "workbench/Filefunctions.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,16 @@ inline void WriteRecords(const std::string& Name, const std::vector<TDataFileRec
     }
     const std::string Tail(ExtraBytes, 'W');
     Out.write(Tail.data(), static_cast<std::streamsize>(Tail.size()));
+}
+
+// The names in Folder, sorted.
+inline std::vector<std::string> NamesIn(const std::string& Folder)
+{
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
 }
 
 }  // namespace datafile

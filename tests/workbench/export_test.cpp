@@ -238,20 +238,6 @@ TEST(Export, AFailedWriteIsReportedWithItsReason)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 2);
 }
 
-namespace {
-
-// The names in Dir, sorted.
-std::vector<std::string> NamesIn(const std::string& Dir)
-{
-    std::vector<std::string> Names;
-    for (const auto& E : std::filesystem::directory_iterator(Dir))
-        Names.push_back(E.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
-}  // namespace
-
 // A source that is no data file, however it was chosen: a link to a device
 // that never ends or a FIFO nobody writes is refused at once by its name and
 // what it is, and no table (nor a temporary one) is begun.

@@ -7,6 +7,7 @@
 #include "platform/DialogHook.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
+#include "platform/ScopeGuard.h"
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "tests/support/DialogAnswers.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -708,6 +710,8 @@ TEST(HandheldImport, WhatIsNoHandheldFileIsRefusedUnread)
     ASSERT_TRUE(F.ImportHandheldFile(I.Write(Breathing())));
     TestFifo Fifo(I.R.Dir + "/fifo.zrm");
     ::symlink("/dev/zero", (I.R.Dir + "/zero.zrm").c_str());
+    std::filesystem::create_directory(I.R.Dir + "/folder.zrm");
+    ::symlink((I.R.Dir + "/loop.zrm").c_str(), (I.R.Dir + "/loop.zrm").c_str());
     const std::string Good = TokensOf(sim::HandheldImage(Breathing()));
     WriteFile(I.R.Dir + "/big.zrm", Good + std::string(ZrmMaxFileSize, ' '));
     const struct {
@@ -715,8 +719,10 @@ TEST(HandheldImport, WhatIsNoHandheldFileIsRefusedUnread)
         TZrmReadResult Result;
         const char* Told;
     } Cases[] = {
-        {"fifo.zrm", zrNotAFile, "It is a FIFO, a device or a socket, not a regular file."},
-        {"zero.zrm", zrNotAFile, "It is a FIFO, a device or a socket, not a regular file."},
+        {"fifo.zrm", zrNotAFile, "It is a FIFO (named pipe), not a regular file."},
+        {"zero.zrm", zrNotAFile, "It is a device, not a regular file."},
+        {"folder.zrm", zrNotAFile, "It is a folder."},
+        {"loop.zrm", zrUnreadable, "The file cannot be read: Too many levels of symbolic links."},
         {"big.zrm", zrTooLarge, "The file is too large for a handheld record."},
     };
     for (const auto& C : Cases) {
@@ -733,6 +739,35 @@ TEST(HandheldImport, WhatIsNoHandheldFileIsRefusedUnread)
         EXPECT_EQ(Probe(F).SampleTime(), 1499);
     }
     EXPECT_FALSE(Fifo.ReaderWaited());
+}
+
+// A handheld file the user may not read is refused with the system's
+// reason, and the window keeps what it showed.
+TEST(HandheldImport, AFileThatMayNotBeReadIsRefusedWithTheReason)
+{
+    ImportRig I;
+    TMainForm& F = *I.R.Form;
+    const std::string Path = I.Write(Breathing());
+    ASSERT_TRUE(F.ImportHandheldFile(Path));
+    ::chmod(Path.c_str(), 0200);
+    I.A.Messages.clear();
+    {
+        // Root reads everything: the file is read as another user.
+        const bool Root = ::geteuid() == 0;
+        if (Root) {
+            ASSERT_EQ(::setegid(65534), 0);
+            ASSERT_EQ(::seteuid(65534), 0);
+        }
+        TScopeExit Back([Root] {
+            if (Root && (::seteuid(0) != 0 || ::setegid(0) != 0))
+                std::abort();
+        });
+        EXPECT_FALSE(F.ImportHandheldFile(Path));
+    }
+    EXPECT_EQ(I.A.Messages, std::vector<std::string>{"The handheld file '" + Path +
+                                                     "' could not be imported. The file cannot be read: "
+                                                     "Permission denied."});
+    EXPECT_EQ(Probe(F).SampleTime(), 1499);
 }
 
 // Numbers as "%i" reads them, kept as their low byte.

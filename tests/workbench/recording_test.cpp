@@ -3,7 +3,12 @@
 // must hear about.
 #include "tests/workbench/RecordingRig.h"
 
+#include "tests/workbench/DataFileRig.h"
+
 #include "platform/ComCtrls.h"
+
+#include <fstream>
+#include <memory>
 
 namespace {
 
@@ -62,6 +67,26 @@ struct RecordingRig : MainRig {
     TAction* Action(const char* Name) { return Find<TAction>(Form.get(), Name); }
     std::string StatusText() { return Find<TStatusBar>(Form.get(), "StatusBar")->Panels()->Items(0)->Text(); }
 };
+
+// What a program killed while recording FileName leaves: the ".part" file
+// with the header and Frames waveform records, held by nobody. Its name.
+std::string LeaveInterruptedRecording(const std::string& FileName, int Frames)
+{
+    std::string Error;
+    std::unique_ptr<TRecordFile> File = TRecordFile::Create(FileName, Error);
+    EXPECT_TRUE(File) << Error;
+    if (!File)
+        return "";
+    WriteMarkerRecord(0, File.get());
+    WriteTextRecord(drtTimeStamp, "09:00:00", 0, File.get());
+    for (int i = 0; i < Frames; ++i) {
+        const Bytes F = Wave(static_cast<uint16_t>(i));
+        WriteDataRecord(drtWaveform, static_cast<uint8_t>(F.size()), F.data(), 0, File.get());
+    }
+    return File->PartName();   // never closed: it stays as it is
+}
+
+using datafile::NamesIn;
 
 }  // namespace
 
@@ -368,4 +393,104 @@ TEST(Recording, ALongFileNameRecordsFromTheAnalyzerAndExports)
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(Names, (std::vector<std::string>{std::string(246, 'r') + ".par", std::string(246, 'r') + ".sig",
                                                std::string(246, 'r') + ".zrp"}));
+}
+
+// What a killed recording left is told at the next start and offered back:
+// kept, each becomes a data file under a name of its own that replaces
+// nothing; left, it stays as it is (asked about once a session, again at
+// the next start). A file that merely looks like one, and the file of a
+// recording at work, are not offered.
+TEST(Recording, InterruptedRecordingsAreOfferedAtTheNextStart)
+{
+    for (const int Answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(Answer == mrYes ? "kept" : "left");
+        RecordingRig R;
+        const std::string Signals = R.Dir + "/Signals/";
+        std::filesystem::create_directories(Signals);
+        std::string Error;
+        ASSERT_TRUE(WriteFileAtomic(Signals + "run.zrp", "older recording", Error)) << Error;
+        const std::string Run = LeaveInterruptedRecording(Signals + "run.zrp", 3);
+        const std::string Trend = LeaveInterruptedRecording(Signals + "trend.zrp", 2);
+        // One an older version of the program left, named as it named them.
+        std::filesystem::copy_file(Trend, Signals + "old.zrp.Xq3f9TbA.part");
+        std::ofstream(Signals + "notes.zrp.Monday01.part") << "my notes";
+        std::string Busy;
+        const auto AtWork = TRecordFile::Create(Signals + "busy.zrp", Busy);
+        ASSERT_TRUE(AtWork) << Busy;
+        WriteMarkerRecord(0, AtWork.get());
+        const std::vector<std::string> Before = NamesIn(Signals);
+
+        R.User.MessageAnswer = Answer;
+        R.Build();
+        R.Form->Show();
+        ASSERT_TRUE(ProcessUntil([&] { return R.User.Messages.size() >= (Answer == mrYes ? 2u : 1u); }, 10000));
+        ProcessFor(100);
+        const std::string Asked = R.User.Messages[0];
+        EXPECT_EQ(Asked.rfind("3 interrupted recordings were found in \"" + Signals + "\":\n", 0), 0u) << Asked;
+        for (const std::string& Name : {Run, Trend, Signals + "old.zrp.Xq3f9TbA.part"}) {
+            EXPECT_NE(Asked.find("\n" + ExtractFileName(Name) + "\n"), std::string::npos) << Asked;
+        }
+        EXPECT_EQ(Asked.find("Monday01"), std::string::npos) << Asked;
+        EXPECT_EQ(Asked.find("busy"), std::string::npos) << Asked;
+
+        std::string Data;
+        ReadWholeFile(Signals + "run.zrp", Data);
+        EXPECT_EQ(Data, "older recording");
+        if (Answer == mrYes) {
+            ASSERT_EQ(R.User.Messages.size(), 2u);
+            const std::string Told = R.User.Messages[1];
+            EXPECT_NE(Told.find("\"" + ExtractFileName(Run) + "\" as \"run (2).zrp\""), std::string::npos) << Told;
+            EXPECT_NE(Told.find("\"" + ExtractFileName(Trend) + "\" as \"trend.zrp\""), std::string::npos) << Told;
+            EXPECT_EQ(TypesOf(ReadDataFile(Signals + "run (2).zrp")), "!TWWW");
+            EXPECT_EQ(TypesOf(ReadDataFile(Signals + "trend.zrp")), "!TWW");
+            EXPECT_EQ(TypesOf(ReadDataFile(Signals + "old.zrp")), "!TWW");
+            const std::string BusyPart = AtWork->PartName();
+            EXPECT_EQ(NamesIn(Signals),
+                      (std::vector<std::string>{ExtractFileName(BusyPart), "notes.zrp.Monday01.part", "old.zrp",
+                                                "run (2).zrp", "run.zrp", "trend.zrp"}));
+        } else {
+            EXPECT_EQ(R.User.Messages.size(), 1u);
+            EXPECT_EQ(NamesIn(Signals), Before);
+            // Recording in that folder does not ask again in this session ...
+            R.User.SaveName = Signals + "new.zrp";
+            R.Action("actnSaveFile")->Execute();
+            R.Action("actnCloseFile")->Execute();
+            EXPECT_EQ(R.User.Messages.size(), 1u);
+            // ... the next start does.
+            R.Form.reset();
+            R.User.Messages.clear();
+            R.Build();
+            R.Form->Show();
+            EXPECT_TRUE(ProcessUntil([&] { return !R.User.Messages.empty(); }, 10000));
+            ProcessFor(100);
+            EXPECT_EQ(R.User.Messages, (std::vector<std::string>{Asked}));
+        }
+    }
+}
+
+// A folder chosen for a recording is looked at first: what a killed
+// recording left there is offered, and kept under another name than the
+// one about to be recorded.
+TEST(Recording, AFolderUsedForRecordingOffersWhatAKilledRecordingLeftThere)
+{
+    RecordingRig R;
+    const std::string Other = R.Dir + "/other/";
+    std::filesystem::create_directories(Other);
+    const std::string Part = LeaveInterruptedRecording(Other + "take.zrp", 4);
+    R.Build();
+    R.User.MessageAnswer = mrYes;
+    R.User.SaveName = Other + "take.zrp";
+    R.Action("actnSaveFile")->Execute();
+    ASSERT_TRUE(Probe(*R.Form).Recording());
+    Feed(*R.Form, 1);
+    R.Action("actnCloseFile")->Execute();
+    ASSERT_EQ(R.User.Messages.size(), 2u);
+    EXPECT_EQ(R.User.Messages[0].rfind("An interrupted recording was found in \"" + Other + "\":\n" +
+                                           ExtractFileName(Part) + "\n",
+                                       0),
+              0u)
+        << R.User.Messages[0];
+    EXPECT_EQ(TypesOf(ReadDataFile(Other + "take (2).zrp")), "!TWWWW");
+    EXPECT_EQ(TypesOf(ReadDataFile(Other + "take.zrp")), "!TJIHW");
+    EXPECT_EQ(NamesIn(Other), (std::vector<std::string>{"take (2).zrp", "take.zrp"}));
 }

@@ -8,6 +8,7 @@
 #include "tests/workbench/RecordingRig.h"
 
 #include "tests/support/ChildTest.h"
+#include "platform/Signals.h"
 #include "workbench/Appforms.h"
 
 #include <csignal>
@@ -155,6 +156,28 @@ TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
     WriteText(C.Dir + "/closed", "");
 }
 
+TEST(RecordingChild, SignalledWhileTheRecordDialogIsUp)
+{
+    if (ChildVar(ChildDirVar).empty())
+        GTEST_SKIP() << "started by RecordingShutdown";
+    ChildWindow C;
+    C.Build();
+    SetApplicationMainForm(C.Form.get());
+    CloseMainFormOnTerminationSignal();
+    C.User.MessageAnswer = mrYes;   // replace the older recording of that name
+    // The header is being typed when the program is told to end.
+    C.User.Dialogs.Form("dlgRecord", mrOk, [&](TComponent*) {
+        WriteText(C.Dir + "/dialog", "");
+        while (!Application->Terminated())
+            ProcessFor(5);
+    });
+    Find<TAction>(C.Form.get(), "actnSaveFile")->Execute();
+    EXPECT_FALSE(Probe(*C.Form).Recording());
+    WriteText(C.Dir + "/closed", "");
+    SetTerminationSignalHandler(nullptr);
+    SetApplicationMainForm(nullptr);
+}
+
 // ------------------------------------------------------------ the parents
 
 TEST(RecordingShutdown, AFullDiskStopsTheRecordingOnWholeRecordsAndIsToldOnce)
@@ -248,4 +271,26 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
         EXPECT_EQ(Types.find_first_not_of("Wps", 5), std::string::npos) << Types;
         EXPECT_EQ(CompareWithSent(FramesIn(Records), Sim.Sent(), static_cast<size_t>(Acked), true), "");
     }
+}
+
+// A request to end the program (a logout, a service stop) while the user
+// fills in the record dialog: the recording never started, so it replaces
+// nothing; the older recording the user agreed to replace is still there,
+// and nothing else is left behind.
+TEST(RecordingShutdown, ARecordingEndedBeforeItStartedReplacesNothing)
+{
+    TempDir D;
+    const std::string Signals = D.Path + "/Signals";
+    std::filesystem::create_directories(Signals);
+    WriteText(Signals + "/run.zrp", "older recording");
+    const pid_t Pid =
+        StartChildTest("RecordingChild.SignalledWhileTheRecordDialogIsUp", {std::string(ChildDirVar) + "=" + D.Path});
+    const bool Up = WaitFor([&] { return FileExists(D.Path + "/dialog"); }, 20000);
+    ::kill(Pid, SIGTERM);
+    const int Status = WaitChild(Pid, 30000);
+    ASSERT_TRUE(Up);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+    EXPECT_TRUE(FileExists(D.Path + "/closed"));
+    EXPECT_EQ(ReadText(Signals + "/run.zrp"), "older recording");
+    EXPECT_TRUE(PartFilesIn(Signals).empty());
 }

@@ -318,6 +318,37 @@ TEST(Settings, ASaveThatFailsOnCloseIsReported)
     EXPECT_EQ(R.IniValue("Window Settings", "Height"), "<none>");
 }
 
+// A settings file near its size limit (notes kept in it by hand) would
+// pass it with the keys the program writes: the close says so instead, and
+// the file stays as it was, read at the next start and saved again once
+// the user has made room.
+TEST(Settings, ACloseNeverWritesTheFilePastWhatTheNextStartReads)
+{
+    MainRig R;
+    R.Ini("Settings", "Stacked Test", "7");
+    R.Ini("Notes", "Long", std::string(MaxIniFileSize - 200, 'x'));
+    const std::string Before = ReadText(R.IniName());
+    R.Build();
+    DialogAnswers Answers(mrOk);
+    const std::vector<TDialogRequest>& Shown = Answers.Asked();
+    R.Form->Close();
+    ASSERT_EQ(Shown.size(), 1u);
+    const std::string Told = Shown[0].Text;
+    EXPECT_EQ(Told.rfind("The settings could not be saved.\nUnable to write to " + R.IniName() + ": ", 0), 0u) << Told;
+    EXPECT_NE(Told.find("larger than 2 MB"), std::string::npos) << Told;
+    EXPECT_EQ(ReadText(R.IniName()), Before);
+    R.Form.reset();
+
+    R.Build();
+    EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 7);
+    {
+        TIniFile Ini(R.IniName());
+        Ini.DeleteKey("Notes", "Long");
+    }
+    R.Form->Close();
+    EXPECT_EQ(R.IniValue("Window Settings", "Height"), "480");
+}
+
 // A close stores every key with one replacement of the file, however many
 // keys (and however long a line) the file holds; the keys of others stay.
 TEST(Settings, ACloseReplacesTheFileOnce)
