@@ -199,6 +199,9 @@ using TMouseWheelEvent =
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
+// The largest position or size, in pixels, a window can have.
+constexpr int MaxControlExtent = 16777215;
+
 class TControl : public TComponent {
     OZ_CLASS(TControl, TComponent);
 
@@ -236,6 +239,9 @@ public:
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
     void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    // A position or size beyond what a window can hold (MaxControlExtent
+    // either way; a size below 0) is taken as that limit, whatever a form
+    // file or a caller asks.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }

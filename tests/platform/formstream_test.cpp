@@ -598,6 +598,26 @@ TEST_F(FormStream, ControlsStoreTheirPlatformProperties)
     EXPECT_EQ(Write(P), Text);
 }
 
+// Bounds no window can have, from a damaged or hostile form, are taken as
+// the nearest it can have.
+TEST_F(FormStream, GeometryBeyondWhatAControlHoldsIsClamped)
+{
+    auto Copy = Read("object Panel: TTestControl\n"
+                     "  Left = -2147483648\n  Width = 100\n  Height = 100\n"
+                     "  object Inner: TTestControl\n"
+                     "    Left = -2147483648\n    Top = 2147483647\n    Width = 0\n    Height = -2147483648\n"
+                     "  end\n"
+                     "  object Wide: TTestControl\n"
+                     "    Left = 2147483647\n    Width = 2147483647\n    Height = 2147483647\n"
+                     "  end\n"
+                     "end\n");
+    auto* P = static_cast<TTestControl*>(Copy.get());
+    EXPECT_EQ(P->BoundsRect(), Bounds(-MaxControlExtent, 0, 100, 100));
+    EXPECT_EQ(Child<TTestControl>(P, "Inner")->BoundsRect(), Bounds(-MaxControlExtent, MaxControlExtent, 0, 0));
+    EXPECT_EQ(Child<TTestControl>(P, "Wide")->BoundsRect(),
+              Bounds(MaxControlExtent, 0, MaxControlExtent, MaxControlExtent));
+}
+
 TEST_F(FormStream, ControlPropertiesOfConcreteClassesAndMenusReadBack)
 {
     TTestShowingControl Fresh(nullptr);
