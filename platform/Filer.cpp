@@ -564,7 +564,12 @@ TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance)
         throw EReadError(FileName + ": the form is larger than " + std::to_string(FormMaxSize) + " bytes");
     TMemoryStream Text;
     Text.LoadFromStream(&File);
-    TComponent* Result = Text.ReadComponent(Instance);
+    TComponent* Result = nullptr;
+    try {
+        Result = Text.ReadComponent(Instance);
+    } catch (const EReadError& E) {
+        throw EReadError(FileName + ": " + E.what());
+    }
     const auto* P = Text.Memory();
     for (int64_t I = Text.Position(); I < Text.Size(); ++I)
         if (P[I] != ' ' && P[I] != '\t' && P[I] != '\r' && P[I] != '\n') {

@@ -212,5 +212,6 @@ private:
 void WriteComponentFile(const std::string& FileName, TComponent* Instance);
 // The form in FileName (nothing but blanks may follow it) into Instance, or
 // into a new component of the stored class when Instance is nil (the caller
-// owns it). EFOpenError / EReadError.
+// owns it). EFOpenError / EReadError, each naming the file and what is wrong
+// (a fault of the form: "FileName: " and the reader's message).
 TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -620,7 +621,9 @@ TRpReport* RpLoadReport(const std::string& FileName)
         ReadComponentFile(FileName, Form.get());
     } catch (const std::exception& E) {
         Form.reset();
-        ShowMessage(LoadResString(SRpErrorLoading) + "\n" + FileName + ": " + E.what());
+        // (A fault of the form names the file already.)
+        const bool Named = std::string_view(E.what()).starts_with(FileName + ": ");
+        ShowMessage(LoadResString(SRpErrorLoading) + "\n" + (Named ? "" : FileName + ": ") + E.what());
         return nullptr;
     }
     auto* Report = Form->ComponentCount() > 0 ? dynamic_cast<TRpReport*>(Form->Components(0)) : nullptr;

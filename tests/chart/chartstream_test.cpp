@@ -16,8 +16,9 @@
 #include "platform/Streams.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/ChildTest.h"
-#include "tests/support/DialogAnswers.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -489,4 +490,19 @@ TEST(ChartFormChild, GradientsComeBack)
     ASSERT_EQ(C->SeriesCount(), 1);
     ExpectGradient(C->Series(0)->Marks()->Gradient(), {true, gdRightLeft, clSilver, clWhite});
     ExpectGradient(C->Legend()->Gradient(), {true, gdTopBottom, clSilver, clYellow});
+}
+
+// A fault in a chart's form file names the file, the component, the
+// property and the line.
+TEST(ChartForm, AFaultInAFormFileNamesTheFile)
+{
+    EnsureApplication();
+    RegisterAll();
+    const TTempTextFile File("object Chart1: TChart\n  object S: TFastLineSeries\n    LinePen.Widht = 2\n  end\nend\n");
+    try {
+        ReadComponentFile(File.Name(), nullptr);
+        ADD_FAILURE();
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.what(), File.Name() + ": Chart1.S.LinePen.Widht: unknown property Widht of TChartPen (line 3)");
+    }
 }
