@@ -1104,13 +1104,14 @@ void TCustomChart::DefineProperties(TFiler* Filer)
 
 // Every series of the chart, then every tool, whoever owns them (a report
 // chart's series may belong to its printable); read back, they belong to
-// the chart's child owner.
-void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent*)
+// the chart's child owner. Then any control placed on the chart.
+void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent* Root)
 {
     for (int i = 0; i < SeriesCount(); ++i)
         Proc(Series(i));
     for (int i = 0; i < Tools().Count(); ++i)
         Proc(Tools()[i]);
+    GetChildControls(Proc, Root);
 }
 
 void RegisterChartClasses()

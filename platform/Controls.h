@@ -582,9 +582,19 @@ public:
     // Takes the stored tab order of its children once they are read.
     void ReadState(TReader* Reader) override;
     void Loaded() override;
+    // The form stream stores a control of the form inside the block of its
+    // parent, when that is of the form too, whoever owns it; the reader
+    // gives it that parent back. So: the components this one owns, in
+    // order, but for controls placed on another of the form's controls,
+    // then the controls placed on this one that others of the form own.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
 protected:
     TWinControl(TComponent* AOwner, QWidget* AHandle);
+
+    // The second half of GetChildren: the controls placed on this one that
+    // others of the form own.
+    void GetChildControls(const TGetChildProc& Proc, TComponent* Root);
 
     // The windowed controls inside this one in tab order, each followed by
     // those inside it.

@@ -555,21 +555,6 @@ TPersistent* TCustomRpReport::FunctionsStore()
     return FFunctionsStore.get();
 }
 
-void TCustomRpReport::GetChildren(const TGetChildProc& Proc, TComponent* Root)
-{
-    for (int I = 0; I < ControlCount(); ++I)
-        if (Controls(I)->Owner() == Root)
-            Proc(Controls(I));
-    if (Root != this)
-        return;
-    for (int I = 0; I < ComponentCount(); ++I) {
-        TComponent* C = Components(I);
-        auto* Control = dynamic_cast<TControl*>(C);
-        if (!C->ComponentState().Contains(csSubComponent) && !C->HasParent() && (!Control || !Control->Parent()))
-            Proc(C);
-    }
-}
-
 void TCustomRpReport::Loaded()
 {
     TRpBasePanel::Loaded();
@@ -578,26 +563,7 @@ void TCustomRpReport::Loaded()
     SetBandValues();
 }
 
-void TRpCustomBand::GetChildren(const TGetChildProc& Proc, TComponent* Root)
-{
-    for (int I = 0; I < ControlCount(); ++I)
-        if (Controls(I)->Owner() == Root)
-            Proc(Controls(I));
-}
-
 TRpReportForm::TRpReportForm(TComponent* AOwner) : TForm(AOwner) {}
-
-void TRpReportForm::GetChildren(const TGetChildProc& Proc, TComponent*)
-{
-    for (int I = 0; I < ComponentCount(); ++I) {
-        TComponent* C = Components(I);
-        auto* Control = dynamic_cast<TControl*>(C);
-        if (C->ComponentState().Contains(csSubComponent) || C->HasParent())
-            continue;
-        if (!Control || !Control->Parent() || Control->Parent() == this)
-            Proc(C);
-    }
-}
 
 // ------------------------------------------------------------ registration
 
