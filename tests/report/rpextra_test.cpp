@@ -326,6 +326,27 @@ TEST_F(RpExtraTest, APlainFormHoldingAReportIsWrittenOnceAndReadBackInAFreshProc
     EXPECT_TRUE(RunChildTest("RpExtraChild.PlainFormComesBack", {std::string(PlainFormVar) + "=" + Saved}));
 }
 
+// Two components of one name that the reader would give one owner (here
+// the form: a memo the report owns, beside the form's own) cannot be read
+// back: the writer refuses them and leaves the file as it was.
+TEST_F(RpExtraTest, TwoComponentsOfOneNameForOneOwnerAreNotWritten)
+{
+    auto Form = MakeForm();
+    auto* R = dynamic_cast<TRpReport*>(Form->FindComponent("Report1"));
+    auto* Twin = new TRpMemo(R);
+    Twin->SetName("Memo1");
+    Twin->SetParent(R->Bands()->GetBand(6));
+    const std::string Saved = File("twins.rpf");
+    WriteText(Saved, "kept");
+    try {
+        WriteComponentFile(Saved, Form.get());
+        ADD_FAILURE();
+    } catch (const EWriteError& E) {
+        EXPECT_STREQ(E.what(), "Cannot write the form: two components named Memo1 would belong to ReportForm");
+    }
+    EXPECT_EQ(ReadText(Saved), "kept");
+}
+
 TEST(RpExtraChild, PlainFormComesBack)
 {
     const std::string Saved = ChildVar(PlainFormVar);
