@@ -6,6 +6,7 @@
 #include "platform/ScopeGuard.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 // ------------------------------------------------------------------ TCustomAxisPanel
@@ -85,6 +86,17 @@ TChartSeries* TCustomAxisPanel::AddSeries(TChartSeries* ASeries)
 {
     ASeries->SetParentChart(this);
     return ASeries;
+}
+
+TChartSeries* TCustomAxisPanel::AddSeries(TClass SeriesClass)
+{
+    if (SeriesClass == nullptr || !SeriesClass->InheritsFrom(TChartSeries::StaticClass()) || !SeriesClass->CanCreate())
+        throw ChartException((SeriesClass ? SeriesClass->ClassName() : std::string("nil")) + " is not a series class");
+    std::unique_ptr<TComponent> Made(SeriesClass->Create(Owner()));
+    auto* Series = static_cast<TChartSeries*>(Made.get());
+    AddSeries(Series);
+    Made.release();
+    return Series;
 }
 
 void TCustomAxisPanel::InternalAddSeries(TChartSeries* ASeries)

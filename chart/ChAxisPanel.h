@@ -72,6 +72,10 @@ public:
     TChartSeries* GetSeries(int Index) const { return Series(Index); }
     int CountActiveSeries() const;
     TChartSeries* AddSeries(TChartSeries* ASeries);
+    // A new series of SeriesClass (its virtual constructor), owned by the
+    // chart's owner, added to the chart. ChartException, and nothing made,
+    // when SeriesClass makes no series.
+    TChartSeries* AddSeries(TClass SeriesClass);
     void InternalAddSeries(TChartSeries* ASeries);
     void RemoveSeries(TChartSeries* ASeries);
     // Frees every series (with a test given: every series it accepts).

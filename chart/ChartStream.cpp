@@ -1102,11 +1102,12 @@ void TCustomChart::DefineProperties(TFiler* Filer)
         CustomAxes().Count() > 0);
 }
 
-// Every series of the chart, then every tool, whoever owns them (a report
-// chart's series may belong to its printable); read back, they belong to
-// the chart's child owner.
-void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent*)
+// Any control placed on the chart, then every series of the chart and
+// every tool, whoever owns them (a report chart's series may belong to its
+// printable); read back, they belong to the chart's child owner.
+void TCustomChart::GetChildren(const TGetChildProc& Proc, TComponent* Root)
 {
+    GetChildControls(Proc, Root);
     for (int i = 0; i < SeriesCount(); ++i)
         Proc(Series(i));
     for (int i = 0; i < Tools().Count(); ++i)

@@ -290,9 +290,12 @@ void TControl::ApplyGeometry()
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    AWidth = std::max(AWidth, 0);
-    AHeight = std::max(AHeight, 0);
+    static_assert(MaxControlExtent == QWIDGETSIZE_MAX);
+    ALeft = std::clamp(ALeft, -MaxControlExtent, MaxControlExtent);
+    ATop = std::clamp(ATop, -MaxControlExtent, MaxControlExtent);
     FConstraints.Constrain(AWidth, AHeight);
+    AWidth = std::clamp(AWidth, 0, MaxControlExtent);
+    AHeight = std::clamp(AHeight, 0, MaxControlExtent);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     const bool sized = AWidth != FWidth || AHeight != FHeight;

@@ -199,6 +199,9 @@ using TMouseWheelEvent =
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
+// The largest position or size, in pixels, a window can have.
+constexpr int MaxControlExtent = 16777215;
+
 class TControl : public TComponent {
     OZ_CLASS(TControl, TComponent);
 
@@ -236,6 +239,9 @@ public:
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
     void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    // A position or size beyond what a window can hold (MaxControlExtent
+    // either way; a size below 0) is taken as that limit, whatever a form
+    // file or a caller asks.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
@@ -576,9 +582,19 @@ public:
     // Takes the stored tab order of its children once they are read.
     void ReadState(TReader* Reader) override;
     void Loaded() override;
+    // The form stream stores a control of the form inside the block of its
+    // parent, when that is of the form too, whoever owns it; the reader
+    // gives it that parent back. So: the components this one owns, in
+    // order, but for controls placed on another of the form's controls,
+    // then the controls placed on this one that others of the form own.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
 protected:
     TWinControl(TComponent* AOwner, QWidget* AHandle);
+
+    // The second half of GetChildren: the controls placed on this one that
+    // others of the form own.
+    void GetChildControls(const TGetChildProc& Proc, TComponent* Root);
 
     // The windowed controls inside this one in tab order, each followed by
     // those inside it.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -71,6 +73,7 @@ public:
     void WriteRoot(TComponent* Root)
     {
         FRoot = Root;
+        PlanOwners(Root);
         WriteComponent(Root, 0);
     }
 
@@ -156,6 +159,44 @@ public:
     }
 
 private:
+    // The owner the reader will give each component written inside the
+    // root's block: the enclosing block's GetChildOwner (nil: the root),
+    // which need not be the owner it has now (a chart's series may belong
+    // to the form, a report chart's to its printable). References name
+    // their targets by these owners. Two components of one name would be
+    // read as one: refused.
+    void PlanOwners(TComponent* Root)
+    {
+        std::set<std::pair<TComponent*, std::string>> Names;
+        std::function<void(TComponent*, int)> Plan = [&](TComponent* Parent, int Depth) {
+            Parent->GetChildren(
+                [&](TComponent* Child) {
+                    if (FReadOwner.count(Child) || Child == Root)
+                        return;   // written twice: WriteComponent says so
+                    TComponent* Owner = Parent->GetChildOwner();
+                    if (Owner && Owner == Parent->Owner() && Owner != Parent)
+                        Owner = ReadOwnerOf(Parent);
+                    if (!Owner)
+                        Owner = Root;
+                    FReadOwner[Child] = Owner;
+                    if (!Child->Name().empty() && !Names.insert({Owner, LowerCase(Child->Name())}).second)
+                        Fail("two components named " + Child->Name() + " would belong to " +
+                             (Owner && !Owner->Name().empty() ? Owner->Name() : std::string("one owner")));
+                    if (Depth < FormMaxDepth)   // deeper: WriteComponent refuses
+                        Plan(Child, Depth + 1);
+                },
+                Root);
+        };
+        Plan(Root, 1);
+    }
+
+    // The owner C has once read: planned, or its owner now.
+    TComponent* ReadOwnerOf(TComponent* C) const
+    {
+        const auto It = FReadOwner.find(C);
+        return It != FReadOwner.end() ? It->second : C->Owner();
+    }
+
     void WriteComponent(TComponent* C, int Level)
     {
         Enter();
@@ -292,17 +333,20 @@ private:
         return std::string();
     }
 
-    // The names from the root to Target, or "" when Target cannot be named
-    // from the root.
+    // The names from the root to Target along the owners it will have once
+    // read, or "" when Target cannot be named from the root.
     std::string PathOf(TComponent* Target) const
     {
         std::vector<std::string> Names;
         TComponent* C = Target;
+        bool Planned = false;
         if (C == FRoot) {
             Names.push_back(C->Name());
         } else {
-            for (; C && C != FRoot; C = C->Owner())
+            for (; C && C != FRoot; C = ReadOwnerOf(C)) {
                 Names.push_back(C->Name());
+                Planned = Planned || FReadOwner.count(C);
+            }
             if (C != FRoot)
                 return std::string();
         }
@@ -314,7 +358,8 @@ private:
                 Path += '.';
             Path += *It;
         }
-        if (Path.size() > FormMaxIdentLength || TFormReader::FindByPath(FRoot, Path) != Target)
+        // A component the reader does not create must be found where it is.
+        if (Path.size() > FormMaxIdentLength || (!Planned && TFormReader::FindByPath(FRoot, Path) != Target))
             return std::string();
         return Path;
     }
@@ -323,6 +368,7 @@ private:
     TComponent* FRoot = nullptr;
     int FDepth = 0;
     std::set<TComponent*> FWritten;
+    std::map<TComponent*, TComponent*> FReadOwner;
 };
 
 TWriter::TWriter(TStream* Stream) : FStream(Stream), FImpl(std::make_unique<TWriterImpl>(*this))
@@ -564,7 +610,12 @@ TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance)
         throw EReadError(FileName + ": the form is larger than " + std::to_string(FormMaxSize) + " bytes");
     TMemoryStream Text;
     Text.LoadFromStream(&File);
-    TComponent* Result = Text.ReadComponent(Instance);
+    TComponent* Result = nullptr;
+    try {
+        Result = Text.ReadComponent(Instance);
+    } catch (const EReadError& E) {
+        throw EReadError(FileName + ": " + E.what());
+    }
     const auto* P = Text.Memory();
     for (int64_t I = Text.Position(); I < Text.Size(); ++I)
         if (P[I] != ' ' && P[I] != '\t' && P[I] != '\r' && P[I] != '\n') {

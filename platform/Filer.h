@@ -58,21 +58,24 @@
 // as String; a sub-object by its properties as dotted paths
 // ("Title.Font.Color"), a collection (TCollection) as collection; a component
 // reference as the path of owner names from the form's root ("Series1",
-// "Chart1.Series1"; the root by its own name; nil for none), resolved when the
-// whole form has been read. Properties a class defines itself
-// (TPersistent::DefineProperties) take any value: DefineProperty values are
-// read and written with the value calls of TReader and TWriter (lists in
-// parentheses), DefineBinaryProperty bytes as binary.
+// "Chart1.Series1"; the root by its own name; nil for none), the owners being
+// those the reader gives (below), resolved when the whole form has been
+// read. Properties a class defines itself (TPersistent::DefineProperties)
+// take any value: DefineProperty values are read and written with the value
+// calls of TReader and TWriter (lists in parentheses), DefineBinaryProperty
+// bytes as binary.
 //
 // Writing: the root's block; in each block the published properties in
 // table order (ancestors' first; sub-objects in place), then the defined
 // properties, then the blocks of GetChildren. A property is written when its
 // stored rule holds and its value differs from its default (always when it
 // has none); a reference when it is set to a component reachable by names
-// from the root; older names and events never. Two spaces indent each level,
-// lines end with LF, floats keep every bit (shortest form, '.'), binary is
-// upper-case hexadecimal, 32 bytes a line. Writing a form that was read gives
-// the same bytes.
+// from the root; older names and events never. A component is written once
+// (EWriteError when GetChildren hands it over twice, or when two components
+// of one name would belong to one owner once read). Two spaces indent each
+// level, lines end with LF, floats keep every bit (shortest form, '.'),
+// binary is upper-case hexadecimal, 32 bytes a line. Writing a form that was
+// read gives the same bytes.
 //
 // Reading trusts nothing: any fault raises EReadError naming the component,
 // the property and the line: an unknown class, property or identifier, a
@@ -81,11 +84,15 @@
 // cannot be created, a component named twice. A block whose name finds a
 // component of that class owned by the enclosing one reads into it;
 // otherwise the registered class is created (owner: GetChildOwner of the
-// enclosing component) and told its parent (SetParentComponent). A reference
-// whose name finds nothing is left unset. Every component read is in
-// csLoading until its Loaded, which runs after the references are resolved,
-// in reading order. On a fault, what the read created is freed and the rest
-// is left as it was read.
+// enclosing component; nil: the root) and told its parent
+// (SetParentComponent). A reference whose path the owners as read do not
+// find is looked for as an older writer wrote it, by the owners its target
+// had when saved: each name then finds the one component of that name owned
+// by the one before or read inside its block. A reference that finds no
+// component, or more than one, is an error naming the property and the
+// name. Every component read is in csLoading until its Loaded, which runs
+// after the references are resolved, in reading order. On a fault, what the
+// read created is freed and the rest is left as it was read.
 #pragma once
 
 #include "platform/Classes.h"
@@ -212,5 +219,6 @@ private:
 void WriteComponentFile(const std::string& FileName, TComponent* Instance);
 // The form in FileName (nothing but blanks may follow it) into Instance, or
 // into a new component of the stored class when Instance is nil (the caller
-// owns it). EFOpenError / EReadError.
+// owns it). EFOpenError / EReadError, each naming the file and what is wrong
+// (a fault of the form: "FileName: " and the reader's message).
 TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance);

@@ -3,6 +3,7 @@
 #include "platform/Collections.h"
 #include "platform/ScopeGuard.h"
 #include "platform/Streams.h"
+#include "platform/SysUtils.h"
 #include "platform/TypInfo.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ TFormReader::TFormReader(TReader& R) : FR(R)
     // leaves no trace: its address may come back as another component.
     FTracker.OnGone = [this](TComponent* C) {
         FRead.erase(C);
+        FBlockParent.erase(C);
         auto Drop = [C](std::vector<TComponent*>& List) { List.erase(std::remove(List.begin(), List.end(), C), List.end()); };
         Drop(FCreated);
         Drop(FLoadedList);
@@ -417,6 +419,9 @@ void TFormReader::ReadChild(TComponent* Parent)
             Guard([&] { Child->SetName(Name); });
         Guard([&] { Child->SetParentComponent(Parent); });
     }
+    FBlockParent[Child] = Parent;
+    if (!Name.empty())
+        FNamed[LowerCase(Name)].push_back(Child);
     ReadComponentState(Child);
     FWhere = SavedWhere;
     Leave();
@@ -616,17 +621,54 @@ void TFormReader::ResolveFixups()
     for (const TFixup& F : List) {
         if (!FTracker.Alive(F.Component))
             continue;
-        TComponent* Target = FindByPath(FR.FRoot, F.Name);
-        if (!Target)
-            continue;   // unknown: left unset
         FWhere = F.Where;
         FProps.clear();
         FLex.SetLine(F.Line);
+        TComponent* Target = FindByPath(FR.FRoot, F.Name);
+        if (!Target)
+            Target = FindAsSaved(F.Name);
         bool Taken = false;
         Guard([&] { Taken = F.Prop->SetComponent(F.Instance, Target); });
         if (!Taken)
             Fail(F.Name + " is a " + Target->ClassName() + ", which " + F.Prop->Name() + " does not take");
     }
+}
+
+// A name the owners of the form as read do not find, as an older writer
+// wrote it: by the owners its target had when the form was saved, which are
+// not always those the reader gives (a block's components belong to the
+// enclosing block's child owner). Each name then finds the one component of
+// that name owned by the one before it or read inside its block.
+TComponent* TFormReader::FindAsSaved(const std::string& Path)
+{
+    TComponent* From = FR.FRoot;
+    size_t Start = 0;
+    while (Start <= Path.size()) {
+        const size_t Dot = std::min(Path.find('.', Start), Path.size());
+        const std::string Part = Path.substr(Start, Dot - Start);
+        std::set<TComponent*> Found;
+        if (TComponent* C = From->FindComponent(Part))
+            Found.insert(C);
+        if (Start == 0 && TFormLexer::SameWord(Part, From->Name()))
+            Found.insert(From);
+        if (const auto It = FNamed.find(LowerCase(Part)); It != FNamed.end())
+            for (TComponent* C : It->second) {
+                if (!FTracker.Alive(C) || !TFormLexer::SameWord(C->Name(), Part))
+                    continue;   // gone, or another at its address
+                for (auto P = FBlockParent.find(C); P != FBlockParent.end(); P = FBlockParent.find(P->second))
+                    if (P->second == From) {
+                        Found.insert(C);
+                        break;
+                    }
+            }
+        if (Found.empty())
+            Fail(Path + " names no component of the form");
+        if (Found.size() > 1)
+            Fail(Path + " names more than one component of the form");
+        From = *Found.begin();
+        Start = Dot + 1;
+    }
+    return From;
 }
 
 void TFormReader::CallLoaded()

@@ -100,6 +100,7 @@ private:
     void ReadValue(TPersistent* Obj, const TPropInfo* P);
     void ReadCollection(TCollection* Items);
     void ResolveFixups();
+    TComponent* FindAsSaved(const std::string& Path);
     void CallLoaded();
     void FreeCreated();
 
@@ -118,6 +119,8 @@ private:
     std::vector<TComponent*> FLoadedList;
     std::vector<TComponent*> FStack;     // the blocks being read
     std::map<TComponent*, bool> FRead;   // block read (ReadData called)
+    std::map<TComponent*, TComponent*> FBlockParent;            // the block a block was read in
+    std::map<std::string, std::vector<TComponent*>> FNamed;   // the blocks read, by lower-case name
     std::set<TCollection*> FCollections;
     std::vector<TFixup> FFixups;
 };

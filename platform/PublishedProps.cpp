@@ -266,6 +266,48 @@ void TControl::SetParentComponent(TComponent* Value)
         SetParent(W);
 }
 
+namespace {
+
+// Root or one of the components it owns, however deep.
+bool OfForm(const TComponent* C, const TComponent* Root)
+{
+    for (; C; C = C->Owner())
+        if (C == Root)
+            return true;
+    return false;
+}
+
+// Stored inside its parent's block (TWinControl::GetChildren).
+bool StoredUnderParent(const TComponent* C, const TComponent* Root)
+{
+    const auto* Control = dynamic_cast<const TControl*>(C);
+    return Control && Control->Parent() && OfForm(Control->Parent(), Root) && OfForm(Control, Root);
+}
+
+}  // namespace
+
+void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (int I = 0; I < ComponentCount(); ++I) {
+        TComponent* C = Components(I);
+        if (C->ComponentState().Contains(csSubComponent) || C->HasParent())
+            continue;
+        if (!StoredUnderParent(C, Root) || static_cast<TControl*>(C)->Parent() == this)
+            Proc(C);
+    }
+    GetChildControls(Proc, Root);
+}
+
+void TWinControl::GetChildControls(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (int I = 0; I < ControlCount(); ++I) {
+        TControl* C = Controls(I);
+        if (C->Owner() != this && !C->ComponentState().Contains(csSubComponent) && !C->HasParent() &&
+            StoredUnderParent(C, Root))
+            Proc(C);
+    }
+}
+
 void TMenuItem::Publish(TPublisher<TMenuItem>& P)
 {
     using I = TMenuItem;

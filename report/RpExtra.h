@@ -170,14 +170,12 @@ private:
 
 class TComboBox;
 
-// The form a report form file is read into: it streams the components it
-// owns whose parent control is the form itself or none.
+// The form a report form file is read into.
 class TRpReportForm : public TForm {
     OZ_CLASS(TRpReportForm, TForm);
 
 public:
     explicit TRpReportForm(TComponent* AOwner);
-    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 };
 
 // Registers the report classes with the form stream (done once at start-up;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -554,21 +555,6 @@ TPersistent* TCustomRpReport::FunctionsStore()
     return FFunctionsStore.get();
 }
 
-void TCustomRpReport::GetChildren(const TGetChildProc& Proc, TComponent* Root)
-{
-    for (int I = 0; I < ControlCount(); ++I)
-        if (Controls(I)->Owner() == Root)
-            Proc(Controls(I));
-    if (Root != this)
-        return;
-    for (int I = 0; I < ComponentCount(); ++I) {
-        TComponent* C = Components(I);
-        auto* Control = dynamic_cast<TControl*>(C);
-        if (!C->ComponentState().Contains(csSubComponent) && !C->HasParent() && (!Control || !Control->Parent()))
-            Proc(C);
-    }
-}
-
 void TCustomRpReport::Loaded()
 {
     TRpBasePanel::Loaded();
@@ -577,26 +563,7 @@ void TCustomRpReport::Loaded()
     SetBandValues();
 }
 
-void TRpCustomBand::GetChildren(const TGetChildProc& Proc, TComponent* Root)
-{
-    for (int I = 0; I < ControlCount(); ++I)
-        if (Controls(I)->Owner() == Root)
-            Proc(Controls(I));
-}
-
 TRpReportForm::TRpReportForm(TComponent* AOwner) : TForm(AOwner) {}
-
-void TRpReportForm::GetChildren(const TGetChildProc& Proc, TComponent*)
-{
-    for (int I = 0; I < ComponentCount(); ++I) {
-        TComponent* C = Components(I);
-        auto* Control = dynamic_cast<TControl*>(C);
-        if (C->ComponentState().Contains(csSubComponent) || C->HasParent())
-            continue;
-        if (!Control || !Control->Parent() || Control->Parent() == this)
-            Proc(C);
-    }
-}
 
 // ------------------------------------------------------------ registration
 
@@ -620,7 +587,9 @@ TRpReport* RpLoadReport(const std::string& FileName)
         ReadComponentFile(FileName, Form.get());
     } catch (const std::exception& E) {
         Form.reset();
-        ShowMessage(LoadResString(SRpErrorLoading) + "\n" + FileName + ": " + E.what());
+        // (A fault of the form names the file already.)
+        const bool Named = std::string_view(E.what()).starts_with(FileName + ": ");
+        ShowMessage(LoadResString(SRpErrorLoading) + "\n" + (Named ? "" : FileName + ": ") + E.what());
         return nullptr;
     }
     auto* Report = Form->ComponentCount() > 0 ? dynamic_cast<TRpReport*>(Form->Components(0)) : nullptr;

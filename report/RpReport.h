@@ -40,8 +40,7 @@
 //                      the report's margins, frame and columns
 //   RpExtraForms.cpp   what the form stream stores: every class's Publish
 //                      (TRpBand has nothing else), TRpUnitBase::DefineProperties,
-//                      GetChildren of the report and bands, TCustomRpReport's
-//                      Loaded and FunctionsStore
+//                      TCustomRpReport's Loaded and FunctionsStore
 // TRpReportOptions and TRpAbstractReport are whole in this header.
 #pragma once
 
@@ -470,8 +469,6 @@ class TRpCustomBand : public TRpBasePanel {
 
 public:
     static void Publish(TPublisher<TRpCustomBand>& P);
-    // The child controls the form's root owns (printables), for the form stream.
-    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     // Printables read inside the band belong to the form's root.
     TComponent* GetChildOwner() override { return nullptr; }
     explicit TRpCustomBand(TComponent* AOwner);
@@ -818,9 +815,6 @@ class TCustomRpReport : public TRpBasePanel, public TMessageTarget, public IRpPr
 
 public:
     static void Publish(TPublisher<TCustomRpReport>& P);
-    // The bands the root owns and, for the report as root, the owned
-    // components without a parent control.
-    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     // Bands read inside the report belong to the form's root.
     TComponent* GetChildOwner() override { return nullptr; }
     // Rebuilds the band list and places the bands once the form is read.

@@ -110,13 +110,6 @@ TRpChart::TRpChart(TComponent* AOwner) : TRpPrintable(AOwner)
     Inner->Title()->Text()->Add("TRpChart");
 }
 
-void TRpChart::GetChildren(const TGetChildProc& Proc, TComponent* Root)
-{
-    TRpPrintable::GetChildren(Proc, Root);
-    if (TRpDBChart* C = GetChart(); C && C->Owner() != this)
-        Proc(C);
-}
-
 void TRpChart::ReadState(TReader* Reader)
 {
     // (Forms here have no inheritance, so only a chart being read stays.)

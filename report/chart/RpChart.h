@@ -60,9 +60,8 @@ public:
     // Frees the chart it holds unless that one is being read,
     // so that the saved form's chart takes its place.
     void ReadState(TReader* Reader) override;
-    // The embedded chart is stored inside this printable's block, and read
-    // back as the form's.
-    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    // The embedded chart is stored inside this printable's block (as any
+    // control inside its parent's), and read back as the form's.
     TComponent* GetChildOwner() override { return nullptr; }
     // The first child control (the embedded chart), or nullptr.
     TRpDBChart* GetChart() const;

@@ -4,6 +4,7 @@
 // properties and, once read, follows its anchors, older names set what they
 // stand for, damaged forms raise EReadError, and what a chart keeps comes
 // back in a fresh process.
+#include "chart/ChCustomToolSeries.h"
 #include "chart/ChFunctions.h"
 #include "chart/ChMarks.h"
 #include "chart/Chart.h"
@@ -16,8 +17,9 @@
 #include "platform/Streams.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/ChildTest.h"
-#include "tests/support/DialogAnswers.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -489,4 +491,124 @@ TEST(ChartFormChild, GradientsComeBack)
     ASSERT_EQ(C->SeriesCount(), 1);
     ExpectGradient(C->Series(0)->Marks()->Gradient(), {true, gdRightLeft, clSilver, clWhite});
     ExpectGradient(C->Legend()->Gradient(), {true, gdTopBottom, clSilver, clYellow});
+}
+
+// ------------------------------------------------------------ references in a fresh process
+
+namespace {
+
+const char* const ReferencesFormVar = "OZ_CHART_REFERENCES_FORM";
+
+std::string ReplaceAll(std::string Text, const std::string& From, const std::string& To)
+{
+    for (size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At + To.size()))
+        Text.replace(At, From.size(), To);
+    return Text;
+}
+
+// The series a form's chart holds by reference, as read back: the source's
+// ten points, the moving function over two of them (nine points, the last
+// at the source's last) and the tool on the source.
+void ExpectReferencesBound(TComponent* Form)
+{
+    auto* C = dynamic_cast<TChart*>(Form->FindComponent("Chart1"));
+    ASSERT_NE(C, nullptr);
+    ASSERT_EQ(C->SeriesCount(), 2);
+    TChartSeries* Source = C->Series(0);
+    TChartSeries* Average = C->Series(1);
+    EXPECT_EQ(Source->Name(), "FormOwnedSrc");
+    EXPECT_EQ(Source->Count(), 10);
+    EXPECT_EQ(Average->DataSource(), Source);
+    ASSERT_EQ(Average->Count(), 9);
+    EXPECT_EQ(Average->XValue(8), 9);
+    ASSERT_EQ(C->Tools().Count(), 1);
+    auto* Tool = dynamic_cast<TChCustomToolSeries*>(C->Tools()[0]);
+    ASSERT_NE(Tool, nullptr);
+    EXPECT_EQ(Tool->Series(), Source);
+}
+
+}  // namespace
+
+// Series made by class belong to the chart's owner, here the form; the
+// chart's references to them (a data source, a tool's series) are stored by
+// the owners the reader gives them (the chart's), read back bound in a fresh
+// process, and written again as they were. A form an older program wrote,
+// naming them by the form, reads the same.
+TEST(ChartForm, SeriesTheFormOwnsAreMadeByClassAndTheReferencesToThemComeBack)
+{
+    EnsureApplication();
+    RegisterAll();
+    TChartHostForm Form(nullptr);
+    Form.SetName("Form1");
+    auto* C = new TChart(&Form);
+    C->SetName("Chart1");
+    C->SetParent(&Form);
+    TChartSeries* Source = C->AddSeries(TLineSeries::StaticClass());
+    EXPECT_EQ(Source->ClassType(), TLineSeries::StaticClass());
+    EXPECT_EQ(Source->Owner(), &Form);
+    EXPECT_EQ(Source->ParentChart(), C);
+    Source->SetName("FormOwnedSrc");
+    Source->ManualData = true;
+    for (int i = 0; i < 10; ++i)
+        Source->AddXY(i, i * i);
+    TChartSeries* Average = C->AddSeries(TLineSeries::StaticClass());
+    Average->SetName("Average");
+    auto* F = new TChMovingFunction(&Form);
+    F->SetName("Function1");
+    Average->SetFunction(F);
+    F->SetPeriod(2);
+    Average->SetDataSource(Source);
+    auto* Tool = new TChCustomToolSeries(&Form);
+    Tool->SetName("Tool1");
+    C->Tools().Add(Tool);
+    Tool->SetSeries(Source);
+    ExpectReferencesBound(&Form);
+    // A class that makes no series is refused, and nothing is made.
+    EXPECT_THROW(C->AddSeries(TChart::StaticClass()), ChartException);
+    EXPECT_THROW(C->AddSeries(TClass{nullptr}), ChartException);
+    EXPECT_EQ(C->SeriesCount(), 2);
+    EXPECT_EQ(Form.ComponentCount(), 5);
+
+    const std::string Text = FormOf(&Form);
+    for (const char* Line : {"DataSource = Chart1.FormOwnedSrc\n", "Series = Chart1.FormOwnedSrc\n"})
+        EXPECT_NE(Text.find(Line), std::string::npos) << Line << Text;
+    TChartHostForm Older(nullptr);
+    {
+        TMemoryStream M;
+        const std::string OlderText = ReplaceAll(Text, "= Chart1.FormOwnedSrc", "= FormOwnedSrc");
+        M.WriteBuffer(OlderText.data(), static_cast<int64_t>(OlderText.size()));
+        M.SetPosition(0);
+        M.ReadComponent(&Older);
+    }
+    ExpectReferencesBound(&Older);
+    EXPECT_EQ(FormOf(&Older), Text);
+
+    EXPECT_TRUE(RunChildTestOnForm(&Form, "ChartFormChild.ReferencesComeBack", ReferencesFormVar));
+}
+
+TEST(ChartFormChild, ReferencesComeBack)
+{
+    const std::string File = ChildVar(ReferencesFormVar);
+    if (File.empty())
+        GTEST_SKIP() << "started by ChartForm.SeriesTheFormOwnsAreMadeByClassAndTheReferencesToThemComeBack";
+    EnsureApplication();
+    TChartHostForm Form(nullptr);
+    ReadComponentFile(File, &Form);
+    ExpectReferencesBound(&Form);
+    EXPECT_EQ(FormOf(&Form), FileText(File));
+}
+
+// A fault in a chart's form file names the file, the component, the
+// property and the line.
+TEST(ChartForm, AFaultInAFormFileNamesTheFile)
+{
+    EnsureApplication();
+    RegisterAll();
+    const TTempTextFile File("object Chart1: TChart\n  object S: TFastLineSeries\n    LinePen.Widht = 2\n  end\nend\n");
+    try {
+        ReadComponentFile(File.Name(), nullptr);
+        ADD_FAILURE();
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.what(), File.Name() + ": Chart1.S.LinePen.Widht: unknown property Widht of TChartPen (line 3)");
+    }
 }

@@ -505,29 +505,50 @@ TEST_F(FormStream, ReadingIntoAnExistingComponentReusesItsChildren)
 
 TEST_F(FormStream, ReferencesResolveByNameAfterTheWholeForm)
 {
-    // Named before it is read, and a name that finds nothing is left unset.
+    // Named before it is read; by the path of its owners, or as an older
+    // writer named a component whose owner the reader changes: by the one
+    // component of that name inside the blocks of the names before it.
     auto F = Read("object Root: TTestThing\n"
                   "  Buddy = Later\n"
-                  "  Partner = Nowhere\n"
+                  "  Partner = Inner\n"
                   "  object Later: TTestThing\n"
                   "    Buddy = nil\n"
+                  "    Partner = Root.Later.Inner\n"
+                  "    object Inner: TTestThing\n"
+                  "      Partner = Later.Inner\n"
+                  "    end\n"
                   "  end\n"
                   "end\n");
     auto* R = static_cast<TTestThing*>(F.get());
-    EXPECT_EQ(R->Buddy(), R->FindComponent("Later"));
-    EXPECT_EQ(R->Partner(), nullptr);
+    auto* Later = Child<TTestThing>(R, "Later");
+    auto* Inner = Child<TTestThing>(Later, "Inner");
+    EXPECT_EQ(R->Buddy(), Later);
+    EXPECT_EQ(R->Partner(), Inner);
+    EXPECT_EQ(Later->Partner(), Inner);
+    EXPECT_EQ(Inner->Partner(), Inner);
 
-    // A component of a class the property does not take is an error.
-    try {
-        Read("object Root: TTestThing\n"
-             "  object H: TTestHolder\n"
-             "  end\n"
-             "  Partner = H\n"
-             "end\n");
-        ADD_FAILURE();
-    } catch (const EReadError& E) {
-        EXPECT_STREQ(E.what(), "Root.Partner: H is a TTestHolder, which Partner does not take (line 4)");
+    // A name that finds no component, or two, is an error naming the
+    // property and the name; so is a component the property does not take.
+    const std::string Head = "object Root: TTestThing\n"
+                             "  object A: TTestThing\n    object X: TTestThing\n    end\n  end\n"
+                             "  object B: TTestThing\n    object X: TTestThing\n    end\n  end\n"
+                             "  object H: TTestHolder\n  end\n";
+    const std::pair<std::string, std::string> Cases[] = {
+        {"  Partner = Nowhere\n", "Root.Partner: Nowhere names no component of the form (line 12)"},
+        {"  Items = < item Target = A.Nowhere end >\n",
+         "Root.Items[0].Target: A.Nowhere names no component of the form (line 12)"},
+        {"  Partner = X\n", "Root.Partner: X names more than one component of the form (line 12)"},
+        {"  Partner = H\n", "Root.Partner: H is a TTestHolder, which Partner does not take (line 12)"},
+    };
+    for (const auto& [Line, Message] : Cases) {
+        try {
+            Read(Head + Line + "end\n");
+            ADD_FAILURE() << Line;
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.what(), Message);
+        }
     }
+    EXPECT_NO_THROW(Read(Head + "  Partner = B.X\nend\n"));
 }
 
 TEST_F(FormStream, StreamPositionEndsAfterTheFormAndFilesAreReplacedWhole)
@@ -596,6 +617,26 @@ TEST_F(FormStream, ControlsStoreTheirPlatformProperties)
     EXPECT_EQ(I->Parent(), P) << "a control read inside a windowed control becomes its child";
     EXPECT_EQ(I->Color(), clYellow);
     EXPECT_EQ(Write(P), Text);
+}
+
+// Bounds no window can have, from a damaged or hostile form, are taken as
+// the nearest it can have.
+TEST_F(FormStream, GeometryBeyondWhatAControlHoldsIsClamped)
+{
+    auto Copy = Read("object Panel: TTestControl\n"
+                     "  Left = -2147483648\n  Width = 100\n  Height = 100\n"
+                     "  object Inner: TTestControl\n"
+                     "    Left = -2147483648\n    Top = 2147483647\n    Width = 0\n    Height = -2147483648\n"
+                     "  end\n"
+                     "  object Wide: TTestControl\n"
+                     "    Left = 2147483647\n    Width = 2147483647\n    Height = 2147483647\n"
+                     "  end\n"
+                     "end\n");
+    auto* P = static_cast<TTestControl*>(Copy.get());
+    EXPECT_EQ(P->BoundsRect(), Bounds(-MaxControlExtent, 0, 100, 100));
+    EXPECT_EQ(Child<TTestControl>(P, "Inner")->BoundsRect(), Bounds(-MaxControlExtent, MaxControlExtent, 0, 0));
+    EXPECT_EQ(Child<TTestControl>(P, "Wide")->BoundsRect(),
+              Bounds(MaxControlExtent, 0, MaxControlExtent, MaxControlExtent));
 }
 
 TEST_F(FormStream, ControlPropertiesOfConcreteClassesAndMenusReadBack)

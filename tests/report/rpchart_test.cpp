@@ -4,6 +4,7 @@
 #include "report/chart/RpChart.h"
 
 #include "chart/ChCustomToolSeries.h"
+#include "chart/ChFunctions.h"
 #include "chart/ChLegend.h"
 #include "chart/Series.h"
 #include "chart/SeriesLine.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/support/TextFiles.h"
 #include "platform/Streams.h"
 #include "report/RpExtra.h"
 #include "tests/report/PrinterRig.h"
@@ -353,11 +355,49 @@ namespace {
 
 const char* const ReportFormVar = "OZ_RPCHART_FORM";
 
+std::string FormText(TComponent* Root)
+{
+    TMemoryStream M;
+    M.WriteComponent(Root);
+    return std::string(reinterpret_cast<const char*>(M.Memory()), static_cast<size_t>(M.Size()));
+}
+
+// The series of a report chart read back: Flow and Volume with their four
+// points, the moving function over two of Flow's (three points) and the tool
+// on Flow.
+void ExpectPrintableSeries(TRpReport* Loaded)
+{
+    auto* C = dynamic_cast<TRpChart*>(Loaded->Owner()->FindComponent("RpChart1"));
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->ChPrintMethod(), qtmBitmap);
+    TRpDBChart* Inner = C->GetChart();
+    ASSERT_NE(Inner, nullptr);
+    ASSERT_EQ(Inner->SeriesCount(), 3);
+    TChartSeries* Flow = Inner->Series(0);
+    EXPECT_EQ(Flow->Name(), "Flow");
+    EXPECT_EQ(Flow->ClassName(), "TLineSeries");
+    EXPECT_EQ(Inner->Series(1)->ClassName(), "TFastLineSeries");
+    ASSERT_EQ(Flow->Count(), 4);
+    ASSERT_EQ(Inner->Series(1)->Count(), 4);
+    EXPECT_EQ(Flow->YValue(3), 6);
+    EXPECT_EQ(Inner->Series(1)->YValue(3), 7);
+    TChartSeries* Average = Inner->Series(2);
+    EXPECT_EQ(Average->DataSource(), Flow);
+    ASSERT_EQ(Average->Count(), 3);
+    EXPECT_EQ(Average->XValue(2), 3);
+    ASSERT_EQ(Inner->Tools().Count(), 1);
+    auto* Tool = dynamic_cast<TChCustomToolSeries*>(Inner->Tools()[0]);
+    ASSERT_NE(Tool, nullptr);
+    EXPECT_EQ(Tool->Series(), Flow);
+}
+
 }  // namespace
 
 // A report chart set to print as a bitmap, whose series and tool belong to
 // the printable rather than to the form, is saved whole: a process that
-// has made no chart reads it back with its print method, series and tool.
+// has made no chart reads it back with its print method, series and tool,
+// the references between them bound, and writes it again as it was. A form
+// an older program wrote, naming the series by the printable, reads the same.
 TEST(RpChart, PrintMethodSeriesAndToolsOfThePrintableComeBackFromTheSavedForm)
 {
     EnsureApplication();
@@ -382,9 +422,31 @@ TEST(RpChart, PrintMethodSeriesAndToolsOfThePrintableComeBackFromTheSavedForm)
             S->AddXY(i, S == Flow ? i * 2 : 10 - i);
         Inner->AddSeries(S);
     }
+    auto* Average = new TLineSeries(C);
+    Average->SetName("Average");
+    Inner->AddSeries(Average);
+    auto* F = new TChMovingFunction(C);
+    Average->SetFunction(F);
+    F->SetPeriod(2);
+    Average->SetDataSource(Flow);
     auto* Tool = new TChCustomToolSeries(C);
     Tool->SetName("Tool1");
     Inner->Tools().Add(Tool);
+    Tool->SetSeries(Flow);
+
+    // Named by the owner the reader gives them, the form.
+    std::string Older = FormText(Form.get());
+    for (const std::string Property : {"DataSource = ", "Series = "}) {
+        const size_t At = Older.find(Property + "Flow\n");
+        ASSERT_NE(At, std::string::npos) << Property << Older;
+        Older.insert(At + Property.size(), "RpChart1.");
+    }
+    const TTempTextFile OlderFile(Older);
+    DialogAnswers Answers(mrOk);
+    TRpReport* Loaded = RpLoadReport(OlderFile.Name());
+    ASSERT_NE(Loaded, nullptr) << (Answers.Asked().empty() ? "" : Answers.Asked()[0].Text);
+    ExpectPrintableSeries(Loaded);
+    RpFreeReport(Loaded);
 
     EXPECT_TRUE(RunChildTestOnForm(Form.get(), "RpChartChild.ReadsTheSavedForm", ReportFormVar));
 }
@@ -398,20 +460,7 @@ TEST(RpChartChild, ReadsTheSavedForm)
     DialogAnswers Answers(mrOk);
     TRpReport* Loaded = RpLoadReport(File);
     ASSERT_NE(Loaded, nullptr) << (Answers.Asked().empty() ? "" : Answers.Asked()[0].Text);
-    auto* C = dynamic_cast<TRpChart*>(Loaded->Owner()->FindComponent("RpChart1"));
-    ASSERT_NE(C, nullptr);
-    EXPECT_EQ(C->ChPrintMethod(), qtmBitmap);
-    TRpDBChart* Inner = C->GetChart();
-    ASSERT_NE(Inner, nullptr);
-    ASSERT_EQ(Inner->SeriesCount(), 2);
-    EXPECT_EQ(Inner->Series(0)->Name(), "Flow");
-    EXPECT_EQ(Inner->Series(0)->ClassName(), "TLineSeries");
-    EXPECT_EQ(Inner->Series(1)->ClassName(), "TFastLineSeries");
-    ASSERT_EQ(Inner->Series(0)->Count(), 4);
-    ASSERT_EQ(Inner->Series(1)->Count(), 4);
-    EXPECT_EQ(Inner->Series(0)->YValue(3), 6);
-    EXPECT_EQ(Inner->Series(1)->YValue(3), 7);
-    ASSERT_EQ(Inner->Tools().Count(), 1);
-    EXPECT_EQ(Inner->Tools()[0]->ClassName(), "TChCustomToolSeries");
+    ExpectPrintableSeries(Loaded);
+    EXPECT_EQ(FormText(Loaded->Owner()), FileText(File));
     RpFreeReport(Loaded);
 }

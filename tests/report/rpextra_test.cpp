@@ -94,9 +94,10 @@ protected:
 
     // A Letter report: a title band with a child holding a memo (10 points),
     // a page footer with a page-number field.
-    std::unique_ptr<TRpReportForm> MakeForm()
+    template <class TFormClass = TRpReportForm>
+    std::unique_ptr<TFormClass> MakeForm()
     {
-        auto Form = std::make_unique<TRpReportForm>(nullptr);
+        auto Form = std::make_unique<TFormClass>(nullptr);
         Form->SetName("ReportForm");
         auto* R = new TRpReport(Form.get());
         R->SetName("Report1");
@@ -295,6 +296,84 @@ TEST(RpExtraChild, PicturesComeBack)
     EXPECT_EQ(M->Height(), 40);
     EXPECT_GT(M->RecordCount(), 0);
     RpFreeReport(Loaded);
+}
+
+// ------------------------------------------------------------ a plain form
+
+namespace {
+
+const char* const PlainFormVar = "OZ_PLAIN_REPORT_FORM";
+
+}  // namespace
+
+// A plain form holding a report is written with each component once, inside
+// the block of the parent the reader gives it, and read back into a plain
+// form in a fresh process: the report on the form, the bands on the report,
+// the printables on their bands.
+TEST_F(RpExtraTest, APlainFormHoldingAReportIsWrittenOnceAndReadBackInAFreshProcess)
+{
+    auto Form = MakeForm<TForm>();
+    Form->SetName("PlainForm");
+    const std::string Saved = File("plain.rpf");
+    ASSERT_NO_THROW(WriteComponentFile(Saved, Form.get()));
+    const std::string Text = ReadText(Saved);
+    for (int I = 0; I < Form->ComponentCount(); ++I) {
+        const std::string Block = "object " + Form->Components(I)->Name() + ":";
+        const size_t At = Text.find(Block);
+        EXPECT_NE(At, std::string::npos) << Block << "\n" << Text;
+        EXPECT_EQ(Text.find(Block, At + 1), std::string::npos) << Block << "\n" << Text;
+    }
+    EXPECT_TRUE(RunChildTest("RpExtraChild.PlainFormComesBack", {std::string(PlainFormVar) + "=" + Saved}));
+}
+
+// Two components of one name that the reader would give one owner (here
+// the form: a memo the report owns, beside the form's own) cannot be read
+// back: the writer refuses them and leaves the file as it was.
+TEST_F(RpExtraTest, TwoComponentsOfOneNameForOneOwnerAreNotWritten)
+{
+    auto Form = MakeForm();
+    auto* R = dynamic_cast<TRpReport*>(Form->FindComponent("Report1"));
+    auto* Twin = new TRpMemo(R);
+    Twin->SetName("Memo1");
+    Twin->SetParent(R->Bands()->GetBand(6));
+    const std::string Saved = File("twins.rpf");
+    WriteText(Saved, "kept");
+    try {
+        WriteComponentFile(Saved, Form.get());
+        ADD_FAILURE();
+    } catch (const EWriteError& E) {
+        EXPECT_STREQ(E.what(), "Cannot write the form: two components named Memo1 would belong to ReportForm");
+    }
+    EXPECT_EQ(ReadText(Saved), "kept");
+}
+
+TEST(RpExtraChild, PlainFormComesBack)
+{
+    const std::string Saved = ChildVar(PlainFormVar);
+    if (Saved.empty())
+        GTEST_SKIP() << "started by RpExtraTest.APlainFormHoldingAReportIsWrittenOnceAndReadBackInAFreshProcess";
+    EnsureApplication();
+    RegisterRpClasses();
+    TForm Form(nullptr);
+    ReadComponentFile(Saved, &Form);
+    auto* R = dynamic_cast<TRpReport*>(Form.FindComponent("Report1"));
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(R->Parent(), &Form);
+    EXPECT_EQ(R->ReportTitle(), "Round trip");
+    EXPECT_EQ(BandTypes(R), (std::vector<TRpBandType>{rbTitle, rbPageFooter, rbChild}));
+    auto* Child = dynamic_cast<TRpCustomBand*>(Form.FindComponent("TitleChild1"));
+    auto* Memo = dynamic_cast<TRpMemo*>(Form.FindComponent("Memo1"));
+    auto* Page = dynamic_cast<TRpSysData*>(Form.FindComponent("PageNo1"));
+    ASSERT_TRUE(Child && Memo && Page);
+    EXPECT_EQ(Child->Parent(), R);
+    EXPECT_EQ(Memo->Parent(), Child);
+    EXPECT_EQ(Memo->Lines()->Text(), "first line\nsecond line\n");
+    ASSERT_NE(Page->Parent(), nullptr);
+    EXPECT_EQ(dynamic_cast<TRpCustomBand*>(Page->Parent())->BandType(), rbPageFooter);
+    TMemoryStream Again;
+    Again.WriteComponent(&Form);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Again.Memory()), static_cast<size_t>(Again.Size())),
+              ReadText(Saved));
 }
 
 TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)

@@ -14,6 +14,7 @@
 #include "platform/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestMeters.h"
+#include "tests/support/TextFiles.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/IcNumEdit.h"
 #include "widgets/_IcClass.h"
@@ -780,6 +781,19 @@ TEST_F(IcStream, LibraryClassesAreRegisteredWithoutAsking)
     for (const char* Name :
          {"TIcNumEdit", "TIcNumSpin", "TIcSpinButton", "TIcTimerSpeedBtn", "TIcFlash", "TIcFlashTimer"})
         EXPECT_NE(GetClass(Name), nullptr) << Name;
+}
+
+// A fault in a widget form's file names the file, the component, the
+// property and the line.
+TEST_F(IcStream, AFaultInAFormFileNamesTheFile)
+{
+    const TTempTextFile File("object SpinButton1: TIcSpinButton\n  Interval = 100\n  StartDelay = \"soon\"\nend\n");
+    try {
+        ReadComponentFile(File.Name(), nullptr);
+        ADD_FAILURE();
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.what(), File.Name() + ": SpinButton1.StartDelay: an integer expected, not a string (line 3)");
+    }
 }
 
 TEST_F(IcStream, AStoredGlyphIsReadAndDamagedOnesAreRefused)
