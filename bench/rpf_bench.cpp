@@ -322,8 +322,9 @@ std::string PeerFile(int Shapes, bool Coded)
     return Name;
 }
 
-// The peer's open: the database opened, its pages counted, page 250 read,
-// inflated where coded and loaded; nullptr on any failure.
+// The peer's open: the database opened, its last page number read (from
+// the key's index: counting would read every row), page 250 read, inflated
+// where coded and loaded; nullptr on any failure.
 std::unique_ptr<TMetafile> PeerPage250(const std::string& Name, bool Coded, size_t PageBytes, int& Pages)
 {
     std::unique_ptr<TMetafile> Page;
@@ -332,7 +333,7 @@ std::unique_ptr<TMetafile> PeerPage250(const std::string& Name, bool Coded, size
     sqlite3_stmt* Read = nullptr;
     Pages = 0;
     if (sqlite3_open_v2(Name.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(Db, "SELECT count(*) FROM P", -1, &Count, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(Db, "SELECT max(N) FROM P", -1, &Count, nullptr) == SQLITE_OK &&
         sqlite3_step(Count) == SQLITE_ROW &&
         sqlite3_prepare_v2(Db, "SELECT B FROM P WHERE N = 250", -1, &Read, nullptr) == SQLITE_OK &&
         sqlite3_step(Read) == SQLITE_ROW) {
@@ -416,7 +417,10 @@ void BM_Open500PagesAndShowPage250(benchmark::State& State)
     }
     State.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Name)) / 1e6;
     State.counters["worst_ms"] = Worst;
+    const double N = static_cast<double>(State.iterations());
+    State.counters["ours_ms"] = R.Ours / N * 1e3;
     if (R.Theirs > 0) {
+        State.counters["sqlite_ms"] = R.Theirs / N * 1e3;
         State.counters["sqlite_file_MB"] = static_cast<double>(std::filesystem::file_size(PeerName)) / 1e6;
         State.counters["ratio"] = Median(R.Ratios);
         State.counters["ratio_of_sums"] = R.Ours / R.Theirs;
