@@ -1,9 +1,9 @@
-// The repaint of an 800 x 400 2-D chart of one series of 10,000, 100,000 or
-// 1,000,000 points (a thousandth apart in X) against the most
+// The repaint of an 800 x 400 2-D chart of one series of 1,000, 10,000,
+// 100,000 or 1,000,000 points (a thousandth apart in X) against the most
 // widely used Qt plotting library drawing the same data at the same size in
 // the same process: a line (ours as the line series and as the
 // fast line series drawing all points, theirs with its default adaptive
-// sampling), an area (theirs filled to the zero line) and points (theirs as
+// sampling), an area filled down to zero without an outline, and points (theirs as
 // squares of the pointer's size). Each iteration runs one repaint of ours
 // and one replot of theirs back to back; "ratio" is the median of the
 // ratios of the pairs, "allocs/repaint" the heap allocations of ours.
@@ -44,7 +44,15 @@ TChartSeries* NewSeries(TKind Kind, TComponent* Owner)
         S->SetDrawAllPoints(true);
         return S;
     }
-    case kArea: return new TAreaSeries(Owner);
+    case kArea: {
+        // Filled down to zero without an outline, as theirs is drawn.
+        auto* S = new TAreaSeries(Owner);
+        S->SetUseYOrigin(true);
+        S->SetYOrigin(0);
+        S->LinePen()->SetVisible(false);
+        S->AreaLinesPen()->SetVisible(false);
+        return S;
+    }
     case kPoint: return new TPointSeries(Owner);
     }
     return nullptr;
@@ -119,9 +127,9 @@ void BM_LineVsQCustomPlot(benchmark::State& State) { Compare(State, kLine); }
 void BM_FastLineVsQCustomPlot(benchmark::State& State) { Compare(State, kFastLine); }
 void BM_AreaVsQCustomPlot(benchmark::State& State) { Compare(State, kArea); }
 void BM_PointVsQCustomPlot(benchmark::State& State) { Compare(State, kPoint); }
-BENCHMARK(BM_LineVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FastLineVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_AreaVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PointVsQCustomPlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LineVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FastLineVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AreaVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PointVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -125,6 +125,9 @@ constexpr TFormula Formulas[] = {
     {"SQRT(A * A + B * B)", "sqrt(A * A + B * B)"},
     {"(A + B) * ((C - 4.5) / 2) + SIN(A)", "(A + B) * ((C - 4.5) / 2) + sin(A)"},
     {"IF(A > B, A - B, B - A) * 100", "(A > B ? A - B : B - A) * 100"},
+    // A chain of nine arithmetic terms.
+    {"A * 2 + B / 3 - C * 4 + A / 5 - B * 6 + C / 7 - A * 8 + B / 9 - C",
+     "A * 2 + B / 3 - C * 4 + A / 5 - B * 6 + C / 7 - A * 8 + B / 9 - C"},
 };
 
 

@@ -1,13 +1,16 @@
 // Saved reports: coding and decoding page-sized buffers with the splay-tree
-// code (10 MB/s or more each way), and opening a 500-page report and decoding
-// its page 250 (under 50 ms together, whatever the size of its pages).
-// zlib at level 1 deflates and inflates the same page in the same process,
+// code, and opening a 500-page report and decoding its page 250. zlib at
+// level 1 deflates and inflates the same page in the same process,
 // alternating with ours round by round; "ratio" is our time over zlib's
-// (the median of the rounds), beside the sizes of both codes. Pages are
-// decoded twice over: the figure-heavy page the other cases use, and a page
-// of a trend report as the report engine records it. Decoding is also set
-// against inflating zlib's code of its default level, in rounds of its own
-// ("ratio_default", beside "zlib_default_bytes").
+// (the median of the rounds), beside the sizes of both codes and our MB/s.
+// Pages are decoded twice over: the figure-heavy page the other cases use,
+// and a page of a trend report as the report engine records it. Decoding is
+// also set against inflating zlib's code of its default level, in rounds of
+// its own ("ratio_default", beside "zlib_default_bytes"). The 500 pages are
+// also kept as blobs of an SQLite database (deflated by zlib where ours are
+// coded), which is opened and whose page 250 is read and loaded, alternating
+// with our open: "ratio" is our time over that. Nothing fails on a time of
+// its own: a loaded machine slows both sides alike.
 #include "SideBySide.h"
 #include "bench/TrendPage.h"
 #include "platform/Application.h"
@@ -15,6 +18,7 @@
 #include "report/RpStream.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #ifdef OZ_HAVE_ZLIB
 #include <zlib.h>
@@ -116,8 +120,6 @@ void Figures(benchmark::State& State, const Bytes& Page, const TRounds& R, size_
     const double N = static_cast<double>(State.iterations());
     const double MBs = static_cast<double>(Page.size()) * N / 1e6 / R.Ours;
     State.counters["MB/s"] = MBs;
-    if (MBs < 10)
-        State.SkipWithError("slower than 10 MB/s");
     State.counters["page_bytes"] = static_cast<double>(Page.size());
     State.counters["code_bytes"] = static_cast<double>(Code(Page).size());
     if (R.Theirs > 0) {
@@ -279,25 +281,150 @@ std::string ReportFile(int Shapes, bool Coded)
     return Name;
 }
 
+// The same 500 pages as blobs of an SQLite database, table P (N the page
+// number, B its saved bytes, deflated at zlib's level 1 when Coded); made
+// once. Empty when zlib is missing for a coded file.
+std::string PeerFile(int Shapes, bool Coded)
+{
+#ifndef OZ_HAVE_ZLIB
+    if (Coded)
+        return {};
+#endif
+    const std::string Name = ReportFileName(Shapes, Coded) + ".db";
+    if (std::filesystem::exists(Name))
+        return Name;
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Insert = nullptr;
+    bool Made = sqlite3_open(Name.c_str(), &Db) == SQLITE_OK &&
+                sqlite3_exec(Db, "CREATE TABLE P (N INTEGER PRIMARY KEY, B BLOB); BEGIN", nullptr, nullptr, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_prepare_v2(Db, "INSERT INTO P VALUES (?, ?)", -1, &Insert, nullptr) == SQLITE_OK;
+    for (int N = 1; Made && N <= 500; ++N) {
+        Bytes Page = ReportPage(N, Shapes)->SaveToBytes();
+#ifdef OZ_HAVE_ZLIB
+        if (Coded) {
+            Bytes Scratch(compressBound(Page.size()));
+            Page = Deflate(Page, Scratch);
+        }
+#endif
+        Made = sqlite3_bind_int(Insert, 1, N) == SQLITE_OK &&
+               sqlite3_bind_blob(Insert, 2, Page.data(), static_cast<int>(Page.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+               sqlite3_step(Insert) == SQLITE_DONE && sqlite3_reset(Insert) == SQLITE_OK;
+    }
+    sqlite3_finalize(Insert);
+    Made = Made && sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(Db);
+    if (!Made) {
+        std::error_code Ignored;
+        std::filesystem::remove(Name, Ignored);
+        return {};
+    }
+    return Name;
+}
+
+// The peer's open: the database opened, its last page number read (from
+// the key's index: counting would read every row), page 250 read, inflated
+// where coded and loaded; nullptr on any failure.
+std::unique_ptr<TMetafile> PeerPage250(const std::string& Name, bool Coded, size_t PageBytes, int& Pages)
+{
+    std::unique_ptr<TMetafile> Page;
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Count = nullptr;
+    sqlite3_stmt* Read = nullptr;
+    Pages = 0;
+    if (sqlite3_open_v2(Name.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(Db, "SELECT max(N) FROM P", -1, &Count, nullptr) == SQLITE_OK &&
+        sqlite3_step(Count) == SQLITE_ROW &&
+        sqlite3_prepare_v2(Db, "SELECT B FROM P WHERE N = 250", -1, &Read, nullptr) == SQLITE_OK &&
+        sqlite3_step(Read) == SQLITE_ROW) {
+        Pages = sqlite3_column_int(Count, 0);
+        const auto* Blob = static_cast<const uint8_t*>(sqlite3_column_blob(Read, 0));
+        const size_t Size = static_cast<size_t>(sqlite3_column_bytes(Read, 0));
+        Bytes Saved(Blob, Blob + Size);
+#ifdef OZ_HAVE_ZLIB
+        if (Coded) {
+            Bytes Plain(PageBytes);
+            uLongf PlainSize = static_cast<uLongf>(Plain.size());
+            if (uncompress(Plain.data(), &PlainSize, Saved.data(), Saved.size()) != Z_OK)
+                Plain.clear();
+            Plain.resize(PlainSize);
+            Saved = std::move(Plain);
+        }
+#else
+        (void)Coded;
+        (void)PageBytes;
+#endif
+        Page = std::make_unique<TMetafile>();
+        if (!Page->LoadFromBytes(Saved))
+            Page.reset();
+    }
+    sqlite3_finalize(Read);
+    sqlite3_finalize(Count);
+    sqlite3_close(Db);
+    return Page;
+}
+
 // Args: figures per page, coded (1) or plain (0).
 void BM_Open500PagesAndShowPage250(benchmark::State& State)
 {
-    const std::string Name = ReportFile(static_cast<int>(State.range(0)), State.range(1) != 0);
+    const int Shapes = static_cast<int>(State.range(0));
+    const bool Coded = State.range(1) != 0;
+    const std::string Name = ReportFile(Shapes, Coded);
+    const std::string PeerName = PeerFile(Shapes, Coded);
+    const size_t PageBytes = ReportPage(250, Shapes)->SaveToBytes().size();
+    TRounds R;
     double Worst = 0;
+    bool Shown = true, PeerShown = true;
+    TAlternation Alternation;
     for (auto _ : State) {
-        const auto T0 = std::chrono::steady_clock::now();
+        auto Ours = [&] {
+            const auto T0 = TClock::now();
+            TRpPageList L;
+            L.LoadFromFile(Name);
+            std::unique_ptr<TMetafile> Page = L.GetPage(250);
+            benchmark::DoNotOptimize(Page.get());
+            const double T = std::chrono::duration<double>(TClock::now() - T0).count();
+            Shown = Shown && Page && L.PageCount() == 500;
+            return T;
+        };
+        auto Theirs = [&] {
+            return Seconds([&] {
+                int Pages = 0;
+                std::unique_ptr<TMetafile> Page = PeerPage250(PeerName, Coded, PageBytes, Pages);
+                benchmark::DoNotOptimize(Page.get());
+                PeerShown = PeerShown && Page && Pages == 500;
+            });
+        };
+        double A = 0, B = 0;
+        if (PeerName.empty())
+            A = Ours();
+        else
+            std::tie(A, B) = Alternation.Round(Ours, Theirs);
+        Worst = std::max(Worst, A * 1e3);
+        R.Add(A, B);
+    }
+    if (!Shown)
+        State.SkipWithError("page 250 missing");
+    else if (!PeerName.empty() && !PeerShown)
+        State.SkipWithError("the peer's page 250 missing");
+    else if (!PeerName.empty()) {
+        // Both show the same page.
         TRpPageList L;
         L.LoadFromFile(Name);
-        std::unique_ptr<TMetafile> Page = L.GetPage(250);
-        benchmark::DoNotOptimize(Page.get());
-        Worst = std::max(Worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count());
-        if (!Page || L.PageCount() != 500)
-            State.SkipWithError("page 250 missing");
+        int Pages = 0;
+        if (L.GetPage(250)->SaveToBytes() != PeerPage250(PeerName, Coded, PageBytes, Pages)->SaveToBytes())
+            State.SkipWithError("the two pages 250 differ");
     }
     State.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Name)) / 1e6;
     State.counters["worst_ms"] = Worst;
-    if (Worst >= 50)
-        State.SkipWithError("50 ms exceeded");
+    const double N = static_cast<double>(State.iterations());
+    State.counters["ours_ms"] = R.Ours / N * 1e3;
+    if (R.Theirs > 0) {
+        State.counters["sqlite_ms"] = R.Theirs / N * 1e3;
+        State.counters["sqlite_file_MB"] = static_cast<double>(std::filesystem::file_size(PeerName)) / 1e6;
+        State.counters["ratio"] = Median(R.Ratios);
+        State.counters["ratio_of_sums"] = R.Ours / R.Theirs;
+    }
 }
 BENCHMARK(BM_Open500PagesAndShowPage250)
     ->Args({40, 0})
@@ -314,6 +441,7 @@ struct TCleanup {
             for (bool Coded : {false, true}) {
                 std::error_code Ignored;
                 std::filesystem::remove(ReportFileName(Shapes, Coded), Ignored);
+                std::filesystem::remove(ReportFileName(Shapes, Coded) + ".db", Ignored);
             }
     }
 } Cleanup;

@@ -15,6 +15,7 @@
 #include "chart/ChCanvas.h"
 #include "chart/ChConst.h"
 #include "chart/ChEngineBase.h"
+#include "chart/ChLineBatch.h"
 #include "chart/ChProcs.h"
 #include "platform/Classes.h"
 
@@ -331,6 +332,14 @@ private:
     int FTitlePos = 0;
     // The label text of Value before the user's event sees it.
     std::string FormattedLabelValue(double Value) const;
+    // The texts of the values labelled last in the values' format: the
+    // same ticks come back in every repaint. Emptied when the format
+    // changes, or when full.
+    struct TLabelTexts {
+        std::string Format;
+        std::vector<std::pair<double, std::string>> Texts;
+    };
+    mutable TLabelTexts FLabelTexts;
     std::string MultiLineLabel(std::string Text) const;
     // CalcIncrement, with the label sizes taken from the axis's own texts
     // unless AskUser.
@@ -348,6 +357,14 @@ private:
     void DrawTicksGridAndLine();
     void DrawMinorTicks(bool IsGrid);
     void DrawTick(int Pixel, int Direction, int Length);
+    // Runs Draw with the flat lines of ticks and grids gathered and handed
+    // to the canvas together (in 2-D; in 3-D each is drawn at once).
+    template <class F>
+    void Batched(F Draw);
+    // Line(X0, Y0, X1, Y1) into the batch while one is open, else at once.
+    void FlatLine(int X0, int Y0, int X1, int Y1);
+    TChLineBatch FLines;
+    bool FBatching = false;
     void InternalSetMinimum(double Value);
     void InternalSetMaximum(double Value);
     // (TCustomChart restores saved scales without the range check; the

@@ -140,6 +140,9 @@ TAxisLabelStyle TChartAxis::InternalCalcLabelStyle()
 
 // ------------------------------------------------------------------ label texts
 
+// Label texts an axis keeps: a few repaints' worth of ticks.
+constexpr size_t MaxLabelTexts = 128;
+
 std::string TChartAxis::FormattedLabelValue(double Value) const
 {
     std::string Result;
@@ -149,11 +152,23 @@ std::string TChartAxis::FormattedLabelValue(double Value) const
             Result = FormatDateTime(Fmt, Value);
         }
     } else {
+        TLabelTexts& Cache = FLabelTexts;
+        if (Cache.Format != FAxisValuesFormat) {
+            Cache.Format = FAxisValuesFormat;
+            Cache.Texts.clear();
+        }
+        for (const auto& [Known, Text] : Cache.Texts)
+            if (Known == Value && std::signbit(Known) == std::signbit(Value))
+                return Text;
         Result = FormatFloat(FAxisValuesFormat, Value);
         // A tiny negative rest of the step arithmetic never shows as "-0".
         if (Result.size() > 1 && Result[0] == '-' &&
             Result.find_first_not_of("0.,", 1) == std::string::npos)
             Result.erase(0, 1);
+        if (Cache.Texts.size() >= MaxLabelTexts)
+            Cache.Texts.clear();
+        if (!std::isnan(Value))
+            Cache.Texts.emplace_back(Value, Result);
     }
     return Result;
 }
@@ -774,7 +789,7 @@ void TChartAxis::DrawTick(int Pixel, int Direction, int Length)
         } else {
             const int Y0 = FAxisLinePos + W + Direction;
             if (Flat)
-                C->DoVertLine(Pixel, Y0, Y0 + Direction * Length);
+                FlatLine(Pixel, Y0, Pixel, Y0 + Direction * Length);
             else
                 C->VertLine3D(Pixel, Y0, Y0 + Direction * Length, FDepthPixel);
         }
@@ -785,7 +800,7 @@ void TChartAxis::DrawTick(int Pixel, int Direction, int Length)
         } else {
             const int X0 = FAxisLinePos - W - Direction;
             if (Flat)
-                C->DoHorizLine(X0, X0 - Direction * Length, Pixel);
+                FlatLine(X0, Pixel, X0 - Direction * Length, Pixel);
             else
                 C->HorizLine3D(X0 - Direction * Length, X0, Pixel, FDepthPixel);
         }
@@ -819,25 +834,53 @@ void TChartAxis::DrawTicksGridAndLine()
     }
     if (FTicks->Visible() && FTickLength != 0) {
         C->AssignVisiblePen(FTicks.get());
-        for (int P : FTickPixels)
-            DrawTick(P, 1, FTickLength);
+        Batched([&] {
+            for (int P : FTickPixels)
+                DrawTick(P, 1, FTickLength);
+        });
     }
     DrawGrids(static_cast<int>(FTickPixels.size()));
     if (FTicksInner->Visible() && FTickInnerLength != 0) {
         C->AssignVisiblePen(FTicksInner.get());
-        for (int P : FTickPixels)
-            DrawTick(P, -1, -FTickInnerLength);
+        Batched([&] {
+            for (int P : FTickPixels)
+                DrawTick(P, -1, -FTickInnerLength);
+        });
     }
     if (!FTickPixels.empty()) {
         if (FMinorTicks->Visible() && FMinorTickLength != 0) {
             C->AssignVisiblePen(FMinorTicks.get());
-            DrawMinorTicks(false);
+            Batched([&] { DrawMinorTicks(false); });
         }
         if (FMinorGrid->Visible()) {
             C->AssignVisiblePen(FMinorGrid.get());
-            DrawMinorTicks(true);
+            Batched([&] { DrawMinorTicks(true); });
         }
     }
+}
+
+template <class F>
+void TChartAxis::Batched(F Draw)
+{
+    if (FChart->View3D() || IsDepth) {
+        Draw();
+        return;
+    }
+    FLines.Begin(FChart->ChartCanvas());
+    FBatching = true;
+    TScopeExit Close([this] {
+        FBatching = false;
+        FLines.End();
+    });
+    Draw();
+}
+
+void TChartAxis::FlatLine(int X0, int Y0, int X1, int Y1)
+{
+    if (FBatching)
+        FLines.Line(X0, Y0, X1, Y1);
+    else
+        FChart->ChartCanvas()->Line(X0, Y0, X1, Y1);
 }
 
 void TChartAxis::DrawGrids(int Count)
@@ -852,12 +895,14 @@ void TChartAxis::DrawGrids(int Count)
         C->AssignVisiblePen(FGrid.get());
     FChart->CheckPenWidth(C->Pen);
     Count = std::min(Count, static_cast<int>(FTickPixels.size()));
-    for (int i = 0; i < Count; ++i) {
-        if (!FGrid->Centered())
-            DrawGridLine(FTickPixels[static_cast<size_t>(i)]);
-        else if (i > 0)
-            DrawGridLine(RoundHalfAway((FTickPixels[static_cast<size_t>(i)] + FTickPixels[static_cast<size_t>(i - 1)]) * 0.5));
-    }
+    Batched([&] {
+        for (int i = 0; i < Count; ++i) {
+            if (!FGrid->Centered())
+                DrawGridLine(FTickPixels[static_cast<size_t>(i)]);
+            else if (i > 0)
+                DrawGridLine(RoundHalfAway((FTickPixels[static_cast<size_t>(i)] + FTickPixels[static_cast<size_t>(i - 1)]) * 0.5));
+        }
+    });
 }
 
 void TChartAxis::DrawGridLine(int P)
@@ -873,9 +918,9 @@ void TChartAxis::DrawGridLine(int P)
     }
     if (!FChart->View3D()) {
         if (FHorizontal)
-            C->DoVertLine(P, R.Top + 1, R.Bottom);
+            FlatLine(P, R.Top + 1, P, R.Bottom);
         else
-            C->DoHorizLine(R.Left + 1, R.Right, P);
+            FlatLine(R.Left + 1, P, R.Right, P);
         return;
     }
     const int Depth = FChart->DepthWidth;

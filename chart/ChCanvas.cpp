@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <typeinfo>
 
 // ------------------------------------------------------------------ unit data
 
@@ -259,6 +260,29 @@ void ChGrayScale(TBitmap* Bitmap, bool Inverted, int Mode)
 
 // ------------------------------------------------------------------ pens
 
+namespace {
+
+// What To->Assign(&From) leaves in To, field by field: no pen of a canvas
+// listens to its changes, and a series sets its line pen once a segment,
+// where the casts of Assign cost more than the segment's pixels.
+void CopyPen(TPen* To, const TPen& From)
+{
+    To->SetColor(From.Color());
+    To->SetWidth(From.Width());
+    To->SetStyle(From.Style());
+    To->SetMode(From.Mode());
+    To->SetEndCap(From.EndCap());
+    To->SetJoinStyle(From.JoinStyle());
+}
+
+// The pen as a chart pen, or nullptr; the common case without the cast.
+TChartPen* AsChartPen(TPen* APen)
+{
+    return typeid(*APen) == typeid(TChartPen) ? static_cast<TChartPen*>(APen) : dynamic_cast<TChartPen*>(APen);
+}
+
+}  // namespace
+
 void ChCreatePenSmallDots(TPen* APen, TColor Color)
 {
     APen->SetStyle(psAlternate);
@@ -273,7 +297,7 @@ void ChSetChPen(TPen* APen, TChartPen* ChartPen, TColor Color, TCanvas* DC)
         APen->SetMode(ChartPen->Mode());
         return;
     }
-    APen->Assign(ChartPen);
+    CopyPen(APen, *ChartPen);
     if (APen->Color() != Color)
         APen->SetColor(Color);
     if (ChartPen->Width() < 2)
@@ -871,7 +895,7 @@ void TChCanvas::AssignVisiblePenColor(TPen* APen, TColor Color)
 {
     if (Monochrome())
         Color = clBlack;
-    if (auto* ChartPen = dynamic_cast<TChartPen*>(APen)) {
+    if (auto* ChartPen = AsChartPen(APen)) {
         if (!ChartPen->Visible()) {
             Pen->SetStyle(psClear);
             return;
@@ -881,7 +905,7 @@ void TChCanvas::AssignVisiblePenColor(TPen* APen, TColor Color)
             return;
         }
     }
-    Pen->Assign(APen);
+    CopyPen(Pen, *APen);
     Pen->SetColor(Color);
 }
 

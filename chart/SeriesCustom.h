@@ -170,6 +170,10 @@ private:
     // on linear axes: columns found by their edges' values, only their
     // extremes turned into pixels. False, with nothing drawn, otherwise.
     bool DrawColumnsScanned();
+    // DrawColumnRuns for one colour and no area over the pixels PX, PY of
+    // points From..Last: the same lines, the line pen prepared once and
+    // the lines handed to the canvas together.
+    void DrawLinePixels(const int* PX, const int* PY, int From, int Last);
     // The pen of the outlines of area polygons, for a point of AColor.
     void PrepareAreaLinesPen(TCanvas3D* Canvas, TColor AColor);
     // Rows of the top line shown in an area run (pairs, first and last).

@@ -430,6 +430,10 @@ void TCustomSeries::DrawColumnRuns()
     int* const PY = PX + Count;
     GetHorizAxis()->PosValues(true, XValues()->Values().data() + From, Count, PX);
     GetVertAxis()->PosValues(false, YValues()->Values().data() + From, Count, PY);
+    if (OneColour && !FDrawArea && FPrevColor != clNone) {
+        DrawLinePixels(PX, PY, From, Last);
+        return;
+    }
     const auto ColourOf = [&](int i) { return OneColour ? FPrevColor : GetValueColor(i); };
     int i = From;
     while (i <= Last) {
@@ -511,6 +515,57 @@ bool TCustomSeries::DrawColumnsScanned()
     if (!Drew && C->Pen->Color() != clBlack)
         C->Pen->SetColor(clBlack);
     return true;
+}
+
+void TCustomSeries::DrawLinePixels(const int* PX, const int* PY, int From, int Last)
+{
+    // DrawValue sets the pen black before each point and prepares the line
+    // pen (always the same one) for the segment it draws, which a point in
+    // a new column always has; a column run's span prepares it too. No line
+    // is drawn in the black pen, and the last point leaves the line pen.
+    TCanvas3D* const C = ParentChart()->ChartCanvas();
+    const TColor LineColor = FColorEachLine ? FPrevColor : DrawingSeriesColor();
+    bool Prepared = false;
+    int LastValue = -1;   // the last point DrawValue would have drawn
+    FLineBatch.Begin(C);
+    const auto Line = [&](int X0, int Y0, int X1, int Y1) {
+        if (!Prepared) {
+            LinePrepareCanvas(C, LineColor);
+            Prepared = true;
+        }
+        FLineBatch.Line(X0, Y0, X1, Y1);
+    };
+    int i = From;
+    while (i <= Last) {
+        const int X = PX[i - From];
+        if (X != FPrevPoint.X) {
+            // DrawValue(i): the segment from the point before.
+            Line(FPrevPoint.X, FPrevPoint.Y, X, PY[i - From]);
+            FPrevPoint = {X, PY[i - From]};
+            LastValue = i++;
+            continue;
+        }
+        // A run in the previous point's column, as PaintColumnRun paints it.
+        int Lo = INT_MAX, Hi = INT_MIN;
+        int Above = FPrevPoint.Y;
+        int j = i;
+        for (; j <= Last && PX[j - From] == X; ++j) {
+            int A, B;
+            ChColumnSegmentRows(Above, PY[j - From], A, B);
+            if (A <= B) {
+                Lo = std::min(Lo, A);
+                Hi = std::max(Hi, B);
+            }
+            Above = PY[j - From];
+        }
+        if (Lo <= Hi)
+            Line(X, Lo, X, Hi + 1);
+        FPrevPoint = {X, Above};
+        i = j;
+    }
+    FLineBatch.End();
+    if (LastValue >= 0)
+        FOriginPos = FPrevOriginPos = GetOriginPos(LastValue);
 }
 
 void TCustomSeries::PaintColumnSpan(int X, int Lo, int Hi, TColor AColor)

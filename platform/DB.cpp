@@ -265,11 +265,6 @@ TField::TField(TDataSet* DataSet, const TFieldDef& Def, int Index)
 {
 }
 
-const TDBValue& TField::Value() const
-{
-    return FDataSet->FieldValue(FIndex);
-}
-
 bool TField::CanModify() const
 {
     return !FReadOnly && FDataSet->CanModify();
@@ -1360,7 +1355,7 @@ int TDataSet::RecNo() const
     return FRow + 1;
 }
 
-const TDBValue& TDataSet::FieldValue(int Index) const
+const TDBValue& TDataSet::LookUpFieldValue(int Index) const
 {
     const size_t i = static_cast<size_t>(Index);
     if (FState == dsBrowse && i < FFields.FItems.size()) {

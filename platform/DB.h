@@ -691,7 +691,18 @@ private:
     void DataEvent(TDataEvent Event, intptr_t Info);
     void MoveTo(int Row, bool NewBof, bool NewEof);
     void FieldChanged(TField* Field);
-    const TDBValue& FieldValue(int Index) const;
+    // The current row's value of field Index: in browse state, where the
+    // fields found the row's values last while neither the row nor its store
+    // changed (in line: a walk reads its fields so), else looked up.
+    const TDBValue& FieldValue(int Index) const
+    {
+        const size_t i = static_cast<size_t>(Index);
+        if (FState == dsBrowse && FRow == FReadRow && FReadStore && FReadStore->Changes() == FReadChanges &&
+            i < FFields.FItems.size())
+            return FReadValues[i];
+        return LookUpFieldValue(Index);
+    }
+    const TDBValue& LookUpFieldValue(int Index) const;
     void SetFieldValue(int Index, TDBValue Value);
     // Makes Row held, reading or reading again as needed; false when the
     // result has no such row.
@@ -813,3 +824,5 @@ private:
     bool FActive = false;
     bool FEditing = false;
 };
+
+inline const TDBValue& TField::Value() const { return FDataSet->FieldValue(FIndex); }

@@ -691,7 +691,7 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
         if (cursor->First)
             Result.Keys.push_back(sqlite3_column_int64(st, 0));
         for (int i = cursor->First; i < cursor->First + columns; ++i)
-            values.push_back(columnValue(st, i));
+            readColumn(st, i, values.emplace_back());
         ++cursor->Read;
     }
 

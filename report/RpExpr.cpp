@@ -769,6 +769,7 @@ void TRpEvaluator::Prepare(const std::string& Expression)
 void TRpEvaluator::UnPrepare()
 {
     FProgram.clear();
+    FNumberLeaves.clear();
     FNumbers.clear();
     FStack.clear();
     FSingleConstant = nullptr;
@@ -787,7 +788,7 @@ TRpEvResult TRpEvaluator::Value()
 void TRpEvaluator::GetValue(TRpEvResult& Result)
 {
     // A numeric form is there only while the expression is prepared.
-    if (!FNumbers.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
+    if (!FNumberLeaves.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
         return;
     CheckPrepared();
     if (!FProgram.empty()) {
@@ -851,6 +852,7 @@ bool TRpEvaluator::AsBoolean()
 void TRpEvaluator::Compile()
 {
     FProgram.clear();
+    FNumberLeaves.clear();
     FNumbers.clear();
     FStack.clear();
     FSingleConstant = nullptr;
@@ -1163,92 +1165,9 @@ inline bool ReadNumber(const TRpNumberLeaf& Leaf, double& Value)
     return true;
 }
 
-template <bool Named>
-double* PushNumber(const TRpNumberStep& Step, double* Top)
-{
-    return ReadNumber<Named>(Step.Left, *Top) ? Top + 1 : nullptr;
-}
-
-template <TRpEvOperator Operator>
-double* ApplyOnStack(const TRpNumberStep&, double* Top)
-{
-    --Top;
-    return ComputeNumbers(Operator, Top[-1], *Top, Top[-1]) ? Top : nullptr;
-}
-
-template <TRpEvOperator Operator, bool Named>
-double* ApplyRight(const TRpNumberStep& Step, double* Top)
-{
-    double R;
-    return ReadNumber<Named>(Step.Right, R) && ComputeNumbers(Operator, Top[-1], R, Top[-1]) ? Top : nullptr;
-}
-
-template <TRpEvOperator Operator, bool LeftNamed, bool RightNamed>
-double* ApplyBoth(const TRpNumberStep& Step, double* Top)
-{
-    double L, R;
-    return ReadNumber<LeftNamed>(Step.Left, L) && ReadNumber<RightNamed>(Step.Right, R) &&
-                   ComputeNumbers(Operator, L, R, *Top)
-               ? Top + 1
-               : nullptr;
-}
-
-// Both operands the same (A * A): read once.
-template <TRpEvOperator Operator, bool Named>
-double* ApplySame(const TRpNumberStep& Step, double* Top)
-{
-    double V;
-    return ReadNumber<Named>(Step.Left, V) && ComputeNumbers(Operator, V, V, *Top) ? Top + 1 : nullptr;
-}
-
-double* MapNumber(const TRpNumberStep& Step, double* Top)
-{
-    return Step.Function(Top[-1], Top[-1]) ? Top : nullptr;
-}
-
-// IF: the condition, then the two values.
-double* ChooseNumber(const TRpNumberStep&, double* Top)
-{
-    Top -= 2;
-    Top[-1] = Top[-1] != 0 ? Top[0] : Top[1];
-    return Top;
-}
-
-// The step of each operator (by its number), one table per kind of step.
-constexpr size_t Operators = opAnd + 1;
-using TRunTable = std::array<TRpNumberStep::TRun, Operators>;
-
-template <size_t... I>
-constexpr TRunTable OnStackTable(std::index_sequence<I...>)
-{
-    return {&ApplyOnStack<static_cast<TRpEvOperator>(I)>...};
-}
-template <bool Named, size_t... I>
-constexpr TRunTable RightTable(std::index_sequence<I...>)
-{
-    return {&ApplyRight<static_cast<TRpEvOperator>(I), Named>...};
-}
-template <bool LeftNamed, bool RightNamed, size_t... I>
-constexpr TRunTable BothTable(std::index_sequence<I...>)
-{
-    return {&ApplyBoth<static_cast<TRpEvOperator>(I), LeftNamed, RightNamed>...};
-}
-template <bool Named, size_t... I>
-constexpr TRunTable SameTable(std::index_sequence<I...>)
-{
-    return {&ApplySame<static_cast<TRpEvOperator>(I), Named>...};
-}
-
-constexpr auto AllOperators = std::make_index_sequence<Operators>();
-constexpr TRunTable OnStackSteps = OnStackTable(AllOperators);
-constexpr TRunTable RightSteps[2] = {RightTable<false>(AllOperators), RightTable<true>(AllOperators)};
-constexpr TRunTable SameSteps[2] = {SameTable<false>(AllOperators), SameTable<true>(AllOperators)};
-constexpr TRunTable BothSteps[2][2] = {
-    {BothTable<false, false>(AllOperators), BothTable<false, true>(AllOperators)},
-    {BothTable<true, false>(AllOperators), BothTable<true, true>(AllOperators)},
-};
-
-// The deepest stack of the numeric form.
+// The slots of the numeric form: operands, then the values of the steps,
+// one for each place of the stack the steps in postfix order would use.
+constexpr size_t MaxNumberLeaves = 16;
 constexpr size_t MaxNumberDepth = 16;
 
 // What a value of the numeric form is known to be while it is compiled.
@@ -1258,103 +1177,118 @@ enum class TNumberKind : uint8_t { Int, Double, Bool };
 
 void TRpEvaluator::CompileNumbers()
 {
+    FNumberLeaves.clear();
     FNumbers.clear();
-    std::vector<TNumberKind> Kinds;   // of the values on the stack
+    std::vector<TRpNumberLeaf> Leaves;
     std::vector<TRpNumberStep> Steps;
-    // An operand read in place, with the kind it must hold; false when it
-    // cannot be read as a number so. Named tells which of the two it is.
-    auto Leaf = [](TOperand Operand, TRpEvElement* Element, TRpNumberLeaf& To, TNumberKind& Kind, bool& Named) {
-        Named = Operand == TOperand::Wrapper;
+    // The values the postfix steps would have on their stack: their slots
+    // and what they are known to be.
+    struct TValue {
+        uint8_t Slot;
+        TNumberKind Kind;
+    };
+    std::vector<TValue> Stack;
+    // The slot of an operand read in place, with the kind it must hold; false
+    // when it cannot be read as a number so. An operand met before shares
+    // its slot.
+    auto Leaf = [&Leaves](TOperand Operand, TRpEvElement* Element, TValue& To) {
+        TRpNumberLeaf L;
         if (Operand == TOperand::Constant) {
             const TRpEvResult& Value = static_cast<const TRpEvElementConstant*>(Element)->Constant();
             if (Value.Kind() != resInt && Value.Kind() != resDouble)
                 return false;
-            To.Value = &Value;
-            To.Kind = Value.Kind();
-            Kind = Value.Kind() == resInt ? TNumberKind::Int : TNumberKind::Double;
-            return true;
+            L.Value = &Value;
+            L.Kind = Value.Kind();
+            To.Kind = Value.Kind() == resInt ? TNumberKind::Int : TNumberKind::Double;
+        } else if (Operand == TOperand::Wrapper) {
+            TRpEvEmbeddedFunction* const Entry = static_cast<TRpEvElementWrapper*>(Element)->Wrapped();
+            if (Entry->Shared() || !Entry->Evaluator().SingleConstant())
+                return false;
+            L.Entry = &Entry->Evaluator();   // lives as long as the entry
+            L.Value = Entry->Evaluator().SingleConstant();
+            L.Kind = resDouble;
+            To.Kind = TNumberKind::Double;
+        } else {
+            return false;
         }
-        if (Operand != TOperand::Wrapper)
-            return false;
-        TRpEvEmbeddedFunction* const Entry = static_cast<TRpEvElementWrapper*>(Element)->Wrapped();
-        if (Entry->Shared() || !Entry->Evaluator().SingleConstant())
-            return false;
-        To.Entry = &Entry->Evaluator();   // lives as long as the entry
-        To.Value = Entry->Evaluator().SingleConstant();
-        To.Kind = resDouble;
-        Kind = TNumberKind::Double;
+        size_t Slot = 0;
+        while (Slot < Leaves.size() && (Leaves[Slot].Value != L.Value || Leaves[Slot].Entry != L.Entry))
+            ++Slot;
+        if (Slot == Leaves.size()) {
+            if (Leaves.size() == MaxNumberLeaves)
+                return false;
+            Leaves.push_back(L);
+        }
+        To.Slot = static_cast<uint8_t>(Slot);   // for now the leaf's place in Leaves
         return true;
     };
-    auto Pop = [&Kinds] {
-        const TNumberKind K = Kinds.back();
-        Kinds.pop_back();
-        return K;
+    auto Pop = [&Stack] {
+        const TValue V = Stack.back();
+        Stack.pop_back();
+        return V;
     };
+    // The slot of the value a step leaves on the stack's next place.
+    auto Computed = [&Stack] { return static_cast<uint8_t>(MaxNumberLeaves + Stack.size()); };
     for (const TStep& Step : FProgram) {
         TRpNumberStep N;
         switch (Step.Kind) {
         case TRpEvElementKind::Constant:
         case TRpEvElementKind::Wrapper: {
-            TNumberKind K;
-            bool Named;
-            if (!Leaf(Step.Kind == TRpEvElementKind::Constant ? TOperand::Constant : TOperand::Wrapper, Step.Element,
-                      N.Left, K, Named))
+            TValue V;
+            if (!Leaf(Step.Kind == TRpEvElementKind::Constant ? TOperand::Constant : TOperand::Wrapper, Step.Element, V))
                 return;
-            N.Run = Named ? &PushNumber<true> : &PushNumber<false>;
-            Kinds.push_back(K);
+            Stack.push_back(V);
             break;
         }
         case TRpEvElementKind::Operator: {
             if (Step.Operator == opOr || Step.Operator == opAnd)
                 return;
-            TNumberKind L, R;
-            bool LeftNamed, RightNamed;
+            TValue L, R;
             if (Step.LeftKind != TOperand::None) {
-                if (!Leaf(Step.LeftKind, Step.Left, N.Left, L, LeftNamed) ||
-                    !Leaf(Step.OperandKind, Step.Operand, N.Right, R, RightNamed))
+                if (!Leaf(Step.LeftKind, Step.Left, L) || !Leaf(Step.OperandKind, Step.Operand, R))
                     return;
-                // The same value twice (A * A, each A an element of its own)
-                // is read once.
-                const bool Same = N.Left.Value == N.Right.Value && N.Left.Entry == N.Right.Entry;
-                N.Run = Same ? SameSteps[LeftNamed][Step.Operator] : BothSteps[LeftNamed][RightNamed][Step.Operator];
             } else if (Step.OperandKind != TOperand::None) {
-                if (Kinds.empty() || !Leaf(Step.OperandKind, Step.Operand, N.Right, R, RightNamed))
+                if (Stack.empty() || !Leaf(Step.OperandKind, Step.Operand, R))
                     return;
                 L = Pop();
-                N.Run = RightSteps[RightNamed][Step.Operator];
             } else {
-                if (Kinds.size() < 2)
+                if (Stack.size() < 2)
                     return;
                 R = Pop();
                 L = Pop();
-                N.Run = OnStackSteps[Step.Operator];
             }
             // Numbers with a double among them, as the steps compute in line.
-            if (L == TNumberKind::Bool || R == TNumberKind::Bool || (L != TNumberKind::Double && R != TNumberKind::Double))
+            if (L.Kind == TNumberKind::Bool || R.Kind == TNumberKind::Bool ||
+                (L.Kind != TNumberKind::Double && R.Kind != TNumberKind::Double))
                 return;
-            Kinds.push_back(IsComparison(Step.Operator) ? TNumberKind::Bool : TNumberKind::Double);
+            N.Code = Step.Operator;
+            N.A = L.Slot;
+            N.B = R.Slot;
+            N.To = Computed();
+            Stack.push_back({N.To, IsComparison(Step.Operator) ? TNumberKind::Bool : TNumberKind::Double});
             break;
         }
         case TRpEvElementKind::Function:
             if (Step.Count == 1 && Step.Map) {
-                if (Kinds.empty() || Kinds.back() == TNumberKind::Bool)
+                if (Stack.empty() || Stack.back().Kind == TNumberKind::Bool)
                     return;
-                Kinds.back() = TNumberKind::Double;
-                // Applied by the step before where it has no such function yet.
-                if (!Steps.empty() && !Steps.back().Then) {
-                    Steps.back().Then = Step.Map;
-                    continue;
-                }
-                N.Run = &MapNumber;
+                N.Code = TRpNumberStep::FunctionCode;
                 N.Function = Step.Map;
+                N.A = N.B = Pop().Slot;
+                N.To = Computed();
+                Stack.push_back({N.To, TNumberKind::Double});
             } else if (Step.Count == 3 && typeid(*Step.Element) == typeid(TRpEvIfFunction)) {
-                if (Kinds.size() < 3)
+                if (Stack.size() < 3)
                     return;
-                const TNumberKind Else = Pop(), Then = Pop();
-                if (Pop() != TNumberKind::Bool || Then != Else || Then == TNumberKind::Bool)
+                const TValue Else = Pop(), Then = Pop(), Condition = Pop();
+                if (Condition.Kind != TNumberKind::Bool || Then.Kind != Else.Kind || Then.Kind == TNumberKind::Bool)
                     return;
-                N.Run = &ChooseNumber;
-                Kinds.push_back(Then);
+                N.Code = TRpNumberStep::ChooseCode;
+                N.A = Condition.Slot;
+                N.B = Then.Slot;
+                N.C = Else.Slot;
+                N.To = Computed();
+                Stack.push_back({N.To, Then.Kind});
             } else {
                 return;
             }
@@ -1362,30 +1296,104 @@ void TRpEvaluator::CompileNumbers()
         default:
             return;
         }
-        if (Kinds.size() > MaxNumberDepth)
+        if (Stack.size() > MaxNumberDepth)
             return;
-        Steps.push_back(N);
+        if (Step.Kind != TRpEvElementKind::Constant && Step.Kind != TRpEvElementKind::Wrapper)
+            Steps.push_back(N);
     }
-    if (Kinds.size() != 1)
+    if (Stack.size() != 1)
         return;
-    FNumberKind = Kinds[0] == TNumberKind::Int ? resInt : Kinds[0] == TNumberKind::Double ? resDouble : resBool;
+    // Named constants take the first slots, numbers of the text the next:
+    // each kind is read in a loop of its own.
+    std::vector<uint8_t> SlotOf(Leaves.size());
+    std::vector<TRpNumberLeaf> Ordered;
+    for (bool Named : {true, false})
+        for (size_t i = 0; i < Leaves.size(); ++i)
+            if ((Leaves[i].Entry != nullptr) == Named) {
+                SlotOf[i] = static_cast<uint8_t>(Ordered.size());
+                Ordered.push_back(Leaves[i]);
+            }
+    auto Placed = [&SlotOf](uint8_t& Slot) {
+        if (Slot < MaxNumberLeaves)
+            Slot = SlotOf[Slot];
+    };
+    for (TRpNumberStep& N : Steps) {
+        Placed(N.A);
+        Placed(N.B);
+        Placed(N.C);
+    }
+    Placed(Stack[0].Slot);
+    FNumberSlot = Stack[0].Slot;
+    FNamedLeaves = static_cast<uint8_t>(std::count_if(Leaves.begin(), Leaves.end(), [](const TRpNumberLeaf& L) { return L.Entry; }));
+    Leaves = std::move(Ordered);
+    FNumberKind = Stack[0].Kind == TNumberKind::Int ? resInt : Stack[0].Kind == TNumberKind::Double ? resDouble : resBool;
+    FNumberLeaves = std::move(Leaves);
     FNumbers = std::move(Steps);
 }
 
 [[gnu::always_inline]] inline bool TRpEvaluator::RunNumbers(TRpEvResult& Result) const
 {
-    double Stack[MaxNumberDepth];
-    double* Top = Stack;   // the first free slot
+    double Slots[MaxNumberLeaves + MaxNumberDepth];
+    const TRpNumberLeaf* const Leaves = FNumberLeaves.data();
+    const size_t Named = FNamedLeaves, Count = FNumberLeaves.size();
+    for (size_t i = 0; i < Named; ++i)
+        if (!ReadNumber<true>(Leaves[i], Slots[i]))
+            return false;
+    for (size_t i = Named; i < Count; ++i)
+        if (!ReadNumber<false>(Leaves[i], Slots[i]))
+            return false;
+    // One switch over the codes, each operator's computation in line.
     for (const TRpNumberStep& Step : FNumbers) {
-        if (!(Top = Step.Run(Step, Top)))
-            return false;
-        if (Step.Then && !Step.Then(Top[-1], Top[-1]))
-            return false;
+        const double L = Slots[Step.A], R = Slots[Step.B];
+        double& To = Slots[Step.To];
+        switch (Step.Code) {
+        case opLess:
+            ComputeNumbers(opLess, L, R, To);
+            break;
+        case opLessOrEqual:
+            ComputeNumbers(opLessOrEqual, L, R, To);
+            break;
+        case opGreater:
+            ComputeNumbers(opGreater, L, R, To);
+            break;
+        case opGreaterOrEqual:
+            ComputeNumbers(opGreaterOrEqual, L, R, To);
+            break;
+        case opEqual:
+            ComputeNumbers(opEqual, L, R, To);
+            break;
+        case opUnequal:
+            ComputeNumbers(opUnequal, L, R, To);
+            break;
+        case opPlus:
+            To = L + R;
+            break;
+        case opMinus:
+            To = L - R;
+            break;
+        case opMul:
+            To = L * R;
+            break;
+        case opDiv:
+            if (!ComputeNumbers(opDiv, L, R, To))
+                return false;
+            break;
+        case TRpNumberStep::FunctionCode:
+            if (!Step.Function(L, To))
+                return false;
+            break;
+        case TRpNumberStep::ChooseCode:
+            To = L != 0 ? R : Slots[Step.C];
+            break;
+        default:
+            __builtin_unreachable();   // no other code is compiled
+        }
     }
+    const double Value = Slots[FNumberSlot];
     switch (FNumberKind) {
-    case resInt: Result.SetInt(static_cast<int32_t>(Stack[0])); break;
-    case resBool: Result.SetBool(Stack[0] != 0); break;
-    default: Result.SetDouble(Stack[0]); break;
+    case resInt: Result.SetInt(static_cast<int32_t>(Value)); break;
+    case resBool: Result.SetBool(Value != 0); break;
+    default: Result.SetDouble(Value); break;
     }
     return true;
 }

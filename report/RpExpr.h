@@ -437,26 +437,27 @@ public:
 
 // ---------------------------------------------------------------- evaluator
 
-// The numeric form of an evaluator (see TRpEvaluator). An operand is read
-// where it lies: a number of the text (a constant element's value, which
-// must keep its kind) or a named constant (the value of an environment
-// entry's single constant, which must still be that and hold a double).
+// The numeric form of an evaluator (see TRpEvaluator) works on slots of
+// plain doubles: first its operands, each read where it lies, then the
+// values its steps compute. An operand is a number of the text (a constant
+// element's value, which must keep its kind) or a named constant (the value
+// of an environment entry's single constant, which must still be that and
+// hold a double).
 struct TRpNumberLeaf {
     const TRpEvResult* Value = nullptr;
     const TRpEvaluator* Entry = nullptr;   // the entry's evaluator, for a named constant
     TRpEvResultType Kind = resDouble;
 };
 
-// One step: Run takes the first free slot of the stack and gives it back
-// after the step, nullptr when the step gives up. Then, when set, is a
-// function of one number applied to the value the step leaves on top (as
-// the next step of its own would).
+// One step: slot To gets Code applied to slots A and B (an operator of
+// TRpEvOperator), Function of slot A (FunctionCode), or slot B or C as slot
+// A is true or not (ChooseCode, for IF).
 struct TRpNumberStep {
-    using TRun = double* (*)(const TRpNumberStep& Step, double* Top);
-    TRun Run = nullptr;
-    TRpNumberLeaf Left, Right;
+    static constexpr uint8_t FunctionCode = 0x40;
+    static constexpr uint8_t ChooseCode = 0x41;
+    uint8_t Code = 0;
+    uint8_t To = 0, A = 0, B = 0, C = 0;
     TRpEvElementFunction::TNumberMap Function = nullptr;
-    TRpEvElementFunction::TNumberMap Then = nullptr;
 };
 
 class TRpEvaluator : public TObject {
@@ -566,15 +567,19 @@ private:
     // expression of numbers alone (literal numbers, named constants that
     // hold doubles, arithmetic and comparisons with a double among the
     // operands, IF, functions of one number), which GetValue tries first
-    // outside an aggregation pass. Its run reads every operand afresh and
-    // gives up (false, nothing written) on anything the steps would treat
-    // otherwise: a named constant that holds no double, a literal changed
-    // in place, a division by zero, a number a function refuses. Empty when
-    // the expression is not of that kind.
+    // outside an aggregation pass. Its run reads every operand afresh (once,
+    // however often the expression names it) and gives up (false, nothing
+    // written) on anything the steps would treat otherwise: a named constant
+    // that holds no double, a literal changed in place, a division by zero,
+    // a number a function refuses. Empty when the expression is not of that
+    // kind.
     void CompileNumbers();
     bool RunNumbers(TRpEvResult& Result) const;
+    std::vector<TRpNumberLeaf> FNumberLeaves;   // slots 0, 1 ...; none without a numeric form
+    uint8_t FNamedLeaves = 0;                   // the first ones, named constants
     std::vector<TRpNumberStep> FNumbers;
-    TRpEvResultType FNumberKind = resDouble;   // of the value left
+    uint8_t FNumberSlot = 0;                    // of the value
+    TRpEvResultType FNumberKind = resDouble;    // of the value
 
     TRpEvDatasets* FDatasets = nullptr;
     std::unique_ptr<TRpFiFo> FFiFo;

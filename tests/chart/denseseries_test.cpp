@@ -65,6 +65,9 @@ const TCase Cases[] = {
     {"line_zoomed", Line, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
     {"line_inverted", Line, [](TChart* C) { C->BottomAxis()->SetInverted(true); }},
     {"line_few_points", Line, nullptr, 500},
+    // Two or three points to a column: runs in a column between segments.
+    {"line_some_points_to_a_column", Line, nullptr, 900},
+    {"line_some_points_to_a_column_zoomed", Line, [](TChart* C) { C->LeftAxis()->SetMinMax(-20, 20); }, 900},
     {"fast_line", [](TComponent* O) -> TChartSeries* { return Fast(O); }},
     {"fast_line_few_points", [](TComponent* O) -> TChartSeries* { return Fast(O); }, nullptr, 500},
     {"fast_line_first_of_column", [](TComponent* O) -> TChartSeries* { auto* S = Fast(O); S->SetDrawAllPoints(false); return S; }},
@@ -91,6 +94,14 @@ const TCase Cases[] = {
      }},
     {"area_no_outline", [](TComponent* O) -> TChartSeries* { auto* S = Area(O); S->AreaLinesPen()->SetVisible(false); return S; }},
     {"area_no_top_line", [](TComponent* O) -> TChartSeries* { auto* S = Area(O); S->LinePen()->SetVisible(false); return S; }},
+    {"area_filled_to_zero_only", [](TComponent* O) -> TChartSeries* {
+         auto* S = Area(O);
+         S->SetUseYOrigin(true);
+         S->SetYOrigin(0);
+         S->LinePen()->SetVisible(false);
+         S->AreaLinesPen()->SetVisible(false);
+         return S;
+     }, nullptr, 900},
     {"area_hatched", [](TComponent* O) -> TChartSeries* { auto* S = Area(O); S->SetAreaBrushStyle(bsDiagCross); return S; }},
     {"area_zoomed", [](TComponent* O) -> TChartSeries* { return Area(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); C->LeftAxis()->SetMinMax(-20, 40); }},
     {"area_each_point_coloured", [](TComponent* O) -> TChartSeries* { auto* S = Area(O); S->SetColorEachPoint(true); return S; }},

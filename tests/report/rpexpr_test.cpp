@@ -475,6 +475,10 @@ TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
         "X / Y",
         "2 * 3 + X",
         "Z * X",
+        "X * 2 + Y / 3 - X * 4 + Y / 5 - X * 6 + Y / 7 - X * 8 + Y / 9 - X",   // each operand read once
+        "IF(X < 1, X, 1) + IF(Y < 1, 2, 3)",
+        "2",
+        "X",
     };
     const TRpEvResult Values[] = {F(1.5), F(-4), F(0), F(NaN), I(3), I(0), S("a"), B(true)};
     for (const char* Expression : Expressions) {
