@@ -428,6 +428,7 @@ void TCustomRpReport::PrinterSetup()
     FPrinterSettings->SetCopies(Setup.Copies);
     FPrinterSettings->SetPrinterIndex(Shared->PrinterIndex());
     FPage->SetOrientation(Shared->Orientation());
+    TakeChosenPaper(*Shared, *FPage);
     TRpReportPrinterSettings& D = *FDialogSettings;
     D.SetCustomBinCode(Setup.OutputBin);
     D.SetExtendedDuplex(Setup.DuplexCode);

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "report/RpCtrls.h"
+#include "report/dialogs/RpDialogs.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/PrivateCups.h"
@@ -75,6 +76,37 @@ std::unique_ptr<TRpReport> LetterReport()
 }
 
 }  // namespace
+
+// A printer that holds only A4: the print dialog shows the queue's A4, and
+// a report laid out on Letter prints on it, as A4 pages (it printed the
+// Letter pages the report was laid out on).
+TEST(RpPrinterCups, ThePaperTheDialogShowsIsThePaperPrinted)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("OnlyA4", Why, {"A4"}) || !Cups.SetDefault("OnlyA4", Why))
+        GTEST_SKIP() << Why;
+    EnsureApplication();
+    RegisterReportDialogs();
+    const std::unique_ptr<TRpReport> R = LetterReport();
+    int Shown = 0;
+    {
+        DialogAnswers Answers;
+        Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk,
+                                     [&](TPrintDialog& D) { Shown = D.DeviceMode().dmPaperSize; });
+        R->PrinterSetup();
+    }
+    EXPECT_EQ(R->Tag(), 0);
+    EXPECT_EQ(Shown, DMPAPER_A4);
+    EXPECT_EQ(R->Page()->PaperSize(), TRpPaperSize::A4);
+    R->Print();
+    ASSERT_TRUE(privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 5000)) << "the job reached the queue";
+    const TPdfInfo Info = PdfInfo(Cups.JobFile);
+    EXPECT_EQ(Info.Pages, 1);
+    EXPECT_NEAR(Info.Width, 595.3, 1);
+    EXPECT_NEAR(Info.Height, 841.9, 1);
+    EXPECT_EQ(Words(Cups.JobFile, "Breath").size(), 1u);
+}
 
 // With a queue at hand, a report printed to a PDF file asks the print server
 // nothing: not for the queues, not for the default one. The print dialog
