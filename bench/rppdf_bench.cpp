@@ -1,11 +1,14 @@
-// A 200-page list report printed to a PDF file, against QPainter on a
-// QPdfWriter drawing the same pages in the same process: the same texts in
-// the same font at the same places on A4 at 600 dots per inch. The labels
-// keep their default opaque white background, which shows nothing on the
-// paper: the peer draws the texts alone. Each
-// iteration prints ours and theirs once, alternating which goes first;
-// "ratio" is our time over theirs (the median of the rounds) and
-// "size_ratio" our file's size over theirs.
+// A list report of 10, 100 and 1,000 pages printed to a PDF file, against
+// QPainter on a QPdfWriter drawing the same pages in the same process: the
+// same texts in the same font at the same places on A4 at 600 dots per inch.
+// The labels keep their default opaque white background, which shows
+// nothing on the paper: the peer draws the texts alone. Each iteration
+// prints ours and theirs once, alternating which goes first; "ratio" is our
+// time over theirs (the median of the rounds) and "size_ratio" our file's
+// size over theirs. After the rounds both files are read back (pdfinfo,
+// pdftotext -bbox): the same number of pages, and the first two pages and
+// the last hold the same words at the same places (within half a point), or
+// the benchmark fails.
 #include "SideBySide.h"
 #include "platform/Application.h"
 #include "platform/Printers.h"
@@ -51,11 +54,11 @@ std::string Cell(int Record, int Column)
     }
 }
 
-// Records enough for 200 pages: the title takes room on the first.
-int Records()
+// Records enough for Pages pages: the title takes room on the first.
+int Records(int Pages)
 {
     const int FirstPage = static_cast<int>((PageLength - 2 * Margin - FooterHeight - TitleHeight) / DetailHeight);
-    return FirstPage + 199 * RowsPerPage;
+    return FirstPage + (Pages - 1) * RowsPerPage;
 }
 
 std::string TempPdf(const char* Who)
@@ -69,8 +72,9 @@ struct TOurs {
     std::unique_ptr<TRpReport> R;
     TRpLabel* Columns[4] = {};
     int Served = 0;
+    int Total = 0;
 
-    TOurs()
+    explicit TOurs(int Pages) : Total(Records(Pages))
     {
         R = std::make_unique<TRpReport>(nullptr);
         R->Page()->SetPaperSize(TRpPaperSize::A4);
@@ -106,17 +110,11 @@ struct TOurs {
         Page->SetText("Page ");
         Page->SetData(rpsPageNumber);
         R->OnNeedData = [this](TObject*, bool& More) {
-            More = ++Served <= Records();
+            More = ++Served <= Total;
             if (More)
                 for (int C = 0; C < 4; ++C)
                     Columns[C]->SetCaption(Cell(Served, C));
         };
-    }
-    int RecordedPages()
-    {
-        Served = 0;
-        R->Prepare();
-        return R->RunPrinter()->PageCount();
     }
     void Print(const std::string& File)
     {
@@ -127,7 +125,7 @@ struct TOurs {
 };
 
 // The same pages drawn straight on the PDF device.
-void Theirs(const std::string& File)
+void Theirs(const std::string& File, int Pages)
 {
     QPdfWriter W(QString::fromStdString(File));
     W.setResolution(Dpi);
@@ -142,7 +140,7 @@ void Theirs(const std::string& File)
     auto Text = [&](double X, double Y, const std::string& S) {
         P.drawText(QPointF(Px(X), Px(Y) + Ascent), QString::fromStdString(S));
     };
-    const int Total = Records();
+    const int Total = Records(Pages);
     int Record = 1;
     for (int Page = 1; Record <= Total; ++Page) {
         if (Page > 1)
@@ -162,41 +160,127 @@ void Theirs(const std::string& File)
     }
 }
 
+// ------------------------------------------------------- the output compared
+
+std::string ToolOutput(const std::string& Command)
+{
+    std::string Out;
+    if (FILE* P = ::popen(Command.c_str(), "r")) {
+        char Buf[4096];
+        size_t N = 0;
+        while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0)
+            Out.append(Buf, N);
+        ::pclose(P);
+    }
+    return Out;
+}
+
+int PageCount(const std::string& Pdf)
+{
+    const std::string Info = ToolOutput("pdfinfo '" + Pdf + "' 2>/dev/null");
+    const size_t At = Info.find("Pages:");
+    return At == std::string::npos ? -1 : std::atoi(Info.c_str() + At + 6);
+}
+
+// The value of the attribute Name="..." in Tag.
+double Attribute(const std::string& Tag, const char* Name)
+{
+    const size_t At = Tag.find(std::string(Name) + "=\"");
+    return At == std::string::npos ? -1 : std::atof(Tag.c_str() + At + std::string(Name).size() + 2);
+}
+
+struct TWord {
+    std::string Text;
+    double Left, Top;   // points
+};
+
+std::vector<TWord> PageWords(const std::string& Pdf, int Page)
+{
+    const std::string N = std::to_string(Page);
+    const std::string Box = ToolOutput("pdftotext -bbox -f " + N + " -l " + N + " '" + Pdf + "' - 2>/dev/null");
+    std::vector<TWord> Words;
+    for (size_t At = Box.find("<word "); At != std::string::npos; At = Box.find("<word ", At + 1)) {
+        const size_t Close = Box.find('>', At), End = Box.find("</word>", At);
+        if (Close == std::string::npos || End == std::string::npos)
+            break;
+        const std::string Tag = Box.substr(At, Close - At);
+        Words.push_back({Box.substr(Close + 1, End - Close - 1), Attribute(Tag, "xMin"), Attribute(Tag, "yMin")});
+    }
+    return Words;
+}
+
+// The same word at the same place: within half a point (our glyphs stand
+// on whole device pixels, the peer's between them).
+bool SameWord(const TWord& A, const TWord& B)
+{
+    return A.Text == B.Text && std::abs(A.Left - B.Left) <= 0.5 && std::abs(A.Top - B.Top) <= 0.5;
+}
+
+std::string Described(const std::vector<TWord>& Words, std::vector<TWord>::const_iterator It)
+{
+    if (It == Words.end())
+        return "(no more words)";
+    char Place[64];
+    std::snprintf(Place, sizeof Place, " at %.2f, %.2f", It->Left, It->Top);
+    return "\"" + It->Text + "\"" + Place;
+}
+
+// "" when both files hold the same pages, else what differs.
+std::string SameOutput(const std::string& Ours, const std::string& Theirs, int Pages)
+{
+    const int OurPages = PageCount(Ours), TheirPages = PageCount(Theirs);
+    if (OurPages != Pages || TheirPages != Pages)
+        return "pages: ours " + std::to_string(OurPages) + ", theirs " + std::to_string(TheirPages) + ", meant " +
+               std::to_string(Pages);
+    for (int Page : {1, 2, Pages}) {
+        const std::vector<TWord> A = PageWords(Ours, Page), B = PageWords(Theirs, Page);
+        const auto [Mine, Peer] = std::mismatch(A.begin(), A.end(), B.begin(), B.end(), SameWord);
+        if (A.empty() || Mine != A.end() || Peer != B.end())
+            return "page " + std::to_string(Page) + ": ours " + Described(A, Mine) + ", theirs " + Described(B, Peer);
+    }
+    return {};
+}
+
 void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
 {
     EnsureApplication();
-    TOurs Ours;
-    if (Ours.RecordedPages() != 200) {
-        State.SkipWithError(("the list report takes " + std::to_string(Ours.RecordedPages()) + " pages, not 200").c_str());
-        return;
-    }
+    const int Pages = static_cast<int>(State.range(0));
+    TOurs Ours(Pages);
     const std::string OurFile = TempPdf("ours"), TheirFile = TempPdf("theirs");
     std::vector<double> Ratios;
     double OursTotal = 0, TheirsTotal = 0;
     TAlternation Alternation;
     for (auto _ : State) {
         const auto [A, B] = Alternation.Round([&] { return Seconds([&] { Ours.Print(OurFile); }); },
-                                              [&] { return Seconds([&] { Theirs(TheirFile); }); });
+                                              [&] { return Seconds([&] { Theirs(TheirFile, Pages); }); });
         OursTotal += A;
         TheirsTotal += B;
         Ratios.push_back(A / B);
     }
     Printer()->SetFileName("");
+    const std::string Differs = SameOutput(OurFile, TheirFile, Pages);
     std::error_code E;
     const auto OurBytes = std::filesystem::file_size(OurFile, E);
     const auto TheirBytes = std::filesystem::file_size(TheirFile, E);
     std::filesystem::remove(OurFile, E);
     std::filesystem::remove(TheirFile, E);
+    if (!Differs.empty()) {
+        State.SkipWithError(("the two PDF files differ, " + Differs).c_str());
+        return;
+    }
     const double N = static_cast<double>(State.iterations());
-    std::nth_element(Ratios.begin(), Ratios.begin() + static_cast<long>(Ratios.size() / 2), Ratios.end());
+    State.counters["pages"] = Pages;
     State.counters["ours_ms"] = OursTotal / N * 1e3;
     State.counters["qpdf_ms"] = TheirsTotal / N * 1e3;
-    State.counters["ratio"] = Ratios.empty() ? 0 : Ratios[Ratios.size() / 2];
+    State.counters["ratio"] = Median(Ratios);
     State.counters["ratio_of_sums"] = OursTotal / TheirsTotal;
     State.counters["pdf_bytes"] = static_cast<double>(OurBytes);
     State.counters["qpdf_bytes"] = static_cast<double>(TheirBytes);
     State.counters["size_ratio"] = TheirBytes ? static_cast<double>(OurBytes) / static_cast<double>(TheirBytes) : 0;
 }
-BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(4);
+// Rounds enough for a median at every size within about ten seconds each.
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

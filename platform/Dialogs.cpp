@@ -366,6 +366,9 @@ void TPrintDialog::TakeOver()
 bool TPrintDialog::Execute()
 {
     TPrinter* printer = Printer();
+    // The queues as they are now: one added or removed while the program
+    // runs is seen.
+    printer->Refresh();
     FDeviceMode = printer->DeviceMode();
     TDialogRequest request;
     request.Kind = TDialogKind::Print;
@@ -408,8 +411,9 @@ bool TPrintDialog::Execute()
                                                             : QPrinter::DuplexNone);
     qp.setColorMode(FDeviceMode.dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
     QPrintDialog dlg(&qp, OwnerWindow(this));
-    const bool toFile = FOptions.Contains(poPrintToFile) && !FOptions.Contains(poDisablePrintToFile);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, toFile || printer->PrintsToFile());
+    // A PDF file is offered beside the queues: it is the printer this
+    // system always has.
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, !FOptions.Contains(poDisablePrintToFile));
     dlg.setOption(QAbstractPrintDialog::PrintSelection, !FSetupOnly && FOptions.Contains(poSelection));
     dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dlg.setOption(QAbstractPrintDialog::PrintShowPageSize, true);

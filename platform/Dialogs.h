@@ -194,9 +194,11 @@ private:
 // The print dialog for the application's printer (Printer()): the printer
 // (a queue, or a PDF file when printing to a file), copies, collation, the
 // page range and the device settings chosen are taken over on OK. Options
-// offer page numbers, the selection and printing to a file. Execute starts
-// DeviceMode from the printer's; on OK it holds the settings chosen, which
-// go to the printer as far as it honours them.
+// offer page numbers and the selection; a PDF file is offered beside the
+// queues, with or without poPrintToFile, unless poDisablePrintToFile. The
+// queues are read as the dialog opens. Execute starts DeviceMode from the
+// printer's; on OK it holds the settings chosen, which go to the printer as
+// far as it honours them.
 //
 // The hook's request names the dialog (Dialog is this object); an answerer
 // may set the dialog's fields (page range, copies, DeviceMode, PrintToFile,

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -65,11 +66,21 @@ int CodeOfSize(double Width, double Length)
 
 struct TPrinter::TJob {
     // Destroyed in reverse: the surface, then the painter, then the device.
-    std::unique_ptr<QPrinter> Device;
+    std::unique_ptr<QPagedPaintDevice> Device;
     QPainter Painter;
     std::unique_ptr<TCanvasSurface> Surface;
     std::string File;
 };
+
+namespace {
+
+void RefuseWhilePrinting(bool Printing)
+{
+    if (Printing)
+        throw EPrinter("Printing in progress");
+}
+
+}  // namespace
 
 TPrinter::TPrinter() = default;
 
@@ -89,24 +100,28 @@ const std::vector<std::string>& TPrinter::Printers()
 void TPrinter::Refresh()
 {
     EnsureApplication();
+    const std::string Selected = FPrinterIndex >= 0 ? FPrinters[static_cast<size_t>(FPrinterIndex)] : std::string();
     FPrinters.clear();
     for (const QString& Name : QPrinterInfo::availablePrinterNames())
         FPrinters.push_back(Name.toStdString());
     FPrintersRead = true;
-    if (FPrinterIndex >= static_cast<int>(FPrinters.size()))
-        FPrinterIndex = -1;
+    // The queue chosen stays chosen wherever it now stands in the list; one
+    // that is gone gives way to the default.
+    const auto It = std::find(FPrinters.begin(), FPrinters.end(), Selected);
+    FPrinterIndex = Selected.empty() || It == FPrinters.end() ? -1 : static_cast<int>(It - FPrinters.begin());
     Changed();
 }
 
-namespace {
-
-void RefuseWhilePrinting(bool Printing)
+void TPrinter::AssignOutput(const TPrinter& Source)
 {
-    if (Printing)
-        throw EPrinter("Printing in progress");
+    RefuseWhilePrinting(FPrinting);
+    FPrinters = Source.FPrinters;
+    FPrintersRead = Source.FPrintersRead;
+    FPrinterIndex = Source.FPrinterIndex;
+    FFileName = Source.FFileName;
+    FFileFolder = Source.FFileFolder;
+    Changed();
 }
-
-}  // namespace
 
 void TPrinter::Changed()
 {
@@ -117,7 +132,8 @@ void TPrinter::Changed()
 void TPrinter::SetPrinterIndex(int Value)
 {
     RefuseWhilePrinting(FPrinting);
-    if (Value < -1 || Value >= static_cast<int>(Printers().size()))
+    // The default needs no list of the queues.
+    if (Value < -1 || (Value >= 0 && Value >= static_cast<int>(Printers().size())))
         throw EPrinter("Printer selected is not valid");
     FPrinterIndex = Value;
     Changed();
@@ -131,6 +147,8 @@ void TPrinter::SetFileName(const std::string& Value)
 }
 
 bool TPrinter::PrintsToFile() { return !FFileName.empty() || Printers().empty(); }
+
+bool TPrinter::WritesPdf() { return PrintsToFile() && FColor != DMCOLOR_MONOCHROME; }
 
 void TPrinter::SetOrientation(TPrinterOrientation Value)
 {
@@ -397,20 +415,38 @@ void TPrinter::Configure(QPrinter& P)
     P.setDocName(QString::fromStdString(FTitle));
 }
 
-QPrinter& TPrinter::Metrics()
+std::unique_ptr<QPagedPaintDevice> TPrinter::NewDevice()
+{
+    EnsureApplication();
+    if (WritesPdf()) {
+        // The same file the print system's PDF output writes, byte for byte,
+        // without a word to the print server: a printer of the print system
+        // looks up the default queue as it is made.
+        auto W = std::make_unique<QPdfWriter>(QString::fromStdString(OutputFile()));
+        W->setResolution(FResolution > 0 ? FResolution : 600);
+        W->setPageSize(PageSizeOf(PaperWidth() / 10.0, PaperLength() / 10.0));
+        W->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        W->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        W->setTitle(QString::fromStdString(FTitle));
+        return W;
+    }
+    // A queue, and a PDF file in grey, which only the print system writes.
+    auto P = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    Configure(*P);
+    return P;
+}
+
+QPagedPaintDevice& TPrinter::Metrics()
 {
     if (FJob)
         return *FJob->Device;
-    if (!FMetrics) {
-        EnsureApplication();
-        FMetrics = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        Configure(*FMetrics);
-    }
+    if (!FMetrics)
+        FMetrics = NewDevice();
     return *FMetrics;
 }
 
-int TPrinter::PixelsPerInchX() { return Metrics().resolution(); }
-int TPrinter::PixelsPerInchY() { return Metrics().resolution(); }
+int TPrinter::PixelsPerInchX() { return Metrics().logicalDpiX(); }
+int TPrinter::PixelsPerInchY() { return Metrics().logicalDpiY(); }
 int TPrinter::PageWidth() { return Metrics().width(); }
 int TPrinter::PageHeight() { return Metrics().height(); }
 
@@ -419,25 +455,25 @@ int TPrinter::PageHeight() { return Metrics().height(); }
 int TPrinter::PhysicalWidth()
 {
     const int Tenths = FOrientation == poLandscape ? PaperLength() : PaperWidth();
-    return static_cast<int>(std::lround(Tenths * Metrics().resolution() / 254.0));
+    return static_cast<int>(std::lround(Tenths * Metrics().logicalDpiX() / 254.0));
 }
 
 int TPrinter::PhysicalHeight()
 {
     const int Tenths = FOrientation == poLandscape ? PaperWidth() : PaperLength();
-    return static_cast<int>(std::lround(Tenths * Metrics().resolution() / 254.0));
+    return static_cast<int>(std::lround(Tenths * Metrics().logicalDpiY() / 254.0));
 }
 
 int TPrinter::PhysicalOffsetX()
 {
-    QPrinter& P = Metrics();
-    return P.pageLayout().paintRectPixels(P.resolution()).left();
+    QPagedPaintDevice& P = Metrics();
+    return P.pageLayout().paintRectPixels(P.logicalDpiX()).left();
 }
 
 int TPrinter::PhysicalOffsetY()
 {
-    QPrinter& P = Metrics();
-    return P.pageLayout().paintRectPixels(P.resolution()).top();
+    QPagedPaintDevice& P = Metrics();
+    return P.pageLayout().paintRectPixels(P.logicalDpiY()).top();
 }
 
 void TPrinter::BeginDoc()
@@ -445,13 +481,12 @@ void TPrinter::BeginDoc()
     RefuseWhilePrinting(FPrinting);
     EnsureApplication();
     auto Job = std::make_unique<TJob>();
-    Job->Device = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    Configure(*Job->Device);
-    if (Job->Device->outputFormat() == QPrinter::PdfFormat)
+    Job->Device = NewDevice();
+    if (PrintsToFile())
         Job->File = OutputFile();
     if (!Job->Painter.begin(Job->Device.get()))
         throw EPrinter("The print job could not be started");
-    const int Dpi = Job->Device->resolution();
+    const int Dpi = Job->Device->logicalDpiX();
     Job->Surface = std::make_unique<TCanvasSurface>(&Job->Painter, QSize(Job->Device->width(), Job->Device->height()), Dpi, Dpi);
     // A PDF page is white paper: white fills over it that nothing shows
     // are left out. A printer's paper may be of any colour.
@@ -493,7 +528,8 @@ void TPrinter::Abort()
         return;
     FCanvas.SetSurface(nullptr);
     FJob->Surface.reset();
-    FJob->Device->abort();
+    if (auto* Queue = dynamic_cast<QPrinter*>(FJob->Device.get()))
+        Queue->abort();
     FJob->Painter.end();
     const std::string File = FJob->File;
     FJob.reset();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 enum TPrinterOrientation { poPortrait = 0, poLandscape = 1 };
@@ -99,9 +100,15 @@ public:
     TPrinter();
     ~TPrinter() override;
 
-    // Names of the printers the system offers, read again by Refresh.
+    // Names of the printers the system offers: read from the print system on
+    // first need (a named PDF file needs none) and again by Refresh, which
+    // the print dialog calls as it opens. Refresh keeps the selected queue
+    // by its name; when it is gone, the default printer is selected.
     const std::vector<std::string>& Printers();
     void Refresh();
+    // Takes Source's output: its list of queues as read (unread stays
+    // unread), the queue selected, the PDF file and its folder.
+    void AssignOutput(const TPrinter& Source);
     // -1: the system's default printer. Out-of-range values raise EPrinter.
     int PrinterIndex() const { return FPrinterIndex; }
     void SetPrinterIndex(int Value);
@@ -196,7 +203,11 @@ public:
 
 private:
     void Configure(QPrinter& P);
-    QPrinter& Metrics();
+    // A PDF file in colour: written without the print system.
+    bool WritesPdf();
+    // A device set up for the output now selected, for a job or metrics.
+    std::unique_ptr<QPagedPaintDevice> NewDevice();
+    QPagedPaintDevice& Metrics();
     uint32_t SupportedFields();
     void Changed();
 
@@ -222,7 +233,7 @@ private:
     int FPageNumber = 0;
     TCanvas FCanvas;
     std::unique_ptr<TJob> FJob;
-    std::unique_ptr<QPrinter> FMetrics;
+    std::unique_ptr<QPagedPaintDevice> FMetrics;
     // DeviceMode's dmFields for the output now selected; 0 until asked.
     uint32_t FSupportedFields = 0;
 };

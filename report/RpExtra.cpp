@@ -142,6 +142,26 @@ void TRpBuilder::RenameObjects()
     }
 }
 
+namespace {
+
+// Pixel height of a band.
+int32_t BandPixels(TRpCustomBand* Band, int Index)
+{
+    Band->Size()->SetPixels();
+    const int32_t V = static_cast<int32_t>(std::lround(static_cast<double>(Band->Size()->GetValue(Index))));
+    Band->Size()->RestoreUnit();
+    return V;
+}
+
+void SetBandPixels(TRpCustomBand* Band, int32_t Height)
+{
+    Band->Size()->SetPixels();
+    Band->Size()->SetHeight(Height);
+    Band->Size()->RestoreUnit();
+}
+
+}  // namespace
+
 void TRpBuilder::BuildFramework()
 {
     if (!FBuiltReport) {
@@ -156,8 +176,10 @@ void TRpBuilder::BuildFramework()
     R->SetFont(FReportFont.get());
     if (!FTitle.empty()) {
         R->SetReportTitle(FTitle);
+        const bool HadTitle = R->Bands()->HasTitle();
         R->Bands()->SetHasTitle(true);
-        auto* Caption = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
+        TRpCustomBand* TitleBand = R->Bands()->GetBand(1);
+        auto* Caption = TitleBand->AddPrintable<TRpLabel>();
         Caption->SetAutoSize(true);
         Caption->SetAlignment(taCenter);
         Caption->SetAlignToBand(true);
@@ -165,6 +187,10 @@ void TRpBuilder::BuildFramework()
         Caption->Font()->SetSize(14);
         Caption->Font()->SetStyle(TFontStyles{fsBold});
         Caption->SetCaption(FTitle);
+        // A band made here holds its title and a gap below it, as the page
+        // footer holds the page number.
+        if (!HadTitle)
+            SetBandPixels(TitleBand, static_cast<int32_t>(std::lround(1.5 * Caption->Height())));
     }
     const bool HadFooter = R->Bands()->HasPageFooter();
     R->Bands()->SetHasPageFooter(true);
@@ -173,11 +199,8 @@ void TRpBuilder::BuildFramework()
     PageNo->SetAlignment(taRightJustify);
     PageNo->SetAlignToBand(true);
     PageNo->SetExpression("'" + LoadResString(SRpPage) + " ' + PageNumber");
-    if (!HadFooter) {
-        Footer->Size()->SetPixels();
-        Footer->Size()->SetHeight(std::round(1.5 * PageNo->Height()));
-        Footer->Size()->RestoreUnit();
-    }
+    if (!HadFooter)
+        SetBandPixels(Footer, static_cast<int32_t>(std::lround(1.5 * PageNo->Height())));
 }
 
 TRpListBuilder::TRpListBuilder(TComponent* AOwner) : TRpBuilder(AOwner), FFields(std::make_unique<TStringList>()) {}
@@ -205,26 +228,6 @@ void TRpListBuilder::SetActive(bool Value)
     if (Value && !Was)
         BuildList();
 }
-
-namespace {
-
-// Pixel height of a band.
-int32_t BandPixels(TRpCustomBand* Band, int Index)
-{
-    Band->Size()->SetPixels();
-    const int32_t V = static_cast<int32_t>(std::lround(static_cast<double>(Band->Size()->GetValue(Index))));
-    Band->Size()->RestoreUnit();
-    return V;
-}
-
-void SetBandPixels(TRpCustomBand* Band, int32_t Height)
-{
-    Band->Size()->SetPixels();
-    Band->Size()->SetHeight(Height);
-    Band->Size()->RestoreUnit();
-}
-
-}  // namespace
 
 void TRpListBuilder::BuildList()
 {

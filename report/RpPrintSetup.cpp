@@ -1,6 +1,8 @@
 #include "report/RpPrintSetup.h"
 
+#include "platform/Printers.h"
 #include "report/RpPrntr.h"
+#include "report/RpReport.h"
 
 #include <utility>
 
@@ -43,4 +45,21 @@ void TakeChosenPages(const TRpPrintSetup& Setup, TRpPrinterSettings& Settings)
 {
     Settings.SetFirstPage(Setup.PageRange ? Setup.FromPage : 0);
     Settings.SetLastPage(Setup.PageRange ? Setup.ToPage : 0);
+}
+
+void TakeChosenPaper(const TPrinter& Printer, TRpPage& Page)
+{
+    // Default (0) and Custom (the last) are no table sizes.
+    for (int S = 1; S < RpPaperSizeCount - 1; ++S)
+        if (cRpPaperTranslate[S] == Printer.PaperSize()) {
+            Page.SetPaperSize(static_cast<TRpPaperSize>(S));
+            return;
+        }
+    const bool Landscape = Page.Orientation() == poLandscape;
+    const TRpUnit Units = Page.Units();
+    Page.SetPaperSize(TRpPaperSize::Custom);
+    Page.SetUnits(TRpUnit::Native);
+    Page.SetWidth(Landscape ? Printer.PaperLength() : Printer.PaperWidth());
+    Page.SetLength(Landscape ? Printer.PaperWidth() : Printer.PaperLength());
+    Page.SetUnits(Units);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class TPrinter;
+class TRpPage;
 class TRpPrinter;
 class TRpPrinterSettings;
 
@@ -42,6 +44,12 @@ void OfferRunPages(TRpPrintSetup& Setup, const TRpPrinter* Printer, bool ShowAll
 // The pages chosen into Settings: FromPage to ToPage when the user chose
 // page numbers, 0 to 0 (every page) for all pages or a selection.
 void TakeChosenPages(const TRpPrintSetup& Setup, TRpPrinterSettings& Settings);
+
+// The paper the print dialog left on Printer (the one it showed: the
+// queue's own, or the one the user chose) into Page, so that the report is
+// laid out on it and printed on it: a size of the paper table as that size,
+// any other as Custom with the printer's dimensions, turned as Page is.
+void TakeChosenPaper(const TPrinter& Printer, TRpPage& Page);
 
 // Makes Dialog the print dialog of a report's printer setup; nullptr: none.
 void RegisterPrintSetupDialog(TRpPrintSetupDialog Dialog);

@@ -109,21 +109,23 @@ void TRpPrintable::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         return;
     }
     if (FSize->PushingSizes()) {
+        // The size object shows its values. The place it holds is the one
+        // printed: aligning here would move the control and leave it.
         TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
         if (FHostReport)
             FHostReport->Modify();
-    } else {
-        FSize->SetPixels();
-        if (FSize->Height() != AHeight)
-            FSize->SetHeight(AHeight);
-        if (FSize->Width() != AWidth)
-            FSize->SetWidth(AWidth);
-        if (FSize->Top() != ATop)
-            FSize->SetTop(ATop);
-        if (FSize->Left() != ALeft)
-            FSize->SetLeft(ALeft);
-        FSize->RestoreUnit();
+        return;
     }
+    FSize->SetPixels();
+    if (FSize->Height() != AHeight)
+        FSize->SetHeight(AHeight);
+    if (FSize->Width() != AWidth)
+        FSize->SetWidth(AWidth);
+    if (FSize->Top() != ATop)
+        FSize->SetTop(ATop);
+    if (FSize->Left() != ALeft)
+        FSize->SetLeft(ALeft);
+    FSize->RestoreUnit();
     if (FAlignToBand && !FAlignBusy)
         AlignIt();
 }

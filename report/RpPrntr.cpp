@@ -87,7 +87,8 @@ std::string RpPaperName(TRpPaperSize Value)
 void TPrinterSettings::SetPrinter(TPrinter* Value)
 {
     FPrinter = Value;
-    if (FPrinter && (!FPrinter->Printers().empty() || FPrinter->PrintsToFile()))
+    // A named PDF file is output enough: the queues are not asked for.
+    if (FPrinter && (FPrinter->PrintsToFile() || !FPrinter->Printers().empty()))
         GetPrinterSettings();
 }
 
@@ -317,7 +318,7 @@ TRpPrinter::TRpPrinter(TComponent* AOwner)
     : FLink(std::make_unique<TRpPrinterLink>(this)), FAlive(std::make_shared<TRpPrinter*>(this))
 {
     TPrinter* Shared = ::Printer();
-    FPrintersAvailable = !Shared->Printers().empty() || Shared->PrintsToFile();
+    FPrintersAvailable = Shared->PrintsToFile() || !Shared->Printers().empty();
     FSettings = std::make_unique<TPrinterSettings>();
     if (const auto* Host = dynamic_cast<const IRpPrinterHost*>(AOwner)) {
         FParentReport = AOwner;
@@ -335,14 +336,10 @@ TRpPrinter::TRpPrinter(TComponent* AOwner)
     if (FPrintersAvailable) {
         // The private printer takes over the shared one's queue and file
         // before the settings are read, so that they describe the output
-        // the pages go to.
-        if (FOwnPrinter) {
-            const int Index = Shared->PrinterIndex();
-            if (Index >= 0 && Index < static_cast<int>(FPrinter->Printers().size()))
-                FPrinter->SetPrinterIndex(Index);
-            FPrinter->SetFileName(Shared->FileName());
-            FPrinter->SetFileFolder(Shared->FileFolder());
-        }
+        // the pages go to; the queues the shared one read (the print
+        // dialog reads them as it opens) are not asked for again.
+        if (FOwnPrinter)
+            FPrinter->AssignOutput(*Shared);
         ProcessPendingMessages();
         FSettings->SetPrinter(FPrinter);
     }

@@ -428,6 +428,7 @@ void TCustomRpReport::PrinterSetup()
     FPrinterSettings->SetCopies(Setup.Copies);
     FPrinterSettings->SetPrinterIndex(Shared->PrinterIndex());
     FPage->SetOrientation(Shared->Orientation());
+    TakeChosenPaper(*Shared, *FPage);
     TRpReportPrinterSettings& D = *FDialogSettings;
     D.SetCustomBinCode(Setup.OutputBin);
     D.SetExtendedDuplex(Setup.DuplexCode);
@@ -871,11 +872,13 @@ void TCustomRpReport::SetBandValues()
                           Type == rbOverlay ||
                           ((Type == rbGroupHeader || Type == rbGroupFooter) &&
                            FPage->PrintOrder() == TRpPrintOrder::RowByRow);
+        B->SetPlacing(false);
+        // Placed as a band resized by hand: what it aligns to its width
+        // follows a new paper at once.
         const TRpUnit BandUnits = B->Size()->Units();
         B->Size()->SetUnits(TRpUnit::Pixels);
         B->Size()->SetValue(1, Full ? PageWidth : ColumnWidth);
         B->Size()->SetUnits(BandUnits);
-        B->SetPlacing(false);
         Y += B->Height();
     }
 }

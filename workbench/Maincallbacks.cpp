@@ -62,7 +62,9 @@ void TMainForm::SampleAdded()
 void TMainForm::ParametersAdded(const TParameterStruct& Params)
 {
     RunIfBuilt(actnUpdateFullTest);
-    FTrendTest.AddParameters(Params);
+    // The record as the Full Test page and the reports show it: with the
+    // barometric pressure, which comes with the waveform samples.
+    FTrendTest.AddParameters(FLiveData.LastParameters());
     RunIfBuilt(actnUpdateTrendTest);
 }
 

@@ -74,7 +74,7 @@ void TMainForm::actnTrendTestExecute(TObject* Sender)
 {
     if (!dlgTrendTest)
         return;
-    if (!dlgTrendTest->Execute(FSelectedParam, FLiveData.LastRecord()))
+    if (!dlgTrendTest->Execute(FSelectedParam, FLiveData.LastParameters()))
         return;
     FTrendTest.Start(dlgTrendTest->ParamId(), dlgTrendTest->MinLimit(), dlgTrendTest->MaxLimit(),
                      dlgTrendTest->Params());
@@ -87,7 +87,7 @@ void TMainForm::actnTrendTestExecute(TObject* Sender)
 void TMainForm::actnUpdateTrendTestExecute(TObject* Sender)
 {
     if (dlgTrendTest)
-        dlgTrendTest->UpdateDisplay(FLiveData.LastRecord());
+        dlgTrendTest->UpdateDisplay(FLiveData.LastParameters());
     // The page shows its dashes until the first test.
     if (FTrendTest.ParamId() < 0)
         return;

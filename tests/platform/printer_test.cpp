@@ -2,8 +2,10 @@
 #include "platform/Application.h"
 #include "platform/Metafile.h"
 #include "platform/Printers.h"
-#include "tests/support/PdfTools.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/PdfTools.h"
+#include "tests/support/PrivateCups.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +252,9 @@ TEST(Printer, EveryPaperCodeHasItsExactSizeInTheFile)
         {DMPAPER_B4, 2500, 3540},          {DMPAPER_FOLIO, 2159, 3302},     {DMPAPER_QUARTO, 2150, 2750},
         {DMPAPER_NOTE, 2159, 2790},        {DMPAPER_ENV_9, 984, 2254},      {DMPAPER_ESHEET, 1000, 1000},
     };
+    // A PDF file offers every size, whatever queues the machine has.
     TPrinter P;
+    P.SetFileName(Artifact("printer_paper.pdf"));
     const std::vector<int> Offered = P.SupportedPaperSizes();
     for (int Code = 1; Code <= 26; ++Code)
         EXPECT_NE(std::find(Offered.begin(), Offered.end(), Code), Offered.end()) << Code;
@@ -262,8 +266,7 @@ TEST(Printer, EveryPaperCodeHasItsExactSizeInTheFile)
         EXPECT_EQ(W, K.Width);
         EXPECT_EQ(L, K.Length);
         EXPECT_EQ(TPrinter::PaperCode(K.Width, K.Length) != 0, true);
-        const std::string File = Artifact("printer_paper.pdf");
-        P.SetFileName(File);
+        const std::string File = P.FileName();
         ASSERT_TRUE(P.SetPaperSize(K.Code));
         EXPECT_EQ(P.PhysicalWidth(), std::lround(K.Width * 600 / 254.0));
         P.BeginDoc();
@@ -324,4 +327,27 @@ TEST(Printer, DeviceSettingsOfAFileAreItsPaperOrientationAndColour)
     EXPECT_EQ(P.Orientation(), poPortrait);
     EXPECT_EQ(P.Copies(), 1);
     EXPECT_FALSE(P.Fonts().empty());
+}
+
+// The tests above print to PDF files they name: a machine whose default
+// printer is a queue that holds other papers (here a scheduler of the
+// test's own, its queue holding Letter and Legal) gives each of them the
+// result it gives on a machine without printers. Each runs in a child
+// process of its own, as the test runner runs it.
+TEST(PrinterWithADefaultQueue, TestsOfPdfFilesPassAsWithoutPrinters)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"Letter", "Legal"}) || !Cups.SetDefault("Office", Why))
+        GTEST_SKIP() << Why;
+    const ::testing::TestSuite* Suite = nullptr;
+    for (int I = 0; I < ::testing::UnitTest::GetInstance()->total_test_suite_count(); ++I)
+        if (std::string(::testing::UnitTest::GetInstance()->GetTestSuite(I)->name()) == "Printer")
+            Suite = ::testing::UnitTest::GetInstance()->GetTestSuite(I);
+    ASSERT_NE(Suite, nullptr);
+    ASSERT_GE(Suite->total_test_count(), 5);
+    for (int I = 0; I < Suite->total_test_count(); ++I) {
+        const std::string Test = std::string("Printer.") + Suite->GetTestInfo(I)->name();
+        EXPECT_TRUE(RunChildTest(Test, {"CUPS_SERVER=" + Cups.Socket}));
+    }
 }

@@ -1,16 +1,25 @@
-// A report printed to a CUPS queue: a private scheduler on a socket in a
-// folder of the test's own, with one raw queue whose backend writes each job
+// Reports printed with a CUPS queue at hand: a private scheduler on a socket
+// in a folder of the test's own, with a queue whose backend writes each job
 // to a file, read back with pdfinfo.
 #include "report/RpPrntr.h"
 
+#include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
+#include "report/RpCtrls.h"
+#include "report/dialogs/RpDialogs.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/PrivateCups.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace prnrig;
 
@@ -50,4 +59,83 @@ TEST(RpPrinterCups, ReportPagesReachAQueue)
     // from the paper's edge.
     EXPECT_NEAR(W[0].second, 72, 1.5);
     Printer()->SetPrinterIndex(-1);
+}
+
+namespace {
+
+// A report laid out on Letter: "Breath" on the title band of page 1.
+std::unique_ptr<TRpReport> LetterReport()
+{
+    auto R = NewA4ReportInMillimetres(20);
+    R->Page()->SetPaperSize(TRpPaperSize::Letter);
+    R->SetShowProgress(false);
+    R->Bands()->SetHasTitle(true);
+    auto* Title = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
+    Title->SetCaption("Breath");
+    return R;
+}
+
+}  // namespace
+
+// A printer that holds only A4: the print dialog shows the queue's A4, and
+// a report laid out on Letter prints on it, as A4 pages (it printed the
+// Letter pages the report was laid out on).
+TEST(RpPrinterCups, ThePaperTheDialogShowsIsThePaperPrinted)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("OnlyA4", Why, {"A4"}) || !Cups.SetDefault("OnlyA4", Why))
+        GTEST_SKIP() << Why;
+    EnsureApplication();
+    RegisterReportDialogs();
+    const std::unique_ptr<TRpReport> R = LetterReport();
+    int Shown = 0;
+    {
+        DialogAnswers Answers;
+        Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk,
+                                     [&](TPrintDialog& D) { Shown = D.DeviceMode().dmPaperSize; });
+        R->PrinterSetup();
+    }
+    EXPECT_EQ(R->Tag(), 0);
+    EXPECT_EQ(Shown, DMPAPER_A4);
+    EXPECT_EQ(R->Page()->PaperSize(), TRpPaperSize::A4);
+    R->Print();
+    ASSERT_TRUE(privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 5000)) << "the job reached the queue";
+    const TPdfInfo Info = PdfInfo(Cups.JobFile);
+    EXPECT_EQ(Info.Pages, 1);
+    EXPECT_NEAR(Info.Width, 595.3, 1);
+    EXPECT_NEAR(Info.Height, 841.9, 1);
+    EXPECT_EQ(Words(Cups.JobFile, "Breath").size(), 1u);
+}
+
+// With a queue at hand, a report printed to a PDF file asks the print server
+// nothing: not for the queues, not for the default one. The print dialog
+// reads the queues once as it opens.
+TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"Letter", "A4"}) || !Cups.SetDefault("Office", Why))
+        GTEST_SKIP() << Why;
+    EnsureApplication();
+    const std::string Pdf = std::filesystem::temp_directory_path() / ("rpcups_" + std::to_string(::getpid()) + ".pdf");
+    Printer()->SetFileName(Pdf);
+    const std::unique_ptr<TRpReport> R = LetterReport();
+    const int Before = Cups.Requests();
+    for (int Run = 0; Run < 3; ++Run)
+        R->Print();
+    EXPECT_EQ(Cups.Requests(), Before) << "requests to the print server for three prints to a file";
+    EXPECT_EQ(PdfInfo(Pdf).Pages, 1);
+    EXPECT_EQ(Words(Pdf, "Breath").size(), 1u);
+
+    DialogAnswers Answers;
+    Answers.PrintToFile(Pdf);
+    TPrintDialog(nullptr).Execute();
+    const int Opened = Cups.Requests();
+    EXPECT_EQ(Opened, Before + 1) << "the dialog reads the queues";
+    EXPECT_EQ(Printer()->Printers(), std::vector<std::string>{"Office"});
+    R->Print();
+    EXPECT_EQ(Cups.Requests(), Opened);
+    std::remove(Pdf.c_str());
+    Printer()->SetFileName("");
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,96 @@ TEST_F(OrdersDb, ListBuilderMakesAColumnPerFieldAndTurnsThePage)
 
     auto Sets = AllDataSets(Owner.get(), false);
     EXPECT_EQ(Sets->Count(), 2);
+}
+
+namespace {
+
+// A word of a PDF page as pdftotext -bbox places it (points).
+struct TPlacedWord {
+    std::string Text;
+    double Left, Top, Right, Bottom;
+};
+
+std::vector<TPlacedWord> PlacedWords(const std::string& Pdf, int Page)
+{
+    const std::string N = std::to_string(Page);
+    const std::string Bbox = RunTool("pdftotext -bbox -f " + N + " -l " + N + " '" + Pdf + "' - 2>&1");
+    const std::regex Word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<TPlacedWord> Words;
+    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)
+        Words.push_back({(*It)[5].str(), std::stod((*It)[1].str()), std::stod((*It)[2].str()),
+                         std::stod((*It)[3].str()), std::stod((*It)[4].str())});
+    return Words;
+}
+
+// The first word Text (After: the word after it); nullptr when none is.
+const TPlacedWord* FindWord(const std::vector<TPlacedWord>& Words, const std::string& Text, bool After = false)
+{
+    const auto It = std::find_if(Words.begin(), Words.end(), [&](const TPlacedWord& W) { return W.Text == Text; });
+    if (It == Words.end() || (After && It + 1 == Words.end()))
+        return nullptr;
+    return After ? &*(It + 1) : &*It;
+}
+
+}  // namespace
+
+// A list report of three pages read back: the title on a band as high as
+// its label, above the column headings and centred on the page; "Page n" at
+// one place on every page, at the right margin. Changed to A5 the report
+// keeps page 1's footer and its title fits the paper.
+TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
+{
+    std::string Rows = "CREATE TABLE BREATHS (BREATH INTEGER, VOLUME REAL);";
+    for (int I = 1; I <= 150; ++I)
+        Rows += "INSERT INTO BREATHS VALUES (" + std::to_string(I) + ", " + std::to_string(400 + I) + ".5);";
+    Db->ExecSQL(Rows);
+    auto* Breaths = new TQuery(Owner.get());
+    Breaths->SetDatabase(Db);
+    Breaths->SQL()->SetText("SELECT * FROM BREATHS");
+    Breaths->Open();
+    auto Form = std::make_unique<TWinControl>(nullptr);
+    TCustomRpReport* List = nullptr;
+    RpCreateList(List, Form.get(), Breaths, "Breath volumes", nullptr);
+    ASSERT_NE(List, nullptr);
+    TRpCustomBand* TitleBand = List->Bands()->GetBand(1);
+    ASSERT_EQ(TitleBand->ControlCount(), 1);
+    EXPECT_GE(TitleBand->Height(), TitleBand->Controls(0)->Height());
+
+    for (TRpPaperSize Paper : {TRpPaperSize::A4, TRpPaperSize::A5}) {
+        SCOPED_TRACE(RpPaperName(Paper));
+        List->Page()->SetPaperSize(Paper);
+        std::remove(Pdf.c_str());
+        List->Print();
+        const TPdfInfo Info = PdfInfo(Pdf);
+        ASSERT_GE(Info.Pages, 2);
+        const double Margin = 10 / 25.4 * 72;
+        const std::vector<TPlacedWord> First = PlacedWords(Pdf, 1);
+        const TPlacedWord* Breath = FindWord(First, "Breath");
+        const TPlacedWord* Volumes = FindWord(First, "volumes");
+        const TPlacedWord* Heading = FindWord(First, "BREATH");
+        ASSERT_TRUE(Breath && Volumes && Heading);
+        EXPECT_LE(Breath->Bottom, Heading->Top) << "the title above the column headings";
+        EXPECT_GE(Breath->Left, Margin - 1);
+        EXPECT_LE(Volumes->Right, Info.Width - Margin + 1);
+        EXPECT_NEAR((Breath->Left + Volumes->Right) / 2, Info.Width / 2, 2) << "the title centred";
+        double Right = -1, Top = -1;
+        for (int Page = 1; Page <= Info.Pages; ++Page) {
+            SCOPED_TRACE("page " + std::to_string(Page));
+            const std::vector<TPlacedWord> Words = PlacedWords(Pdf, Page);
+            const TPlacedWord* Number = FindWord(Words, "Page", true);
+            ASSERT_NE(Number, nullptr);
+            EXPECT_EQ(Number->Text, std::to_string(Page));
+            if (Page == 1) {
+                Right = Number->Right;
+                Top = Number->Top;
+                EXPECT_NEAR(Right, Info.Width - Margin, 2) << "at the right margin";
+            }
+            EXPECT_NEAR(Number->Right, Right, 0.5);
+            EXPECT_NEAR(Number->Top, Top, 0.5);
+        }
+    }
+    delete List;
 }
 
 TEST(RpBuilder, NamesAndFetching)

@@ -446,6 +446,46 @@ TEST_F(FlowReport, PrintedRunWritesThePdfAndPrinterSetupPicksPages)
 
 // -------------------------------------------------------------- mended faults
 
+// The paper chosen in the print dialog is the paper the pages are laid out
+// on and printed on (they kept the report's own): a size of the table as
+// itself, another as a custom size.
+TEST_F(FlowReport, PrinterSetupTakesThePaperChosen)
+{
+    struct TCase {
+        int Code;
+        int16_t Width, Length;   // 0.1 mm
+        TRpPaperSize Page;
+        double PdfWidth, PdfHeight;   // points
+    };
+    const TCase Cases[] = {
+        {DMPAPER_A5, 1480, 2100, TRpPaperSize::A5, 419.5, 595.3},
+        {DMPAPER_USER, 1000, 1500, TRpPaperSize::Custom, 283.5, 425.2},
+    };
+    RegisterPrintSetupDialog(RpExecutePrintDialog);
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Code);
+        {
+            DialogAnswers Answers;
+            Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk, [&](TPrintDialog& D) {
+                D.DeviceMode().dmPaperSize = static_cast<int16_t>(K.Code);
+                D.DeviceMode().dmPaperWidth = K.Width;
+                D.DeviceMode().dmPaperLength = K.Length;
+            });
+            R->PrinterSetup();
+        }
+        EXPECT_EQ(R->Page()->PaperSize(), K.Page);
+        EXPECT_NEAR(R->Page()->Width(), K.Width / 10.0, 0.01);
+        EXPECT_NEAR(R->Page()->Length(), K.Length / 10.0, 0.01);
+        Served = 0;
+        R->Print();
+        const TPdfInfo Info = PdfInfo(Pdf);
+        EXPECT_NEAR(Info.Width, K.PdfWidth, 1);
+        EXPECT_NEAR(Info.Height, K.PdfHeight, 1);
+    }
+    RegisterPrintSetupDialog(nullptr);
+}
+
+
 TEST_F(FlowReport, LetterReportOnAPrinterHeldAtA4KeepsBandsAboveTheFooter)
 {
     R->Page()->SetPaperSize(TRpPaperSize::Letter);

@@ -211,7 +211,7 @@ TEST_F(Background, PrintBackgroundWithoutPrintersStartsNoThread)
     Printer()->SetFileName("");
     TTestReport T("Rec", 3, 270);
     if (T.R->PrepareRpPrinter() && T.R->RunPrinter()->PrintersAvailable())
-        GTEST_SKIP() << "this machine has a printer queue";
+        GTEST_SKIP() << "a report always has a printer here: a PDF file when the system has no queue";
     T.R->PrintBackground();
     EXPECT_FALSE(T.R->WorkerRunning());
     EXPECT_EQ(T.Served.load(), 0);

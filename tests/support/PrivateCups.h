@@ -1,7 +1,9 @@
 // A CUPS scheduler of a test's own: on a socket in a folder of its own,
-// with raw queues whose backend writes each job to a file.
+// with queues (raw, or offering a list of papers) whose backend writes each
+// job to a file.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -107,7 +110,7 @@ public:
         privatecups::WriteText(FDir + "/cups-files.conf", Files);
         Socket = FDir + "/cups.sock";
         privatecups::WriteText(FDir + "/cupsd.conf", "Listen " + Socket +
-                                            "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                                            "\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                                             "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                             "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
 
@@ -142,25 +145,103 @@ public:
         return true;
     }
 
-    // A raw queue writing each job to JobFile.
-    bool AddQueue(const std::string& Name, std::string& Why)
+    // A queue writing each job to JobFile: a raw one, or with Papers (of
+    // "Letter", "Legal", "A4", "A5") the queue of a printer that holds those
+    // papers, the first one its default, and takes the PDF as it comes.
+    bool AddQueue(const std::string& Name, std::string& Why, const std::vector<std::string>& Papers = {})
     {
         JobFile = FDir + "/job.prn";
-        const std::string Command =
-            "lpadmin -p " + Name + " -E -v tofile:" + JobFile + " -m raw >" + FDir + "/log/lpadmin 2>&1";
-        if (std::system(Command.c_str()) != 0) {
-            std::ifstream Log(FDir + "/log/lpadmin");
-            std::string Text((std::istreambuf_iterator<char>(Log)), std::istreambuf_iterator<char>());
-            Why = "lpadmin cannot add a queue: " + Text;
-            return false;
+        std::string Driver = " -m raw";
+        if (!Papers.empty()) {
+            Driver = " -P " + FDir + "/" + Name + ".ppd";
+            if (!WriteDriver(FDir + "/" + Name + ".ppd", Papers, Why))
+                return false;
         }
-        return true;
+        return Admin("-p " + Name + " -E -v tofile:" + JobFile + Driver, "add a queue", Why);
+    }
+    // The system's default queue from now on.
+    bool SetDefault(const std::string& Name, std::string& Why) { return Admin("-d " + Name, "choose the default", Why); }
+    bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin("-x " + Name, "remove a queue", Why); }
+
+    // The requests the scheduler has answered so far, read from its access
+    // log once that has stood still for 200 ms (a request is logged after
+    // its answer has gone).
+    int Requests() const
+    {
+        const auto Count = [this] {
+            std::ifstream Log(FDir + "/log/access_log");
+            int Lines = 0;
+            for (std::string Line; std::getline(Log, Line);)
+                ++Lines;
+            return Lines;
+        };
+        int Last = Count();
+        for (int Still = 0, Waited = 0; Still < 200 && Waited < 3000; Waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const int Now = Count();
+            Still = Now == Last ? Still + 20 : 0;
+            Last = Now;
+        }
+        return Last;
     }
 
     std::string Socket;
     std::string JobFile;
 
 private:
+    bool Admin(const std::string& Arguments, const std::string& What, std::string& Why)
+    {
+        const std::string Command = "lpadmin " + Arguments + " >" + FDir + "/log/lpadmin 2>&1";
+        if (std::system(Command.c_str()) == 0)
+            return true;
+        std::ifstream Log(FDir + "/log/lpadmin");
+        const std::string Text((std::istreambuf_iterator<char>(Log)), std::istreambuf_iterator<char>());
+        Why = "lpadmin cannot " + What + ": " + Text;
+        return false;
+    }
+
+    // A printer description offering Papers (sizes in points).
+    static bool WriteDriver(const std::string& File, const std::vector<std::string>& Papers, std::string& Why)
+    {
+        struct TPaper {
+            const char* Name;
+            int Width, Length;
+        };
+        static const TPaper Known[] = {{"Letter", 612, 792}, {"Legal", 612, 1008}, {"A4", 595, 842}, {"A5", 420, 595}};
+        std::string Sizes, Regions, Areas, Dimensions;
+        for (const std::string& Name : Papers) {
+            const TPaper* P = std::find_if(std::begin(Known), std::end(Known), [&](const TPaper& K) { return Name == K.Name; });
+            if (P == std::end(Known)) {
+                Why = "no paper " + Name;
+                return false;
+            }
+            const std::string W = std::to_string(P->Width), L = std::to_string(P->Length);
+            const std::string Code = "\"<</PageSize[" + W + " " + L + "]>>setpagedevice\"\n";
+            Sizes += "*PageSize " + Name + ": " + Code;
+            Regions += "*PageRegion " + Name + ": " + Code;
+            Areas += "*ImageableArea " + Name + ": \"12 12 " + std::to_string(P->Width - 12) + " " +
+                     std::to_string(P->Length - 12) + "\"\n";
+            Dimensions += "*PaperDimension " + Name + ": \"" + W + " " + L + "\"\n";
+        }
+        const std::string& First = Papers.front();
+        privatecups::WriteText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                                     "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
+                                     "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test Printer\"\n"
+                                     "*ShortNickName: \"Test Printer\"\n*NickName: \"Test Printer\"\n"
+                                     "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+                                     "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+                                     "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                                     "*cupsFilter: \"application/pdf 0 -\"\n"
+                                     "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+                                     "*DefaultPageSize: " + First + "\n" + Sizes + "*CloseUI: *PageSize\n"
+                                     "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+                                     "*DefaultPageRegion: " + First + "\n" + Regions + "*CloseUI: *PageRegion\n"
+                                     "*DefaultImageableArea: " + First + "\n" + Areas +
+                                     "*DefaultPaperDimension: " + First + "\n" + Dimensions +
+                                     "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
+        return true;
+    }
+
     std::string FDir;
     pid_t FPid = 0;
 };

@@ -5,9 +5,11 @@
 #include "platform/Forms.h"
 #include "tests/support/DialogAnswers.h"
 #include "workbench/Entrydialogs.h"
+#include "workbench/LeakTestDialog.h"
 #include "workbench/PlotScale.h"
 #include "workbench/StackSetup.h"
 #include "workbench/TimeScale.h"
+#include "workbench/TrendTestSettings.h"
 #include "workbench/UnitSelect.h"
 
 #include <memory>
@@ -41,5 +43,21 @@ struct WorkbenchDialogs {
         dlgValueEntry = nullptr;
         dlgPassword = nullptr;
         dlgStringEntry = nullptr;
+    }
+};
+
+// The two test dialogs (leak and trend), as the start-up creates them.
+struct TestDialogs {
+    std::unique_ptr<TdlgStartLeakTest> Leak{new TdlgStartLeakTest(nullptr)};
+    std::unique_ptr<TdlgTrendTest> Trend{new TdlgTrendTest(nullptr)};
+    TestDialogs()
+    {
+        dlgStartLeakTest = Leak.get();
+        dlgTrendTest = Trend.get();
+    }
+    ~TestDialogs()
+    {
+        dlgStartLeakTest = nullptr;
+        dlgTrendTest = nullptr;
     }
 };

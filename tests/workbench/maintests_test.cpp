@@ -14,6 +14,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/Timer.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/workbench/DialogRig.h"
 #include "tests/workbench/TestClocks.h"
 #include "tools/analyzer-sim/SimScripts.h"
 #include "widgets/IcNumEdit.h"
@@ -21,26 +22,12 @@
 #include "workbench/TrendTestSettings.h"
 #include "tests/support/Artifacts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 namespace {
-
-// The two test dialogs, as the start-up creates them.
-struct TestDialogs {
-    std::unique_ptr<TdlgStartLeakTest> Leak{new TdlgStartLeakTest(nullptr)};
-    std::unique_ptr<TdlgTrendTest> Trend{new TdlgTrendTest(nullptr)};
-    TestDialogs()
-    {
-        dlgStartLeakTest = Leak.get();
-        dlgTrendTest = Trend.get();
-    }
-    ~TestDialogs()
-    {
-        dlgStartLeakTest = nullptr;
-        dlgTrendTest = nullptr;
-    }
-};
 
 std::string Text(TMainForm& F, const std::string& Name)
 {
@@ -327,6 +314,36 @@ TEST(MainTrendTest, StartCountAndEnd)
     EXPECT_EQ(Lines[1], "Values accepted between 525.0 and 475.0");
     EXPECT_EQ(Lines[2], "3 incidents in 6 tests");
     EXPECT_EQ(Lines.size(), 7u + 3 * 14);
+}
+
+// Every incident keeps the barometric pressure the Full Test page shows: the
+// breath record carries none (it comes with the waveform samples), and the
+// trend report printed "Baro P -----" for each incident.
+TEST(MainTrendTest, IncidentsKeepTheBarometricPressureOfTheSamples)
+{
+    TestDialogs Dialogs;
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    TWaveformSample S;
+    S.BaroPressure = 760;
+    S.SampleCounter = 1;
+    F.NewWaveformSample(S);
+    F.NewParameters(TidalVolume(500));
+    {
+        DialogAnswers Answers;
+        Answers.Forms(mrOk).Messages(mrOk);
+        Find<TAction>(&F, "actnTrendTest")->Execute();
+    }
+    for (float V : {600.0f, 700.0f})
+        F.NewParameters(TidalVolume(V));
+    ASSERT_EQ(Probe(F).TrendTest().IncidentCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Probe(F).TrendTest().Incident(i).GetValue(parBaroPressure), 760) << i;
+    const auto Lines = LinesOf(*Probe(F).ReportSource().TrendTestSource());
+    EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(),
+                            [](const std::string& L) { return std::regex_search(L, std::regex("Baro P +760 mmHg")); }),
+              2);
 }
 
 // End to end: the simulator streams a pressure decay; a leak test of 2 s on

@@ -21,6 +21,8 @@
 #include "tests/support/PdfTools.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ReportDialogs.h"
+#include "tools/analyzer-sim/SimScripts.h"
+#include "widgets/IcNumEdit.h"
 
 #include <chrono>
 #include <functional>
@@ -47,8 +49,12 @@ public:
             FDialogs.On(TDialogKind::Print, [](const TDialogRequest&, TDialogAnswer&) -> bool {
                 throw std::runtime_error("printer gone");
             });
-        FDialogs.On(TDialogKind::Print, [this](const TDialogRequest&, TDialogAnswer&) {
+        FDialogs.On(TDialogKind::Print, [this](const TDialogRequest& Q, TDialogAnswer&) {
             ++Runs;
+            if (auto* D = dynamic_cast<TPrintDialog*>(Q.Dialog); D && Paper) {
+                Shown = D->DeviceMode().dmPaperSize;
+                D->DeviceMode().dmPaperSize = static_cast<int16_t>(Paper);
+            }
             if (During)
                 During();
             return false;   // counted; the rule added before answers
@@ -61,6 +67,10 @@ public:
     }
     int Runs = 0;
     std::function<void()> During;
+    // The paper code chosen in the dialog (0: the one it shows), and the
+    // one it showed.
+    int Paper = 0;
+    int Shown = 0;
 
 private:
     DialogAnswers FDialogs;
@@ -363,6 +373,96 @@ TEST_F(PrintReport, LoopAndLeakReports)
     }
     EXPECT_NE(Collapsed.find(Words("Min: " + Probe(*R.Form).LeakTest().PlotRecord().Min)), std::string::npos);
     ExpectGivenBack(Before);
+}
+
+namespace {
+
+// The words of every page of a PDF, in reading order (the date and time of
+// printing left out), and how many lie past the sheet's edge.
+struct TPaperWords {
+    std::vector<std::string> Words;
+    int OffTheSheet = 0;
+    TPdfInfo Info;
+};
+
+// A trend test started through its dialog, with limits (1000 to 1001) that
+// no record of the simulator meets.
+void StartTrendTestOutOfReach(TMainForm& F)
+{
+    DialogAnswers Answers;
+    Answers.Forms(mrOk, [](TComponent* Form) {
+               Find<TIcNumSpin>(Form, "eMin")->SetValue(1000);
+               Find<TIcNumSpin>(Form, "eMax")->SetValue(1001);
+           }).Messages(mrOk);
+    Find<TAction>(&F, "actnTrendTest")->Execute();
+    ASSERT_TRUE(Probe(F).TrendTest().IsRunning());
+}
+
+TPaperWords PaperWords(const std::string& Pdf)
+{
+    TPaperWords W;
+    W.Info = PdfInfo(Pdf);
+    const std::string Bbox = RunTool("pdftotext -bbox '" + Pdf + "' - 2>&1");
+    const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    const std::regex DateOrTime(R"(\d+[:/-]\d+([:/-]\d+)?|AM|PM)");
+    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It) {
+        W.OffTheSheet += std::stod((*It)[3].str()) > W.Info.Width || std::stod((*It)[4].str()) > W.Info.Height;
+        if (!std::regex_match((*It)[5].str(), DateOrTime))
+            W.Words.push_back((*It)[5].str());
+    }
+    return W;
+}
+
+}  // namespace
+
+// The paper the print dialog shows is the paper each of the five reports
+// prints on (they all printed Letter): on A4 every report prints A4 pages
+// with every word its Letter pages hold, none of them past the sheet's edge.
+TEST_F(PrintReport, EveryReportPrintsOnThePaperTheDialogShows)
+{
+    // A trend test with incidents, for the trend report: breath records as
+    // the analyzer sends them, without the barometric pressure.
+    TestDialogs Tests;
+    StartTrendTestOutOfReach(*R.Form);
+    TParameterStruct Record = R.Form->LastParameters();
+    Record.SetSlot(TParameterStruct::SlotOf(parBaroPressure), NoValue);
+    for (int i = 0; i < 3; ++i)
+        R.Form->NewParameters(Record);
+    Find<TAction>(R.Form.get(), "actnEndTrendTest")->Execute();
+    ASSERT_EQ(Probe(*R.Form).TrendTest().IncidentCount(), 3);
+
+    struct TCase {
+        int Paper;
+        double Width, Height;   // points
+    };
+    const TCase Papers[] = {{DMPAPER_LETTER, 612, 792}, {DMPAPER_A4, 595.3, 841.9}};
+    for (TReportKind Kind : {rkFullTest, rkMonitor, rkLoops, rkTrend, rkLeak}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        std::vector<TPaperWords> Printed;
+        for (const TCase& K : Papers) {
+            std::remove(Pdf.c_str());
+            {
+                PrintAnswer A(Pdf);
+                A.Paper = K.Paper;
+                R.Form->PrintReport(Kind, false);
+                EXPECT_EQ(A.Shown, DMPAPER_A4) << "the PDF file's paper";
+            }
+            Printed.push_back(PaperWords(Pdf));
+            EXPECT_NEAR(Printed.back().Info.Width, K.Width, 1);
+            EXPECT_NEAR(Printed.back().Info.Height, K.Height, 1);
+            EXPECT_EQ(Printed.back().OffTheSheet, 0);
+        }
+        EXPECT_EQ(Printed[1].Words, Printed[0].Words);
+        EXPECT_GT(Printed[1].Words.size(), 20u);
+        if (Kind == rkTrend) {
+            // Each incident with the barometric pressure of the Full Test
+            // page.
+            const std::string Baro = Find<TLabel>(R.Form.get(), "lblBaroP")->Caption();
+            ASSERT_EQ(Baro.find("-----"), std::string::npos) << Baro;
+            const std::string Value = Baro.substr(0, Baro.find(' '));
+            EXPECT_EQ(std::count(Printed[1].Words.begin(), Printed[1].Words.end(), Value), 3) << Baro;
+        }
+    }
 }
 
 // While the printer set-up is open samples come but no point is drawn;
