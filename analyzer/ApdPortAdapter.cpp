@@ -1,7 +1,7 @@
 // The protocol object on the program's serial component.
 #include "analyzer/Protocolport.h"
 #include "analyzer/Serialfunctions.h"
-#include "platform/ApdComPort.h"
+#include "platform/serial/ApdComPort.h"
 
 bool TApdPortAdapter::Open() const { return FPort->Open(); }
 void TApdPortAdapter::PutBlock(const void* Block, size_t Len) { FPort->PutBlock(Block, Len); }

@@ -1,6 +1,6 @@
 #include "analyzer/Filefunctions.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // differences and the firmware version number.
 #pragma once
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "analyzer/Parameterstruct.h"
 
 #include "analyzer/Units.h"
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 const char ParamLongNames[ParameterCount][50] = {
     "Minute Volume",

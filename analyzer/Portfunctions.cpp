@@ -1,8 +1,8 @@
 // Opening and closing the serial port with a full set of line settings.
 #include "analyzer/Serialfunctions.h"
 
-#include "platform/ApdComPort.h"
-#include "platform/SerialPorts.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/serial/SerialPorts.h"
 
 TPortSettings TZEBBSerialProtocol::GetPortSettings() const
 {

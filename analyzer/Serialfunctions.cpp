@@ -1,7 +1,7 @@
 #include "analyzer/Serialfunctions.h"
 
-#include "platform/Application.h"
-#include "platform/ScopeGuard.h"
+#include "platform/application/Application.h"
+#include "platform/core/ScopeGuard.h"
 
 #include <cstring>
 

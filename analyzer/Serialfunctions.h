@@ -13,7 +13,7 @@
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Protocolport.h"
 #include "analyzer/Types.h"
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <cstddef>
 #include <cstdint>

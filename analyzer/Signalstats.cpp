@@ -1,7 +1,7 @@
 #include "analyzer/Signalstats.h"
 
 #include "analyzer/Units.h"
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
 #include "analyzer/Units.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 const char NoValueText[] = "-----";
 

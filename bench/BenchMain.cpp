@@ -5,7 +5,7 @@
 // and a program that showed a window would crash on its way out.
 #include "bench/BenchMain.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <benchmark/benchmark.h>
 

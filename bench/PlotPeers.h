@@ -4,10 +4,10 @@
 // again in full on each call. The benchmark adds the series and axes.
 #pragma once
 
-#include "chart/ChLegend.h"
-#include "chart/Chart.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/ChLegend.h"
+#include "chart/panel/Chart.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <QRect>
 #include <qcustomplot.h>

@@ -3,7 +3,7 @@
 // trend curve. Page N differs from the others in its numbers.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "report/RpPrntr.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 // do at 60 Hz: CopyRect from the source's canvas and StretchDraw of the
 // bitmap, square sizes from small to a full screen.
 #include "AllocationCount.h"
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 
 #include <benchmark/benchmark.h>
 

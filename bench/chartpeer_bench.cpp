@@ -10,12 +10,12 @@
 #include "AllocationCount.h"
 #include "PlotPeers.h"
 #include "SideBySide.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "chart/SeriesArea.h"
-#include "chart/SeriesLine.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesLine.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>

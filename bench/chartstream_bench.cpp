@@ -6,11 +6,11 @@
 // the program's own, so there is no other library doing the same work to
 // set it against; the times are reported as they are.
 #include "AllocationCount.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "chart/SeriesLine.h"
-#include "platform/Application.h"
-#include "platform/Streams.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesLine.h"
+#include "platform/application/Application.h"
+#include "platform/streaming/Streams.h"
 
 #include <benchmark/benchmark.h>
 

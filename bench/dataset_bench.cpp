@@ -10,7 +10,7 @@
 // removed at the end.
 #include "SideBySide.h"
 #include "AllocationCount.h"
-#include "platform/DBTables.h"
+#include "platform/data/DBTables.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -8,10 +8,10 @@
 // the rounds.
 #include "SideBySide.h"
 #include "AllocationCount.h"
-#include "chart/DBChart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
-#include "platform/DBTables.h"
+#include "chart/db/DBChart.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
+#include "platform/data/DBTables.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -2,10 +2,10 @@
 // (its segment drawn onto the window), the full repaint of a monitor chart,
 // and the memory a stored point takes.
 #include "AllocationCount.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,9 +15,9 @@
 // the run.
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
-#include "platform/Application.h"
-#include "platform/SerialPorts.h"
-#include "platform/Timer.h"
+#include "platform/application/Application.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/application/Timer.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "workbench/Main.h"

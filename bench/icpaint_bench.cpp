@@ -3,9 +3,9 @@
 // DrawValue under 0.05 ms. Both paint onto a bitmap as a control's backing
 // image would be.
 #include "bench/AllocationCount.h"
-#include "platform/Application.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/_IcClassPaint.h"
 
 #include <benchmark/benchmark.h>

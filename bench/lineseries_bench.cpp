@@ -1,11 +1,11 @@
 // Repaint of an 800 x 400 2-D chart holding one series of 100,000 points:
 // as a line, as an area and as a point series.
 #include "AllocationCount.h"
-#include "chart/Chart.h"
-#include "chart/SeriesArea.h"
-#include "chart/SeriesLine.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesLine.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,10 +10,10 @@
 // often that thread was woken a second. The simulator runs on threads of
 // its own, which are not counted.
 #include "analyzer/Serialfunctions.h"
-#include "platform/ApdComPort.h"
-#include "platform/Application.h"
-#include "platform/SerialPorts.h"
-#include "platform/Timer.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/application/Application.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/application/Timer.h"
 #include "tests/support/NullMainWindow.h"
 #include "tests/support/ThreadSleeps.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"

@@ -7,7 +7,7 @@
 #include "analyzer/Parameterstruct.h"
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "workbench/Main.h"
 
 #include <benchmark/benchmark.h>

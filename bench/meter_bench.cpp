@@ -5,8 +5,8 @@
 // 2 ms. The parts of an update are measured one by one to show where the
 // time goes.
 #include "bench/AllocationCount.h"
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "tests/support/TestMeters.h"
 
 #include <benchmark/benchmark.h>

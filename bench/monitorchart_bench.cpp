@@ -6,10 +6,10 @@
 // axis titles "Seconds" and "LPM", 0..30 and -100..100, no antialiasing.
 #include "PlotPeers.h"
 #include "SideBySide.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>

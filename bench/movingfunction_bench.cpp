@@ -1,10 +1,10 @@
 // Recalculating a moving function of period 10 over a source of 1,000,000
 // points, as an editor does when the period changes. Must stay under 500 ms.
 #include "AllocationCount.h"
-#include "chart/ChFunctions.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
+#include "chart/engine/ChFunctions.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 // its own: a loaded machine slows both sides alike.
 #include "SideBySide.h"
 #include "bench/TrendPage.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "report/RpPageList.h"
 #include "report/RpStream.h"
 

@@ -2,7 +2,7 @@
 // of 14 lines (about 14,000 lines, 230 Letter pages) recorded into the page
 // list. A memo that goes on over pages is formatted again on each of them;
 // the aim is at least 120 pages a second (under 2 s for the whole report).
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "report/RpCtrls.h"
 
 #include <benchmark/benchmark.h>

@@ -10,8 +10,8 @@
 // the last hold the same words at the same places (within half a point), or
 // the benchmark fails.
 #include "SideBySide.h"
-#include "platform/Application.h"
-#include "platform/Printers.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 
 #include <benchmark/benchmark.h>

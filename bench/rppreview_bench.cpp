@@ -4,8 +4,8 @@
 // and each thumbnail does the first afresh; the find does the second.
 #include "bench/BenchMain.h"
 #include "bench/TrendPage.h"
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "report/RpExtra.h"
 #include "report/dialogs/RpPreview.h"
 #include "report/RpPrntr.h"

@@ -8,10 +8,10 @@
 // drawn but a white fill (which shows nothing on paper); "size_ratio" is
 // our file's size over that one's.
 #include "bench/AllocationCount.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Metafile.h"
-#include "platform/Printers.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpReport.h"
 #include "report/dialogs/RpDialogs.h"
 #include "reports/BasicTextReport.h"

@@ -26,13 +26,24 @@ function(oz_unity target)
   endif()
 endfunction()
 
-# One static library per folder, built from every source file in it.
-# A folder with no sources yet becomes an interface library, so the
-# folders above it can already name it.
+# One static library per folder, built from every source file in it, or,
+# for a library grouped by topic (TOPICS), in its topic subfolders. A folder
+# with no sources yet becomes an interface library, so the folders above it
+# can already name it.
 function(oz_library name)
-  cmake_parse_arguments(OZ "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(OZ "" "" "DEPS;TOPICS" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(_topic ${OZ_TOPICS})
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${_topic})
+  endforeach()
+  set(_src)
+  set(_hdr)
+  foreach(_dir ${_globs})
+    file(GLOB _s CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    file(GLOB _h CONFIGURE_DEPENDS ${_dir}/*.h)
+    list(APPEND _src ${_s})
+    list(APPEND _hdr ${_h})
+  endforeach()
   if(_src)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -13,8 +13,8 @@
 // translation holds.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/SysUtils.h"
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
 
 #include <cstdint>
 #include <string>

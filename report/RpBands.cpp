@@ -2,7 +2,7 @@
 // and linked bands, and the report's standard bands.
 #include "report/RpReport.h"
 
-#include "platform/ScopeGuard.h"
+#include "platform/core/ScopeGuard.h"
 #include "report/Rp4const.h"
 #include "report/RpCtrls.h"
 #include "report/RpExportFilter.h"

@@ -1,7 +1,7 @@
 #include "report/RpCompo.h"
 
-#include "platform/Application.h"
-#include "platform/ScopeGuard.h"
+#include "platform/application/Application.h"
+#include "platform/core/ScopeGuard.h"
 #include "report/RpPrintSetup.h"
 
 #include <utility>

@@ -6,9 +6,9 @@
 // composite itself.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Controls.h"
-#include "platform/Messages.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Controls.h"
+#include "platform/application/Messages.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"
 

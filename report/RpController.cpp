@@ -1,7 +1,7 @@
 // The band loop of a report: header, detail once per record, footer.
 #include "report/RpReport.h"
 
-#include "platform/DBTables.h"
+#include "platform/data/DBTables.h"
 #include "report/RpControllerBands.h"
 #include "report/RpExtra.h"
 

@@ -1,7 +1,7 @@
 // Sub-detail, loop and strings bands and their loops.
 #include "report/RpControllerBands.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 // ------------------------------------------------------- controller band
 

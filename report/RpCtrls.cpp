@@ -2,8 +2,8 @@
 // printing line by line with band growth and continuation.
 #include "report/RpCtrls.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 #include "report/RpExportFilter.h"
 

@@ -13,10 +13,10 @@
 // band calls Print again on the next page.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Filer.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
+#include "platform/core/Classes.h"
+#include "platform/streaming/Filer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Picture.h"
 #include "report/RpReport.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 // Field, expression and merged-memo printables.
 #include "report/RpCtrlsData.h"
 
-#include "platform/DB.h"
-#include "platform/Picture.h"
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/data/DB.h"
+#include "platform/graphics/Picture.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 #include "report/RpControllerBands.h"
 #include "report/RpExtra.h"

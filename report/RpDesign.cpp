@@ -1,7 +1,7 @@
 #include "report/RpDesign.h"
 
-#include "platform/Controls.h"
-#include "platform/Metafile.h"
+#include "platform/controls/Controls.h"
+#include "platform/graphics/Metafile.h"
 
 #include <cmath>
 

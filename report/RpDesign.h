@@ -3,7 +3,7 @@
 // (the panel's own, or an offscreen bitmap); nothing of it reaches a page.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "report/RpReport.h"
 
 #include <string>

@@ -5,9 +5,9 @@
 // preview's save dialog offers after the report file itself.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Controls.h"
+#include "platform/graphics/Graphics.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "report/RpExpr.h"
 
-#include "platform/Application.h"
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <array>

@@ -29,7 +29,7 @@
 
 #include "report/Rp4const.h"
 
-#include "platform/Classes.h"
+#include "platform/core/Classes.h"
 
 #include <atomic>
 #include <cstdint>

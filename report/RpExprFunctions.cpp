@@ -2,7 +2,7 @@
 // error value; nothing here raises.
 #include "report/RpExpr.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <cmath>
 #include <limits>

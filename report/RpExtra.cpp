@@ -1,9 +1,9 @@
 #include "report/RpExtra.h"
 
-#include "platform/Application.h"
-#include "platform/DB.h"
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/data/DB.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 #include "report/RpCtrls.h"
 #include "report/RpCtrlsData.h"

@@ -1,5 +1,5 @@
 // Services around reports: report forms as files (the platform's text form
-// stream, platform/Filer.h, whose root is a TRpReportForm holding the report,
+// stream, platform/streaming/Filer.h, whose root is a TRpReportForm holding the report,
 // its bands and their printables; only registered classes are created from
 // it), the fields of a run's data sets as expression elements, report
 // builders, the text search in one page picture the preview's find uses, a
@@ -7,10 +7,10 @@
 // previews or prints a saved report file.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Forms.h"
-#include "platform/Metafile.h"
-#include "platform/Printers.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpExpr.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"

@@ -1,12 +1,12 @@
 // Report forms as files: class registration, loading and freeing.
 #include "report/RpExtra.h"
 
-#include "platform/Application.h"
-#include "platform/DBTables.h"
-#include "platform/Dialogs.h"
-#include "platform/Filer.h"
-#include "platform/PublishedProps.h"
-#include "platform/StdCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/data/DBTables.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/streaming/Filer.h"
+#include "platform/streaming/PublishedProps.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/Rp4const.h"
 #include "report/RpControllerBands.h"
 #include "report/RpCtrls.h"

@@ -1,7 +1,7 @@
 #include "report/RpHyperlink.h"
 
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // registered hyperlink source ("INT:" prefix, or a source's name begins it).
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
+#include "platform/core/Classes.h"
+#include "platform/graphics/Graphics.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "report/RpOutline.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/Streams.h"
-#include "platform/TreeView.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/streaming/Streams.h"
+#include "platform/controls/TreeView.h"
 #include "report/Rp4const.h"
 #include "report/RpBytes.h"
 

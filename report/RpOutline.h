@@ -13,8 +13,8 @@
 // the top level when there is none; levels are taken within 0..31 for this.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
+#include "platform/core/Classes.h"
+#include "platform/graphics/Graphics.h"
 
 #include <cstdint>
 #include <memory>

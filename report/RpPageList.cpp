@@ -1,7 +1,7 @@
 #include "report/RpPageList.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 #include "report/RpBytes.h"
 
 #include <cstring>

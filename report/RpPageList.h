@@ -17,7 +17,7 @@
 //   R + 4  i32 offset E of the end of the record (the next record's start)
 //   R + 8  body
 //   E - 4  i32 R (the back link); the stream ends with the last one.
-// Body, plain: the page's stored metafile (platform/Metafile.h, its size in
+// Body, plain: the page's stored metafile (platform/graphics/Metafile.h, its size in
 // its own header); AddPageEx adds i32 N links, each four i32 left, top,
 // right, bottom, i32 K, K bytes of UTF-8 text. Body, coded: i32 L = the
 // metafile's size, then its L bytes coded by TRpCompress (no links).
@@ -35,7 +35,7 @@
 // report run may add pages on one thread while another shows them.
 #pragma once
 
-#include "platform/Metafile.h"
+#include "platform/graphics/Metafile.h"
 #include "report/Rp4const.h"
 #include "report/RpHyperlink.h"
 #include "report/RpOutline.h"

@@ -1,6 +1,6 @@
 #include "report/RpPrintSetup.h"
 
-#include "platform/Printers.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"
 

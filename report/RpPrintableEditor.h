@@ -5,9 +5,9 @@
 // (RegisterReportDialogs), so the engine names forms without opening any.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Controls.h"
+#include "platform/graphics/Graphics.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "report/RpPrntr.h"
 
-#include "platform/Application.h"
-#include "platform/ScopeGuard.h"
-#include "platform/TreeView.h"
+#include "platform/application/Application.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/controls/TreeView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,17 +20,17 @@
 //
 // Every conversion to device pixels rounds to the nearest integer, halves to
 // the even neighbour. Messages to Client and Master are window messages
-// (platform/Messages.h): progress and page-available are posted to Client,
+// (platform/application/Messages.h): progress and page-available are posted to Client,
 // the print request is posted to Master, the preview-close request is sent
 // to Master.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Controls.h"
-#include "platform/Forms.h"
-#include "platform/Messages.h"
-#include "platform/Metafile.h"
-#include "platform/Printers.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Forms.h"
+#include "platform/application/Messages.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Printers.h"
 #include "report/Rp4const.h"
 #include "report/RpExportFilter.h"
 #include "report/RpHyperlink.h"

@@ -2,10 +2,10 @@
 // the page and column flow.
 #include "report/RpReport.h"
 
-#include "platform/Application.h"
-#include "platform/ScopeGuard.h"
-#include "platform/DB.h"
-#include "platform/Metafile.h"
+#include "platform/application/Application.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/data/DB.h"
+#include "platform/graphics/Metafile.h"
 #include "report/RpCtrls.h"
 #include "report/RpExportFilter.h"
 #include "report/RpExtra.h"

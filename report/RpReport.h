@@ -44,14 +44,14 @@
 // TRpReportOptions and TRpAbstractReport are whole in this header.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Controls.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
-#include "platform/MessagePacer.h"
-#include "platform/Messages.h"
-#include "platform/Printers.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/application/MessagePacer.h"
+#include "platform/application/Messages.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpExpr.h"
 #include "report/RpPrintableEditor.h"
 #include "report/RpPrntr.h"

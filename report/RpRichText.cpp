@@ -1,7 +1,7 @@
 // Rich text printables.
 #include "report/RpRichText.h"
 
-#include "platform/Metafile.h"
+#include "platform/graphics/Metafile.h"
 #include "report/RpCtrls.h"
 #include "report/RpExportFilter.h"
 #include "report/RpPrntr.h"

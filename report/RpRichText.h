@@ -13,8 +13,8 @@
 // range returns the text length + 1 once everything is placed.
 #pragma once
 
-#include "platform/DB.h"
-#include "platform/RichEdit.h"
+#include "platform/data/DB.h"
+#include "platform/richtext/RichEdit.h"
 #include "report/RpReport.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 // serves exactly one page body.
 #pragma once
 
-#include "platform/Streams.h"
+#include "platform/streaming/Streams.h"
 #include "report/Rp4const.h"
 
 #include <array>

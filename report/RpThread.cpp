@@ -1,6 +1,6 @@
 #include "report/RpThread.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "report/RpReport.h"
 
 #include <exception>

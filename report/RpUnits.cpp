@@ -1,7 +1,7 @@
 // Units and page settings, and the size objects of printables and bands.
 #include "report/RpReport.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 
 #include <cmath>

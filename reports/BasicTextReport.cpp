@@ -1,9 +1,9 @@
 #include "reports/BasicTextReport.h"
 
 #include "report/chart/RpChart.h"
-#include "platform/Classes.h"
-#include "platform/Printers.h"
-#include "platform/ScopeGuard.h"
+#include "platform/core/Classes.h"
+#include "platform/graphics/Printers.h"
+#include "platform/core/ScopeGuard.h"
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
 #include "reports/Reportfunctions.h"

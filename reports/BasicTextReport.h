@@ -9,7 +9,7 @@
 
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Signalstats.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 #include "reports/Reportsource.h"
 
 #include <functional>

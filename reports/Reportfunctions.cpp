@@ -1,11 +1,11 @@
 #include "reports/Reportfunctions.h"
 
-#include "chart/Chart.h"
-#include "chart/ChAxis.h"
-#include "chart/ChLegend.h"
+#include "chart/panel/Chart.h"
+#include "chart/axes/ChAxis.h"
+#include "chart/panel/ChLegend.h"
 #include "report/chart/RpChart.h"
-#include "platform/Classes.h"
-#include "platform/SysUtils.h"
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analyzer/Parameterstruct.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "analyzer/Signalstats.h"
 #include "reports/Reportsource.h"
 

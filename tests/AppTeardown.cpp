@@ -1,7 +1,7 @@
 // Linked into every test program: tears the application down after the last
 // test, before static destruction, so Qt's own statics are never used after
 // they are gone.
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "widgets/IcFlashT.h"
 
-#include "platform/Application.h"
-#include "platform/DialogHook.h"
+#include "platform/application/Application.h"
+#include "platform/controls/DialogHook.h"
 
 #include <cstdio>
 

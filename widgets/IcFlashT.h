@@ -4,7 +4,7 @@
 // counter, 32 a once-a-second pulse, anything else a period in milliseconds.
 #pragma once
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/_IcFlash.h"
 #include "widgets/_IcInfo.h"
 

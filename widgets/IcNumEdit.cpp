@@ -1,8 +1,8 @@
 #include "widgets/IcNumEdit.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/_icproc.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // multiplier suffixes, one-entry base prefixes, optional limits and steps.
 #pragma once
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/_IcClass.h"
 #include "widgets/_IcInfo.h"
 

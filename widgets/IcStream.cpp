@@ -14,9 +14,9 @@
 // the recorded minimum and maximum, the about record) are never written.
 #include "widgets/IcStream.h"
 
-#include "platform/Filer.h"
-#include "platform/PublishedProps.h"
-#include "platform/Streams.h"
+#include "platform/streaming/Filer.h"
+#include "platform/streaming/PublishedProps.h"
+#include "platform/streaming/Streams.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/IcNumEdit.h"
 #include "widgets/_IcClass.h"

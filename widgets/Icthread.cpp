@@ -1,6 +1,6 @@
 #include "widgets/Icthread.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <chrono>
 

@@ -4,7 +4,7 @@
 // thread with Synchronize.
 #pragma once
 
-#include "platform/Classes.h"
+#include "platform/core/Classes.h"
 
 #include <atomic>
 #include <condition_variable>

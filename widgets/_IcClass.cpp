@@ -1,6 +1,6 @@
 #include "widgets/_IcClass.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // its auto-repeating speed buttons.
 #pragma once
 
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/_IcInfo.h"
 

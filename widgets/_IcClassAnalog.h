@@ -13,7 +13,7 @@
 // setters and then calls Loaded itself.
 #pragma once
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/_IcClass.h"
 #include "widgets/_IcSignal.h"
 #include "widgets/_icproc.h"

@@ -1,6 +1,6 @@
 #include "widgets/_IcClassBin.h"
 
-#include "platform/ScopeGuard.h"
+#include "platform/core/ScopeGuard.h"
 #include "widgets/_IcClass.h"
 
 #include <bit>

@@ -7,7 +7,7 @@
 // controls override the hooks.
 #pragma once
 
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 #include "widgets/IcFlashT.h"
 #include "widgets/_IcInfo.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/_IcClassPaint.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 

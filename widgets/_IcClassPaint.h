@@ -7,8 +7,8 @@
 
 #include "widgets/_IcClassSettings.h"
 
-#include "platform/ExtCtrls.h"
-#include "platform/Graphics.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/graphics/Graphics.h"
 
 #include <cstdint>
 #include <initializer_list>

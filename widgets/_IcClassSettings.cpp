@@ -1,9 +1,9 @@
 #include "widgets/_IcClassSettings.h"
 
-#include "platform/Application.h"
-#include "platform/ExtCtrls.h"
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 
 #include <memory>
 

@@ -11,8 +11,8 @@
 #include "widgets/_IcClass.h"
 #include "widgets/_icproc.h"
 
-#include "platform/Graphics.h"
-#include "platform/IniFiles.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/application/IniFiles.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // Interval ms and runs the component's Timer on the GUI thread.
 #pragma once
 
-#include "platform/Classes.h"
+#include "platform/core/Classes.h"
 #include "widgets/Icthread.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The about record every component of the instrument-control library shows.
 #pragma once
 
-#include "platform/Classes.h"
+#include "platform/core/Classes.h"
 
 #include <string>
 

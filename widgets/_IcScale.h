@@ -15,7 +15,7 @@
 // draws the rest empty.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "widgets/_IcClass.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // multi-channel display.
 #pragma once
 
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/_IcClass.h"
 
 #include <cstdint>

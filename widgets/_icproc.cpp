@@ -1,8 +1,8 @@
 #include "widgets/_icproc.h"
 
-#include "platform/Forms.h"
-#include "platform/IniFiles.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/application/IniFiles.h"
+#include "platform/core/SysUtils.h"
 
 #include <cxxabi.h>
 #include <cstdlib>

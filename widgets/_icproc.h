@@ -3,8 +3,8 @@
 // rectangle geometry, form positions and the library's start-up values.
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include "platform/controls/Controls.h"
+#include "platform/graphics/Graphics.h"
 
 #include <cstdint>
 #include <span>

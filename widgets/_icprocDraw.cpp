@@ -3,8 +3,8 @@
 // geometry they need.
 #include "widgets/_icproc.h"
 
-#include "platform/ExtCtrls.h"
-#include "platform/ScopeGuard.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/core/ScopeGuard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "workbench/About.h"
 
-#include "platform/ExtCtrls.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "workbench/Main.h"
 
 TdlgAbout* dlgAbout = nullptr;

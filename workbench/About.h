@@ -2,7 +2,7 @@
 // connected device.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 class TButton;
 class TLabel;

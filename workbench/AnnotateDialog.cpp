@@ -1,8 +1,8 @@
 #include "workbench/AnnotateDialog.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/StdCtrls.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "workbench/RecordDialog.h"
 
 TdlgAnnotate* dlgAnnotate = nullptr;

@@ -3,7 +3,7 @@
 // annotation to the next.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 class TButton;
 class TLabel;

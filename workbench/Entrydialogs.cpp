@@ -1,9 +1,9 @@
 #include "workbench/Entrydialogs.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Mask.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // true. The dialogs check nothing themselves.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 #include <string>

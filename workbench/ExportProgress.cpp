@@ -1,11 +1,11 @@
 #include "workbench/ExportProgress.h"
 
-#include "platform/Application.h"
-#include "platform/ComCtrls.h"
-#include "platform/Controlbuilder.h"
-#include "platform/DialogHook.h"
-#include "platform/StdCtrls.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // (TDialogKind::Progress), whose mrCancel counts as that click.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 #include <string>

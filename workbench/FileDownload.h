@@ -7,7 +7,7 @@
 
 #include "analyzer/Mainformlink.h"
 #include "analyzer/Types.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 #include <memory>

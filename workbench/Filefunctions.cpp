@@ -3,8 +3,8 @@
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/Units.h"
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 #include "workbench/ExportProgress.h"
 #include "workbench/Zrmobilefilerecord.h"
 

@@ -25,7 +25,7 @@
 
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Types.h"
-#include "platform/Streams.h"
+#include "platform/streaming/Streams.h"
 
 #include <cstdint>
 #include <functional>

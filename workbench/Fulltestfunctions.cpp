@@ -1,6 +1,6 @@
 #include "workbench/Fulltestfunctions.h"
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 
 TFullTestInfo::~TFullTestInfo()
 {

@@ -2,10 +2,10 @@
 
 #include "analyzer/Functions.h"
 #include "analyzer/Units.h"
-#include "platform/Application.h"
-#include "platform/Controlbuilder.h"
-#include "platform/Mask.h"
-#include "platform/StdCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
 TdlgStartLeakTest* dlgStartLeakTest = nullptr;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "analyzer/Types.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/core/SysUtils.h"
 
 #include <cstdint>
 

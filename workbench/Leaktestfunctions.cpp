@@ -1,10 +1,10 @@
 #include "workbench/Leaktestfunctions.h"
 
 #include "analyzer/Units.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Classes.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/StdCtrls.h"
 #include "workbench/Plotfunctions.h"
 
 #include <cmath>

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "analyzer/Signalstats.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
 
 #include <cstdint>

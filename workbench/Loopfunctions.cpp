@@ -2,9 +2,9 @@
 
 #include "analyzer/Types.h"
 #include "analyzer/Units.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/controls/StdCtrls.h"
 #include "workbench/Plotfunctions.h"
 
 void TLoopPlotInfo::Attach(TChart* Chart, TFastLineSeries* Series1, TFastLineSeries* Series2,

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analyzer/Types.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "reports/Reportsource.h"
 
 #include <cstdint>

@@ -8,11 +8,11 @@
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/Units.h"
-#include "chart/Chart.h"
-#include "platform/ComCtrls.h"
-#include "platform/Menus.h"
-#include "platform/ScopeGuard.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/controls/StdCtrls.h"
 #include "workbench/SyrCalDialog.h"
 
 namespace {

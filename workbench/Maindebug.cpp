@@ -4,13 +4,13 @@
 
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/Units.h"
-#include "platform/Controlbuilder.h"
-#include "platform/ComCtrls.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Menus.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "analyzer/dialogs/BasicGasSettings.h"
 #include "analyzer/dialogs/CalculatorGasSettings.h"
 #include "analyzer/dialogs/FlashLoadDialog.h"
-#include "platform/Dialogs.h"
+#include "platform/controls/Dialogs.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/Threshold.h"
 

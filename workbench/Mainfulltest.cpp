@@ -4,13 +4,13 @@
 // the reset of every live display.
 #include "workbench/Main.h"
 
-#include "platform/Buttons.h"
-#include "platform/ComCtrls.h"
-#include "platform/Controlbuilder.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/Menus.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "workbench/StackSetup.h"
 
 #include <utility>

@@ -2,8 +2,8 @@
 // import of a handheld file through the live-data callbacks.
 #include "workbench/Main.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
 #include "workbench/FileDownload.h"
 #include "workbench/Zrmobilefilerecord.h"
 

@@ -3,11 +3,11 @@
 // print the test.
 #include "workbench/Main.h"
 
-#include "chart/Chart.h"
-#include "platform/Controlbuilder.h"
-#include "platform/ExtCtrls.h"
-#include "platform/LookOut.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/LookOut.h"
+#include "platform/controls/StdCtrls.h"
 #include "workbench/LeakTestDialog.h"
 
 void TMainForm::CreateTestPages()

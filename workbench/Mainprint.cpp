@@ -2,9 +2,9 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/Application.h"
-#include "platform/ComCtrls.h"
-#include "platform/IniFiles.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/application/IniFiles.h"
 #include "reports/BasicTextReport.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/Filefunctions.h"

@@ -3,9 +3,9 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/ApdComPort.h"
-#include "platform/IniFiles.h"
-#include "platform/SerialPorts.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/application/IniFiles.h"
+#include "platform/serial/SerialPorts.h"
 
 #include <algorithm>
 

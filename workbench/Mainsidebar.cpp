@@ -2,10 +2,10 @@
 // read-only panels with the data file's information and event lines.
 #include "workbench/Main.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/ExtCtrls.h"
-#include "platform/LookOut.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/LookOut.h"
+#include "platform/controls/StdCtrls.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/Dialogs.h"
-#include "platform/Menus.h"
-#include "platform/ScopeGuard.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Menus.h"
+#include "platform/core/ScopeGuard.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/SyrCalDialog.h"
 

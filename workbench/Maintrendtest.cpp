@@ -3,11 +3,11 @@
 // test, and the running time.
 #include "workbench/Main.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/ExtCtrls.h"
-#include "platform/LookOut.h"
-#include "platform/StdCtrls.h"
-#include "platform/Timer.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/LookOut.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
 #include "workbench/TrendTestSettings.h"
 
 void TMainForm::CreateTrendTestPage()

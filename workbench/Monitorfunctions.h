@@ -5,7 +5,7 @@
 
 #include "analyzer/Shownvalue.h"
 #include "analyzer/Types.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "reports/Reportsource.h"
 
 #include <cstdint>

@@ -6,11 +6,11 @@
 // place of the port kept in the settings file, for this run only. A missing
 // or unknown device, or an unknown option, is refused with exit status 2.
 // Without a display the program says so and ends with status 1.
-#include "platform/Application.h"
-#include "platform/Classes.h"
-#include "platform/SerialPorts.h"
-#include "platform/Signals.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/Classes.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/application/Signals.h"
+#include "platform/core/SysUtils.h"
 #include "report/dialogs/RpDialogs.h"
 #include "workbench/Appforms.h"
 #include "workbench/Main.h"

@@ -1,8 +1,8 @@
 #include "workbench/PlotScale.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/ExtCtrls.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
 TdlgPlotScale* dlgPlotScale = nullptr;

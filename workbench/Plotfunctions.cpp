@@ -1,10 +1,10 @@
 #include "workbench/Plotfunctions.h"
 
 #include "analyzer/Units.h"
-#include "chart/ChAxis.h"
-#include "chart/ChValueList.h"
-#include "chart/Series.h"
-#include "platform/StdCtrls.h"
+#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChValueList.h"
+#include "chart/series/Series.h"
+#include "platform/controls/StdCtrls.h"
 
 void AddPointOrGap(TFastLineSeries& Series, double X, double Y, bool Gap, TColor Colour, bool& InGap)
 {

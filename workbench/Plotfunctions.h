@@ -3,7 +3,7 @@
 #pragma once
 
 #include "analyzer/Types.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "reports/Reportsource.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "workbench/RecordDialog.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/StdCtrls.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/core/SysUtils.h"
 
 TdlgRecord* dlgRecord = nullptr;
 

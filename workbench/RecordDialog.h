@@ -3,7 +3,7 @@
 // OK button; the recording starts however it is closed.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 class TButton;
 class TEdit;

@@ -1,7 +1,7 @@
 // The "Stack Setup" dialog: how many breaths the stacked test sums (1 to 25).
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 

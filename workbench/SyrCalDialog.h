@@ -9,7 +9,7 @@
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // takes a breath as started.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 

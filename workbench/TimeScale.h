@@ -1,7 +1,7 @@
 // The "Time" dialog: the time span of the monitor plots, 10 to 1200 s.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 class TButton;
 class TIcNumSpin;

@@ -1,7 +1,7 @@
 #include "workbench/TimedBreakDialog.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <cmath>
 

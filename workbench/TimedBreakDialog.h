@@ -2,8 +2,8 @@
 // marker and the time of day).
 #pragma once
 
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Forms.h"
+#include "platform/core/SysUtils.h"
 
 class TButton;
 class TComboBox;

@@ -1,8 +1,8 @@
 #include "workbench/TrendTestSettings.h"
 
 #include "analyzer/Units.h"
-#include "platform/Controlbuilder.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
 TdlgTrendTest* dlgTrendTest = nullptr;

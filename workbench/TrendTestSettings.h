@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analyzer/Parameterstruct.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 

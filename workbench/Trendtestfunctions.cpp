@@ -2,7 +2,7 @@
 
 #include "analyzer/Functions.h"
 #include "analyzer/Units.h"
-#include "platform/Classes.h"
+#include "platform/core/Classes.h"
 #include "reports/Reportfunctions.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "analyzer/Parameterstruct.h"
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "analyzer/Types.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 class TButton;
 class TComboBox;

@@ -1,6 +1,6 @@
 #include "workbench/Zrmobilefilerecord.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <cctype>

@@ -29,7 +29,7 @@
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <array>
 #include <cstddef>

@@ -2,10 +2,10 @@
 
 #include "analyzer/dialogs/Gasdialogcontrols.h"
 #include "analyzer/Units.h"
-#include "platform/ScopeGuard.h"
-#include "platform/ComCtrls.h"
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 
 #include <iterator>
 

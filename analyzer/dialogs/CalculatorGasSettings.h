@@ -5,7 +5,7 @@
 
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Types.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "analyzer/dialogs/FlashLoadDialog.h"
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/Application.h"
-#include "platform/Controlbuilder.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Controlbuilder.h"
 
 TdlgFlashLoad* dlgFlashLoad = nullptr;
 

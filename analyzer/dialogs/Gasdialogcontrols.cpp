@@ -2,7 +2,7 @@
 
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
-#include "platform/Controlbuilder.h"
+#include "platform/controls/Controlbuilder.h"
 
 TLabel* GasLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int Left, int Top)
 {

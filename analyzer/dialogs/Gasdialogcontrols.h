@@ -2,7 +2,7 @@
 // the temperature round trip between a kelvin value and a spin in degrees C.
 #pragma once
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
 #include <initializer_list>

@@ -2,12 +2,12 @@
 
 #include "analyzer/dialogs/SelectComm.h"
 #include "analyzer/Serialfunctions.h"
-#include "platform/ApdComPort.h"
-#include "platform/Application.h"
-#include "platform/Controlbuilder.h"
-#include "platform/Dialogs.h"
-#include "platform/SerialPorts.h"
-#include "platform/StdCtrls.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "analyzer/dialogs/SelectComm.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/SerialPorts.h"
-#include "platform/StdCtrls.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 

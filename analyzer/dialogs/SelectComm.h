@@ -1,11 +1,11 @@
 // The "Select Comm Port" dialog and the port list both port dialogs offer.
 //
-// Ports are known by number (platform/SerialPorts.h); the list shows the
+// Ports are known by number (platform/serial/SerialPorts.h); the list shows the
 // device behind each number, and a device path typed into the combo (a
 // pseudo-terminal, say) is taken as well.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // and conversions between the platform's graphics types and Qt's.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // controls, and conversions of keys, buttons and cursors.
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -45,7 +45,7 @@ class TCustomImageList;
 // Image Index of List with its transparent pixels clear; null when absent.
 QPixmap ImageListPixmap(const TCustomImageList* List, int Index, bool Enabled = true);
 
-// The drag between the program's controls (platform/DragDrop.cpp). While it
+// The drag between the program's controls (platform/controls/DragDrop.cpp). While it
 // is on, the controls' mouse moves and releases and Escape are its: Qt sends
 // them to the pressed control, or to the one under the mouse for a drag
 // begun with no button down.

@@ -1,8 +1,8 @@
 #include "report/chart/RpChart.h"
 
-#include "chart/ChartRegistry.h"
-#include "platform/Filer.h"
-#include "platform/Metafile.h"
+#include "chart/engine/ChartRegistry.h"
+#include "platform/streaming/Filer.h"
+#include "platform/graphics/Metafile.h"
 
 #include <cmath>
 #include <memory>

@@ -11,9 +11,9 @@
 // already there (ReadState).
 #pragma once
 
-#include "chart/Chart.h"
-#include "chart/DBChart.h"
-#include "platform/TypInfo.h"
+#include "chart/panel/Chart.h"
+#include "chart/db/DBChart.h"
+#include "platform/core/TypInfo.h"
 #include "report/RpReport.h"
 
 #include <functional>

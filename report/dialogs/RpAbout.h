@@ -2,10 +2,10 @@
 // pictures and the library's name), the version, a link to the web site.
 #pragma once
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <string>
 

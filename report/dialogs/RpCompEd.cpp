@@ -1,8 +1,8 @@
 #include "report/dialogs/RpCompEd.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 #include "report/dialogs/RpAbout.h"
 #include "report/dialogs/RpHeading.h"

@@ -2,11 +2,11 @@
 // first-page-header and last-page-footer options, edited in place.
 #pragma once
 
-#include "platform/Buttons.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/RpReport.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "report/dialogs/RpDialogs.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "report/RpPrintSetup.h"
 #include "report/RpProgressListener.h"
 #include "report/dialogs/RpExprEditor.h"

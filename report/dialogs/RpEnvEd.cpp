@@ -1,8 +1,8 @@
 #include "report/dialogs/RpEnvEd.h"
 
-#include "platform/Application.h"
-#include "platform/Controlbuilder.h"
-#include "platform/ScopeGuard.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/core/ScopeGuard.h"
 #include "report/Rp4const.h"
 #include "report/dialogs/RpExpBld.h"
 

@@ -3,9 +3,9 @@
 // in a grid; new entries are added through the "New entry" group.
 #pragma once
 
-#include "platform/Forms.h"
-#include "platform/Grids.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/RpExpr.h"
 
 #include <functional>

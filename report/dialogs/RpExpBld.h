@@ -12,9 +12,9 @@
 // waits the same way until it is accepted or cancelled.
 #pragma once
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "report/dialogs/RpExprEditor.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/core/SysUtils.h"
 #include "report/dialogs/RpExpBld.h"
 
 #include <memory>

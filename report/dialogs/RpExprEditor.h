@@ -2,7 +2,7 @@
 // form with the expression, its format mask, width, height and flags.
 #pragma once
 
-#include "platform/Buttons.h"
+#include "platform/controls/Buttons.h"
 #include "report/RpCtrlsData.h"
 #include "report/dialogs/RpLabelEditor.h"
 

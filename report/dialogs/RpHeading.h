@@ -3,10 +3,10 @@
 // (white, 24-pixel bold Arial) over them.
 #pragma once
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/dialogs/RpPictures.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "report/dialogs/RpLabelEditor.h"
 
-#include "platform/Controlbuilder.h"
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 
 #include <memory>
 

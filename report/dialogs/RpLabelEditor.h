@@ -2,9 +2,9 @@
 // text, width, height and the autosize, stretch and transparent flags.
 #pragma once
 
-#include "platform/Forms.h"
-#include "platform/Mask.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/RpCtrls.h"
 #include "report/RpPrintableEditor.h"
 

@@ -1,7 +1,7 @@
 #include "report/dialogs/RpPreview.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/TreeView.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/controls/TreeView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // shows it).
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
-#include "platform/Messages.h"
-#include "platform/Metafile.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/application/Messages.h"
+#include "platform/graphics/Metafile.h"
 #include "report/RpHyperlink.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"

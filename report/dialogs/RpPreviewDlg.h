@@ -6,13 +6,13 @@
 // class that opens it (RegisterPreviewClass).
 #pragma once
 
-#include "platform/Buttons.h"
-#include "platform/ComCtrls.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/Grids.h"
-#include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/dialogs/RpPreview.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"

@@ -1,7 +1,7 @@
 #include "report/dialogs/RpPrgres.h"
 
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 #include "report/RpPrntr.h"
 

@@ -5,9 +5,9 @@
 // messages run, so a click on Cancel is handled during a long run.
 #pragma once
 
-#include "platform/ComCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/RpProgressListener.h"
 
 class TRpProgressForm : public TForm, public TRpProgressListener {

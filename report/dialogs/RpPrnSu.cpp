@@ -1,6 +1,6 @@
 #include "report/dialogs/RpPrnSu.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 bool TRpCommonDialog::TaskModalDialog(TPrintDialog& Dialog)
 {

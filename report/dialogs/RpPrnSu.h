@@ -1,13 +1,13 @@
 // The print and printer-setup dialogs of the report library, on the
-// platform's print dialog (platform/Dialogs.h). A dialog object serves one
+// platform's print dialog (platform/controls/Dialogs.h). A dialog object serves one
 // use: set it up, Execute, read its fields. Execute is true when the user
 // confirmed; a cancelled dialog changes neither the printer nor the fields.
 // The printer chosen becomes the application's printer (Printer()).
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Dialogs.h"
-#include "platform/Printers.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpPrintSetup.h"
 
 #include <cstdint>
@@ -72,7 +72,7 @@ public:
 };
 
 // The printer, page range, copies and collation; on OK also the device
-// settings chosen (raw device codes, as platform/Printers.h names them).
+// settings chosen (raw device codes, as platform/graphics/Printers.h names them).
 class TRpPrintDialog : public TRpBasePrintDialog {
 public:
     explicit TRpPrintDialog(TComponent* AOwner) : TRpBasePrintDialog(AOwner) {}

@@ -4,9 +4,9 @@
 // close command counts as "Search".
 #pragma once
 
-#include "platform/Buttons.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <string>
 

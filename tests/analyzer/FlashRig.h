@@ -5,12 +5,12 @@
 #pragma once
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/ApdComPort.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
-#include "platform/SerialPorts.h"
-#include "platform/SysUtils.h"
-#include "platform/Timer.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/core/SysUtils.h"
+#include "platform/application/Timer.h"
 #include "tests/support/DialogAnswers.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 

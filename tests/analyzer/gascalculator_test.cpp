@@ -3,11 +3,11 @@
 // returned on OK.
 #include "analyzer/dialogs/CalculatorGasSettings.h"
 
-#include "platform/Application.h"
-#include "platform/ComCtrls.h"
-#include "platform/Graphics.h"
-#include "platform/StdCtrls.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"

@@ -4,9 +4,9 @@
 #include "analyzer/dialogs/AdvancedGasSettings.h"
 #include "analyzer/dialogs/BasicGasSettings.h"
 
-#include "platform/Application.h"
-#include "platform/Graphics.h"
-#include "platform/StdCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"

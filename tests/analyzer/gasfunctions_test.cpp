@@ -3,7 +3,7 @@
 // against mixtures worked out by hand from the component constants.
 #include "analyzer/Gasfunctions.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "analyzer/Parameterstruct.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "analyzer/dialogs/SelectComm.h"
 #include "tests/support/CommandRig.h"
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/DialogAnswers.h"
 
 #include <algorithm>

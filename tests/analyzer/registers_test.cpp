@@ -2,7 +2,7 @@
 // against the simulator.
 #include "tests/support/CommandRig.h"
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 #include "tests/support/DialogAnswers.h"
 
 TEST(Registers, WriteThenReadRoundTrips)

@@ -1,8 +1,8 @@
 // The protocol object on the real serial component, end to end against the
 // analyzer simulator on a pseudo-terminal.
-#include "platform/ApdComPort.h"
-#include "platform/Application.h"
-#include "platform/SerialPorts.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/application/Application.h"
+#include "platform/serial/SerialPorts.h"
 #include "tests/support/LinkFakes.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 

@@ -3,7 +3,7 @@
 // entry is tested with the download.)
 #include "analyzer/Zrmobfileinfo.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // chart that counts what it is told, and a chart on a form.
 #pragma once
 
-#include "chart/Chart.h"
-#include "chart/ChProcs.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/panel/ChProcs.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 #include <memory>

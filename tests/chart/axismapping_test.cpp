@@ -1,7 +1,7 @@
 // Axis pixel mapping: values to pixels and back on horizontal, vertical,
 // inverted and logarithmic axes, saturation, the pixel span and the
 // axis's place around the chart rectangle.
-#include "chart/ChEngine.h"
+#include "chart/engine/ChEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Axis range (automatic and by hand), refused settings and the label
 // increment of linear, date-time and logarithmic axes.
-#include "chart/ChEngine.h"
+#include "chart/engine/ChEngine.h"
 
 #include <gtest/gtest.h>
 

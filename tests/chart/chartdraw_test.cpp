@@ -1,9 +1,9 @@
 // The chart's drawing pass rendered offscreen: axis labels and their pixels,
 // ticks and grid, titles and feet, the legend's layout, the order in which
 // series are drawn, and a picture for a person to look at.
-#include "chart/Chart.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

@@ -4,10 +4,10 @@
 // against the chart library, seeded with the golden chart form. A damaged
 // form may only raise EReadError and must leave nothing behind; a form that
 // reads writes text that reads back into a chart writing the same bytes.
-#include "chart/Chart.h"
-#include "platform/Application.h"
-#include "platform/Filer.h"
-#include "platform/Streams.h"
+#include "chart/panel/Chart.h"
+#include "platform/application/Application.h"
+#include "platform/streaming/Filer.h"
+#include "platform/streaming/Streams.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/FormFuzz.h"
 

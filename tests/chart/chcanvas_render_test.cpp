@@ -1,4 +1,4 @@
-#include "chart/ChCanvas.h"
+#include "chart/canvas/ChCanvas.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "chart/ChCanvas.h"
-#include "platform/SysUtils.h"
+#include "chart/canvas/ChCanvas.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

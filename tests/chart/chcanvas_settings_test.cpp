@@ -1,4 +1,4 @@
-#include "chart/ChCanvas.h"
+#include "chart/canvas/ChCanvas.h"
 
 #include <gtest/gtest.h>
 

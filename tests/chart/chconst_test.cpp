@@ -1,4 +1,4 @@
-#include "chart/ChConst.h"
+#include "chart/engine/ChConst.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The small editor controls: the colour button's swatch and its dialog, the
 // custom colours kept between colour dialogs, and the flat combo box.
-#include "chart/ChEditCtrls.h"
+#include "chart/tools/ChEditCtrls.h"
 #include "tests/chart/ChartRig.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/PublishedProps.h"
-#include "platform/ScopeGuard.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/streaming/PublishedProps.h"
+#include "platform/core/ScopeGuard.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/Artifacts.h"
 

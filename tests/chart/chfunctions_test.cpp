@@ -1,8 +1,8 @@
 // Series functions: periods by point count and by X range, result
 // placement, the moving window, one result for all points, batching of
 // changes and refused periods.
-#include "chart/ChFunctions.h"
-#include "chart/Series.h"
+#include "chart/engine/ChFunctions.h"
+#include "chart/series/Series.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The chart library's free routines: palette, date-time steps, field
 // splitting, unique names, sorting, hit tests, segment crossing, text
 // export, bitmap resources and the library's cursor.
-#include "chart/ChProcs.h"
-#include "chart/Series.h"
-#include "chart/SeriesLine.h"
-#include "platform/Streams.h"
+#include "chart/panel/ChProcs.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesLine.h"
+#include "platform/streaming/Streams.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A chart panel copied to the clipboard as a bitmap and as a played
 // metafile; exported text copied as text.
-#include "chart/ChProcs.h"
-#include "platform/Application.h"
-#include "platform/Clipbrd.h"
+#include "chart/panel/ChProcs.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Clipbrd.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Series that take their points from other series and from series sources,
 // copying one series into another, sorting by labels and sample values.
-#include "chart/ChDataSources.h"
-#include "chart/ChFunctions.h"
-#include "chart/Series.h"
+#include "chart/engine/ChDataSources.h"
+#include "chart/engine/ChFunctions.h"
+#include "chart/series/Series.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The data-bound chart on the embedded database: series filled from the
 // records of a query, grouped and aggregated through their source texts,
 // refilled when the data set opens, posts or closes and on the refresh timer.
-#include "chart/DBChart.h"
-#include "chart/ChMarks.h"
-#include "chart/Series.h"
-#include "chart/SeriesBar.h"
-#include "platform/DBTables.h"
-#include "platform/Streams.h"
-#include "platform/Timer.h"
+#include "chart/db/DBChart.h"
+#include "chart/series/ChMarks.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesBar.h"
+#include "platform/data/DBTables.h"
+#include "platform/streaming/Streams.h"
+#include "platform/application/Timer.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/support/Artifacts.h"
 

@@ -1,11 +1,11 @@
 // Series with many points to a pixel column paint runs of points at once:
 // the pictures must be those of drawing every point by itself, for every
 // kind and the settings that decide whether a run may be shortened.
-#include "chart/ChColumnScan.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "chart/SeriesArea.h"
-#include "chart/SeriesLine.h"
+#include "chart/canvas/ChColumnScan.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesLine.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

@@ -1,8 +1,8 @@
 // The chart's draw pass as a whole: axis labels drawn on what lies under
 // them, the legend laid out before it paints, and the faster paths of the
 // pass drawing the very pixels of the plain ones.
-#include "chart/Chart.h"
-#include "chart/Series.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

@@ -1,10 +1,10 @@
 // A chart panel drawn outside its window: into a bitmap, a metafile, a
 // smoothed picture and onto the printer, with print margins and scaling;
 // a paged chart printed page by page.
-#include "chart/ChProcs.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
+#include "chart/panel/ChProcs.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/Artifacts.h"

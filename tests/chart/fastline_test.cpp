@@ -1,10 +1,10 @@
 // The fast line series: segments drawn one at a time straight onto the
 // chart's window, the full redraw, null points, stairs, clipping of far-off
 // values, and the small rules around pens, margins and hit tests.
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/ProcessEvents.h"
 

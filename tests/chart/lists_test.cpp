@@ -1,6 +1,6 @@
 // The chart's series list (drawing order, groups), its axes lists and what
 // the chart answers about its series and axes.
-#include "chart/ChEngine.h"
+#include "chart/engine/ChEngine.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // panning, the wheel, tools that cancel a press, the hit test, series that
 // hear the mouse enter and leave their points, the values under it, and
 // dragging a chart's part onto a control or dropping on the chart.
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "chart/SeriesLine.h"
-#include "platform/Application.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesLine.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/DragMouse.h"
 

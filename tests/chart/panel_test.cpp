@@ -1,12 +1,12 @@
 // The chart panel: chart rectangle layout, repainting through the setter
 // helpers, listeners and mouse cancelling, border and bevels, and the extended
 // panel's background, back image and rubber band.
-#include "chart/ChProcs.h"
-#include "chart/Chart.h"
-#include "platform/Application.h"
-#include "platform/Filer.h"
-#include "platform/Forms.h"
-#include "platform/Streams.h"
+#include "chart/panel/ChProcs.h"
+#include "chart/panel/Chart.h"
+#include "platform/application/Application.h"
+#include "platform/streaming/Filer.h"
+#include "platform/controls/Forms.h"
+#include "platform/streaming/Streams.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

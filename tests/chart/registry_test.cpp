@@ -1,7 +1,7 @@
 // Series and tool registries, named palettes, making, cloning and retyping
 // series, and legend symbols drawn on any canvas.
-#include "chart/ChartRegistry.h"
-#include "chart/Series.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/series/Series.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

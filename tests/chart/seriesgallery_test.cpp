@@ -1,15 +1,15 @@
 // The standard series kinds in the order the registry registers them, and
 // how each kind prepares itself for a gallery thumbnail.
-#include "chart/ChConst.h"
-#include "chart/ChMarks.h"
-#include "chart/Chart.h"
-#include "chart/ChartRegistry.h"
-#include "chart/Series.h"
-#include "chart/SeriesArea.h"
-#include "chart/SeriesBar.h"
-#include "chart/SeriesGallery.h"
-#include "chart/SeriesLine.h"
-#include "chart/SeriesPie.h"
+#include "chart/engine/ChConst.h"
+#include "chart/series/ChMarks.h"
+#include "chart/panel/Chart.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesBar.h"
+#include "chart/series/SeriesGallery.h"
+#include "chart/series/SeriesLine.h"
+#include "chart/series/SeriesPie.h"
 
 #include <gtest/gtest.h>
 

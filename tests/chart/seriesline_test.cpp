@@ -2,10 +2,10 @@
 // the segment that enters the visible range, null points, the outline and
 // shadow passes, stacking, the hit test, the area origin, marks beside
 // horizontal kinds, and pictures for a person to look at.
-#include "chart/ChMarks.h"
-#include "chart/Chart.h"
-#include "chart/SeriesArea.h"
-#include "chart/SeriesLine.h"
+#include "chart/series/ChMarks.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesLine.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

@@ -1,10 +1,10 @@
 // Pie series: slice angles, the "Other" slice, several pies on one chart,
 // the darkened slice pen, the hit test of exploded slices, and pictures.
-#include "chart/ChLegend.h"
-#include "chart/Chart.h"
-#include "chart/SeriesPie.h"
-#include "platform/Streams.h"
-#include "platform/SysUtils.h"
+#include "chart/panel/ChLegend.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/SeriesPie.h"
+#include "platform/streaming/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

@@ -1,12 +1,12 @@
 // Series pointers, callouts and the marks' callout and symbol: the pixels
 // of each pointer shape, its margins and size checks, blending, gradient
 // fill, the legend symbol, arrows, arrow length and overlapping marks.
-#include "chart/ChCallout.h"
-#include "chart/ChMarks.h"
-#include "chart/Chart.h"
-#include "chart/SeriesCustom.h"
-#include "chart/SeriesLine.h"
-#include "platform/ScopeGuard.h"
+#include "chart/series/ChCallout.h"
+#include "chart/series/ChMarks.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/SeriesCustom.h"
+#include "chart/series/SeriesLine.h"
+#include "platform/core/ScopeGuard.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

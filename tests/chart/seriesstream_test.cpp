@@ -1,8 +1,8 @@
 // The stored points of a series ("Data"): exact bytes, long labels, series
 // drawn across, and a reader that trusts nothing; stored data source names.
-#include "chart/ChEngine.h"
-#include "chart/ChMarks.h"
-#include "platform/Streams.h"
+#include "chart/engine/ChEngine.h"
+#include "chart/series/ChMarks.h"
+#include "platform/streaming/Streams.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

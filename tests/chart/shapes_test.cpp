@@ -1,7 +1,7 @@
 // Framed chart shapes: geometry, lazily created shadow and gradient, copying,
 // and what a shape draws with its shadow, brush, corners and transparency.
-#include "chart/ChProcs.h"
-#include "platform/Application.h"
+#include "chart/panel/ChProcs.h"
+#include "platform/application/Application.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Chart tools: joining and leaving charts, the events the chart passes on,
 // tools bound to a series or an axis, and the editor picture of an element.
-#include "chart/ChEngine.h"
-#include "platform/Application.h"
+#include "chart/engine/ChEngine.h"
+#include "platform/application/Application.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Value lists: ordered insertion, statistics, capacity, ranges deleted,
 // searching and rotation.
-#include "chart/ChEngine.h"
+#include "chart/engine/ChEngine.h"
 #include "tests/support/DialogAnswers.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // stream's tests and its fuzz target.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Collections.h"
-#include "platform/Filer.h"
-#include "platform/Graphics.h"
-#include "platform/PublishedProps.h"
+#include "platform/core/Classes.h"
+#include "platform/core/Collections.h"
+#include "platform/streaming/Filer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/streaming/PublishedProps.h"
 
 #include <cstdint>
 #include <memory>

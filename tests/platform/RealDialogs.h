@@ -1,7 +1,7 @@
 // Reaching the real (unanswered) modal dialogs of the platform from a test.
 #pragma once
 
-#include "platform/DialogHook.h"
+#include "platform/controls/DialogHook.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 // Actions and menus: execution, updates at idle, linked controls and menu
 // items, popup menus, tool buttons and shortcuts.
-#include "platform/Application.h"
-#include "platform/ActnList.h"
-#include "platform/ComCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ActnList.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/private/ControlsQt.h"
-#include "platform/Forms.h"
-#include "platform/ImgList.h"
-#include "platform/Menus.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/DialogHook.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 

@@ -1,6 +1,6 @@
 // Pixel rules of the canvas on bitmaps.
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The clipboard within one process, and the desktop-open hook.
-#include "platform/Application.h"
-#include "platform/Clipbrd.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Clipbrd.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 

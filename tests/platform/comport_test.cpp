@@ -1,7 +1,7 @@
-#include "platform/ApdComPort.h"
+#include "platform/serial/ApdComPort.h"
 
-#include "platform/Application.h"
-#include "platform/SerialPorts.h"
+#include "platform/application/Application.h"
+#include "platform/serial/SerialPorts.h"
 #include "tests/support/PtyPeer.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 

@@ -1,8 +1,8 @@
 // What instrument controls need of the window layer: the program's own
 // cursor numbers, keys a control keeps for itself, multi-line tool tips.
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/private/ControlsQt.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <QApplication>
 #include <QCursor>

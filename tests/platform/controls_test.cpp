@@ -1,17 +1,17 @@
 // Controls: placement, alignment, anchors and size constraints, the backing
 // image of painting controls, mouse and key messages, the tab order, what
 // controls take from their parent, names, and the list controls.
-#include "platform/Application.h"
-#include "platform/Buttons.h"
-#include "platform/CheckLst.h"
-#include "platform/ComCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/CheckLst.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/private/ControlsQt.h"
-#include "platform/ExtCtrls.h"
-#include "platform/ImgList.h"
-#include "platform/Forms.h"
-#include "platform/LookOut.h"
-#include "platform/Mask.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/LookOut.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // How pictures combine with a canvas: the copy mode (copy or XOR) and
 // reversed target rectangles, which mirror the picture.
-#include "platform/Application.h"
-#include "platform/Graphics.h"
-#include "platform/Metafile.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Metafile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The data-access layer on its embedded database: connections, field classes
 // by declared column type, nulls, dates, parameters, navigation, bookmarks,
 // editing through the row id, events and links, lifetimes.
-#include "platform/DBTables.h"
-#include "platform/Streams.h"
+#include "platform/data/DBTables.h"
+#include "platform/streaming/Streams.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/PdfTools.h"

@@ -2,7 +2,7 @@
 // same memory whatever the result's size and reads every value, going back,
 // bookmarks, counting and editing still find the right records, and a write
 // made during a walk neither waits for it nor loses its place.
-#include "platform/DBTables.h"
+#include "platform/data/DBTables.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "platform/DialogHook.h"
+#include "platform/controls/DialogHook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Message boxes and the common dialogs, answered through the dialog hook.
-#include "platform/Application.h"
-#include "platform/DialogHook.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/Printers.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Printers.h"
+#include "platform/core/SysUtils.h"
 #include "tests/platform/RealDialogs.h"
 #include "tests/support/DialogAnswers.h"
 

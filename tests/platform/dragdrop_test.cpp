@@ -2,10 +2,10 @@
 // the targets' answers while the mouse moves, the cursor, the drop or its
 // refusal, cancelling, drag objects of the program's own, and controls
 // freed while a drag is on.
-#include "platform/Application.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/DragMouse.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // the same shapes one by one, plain rectangles and polygons written
 // straight into an image against the painter, and text measured once per
 // font and text.
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 

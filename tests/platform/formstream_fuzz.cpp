@@ -6,8 +6,8 @@
 // form writing the same bytes.
 #include "FormTestClasses.h"
 
-#include "platform/Filer.h"
-#include "platform/Streams.h"
+#include "platform/streaming/Filer.h"
+#include "platform/streaming/Streams.h"
 #include "tests/support/FormFuzz.h"
 
 #include <cstdint>

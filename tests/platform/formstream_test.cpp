@@ -3,12 +3,12 @@
 // and the reader's refusal of damaged forms.
 #include "FormTestClasses.h"
 
-#include "platform/ExtCtrls.h"
-#include "platform/Filer.h"
-#include "platform/Menus.h"
-#include "platform/PublishedProps.h"
-#include "platform/Streams.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/streaming/Filer.h"
+#include "platform/controls/Menus.h"
+#include "platform/streaming/PublishedProps.h"
+#include "platform/streaming/Streams.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Colours, rectangles, regions and the graphics objects.
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
-#include "platform/Graphics.h"
-#include "platform/Picture.h"
-#include "platform/Streams.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Picture.h"
+#include "platform/streaming/Streams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The draw grid, the scroll box, the splitter, the input box, forms that see
 // keys first, and controls moved from a worker thread.
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/private/ControlsQt.h"
-#include "platform/Dialogs.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/Grids.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 

@@ -1,5 +1,5 @@
-#include "platform/IniFiles.h"
-#include "platform/ScopeGuard.h"
+#include "platform/application/IniFiles.h"
+#include "platform/core/ScopeGuard.h"
 #include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/Application.h"
-#include "platform/MessagePacer.h"
+#include "platform/application/Application.h"
+#include "platform/application/MessagePacer.h"
 
 #include <gtest/gtest.h>
 

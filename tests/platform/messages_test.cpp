@@ -1,7 +1,7 @@
 // Window messages: posted ones arrive on the GUI thread in order and never
 // reach a freed target; sent ones are direct calls.
-#include "platform/Application.h"
-#include "platform/Messages.h"
+#include "platform/application/Application.h"
+#include "platform/application/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Recording, playing back and storing metafiles.
-#include "platform/Application.h"
-#include "platform/Metafile.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Metafile.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Print jobs into PDF files, checked with the poppler tools.
-#include "platform/Application.h"
-#include "platform/Metafile.h"
-#include "platform/Printers.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Printers.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/PdfTools.h"

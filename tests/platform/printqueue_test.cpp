@@ -1,10 +1,10 @@
 // The print dialog with a CUPS queue chosen (a private scheduler, started
 // before the process asks the print system anything: the print system keeps
 // the server it first reached).
-#include "platform/Application.h"
-#include "platform/DialogHook.h"
-#include "platform/Dialogs.h"
-#include "platform/Printers.h"
+#include "platform/application/Application.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/graphics/Printers.h"
 #include "tests/platform/RealDialogs.h"
 #include "tests/support/PrivateCups.h"
 

@@ -1,9 +1,9 @@
 // The rich-edit control: its lines, the formats it keeps, and the format
 // range that lays its text out on a canvas a rectangle at a time.
-#include "platform/Application.h"
-#include "platform/Metafile.h"
-#include "platform/Printers.h"
-#include "platform/RichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Printers.h"
+#include "platform/richtext/RichEdit.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/Artifacts.h"
 

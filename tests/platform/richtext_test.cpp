@@ -1,6 +1,6 @@
 // The rich-text reader: RTF and plain text into paragraphs and runs, and
 // what it keeps of damaged input.
-#include "platform/RichText.h"
+#include "platform/richtext/RichText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // 7-bit RTF that reads back to the same document, the control must count the
 // characters the reader counted, and every format range must return an index
 // between its start and the text length + 1, measuring and drawing alike.
-#include "platform/Application.h"
-#include "platform/Metafile.h"
-#include "platform/RichEdit.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/richtext/RichEdit.h"
+#include "platform/core/SysUtils.h"
 
 #include <cstdint>
 #include <cstdlib>

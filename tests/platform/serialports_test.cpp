@@ -1,4 +1,4 @@
-#include "platform/SerialPorts.h"
+#include "platform/serial/SerialPorts.h"
 
 #include "tests/support/PtyPeer.h"
 #include "tests/support/Artifacts.h"

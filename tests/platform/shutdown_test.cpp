@@ -1,7 +1,7 @@
 // The end of the application: kept apart because it cannot be undone within
 // one process.
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Byte streams: memory, files, temporary files and files replaced whole.
-#include "platform/Metafile.h"
-#include "platform/Picture.h"
-#include "platform/Streams.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Picture.h"
+#include "platform/streaming/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/FileFaults.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // One-pixel lines on an image the canvas paints itself are written straight
 // into the image; through a painter somebody else began they go through
 // Qt. Both must give the same pixels.
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 

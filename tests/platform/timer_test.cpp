@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
-#include "platform/Timer.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
+#include "platform/application/Timer.h"
 #include "tests/support/ProcessEvents.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // Qt's event loop and the system libraries beneath it, and a suppression
 // that matches those would hide every leak of ours made in a timer, serial
 // port or queued handler.
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
-#include "platform/Timer.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
+#include "platform/application/Timer.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The tree view: nodes, tree order, removal and the selection.
-#include "platform/TreeView.h"
+#include "platform/controls/TreeView.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/support/DialogAnswers.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 #include "report/dialogs/RpPreviewDlg.h"
 #include "report/dialogs/RpSearchDlg.h"
 #include "tests/report/PrinterRig.h"

@@ -2,11 +2,11 @@
 // receive, and report runs that draw a known text on every page.
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Messages.h"
-#include "platform/Printers.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Controls.h"
+#include "platform/application/Messages.h"
+#include "platform/graphics/Printers.h"
+#include "platform/core/SysUtils.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"
 #include "tests/report/RpRig.h"

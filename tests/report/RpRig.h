@@ -1,8 +1,8 @@
 // Pages, files and folders for the page-list tests.
 #pragma once
 
-#include "platform/Metafile.h"
-#include "platform/SysUtils.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/core/SysUtils.h"
 #include "report/RpPageList.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // chart made on a designed report form travels with the saved form, its
 // series included.
 #include "report/chart/RpChart.h"
-#include "platform/DialogHook.h"
-#include "platform/Filer.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/streaming/Filer.h"
 #include "report/RpExtra.h"
 #include "tests/support/DialogAnswers.h"
 

@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes read as a report form file. Reading may fail
 // (RpLoadReport then answers nil after its message), never crash or leak.
-#include "platform/Application.h"
-#include "platform/DialogHook.h"
+#include "platform/application/Application.h"
+#include "platform/controls/DialogHook.h"
 #include "report/RpExtra.h"
 #include "tests/support/DialogAnswers.h"
 

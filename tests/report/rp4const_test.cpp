@@ -2,7 +2,7 @@
 // safe filling of placeholders.
 #include "report/Rp4const.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

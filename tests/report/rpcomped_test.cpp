@@ -1,6 +1,6 @@
 #include "report/dialogs/RpCompEd.h"
 
-#include "platform/DialogHook.h"
+#include "platform/controls/DialogHook.h"
 #include "report/RpPrntr.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"

@@ -3,7 +3,7 @@
 // the OnPrint handler (recorded pages read back from the run's page list).
 #include "report/RpCtrls.h"
 
-#include "platform/Metafile.h"
+#include "platform/graphics/Metafile.h"
 #include "report/RpExportFilter.h"
 #include "tests/report/PrinterRig.h"
 

@@ -3,8 +3,8 @@
 // to a file, read back with pdfinfo.
 #include "report/RpPrntr.h"
 
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 #include "report/RpCtrls.h"
 #include "report/dialogs/RpDialogs.h"
 #include "tests/report/PrinterRig.h"

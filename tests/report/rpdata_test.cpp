@@ -7,7 +7,7 @@
 #include "report/RpLabelReport.h"
 #include "report/RpReport.h"
 
-#include "platform/DBTables.h"
+#include "platform/data/DBTables.h"
 #include "tests/report/PrinterRig.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "report/RpDesign.h"
 
-#include "platform/Application.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
 #include "report/RpCtrls.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"

@@ -2,8 +2,8 @@
 // the data-set seam and the faults it no longer has.
 #include "tests/report/ExprRig.h"
 
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

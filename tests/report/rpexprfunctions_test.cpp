@@ -2,7 +2,7 @@
 // records and the function registry.
 #include "tests/report/ExprRig.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The report outline and its tree view, following links, and the export
 // filter base with the save dialog's filter.
-#include "platform/Forms.h"
-#include "platform/Streams.h"
-#include "platform/TreeView.h"
+#include "platform/controls/Forms.h"
+#include "platform/streaming/Streams.h"
+#include "platform/controls/TreeView.h"
 #include "report/RpExportFilter.h"
 #include "report/RpHyperlink.h"
 #include "report/RpOutline.h"

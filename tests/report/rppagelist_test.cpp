@@ -2,7 +2,7 @@
 // pages, links, damaged files, saving and loading.
 #include "tests/report/RpRig.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "report/RpPageList.h"
 #include "tests/support/FileFaults.h"
 

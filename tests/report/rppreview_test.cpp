@@ -4,8 +4,8 @@
 // control's drag events on its page.
 #include "report/dialogs/RpPreview.h"
 
-#include "platform/Dialogs.h"
-#include "platform/ExtCtrls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
 #include "report/RpExtra.h"
 #include "report/dialogs/RpPreviewDlg.h"
 #include "tests/report/PreviewRig.h"

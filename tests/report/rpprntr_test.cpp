@@ -3,8 +3,8 @@
 // Load, Save, messages to Client and Master, and the preview class.
 #include "report/RpPrntr.h"
 
-#include "platform/Application.h"
-#include "platform/StdCtrls.h"
+#include "platform/application/Application.h"
+#include "platform/controls/StdCtrls.h"
 #include "report/dialogs/RpPrgres.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/Components.h"

@@ -4,8 +4,8 @@
 // dialog and the run's failure paths.
 #include "report/RpReport.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Metafile.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/graphics/Metafile.h"
 #include "report/dialogs/RpPrnSu.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/DialogAnswers.h"

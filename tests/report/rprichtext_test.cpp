@@ -5,9 +5,9 @@
 // lines kept by report forms.
 #include "report/RpRichText.h"
 
-#include "platform/DBTables.h"
-#include "platform/Filer.h"
-#include "platform/Metafile.h"
+#include "platform/data/DBTables.h"
+#include "platform/streaming/Filer.h"
+#include "platform/graphics/Metafile.h"
 #include "report/RpCtrls.h"
 #include "report/RpExportFilter.h"
 #include "report/RpExtra.h"

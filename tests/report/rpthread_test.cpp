@@ -2,8 +2,8 @@
 // composite report, and the saved-report handler.
 #include "report/RpThread.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/Timer.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/application/Timer.h"
 
 #include "report/RpCompo.h"
 #include "report/RpCtrlsData.h"

@@ -2,8 +2,8 @@
 #include "reports/BasicTextReport.h"
 
 #include "report/chart/RpChart.h"
-#include "platform/Application.h"
-#include "platform/Printers.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
 #include "tests/support/Components.h"

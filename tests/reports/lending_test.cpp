@@ -2,11 +2,11 @@
 // series moved in and given back in their order, however the run ends.
 #include "reports/Reportfunctions.h"
 
-#include "chart/ChLegend.h"
-#include "chart/Chart.h"
+#include "chart/panel/ChLegend.h"
+#include "chart/panel/Chart.h"
 #include "report/chart/RpChart.h"
-#include "chart/Series.h"
-#include "platform/Application.h"
+#include "chart/series/Series.h"
+#include "platform/application/Application.h"
 
 #include <gtest/gtest.h>
 

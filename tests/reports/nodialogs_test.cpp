@@ -3,8 +3,8 @@
 // report form): it runs and prints as the engine does without any window.
 #include "reports/BasicTextReport.h"
 
-#include "platform/Application.h"
-#include "platform/Printers.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpPrintSetup.h"
 #include "report/RpPrintableEditor.h"
 #include "report/RpPrntr.h"

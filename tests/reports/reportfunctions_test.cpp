@@ -3,7 +3,7 @@
 #include "reports/Reportfunctions.h"
 
 #include "analyzer/Units.h"
-#include "platform/Classes.h"
+#include "platform/core/Classes.h"
 
 #include <gtest/gtest.h>
 

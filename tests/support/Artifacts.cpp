@@ -1,7 +1,7 @@
 #include "tests/support/Artifacts.h"
 
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
 
 #include <filesystem>
 #include <memory>

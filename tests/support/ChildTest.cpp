@@ -1,6 +1,6 @@
 #include "tests/support/ChildTest.h"
 
-#include "platform/Filer.h"
+#include "platform/streaming/Filer.h"
 
 #include <chrono>
 #include <csignal>

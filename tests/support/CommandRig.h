@@ -4,9 +4,9 @@
 #pragma once
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/ApdComPort.h"
-#include "platform/Application.h"
-#include "platform/SerialPorts.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/application/Application.h"
+#include "platform/serial/SerialPorts.h"
 #include "tests/support/LinkFakes.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 

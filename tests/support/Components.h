@@ -2,8 +2,8 @@
 // checking that what a window shows fits where it stands.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/StdCtrls.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <gtest/gtest.h>
 

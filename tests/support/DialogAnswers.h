@@ -15,10 +15,10 @@
 //   ... EXPECT_EQ(Answers.MessageTexts(), ...); EXPECT_EQ(Answers.Count(TDialogKind::ModalForm), 1);
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/DialogHook.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // moves and the release reach it in its own coordinates.
 #pragma once
 
-#include "platform/Controls.h"
+#include "platform/controls/Controls.h"
 
 // With the left button down on Source, the mouse moves to (X, Y) of Over.
 inline void MoveHeldMouse(TControl* Source, TControl* Over, int X, int Y)

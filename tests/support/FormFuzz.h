@@ -3,8 +3,8 @@
 // back into a form writing the same bytes (anything else aborts).
 #pragma once
 
-#include "platform/Filer.h"
-#include "platform/Streams.h"
+#include "platform/streaming/Filer.h"
+#include "platform/streaming/Streams.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "analyzer/Functions.h"
 #include "analyzer/Serialfunctions.h"
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/NullMainWindow.h"
 
 #include <deque>

@@ -3,8 +3,8 @@
 // its number.
 #pragma once
 
-#include "platform/ApdComPort.h"
-#include "platform/SerialPorts.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/serial/SerialPorts.h"
 #include "tests/support/PtyPeer.h"
 
 #include <filesystem>

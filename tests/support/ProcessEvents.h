@@ -1,8 +1,8 @@
 // Waiting in tests by running the application's event loop.
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
 
 #include <chrono>
 #include <thread>

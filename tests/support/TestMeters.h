@@ -5,7 +5,7 @@
 // control's canvas at once, as a live meter at 60 Hz would.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "widgets/_IcClassAnalog.h"
 #include "widgets/_IcClassBin.h"
 #include "widgets/_IcClassPaint.h"

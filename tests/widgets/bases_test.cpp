@@ -3,8 +3,8 @@
 #include "widgets/_IcClass.h"
 #include "widgets/_icproc.h"
 
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Forms.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "tests/support/DialogAnswers.h"
 #include "widgets/IcFlashT.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "tests/support/ProcessEvents.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The library's drawing procedures, by pixels on bitmaps.
 #include "widgets/_icproc.h"
 
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 

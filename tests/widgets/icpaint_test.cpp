@@ -2,8 +2,8 @@
 // gallery of them for people to look at.
 #include "widgets/_IcClassPaint.h"
 
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "widgets/_icproc.h"
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <gtest/gtest.h>
 

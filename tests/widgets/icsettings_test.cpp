@@ -2,8 +2,8 @@
 // copying, the button bevel and the settings-file binding.
 #include "widgets/_IcClassSettings.h"
 
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
+#include "platform/application/Application.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

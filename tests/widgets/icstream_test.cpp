@@ -7,11 +7,11 @@
 // pixels and the same stored bytes; what the classes never store stays out
 // of the form; a stored glyph is read and damaged ones are refused. The
 // library registers its classes without being asked.
-#include "platform/Filer.h"
-#include "platform/Forms.h"
-#include "platform/Menus.h"
-#include "platform/Streams.h"
-#include "platform/SysUtils.h"
+#include "platform/streaming/Filer.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/streaming/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestMeters.h"
 #include "tests/support/TextFiles.h"

@@ -3,8 +3,8 @@
 // them for people to look at.
 #include "tests/support/TestMeters.h"
 
-#include "platform/Application.h"
-#include "platform/Graphics.h"
+#include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // span of bad input and numbers that do not convert.
 #include "widgets/IcNumEdit.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include "tests/support/ChildTest.h"
 

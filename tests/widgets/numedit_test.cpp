@@ -5,9 +5,9 @@
 #include "tests/support/DialogAnswers.h"
 #include "widgets/IcNumEdit.h"
 
-#include "platform/Application.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
 #include "tests/support/DragMouse.h"
 #include "tests/support/Artifacts.h"
 

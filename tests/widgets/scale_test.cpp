@@ -5,7 +5,7 @@
 #include "widgets/_IcSignal.h"
 #include "widgets/_icproc.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "tests/support/Artifacts.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the running minimum and maximum, and channel settings.
 #include "widgets/_IcSignal.h"
 
-#include "platform/ScopeGuard.h"
-#include "platform/SysUtils.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // layout and the ways a held button stops repeating.
 #include "widgets/_IcClass.h"
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <gtest/gtest.h>
 

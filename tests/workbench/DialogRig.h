@@ -2,7 +2,7 @@
 // without the start-up's form creation, and the tests' dialog answerer.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/controls/Forms.h"
 #include "tests/support/DialogAnswers.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/LeakTestDialog.h"

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/ActnList.h"
-#include "platform/Application.h"
-#include "platform/IniFiles.h"
-#include "platform/SerialPorts.h"
+#include "platform/controls/ActnList.h"
+#include "platform/application/Application.h"
+#include "platform/application/IniFiles.h"
+#include "platform/serial/SerialPorts.h"
 #include "tests/support/Components.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/workbench/MainProbe.h"

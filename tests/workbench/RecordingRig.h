@@ -2,8 +2,8 @@
 // dialogs answered as a user would, and data files read back.
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "workbench/AnnotateDialog.h"

@@ -6,9 +6,9 @@
 #include "tests/workbench/MainRig.h"
 #include "tests/workbench/RecordingRig.h"
 
-#include "platform/ComCtrls.h"
-#include "platform/StdCtrls.h"
-#include "platform/Timer.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,11 +13,11 @@
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
 
-#include "platform/ApdComPort.h"
-#include "platform/Graphics.h"
-#include "platform/Menus.h"
-#include "platform/StdCtrls.h"
-#include "platform/Timer.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
 #include "workbench/About.h"
 #include "tests/support/Artifacts.h"
 

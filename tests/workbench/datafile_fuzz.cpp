@@ -3,8 +3,8 @@
 // with the transport's moves in between, and exported as both tables.
 // Built with clang and -fsanitize=fuzzer,address,undefined; any crash or
 // sanitizer report is a fault.
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "workbench/Filefunctions.h"
 

@@ -6,9 +6,9 @@
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
 
-#include "platform/ExtCtrls.h"
-#include "platform/Mask.h"
-#include "platform/StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Mask.h"
+#include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/About.h"
 #include "workbench/RecordDialog.h"

@@ -4,8 +4,8 @@
 #include "tests/workbench/DataFileRig.h"
 
 #include "analyzer/Serialfunctions.h"
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/FileFaults.h"
 

@@ -2,7 +2,7 @@
 // file: written beside its target and put in place only when complete.
 #include "workbench/Filefunctions.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include "tests/workbench/DialogRig.h"
 
 #include "analyzer/Parameterstruct.h"
-#include "chart/Series.h"
-#include "platform/Buttons.h"
-#include "platform/ComCtrls.h"
-#include "platform/Graphics.h"
-#include "platform/StdCtrls.h"
-#include "platform/Timer.h"
+#include "chart/series/Series.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
 #include "widgets/IcNumEdit.h"
 #include "tests/support/Artifacts.h"
 

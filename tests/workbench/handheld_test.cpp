@@ -1,15 +1,15 @@
 // The handheld unit's records: the directory and the download against the
 // simulated handheld, the handheld files they make, and importing them
 // through the live-data callbacks.
-#include "platform/Buttons.h"
-#include "platform/CheckLst.h"
-#include "platform/ComCtrls.h"
-#include "platform/DialogHook.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
-#include "platform/ScopeGuard.h"
-#include "platform/StdCtrls.h"
-#include "platform/Timer.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/CheckLst.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/DialogHook.h"
+#include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/FileFaults.h"
 #include "tests/workbench/MainRig.h"
@@ -18,8 +18,8 @@
 #include "workbench/FileDownload.h"
 #include "workbench/Filefunctions.h"
 #include "workbench/Zrmobilefilerecord.h"
-#include "chart/Chart.h"
-#include "chart/Series.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
 #include "tests/support/Artifacts.h"
 
 #include <chrono>

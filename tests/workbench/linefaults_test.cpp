@@ -4,7 +4,7 @@
 // stays flat.
 #include "tests/workbench/MainRig.h"
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/DialogAnswers.h"
 
 #include <malloc.h>

@@ -3,8 +3,8 @@
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 
-#include "platform/ComCtrls.h"
-#include "platform/Menus.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Menus.h"
 
 #include <cmath>
 

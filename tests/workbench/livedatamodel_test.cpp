@@ -3,10 +3,10 @@
 // stream from the simulator on a pseudo-terminal, through the link.
 #include "workbench/LiveData.h"
 
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "tests/support/CommandRig.h"
 #include "tests/support/ProcessEvents.h"
 

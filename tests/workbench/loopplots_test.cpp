@@ -4,9 +4,9 @@
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/ComCtrls.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/controls/ComCtrls.h"
 
 namespace {
 

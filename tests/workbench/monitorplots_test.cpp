@@ -5,10 +5,10 @@
 #include "tests/workbench/MainRig.h"
 #include "tests/support/Components.h"
 
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/ComCtrls.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/StdCtrls.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/Artifacts.h"
 

@@ -4,7 +4,7 @@
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // frames, against the analyzer simulator on a pseudo-terminal.
 #include "tests/workbench/MainRig.h"
 
-#include "platform/StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <cstddef>
 

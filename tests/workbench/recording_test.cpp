@@ -5,7 +5,7 @@
 
 #include "tests/workbench/DataFileRig.h"
 
-#include "platform/ComCtrls.h"
+#include "platform/controls/ComCtrls.h"
 
 #include <fstream>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "tests/workbench/RecordingRig.h"
 
 #include "tests/support/ChildTest.h"
-#include "platform/Signals.h"
+#include "platform/application/Signals.h"
 #include "workbench/Appforms.h"
 
 #include <csignal>

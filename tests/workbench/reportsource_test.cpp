@@ -2,9 +2,9 @@
 // the records match what the screen shows.
 #include "tests/workbench/MainRig.h"
 
-#include "chart/Chart.h"
-#include "chart/Series.h"
-#include "platform/StdCtrls.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/Series.h"
+#include "platform/controls/StdCtrls.h"
 #include "reports/Reportsource.h"
 #include "tests/support/Components.h"
 

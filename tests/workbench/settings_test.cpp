@@ -6,13 +6,13 @@
 #include "tests/support/Components.h"
 #include "tests/support/FileFaults.h"
 
-#include "platform/ActnList.h"
-#include "platform/ApdComPort.h"
-#include "platform/ComCtrls.h"
-#include "platform/Controls.h"
-#include "platform/Menus.h"
-#include "platform/ScopeGuard.h"
-#include "platform/Signals.h"
+#include "platform/controls/ActnList.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Menus.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/application/Signals.h"
 #include "workbench/Appforms.h"
 
 #include <filesystem>

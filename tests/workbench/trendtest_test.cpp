@@ -5,8 +5,8 @@
 #include "workbench/TrendTestSettings.h"
 
 #include "analyzer/Units.h"
-#include "platform/Classes.h"
-#include "platform/StdCtrls.h"
+#include "platform/core/Classes.h"
+#include "platform/controls/StdCtrls.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
