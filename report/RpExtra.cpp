@@ -10,6 +10,7 @@
 #include "report/RpReport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 TRpEvElementDataField::TRpEvElementDataField(TField* Field)
@@ -41,8 +42,14 @@ TRpEvResult RpFieldValue(const TField* Field)
 {
     if (dynamic_cast<const TStringField*>(Field))
         return TRpEvResult::String(Field->AsString().substr(0, 255));
-    if (dynamic_cast<const TIntegerField*>(Field))
-        return TRpEvResult::Int(static_cast<int32_t>(Field->AsLargeInt()));
+    if (dynamic_cast<const TIntegerField*>(Field)) {
+        // The database keeps 64-bit integers; one beyond an expression's
+        // 32-bit integer goes in as a double rather than cut to its low bits.
+        const int64_t Value = Field->AsLargeInt();
+        if (Value >= INT32_MIN && Value <= INT32_MAX)
+            return TRpEvResult::Int(static_cast<int32_t>(Value));
+        return TRpEvResult::Double(static_cast<double>(Value));
+    }
     if (dynamic_cast<const TFloatField*>(Field) || dynamic_cast<const TBCDField*>(Field))
         return TRpEvResult::Double(Field->AsFloat());
     if (dynamic_cast<const TBooleanField*>(Field))

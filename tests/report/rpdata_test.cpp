@@ -187,6 +187,27 @@ TEST_F(OrdersDb, ReprintedGroupHeaderFollowsThePageHeaderWhereItsGroupContinues)
     EXPECT_EQ(std::count(Seen.begin(), Seen.end(), "H FR"), 1);
 }
 
+// The database keeps 64-bit integers; an expression's integer is 32 bits.
+// A field value beyond it reaches the expression whole, as a number.
+TEST_F(OrdersDb, IntegerFieldsBeyondThirtyTwoBitsKeepTheirValue)
+{
+    Db->ExecSQL("CREATE TABLE COUNTS (N INTEGER);"
+                "INSERT INTO COUNTS VALUES (7), (2147483647), (-2147483648), (5000000000), (-5000000001);");
+    Q->SQL()->SetText("SELECT N FROM COUNTS");
+    Q->Open();
+    const struct {
+        TRpEvResultType Kind;
+        double Value;
+    } Rows[] = {{resInt, 7}, {resInt, 2147483647.0}, {resInt, -2147483648.0}, {resDouble, 5e9}, {resDouble, -5000000001.0}};
+    for (const auto& Row : Rows) {
+        const TRpEvResult V = RpFieldValue(Q->FieldByName("N"));
+        EXPECT_EQ(V.Kind(), Row.Kind) << Row.Value;
+        EXPECT_EQ(V.Number(), Row.Value);
+        Q->Next();
+    }
+    EXPECT_TRUE(Q->Eof());
+}
+
 TEST_F(OrdersDb, EmptyDataSetAndNeedDataWithoutRecords)
 {
     Q->SQL()->SetText("SELECT * FROM ORDERS WHERE QTY > 100");
