@@ -103,6 +103,17 @@ void TRpCompositeReport::PrinterSetup()
     FPrinterSettings->SetPrinterIndex(Shared->PrinterIndex());
     CompositePrinterIndex = Shared->PrinterIndex();
     TakeChosenPages(Setup, *FPrinterSettings);
+    // The next run lays its reports out on the paper the dialog showed, as
+    // a report of its own does; the first report's page is the document's.
+    if (FReports.empty())
+        CollectReports();
+    for (TCustomRpReport* Report : FReports) {
+        Report->Page()->SetOrientation(Shared->Orientation());
+        TakeChosenPaper(*Shared, *Report->Page());
+    }
+    FPrinterSettings->SetOrientation(Shared->Orientation());
+    if (!FReports.empty())
+        FPrinterSettings->SetPaperSize(FReports.front()->Page()->PaperSize());
     SetTag(0);
 }
 

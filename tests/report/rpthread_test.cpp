@@ -433,6 +433,29 @@ TEST_F(Background, CompositePrinterSetupOffersTheRunsPagesAndKeepsThePagesChosen
     }
 }
 
+// The paper the print dialog showed is the paper of the composite's next
+// run, for every report in it.
+TEST_F(Background, CompositePrinterSetupTakesThePaperChosen)
+{
+    TTestReport A("Alpha", 5, 60);
+    TTestReport B("Beta", 2, 60);
+    TRpCompositeReport C(nullptr);
+    C.OnAddReports = [&](TObject*) {
+        C.AddReport(A.R.get());
+        C.AddReport(B.R.get());
+    };
+    RegisterPrintSetupDialog([](TRpPrintSetup&) { return Printer()->SetPaperSize(DMPAPER_A5); });
+    TScopeExit Unregister([] { RegisterPrintSetupDialog(nullptr); });
+    C.PrinterSetup();
+    for (TTestReport* T : {&A, &B})
+        EXPECT_EQ(T->R->Page()->PaperSize(), TRpPaperSize::A5) << T->Name;
+    C.Prepare();
+    ASSERT_NE(C.CompositePrinter(), nullptr);
+    EXPECT_EQ(C.CompositePrinter()->PaperSize(), TRpPaperSize::A5);
+    // 5 + 2 bands of 60 mm: three to an A5 page of 190 mm less the footer.
+    EXPECT_EQ(C.CompositePrinter()->PageCount(), 3);
+}
+
 TEST_F(Background, CompositeWithoutReportsOnlyReportsItselfFinished)
 {
     TRpCompositeReport C(nullptr);
