@@ -84,10 +84,10 @@ public:
         // The queue's backend: the job's bytes into the file its URI names.
         const std::string Backend = FDir + "/bin/backend/tofile";
         WriteFileText(Backend, "#!/bin/sh\n"
-                           "[ $# -eq 0 ] && exit 0\n"
-                           "out=\"${DEVICE_URI#tofile:}\"\n"
-                           "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-                           "mv \"$out.part\" \"$out\"\n");
+                  "[ $# -eq 0 ] && exit 0\n"
+                  "out=\"${DEVICE_URI#tofile:}\"\n"
+                  "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
+                  "mv \"$out.part\" \"$out\"\n");
         ::chmod(Backend.c_str(), 0700);
 
         std::string Files = "ServerRoot " + FDir + "/root\nStateDir " + FDir + "/state\nCacheDir " + FDir +
@@ -110,9 +110,9 @@ public:
         WriteFileText(FDir + "/cups-files.conf", Files);
         Socket = FDir + "/cups.sock";
         WriteFileText(FDir + "/cupsd.conf", "Listen " + Socket +
-                                            "\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                                            "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                            "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+                                   "\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                                   "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                                   "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
 
         FPid = ::fork();
         if (FPid == 0) {
@@ -225,20 +225,20 @@ private:
         }
         const std::string& First = Papers.front();
         WriteFileText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-                                     "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
-                                     "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test Printer\"\n"
-                                     "*ShortNickName: \"Test Printer\"\n*NickName: \"Test Printer\"\n"
-                                     "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
-                                     "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
-                                     "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-                                     "*cupsFilter: \"application/pdf 0 -\"\n"
-                                     "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
-                                     "*DefaultPageSize: " + First + "\n" + Sizes + "*CloseUI: *PageSize\n"
-                                     "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-                                     "*DefaultPageRegion: " + First + "\n" + Regions + "*CloseUI: *PageRegion\n"
-                                     "*DefaultImageableArea: " + First + "\n" + Areas +
-                                     "*DefaultPaperDimension: " + First + "\n" + Dimensions +
-                                     "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
+                            "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
+                            "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test Printer\"\n"
+                            "*ShortNickName: \"Test Printer\"\n*NickName: \"Test Printer\"\n"
+                            "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+                            "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+                            "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                            "*cupsFilter: \"application/pdf 0 -\"\n"
+                            "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+                            "*DefaultPageSize: " + First + "\n" + Sizes + "*CloseUI: *PageSize\n"
+                            "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+                            "*DefaultPageRegion: " + First + "\n" + Regions + "*CloseUI: *PageRegion\n"
+                            "*DefaultImageableArea: " + First + "\n" + Areas +
+                            "*DefaultPaperDimension: " + First + "\n" + Dimensions +
+                            "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
         return true;
     }
 
