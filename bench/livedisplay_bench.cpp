@@ -8,6 +8,7 @@
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
 #include "platform/application/Application.h"
+#include "tests/support/WaveformSamples.h"
 #include "workbench/Main.h"
 
 #include <benchmark/benchmark.h>
@@ -48,18 +49,13 @@ TWaveformSample SampleAt(int i)
 {
     // One breath every 4 s with a breath marker at its start.
     const float Phase = static_cast<float>(std::sin(i * 2 * 3.14159265 / 200));
-    TWaveformSample S;
-    S.Flow = 40 * Phase;
-    S.Volume = 0.25f + 0.25f * Phase;
-    S.AirwayPressure = 12 + 8 * Phase;
+    TWaveformSample S = WaveformSample(i & 0xFFFF, 40 * Phase, 0.25f + 0.25f * Phase, 12 + 8 * Phase, i % 200 == 0);
     S.LowPressure = 1 + Phase;
     S.HighPressure = 3000;
     S.BaroPressure = 760;
     S.Oxygen = 21 + 0.1f * (i % 7);
     S.Temperature = 298 + 0.05f * (i % 11);
     S.RelHumidity = 40 + 0.1f * (i % 5);
-    S.SampleCounter = i & 0xFFFF;
-    S.Flags[0] = i % 200 == 0 ? 1 : 0;
     return S;
 }
 

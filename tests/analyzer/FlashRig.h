@@ -12,6 +12,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/application/Timer.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/TempDir.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -85,33 +86,6 @@ inline HexFile MakeHexFile(int Count, uint8_t Seed)
     return F;
 }
 
-// A folder that is removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "flash-XXXXXX").string();
-        if (::mkdtemp(Pattern.data()))
-            FPath = Pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code Ec;
-        if (!FPath.empty())
-            std::filesystem::remove_all(FPath, Ec);
-    }
-    std::string Write(const std::string& Name, const std::string& Text) const
-    {
-        const std::string Path = FPath + "/" + Name;
-        std::ofstream(Path, std::ios::binary) << Text;
-        return Path;
-    }
-    std::string Path(const std::string& Name) const { return FPath + "/" + Name; }
-
-private:
-    std::string FPath;
-};
-
 class FlashRig : public ::testing::Test {
 protected:
     void SetUp() override
@@ -179,7 +153,7 @@ protected:
     // monitor shows).
     std::function<bool()> Sending;
     DialogAnswers Dialogs;   // message boxes with OK, and what a test adds
-    TempDir Dir;
+    TTempDir Dir{"flash"};
     std::string TextPath, CodePath;
     std::vector<Bytes> Expected;
 };

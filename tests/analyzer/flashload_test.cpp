@@ -141,7 +141,7 @@ TEST_F(FlashLoad, BadOrMissingFileSendsNothing)
     for (const auto& C : Cases) {
         Monitor.Failures.clear();
         TextPath = Dir.Write("text.hex", C.TextBad ? BadText : Good.Text);
-        CodePath = C.Missing ? Dir.Path("none.hex") : Dir.Write("code.hex", C.TextBad ? Good.Text : BadText);
+        CodePath = C.Missing ? Dir / "none.hex" : Dir.Write("code.hex", C.TextBad ? Good.Text : BadText);
 
         EXPECT_EQ(Run(), flFailed) << C.Name;
 
@@ -155,7 +155,7 @@ TEST_F(FlashLoad, BadOrMissingFileSendsNothing)
 
 TEST(FlashLoadWithoutPort, FailsWithoutSending)
 {
-    TempDir Dir;
+    TTempDir Dir("flash");
     const HexFile F = MakeHexFile(2, 1);
     const std::string Path = Dir.Write("f.hex", F.Text);
     TZEBBSerialProtocol Proto(static_cast<TProtocolPort*>(nullptr));

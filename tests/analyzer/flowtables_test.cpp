@@ -4,6 +4,7 @@
 
 #include "analyzer/Flowtables.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/TextFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,19 +36,6 @@ std::string TempPath(const std::string& Name)
     const auto Dir = std::filesystem::path(Artifact("flowtables"));
     std::filesystem::create_directories(Dir);
     return (Dir / Name).string();
-}
-
-std::string ReadText(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteText(const std::string& Path, const std::string& Text)
-{
-    std::ofstream(Path, std::ios::binary) << Text;
 }
 
 // Identifier 131,075 (2 and 3), rows 2,000 + 100 i and 3,000 + 100 i; their
@@ -102,7 +90,7 @@ TEST(FlowTables, ReadIntoAFileAndLoadBack)
         PutTable(Rig, C.Layout, Sample);
         const std::string Path = TempPath(std::string("table ") + C.Table + ".zrb");
         EXPECT_EQ(Rig.Proto->ReadFlowTable(C.Table, Path), ftWritten);
-        EXPECT_EQ(ReadText(Path), Sample.File());
+        EXPECT_EQ(FileText(Path), Sample.File());
         // Each register was asked for once, in file order.
         std::vector<uint16_t> Asked;
         for (const auto& F : Rig.Got("E"))
@@ -137,12 +125,12 @@ TEST(FlowTables, ChecksumIsTheRowSumModulo65536)
     const std::string Path = TempPath("sum.zrb");
     std::filesystem::remove(Path);
     EXPECT_EQ(Rig.Proto->ReadFlowTable('1', Path), ftWritten);
-    EXPECT_EQ(ReadText(Path).substr(0, 7), "0\n4464\n");
+    EXPECT_EQ(FileText(Path).substr(0, 7), "0\n4464\n");
     // The load writes the file's checksum unchanged, without checking it.
     std::string Ones;
     for (int i = 0; i < 26; ++i)
         Ones += "1\n";
-    WriteText(Path, "0\n4465\n" + Ones);
+    WriteFileText(Path, "0\n4465\n" + Ones);
     EXPECT_TRUE(Rig.Proto->LoadFlowTable('1', Path));
     EXPECT_EQ(Rig.Register(197), 4465);
     // A file that cannot be made, or a folder for a file, fails.
@@ -163,9 +151,9 @@ TEST(FlowTables, AFailedReadWritesNothing)
     // The silent register reads as 0xFFFF, and the checksum would match it.
     Rig.SetRegister(197, 0xFFFF);
     const std::string Path = TempPath("kept.zrb");
-    WriteText(Path, "old table\n");
+    WriteFileText(Path, "old table\n");
     EXPECT_EQ(Rig.Proto->ReadFlowTable('1', Path), ftReadFailed);
-    EXPECT_EQ(ReadText(Path), "old table\n");
+    EXPECT_EQ(FileText(Path), "old table\n");
     EXPECT_EQ(Rig.Got("E").size(), 29u);  // the read goes on to the end
     EXPECT_EQ(Rig.Memo.Lines.back(), "ERROR Reading Linearization Table");
 }
@@ -178,7 +166,7 @@ TEST(FlowTables, AChecksumMismatchStillWritesTheFileAndSaysSo)
     PutTable(Rig, LowTable, Sample);
     Rig.SetRegister(LowTable.Checksum, static_cast<uint16_t>(Sample.Checksum + 1));
     const std::string Path = TempPath("mismatch.zrb");
-    WriteText(Path, "old table\n");
+    WriteFileText(Path, "old table\n");
 
     EXPECT_EQ(Rig.Proto->ReadFlowTable('1', Path), ftChecksumMismatch);
 
@@ -188,7 +176,7 @@ TEST(FlowTables, AChecksumMismatchStillWritesTheFileAndSaysSo)
     const size_t At = Expected.find(Right);
     ASSERT_NE(At, std::string::npos);
     Expected.replace(At, Right.size(), "\n" + std::to_string(Sample.Checksum + 1) + "\n");
-    EXPECT_EQ(ReadText(Path), Expected);
+    EXPECT_EQ(FileText(Path), Expected);
     EXPECT_EQ(Rig.Memo.Lines.back(), "Linearization Table Checksum Mismatch:  Calc " +
                                          std::to_string(Sample.Checksum) + " != Table " +
                                          std::to_string(Sample.Checksum + 1));
@@ -222,7 +210,7 @@ TEST(FlowTables, UnusableFilesSendNothing)
     const std::string Path = TempPath("bad.zrb");
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
-        WriteText(Path, C.Text);
+        WriteFileText(Path, C.Text);
         EXPECT_FALSE(Rig.Proto->LoadFlowTable('2', Path));
     }
     std::filesystem::remove(Path);
@@ -230,7 +218,7 @@ TEST(FlowTables, UnusableFilesSendNothing)
     EXPECT_TRUE(Rig.Got().empty());
 
     // The largest values that fit are taken.
-    WriteText(Path, "4294967295\n65535\n" + Short.substr(Short.find('\n', 7) + 1) + "65535\n");
+    WriteFileText(Path, "4294967295\n65535\n" + Short.substr(Short.find('\n', 7) + 1) + "65535\n");
     EXPECT_TRUE(Rig.Proto->LoadFlowTable('2', Path));
     EXPECT_EQ(Rig.Register(192), 0xFFFF);
     EXPECT_EQ(Rig.Register(193), 0xFFFF);
@@ -243,7 +231,7 @@ TEST(FlowTables, UnacknowledgedWriteDoesNotStopTheLoad)
     CommandRig Rig;
     Rig.Start();
     const std::string Path = TempPath("nak.zrb");
-    WriteText(Path, Sample.File());
+    WriteFileText(Path, Sample.File());
     Rig.Sim.SetNakFrames(5);  // the identifier's high half, all five attempts
     EXPECT_FALSE(Rig.Proto->LoadFlowTable('1', Path));
     EXPECT_EQ(Rig.Register(194), 0);
@@ -266,7 +254,7 @@ TEST(FlowTables, OversizedFileRefused)
     CommandRig Rig;
     Rig.Start();
     const std::string Path = TempPath("big.zrb");
-    WriteText(Path, Big);
+    WriteFileText(Path, Big);
     EXPECT_FALSE(Rig.Proto->LoadFlowTable('1', Path));
     EXPECT_TRUE(Rig.Got().empty());
     std::filesystem::remove(Path);

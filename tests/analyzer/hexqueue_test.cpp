@@ -81,7 +81,7 @@ TEST(FlashFileQueue, GoodFilesLoadByteForByte)
         {"every address record", Segment.Line + StartSegment.Line + Linear.Line + StartLinear.Line + End.Line,
          {Segment.Wire, StartSegment.Wire, Linear.Wire, StartLinear.Wire, End.Wire}},
     };
-    TempDir Dir;
+    TTempDir Dir("flash");
     for (const auto& C : Cases) {
         auto Q = std::make_unique<TFlashFileQueue>();
         const std::string Path = Dir.Write("good.hex", C.Text);
@@ -133,7 +133,7 @@ TEST(FlashFileQueue, BadFilesAreRefusedNamingFileAndLine)
         {"two end records", End + End, ", line 2: a record after the end-of-file record."},
         {"no end record", Good + Good, " has no end-of-file record: it may be cut short."},
     };
-    TempDir Dir;
+    TTempDir Dir("flash");
     for (const auto& C : Cases) {
         auto Q = std::make_unique<TFlashFileQueue>();
         const std::string Path = Dir.Write("bad.hex", C.Text);
@@ -145,13 +145,13 @@ TEST(FlashFileQueue, BadFilesAreRefusedNamingFileAndLine)
         EXPECT_FALSE(Q->GetRecord(Record)) << C.Name;
     }
     auto Q = std::make_unique<TFlashFileQueue>();
-    EXPECT_EQ(Q->LoadFromFile(Dir.Path("missing.hex")), 0);
-    EXPECT_EQ(Q->ErrorText(), "Flash File " + Dir.Path("missing.hex") + " does not exist.");
+    EXPECT_EQ(Q->LoadFromFile(Dir / "missing.hex"), 0);
+    EXPECT_EQ(Q->ErrorText(), "Flash File " + (Dir / "missing.hex") + " does not exist.");
 }
 
 TEST(FlashFileQueue, HoldsAFileAtItsSizeAndRefusesALargerOne)
 {
-    TempDir Dir;
+    TTempDir Dir("flash");
     const HexRecord R = MakeRecord(0x0010, 0, {0x11, 0x22, 0x33, 0x44});
     const std::string End = MakeRecord(0, 1, {}).Line;
     auto Q = std::make_unique<TFlashFileQueue>();
@@ -176,12 +176,12 @@ TEST(FlashFileQueue, HoldsAFileAtItsSizeAndRefusesALargerOne)
 // and the end record, every one taken as the file gives it.
 TEST(FlashFileQueue, AFileWrittenByObjcopyLoadsWhole)
 {
-    TempDir Dir;
+    TTempDir Dir("flash");
     std::string Image;
     for (int i = 0; i < 100; ++i)
         Image += static_cast<char>(i * 37 + 5);
     const std::string Bin = Dir.Write("image.bin", Image);
-    const std::string Hex = Dir.Path("image.hex");
+    const std::string Hex = Dir / "image.hex";
     const std::string Command = "objcopy -I binary -O ihex --change-addresses 0x0800FFF0 --set-start 0x08000131 '" +
                                 Bin + "' '" + Hex + "' 2>&1";
     ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
@@ -215,23 +215,23 @@ TEST(FlashFileQueue, AFileWrittenByObjcopyLoadsWhole)
 // one larger than any firmware.
 TEST(FlashFileQueue, WhatIsNoRegularFileIsRefusedUnread)
 {
-    TempDir Dir;
-    TestFifo Fifo(Dir.Path("fifo.hex"));
-    ::symlink("/dev/zero", Dir.Path("zero.hex").c_str());
-    std::filesystem::create_directory(Dir.Path("folder.hex"));
-    ::symlink(Dir.Path("loop.hex").c_str(), Dir.Path("loop.hex").c_str());
+    TTempDir Dir("flash");
+    TestFifo Fifo(Dir / "fifo.hex");
+    ::symlink("/dev/zero", (Dir / "zero.hex").c_str());
+    std::filesystem::create_directory(Dir / "folder.hex");
+    ::symlink((Dir / "loop.hex").c_str(), (Dir / "loop.hex").c_str());
     const std::string Big = Dir.Write("big.hex", std::string(TFlashFileQueue::MaxFileSize + 1, '\n'));
     const struct {
         std::string Name;
         std::string Error;
     } Cases[] = {
-        {Dir.Path("fifo.hex"),
-         "Cannot open file \"" + Dir.Path("fifo.hex") + "\": it is a FIFO (named pipe), not a regular file."},
-        {Dir.Path("zero.hex"),
-         "Cannot open file \"" + Dir.Path("zero.hex") + "\": it is a device, not a regular file."},
-        {Dir.Path("folder.hex"), "Cannot open file \"" + Dir.Path("folder.hex") + "\": it is a folder."},
-        {Dir.Path("loop.hex"),
-         "Cannot open file \"" + Dir.Path("loop.hex") + "\": Too many levels of symbolic links."},
+        {Dir / "fifo.hex",
+         "Cannot open file \"" + (Dir / "fifo.hex") + "\": it is a FIFO (named pipe), not a regular file."},
+        {Dir / "zero.hex",
+         "Cannot open file \"" + (Dir / "zero.hex") + "\": it is a device, not a regular file."},
+        {Dir / "folder.hex", "Cannot open file \"" + (Dir / "folder.hex") + "\": it is a folder."},
+        {Dir / "loop.hex",
+         "Cannot open file \"" + (Dir / "loop.hex") + "\": Too many levels of symbolic links."},
         {Big, "Cannot read file \"" + Big + "\": it is larger than 16 MB."},
     };
     auto Q = std::make_unique<TFlashFileQueue>();

@@ -2,6 +2,7 @@
 // inverted and logarithmic axes, saturation, the pixel span and the
 // axis's place around the chart rectangle.
 #include "chart/engine/ChEngine.h"
+#include "tests/support/PlaceAxis.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ public:
         ReCalcWidthHeight();
     }
 };
-
-void Place(TChartAxis* Axis, double Min, double Max, bool Inverted = false)
-{
-    Axis->SetInverted(Inverted);
-    Axis->SetMinMax(Min, Max);
-    Axis->InternalCalcPositions();
-    Axis->AdjustMaxMin();
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Axis range (automatic and by hand), refused settings and the label
 // increment of linear, date-time and logarithmic axes.
 #include "chart/engine/ChEngine.h"
+#include "tests/support/PlaceAxis.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ public:
         ReCalcWidthHeight();
     }
 };
-
-// A bottom axis of the given pixel width showing Min to Max.
-void Place(TChartAxis* Axis, double Min, double Max)
-{
-    Axis->SetMinMax(Min, Max);
-    Axis->InternalCalcPositions();
-    Axis->AdjustMaxMin();
-}
 
 }  // namespace
 

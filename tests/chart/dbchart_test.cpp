@@ -10,6 +10,7 @@
 #include "platform/application/Timer.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +46,6 @@ std::string ErrorOf(const std::function<void()>& Call)
     }
     return "(no error)";
 }
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string T = (std::filesystem::temp_directory_path() / "dbchartXXXXXX").string();
-        FPath = ::mkdtemp(T.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
-private:
-    std::string FPath;
-};
 
 // Counts the invalidations that would repaint.
 class TCountingDBChart : public TDBChart {
@@ -98,24 +85,34 @@ struct TDBChartRig {
 
 }  // namespace
 
+// As it comes, a chart fills a series as its data set opens and empties it
+// as it closes, and keeps no timer. Assigned from a chart that refreshes
+// only when asked, every 5 s, it does as that one does.
 TEST(DBChart, DefaultsAndAssign)
 {
-    TDBChart A(nullptr);
-    EXPECT_TRUE(A.AutoRefresh());
-    EXPECT_EQ(A.RefreshInterval(), 0);
-    EXPECT_TRUE(A.ShowGlassCursor());
-    EXPECT_EQ(A.RefreshTimer(), nullptr);
+    TDBChartRig R;
+    R.Db.ExecSQL("CREATE TABLE T (QTY INTEGER); INSERT INTO T VALUES (3), (5);");
+    R.Series->YValues()->SetValueSource("QTY");
+    R.Series->SetDataSource(&R.Q);
+    R.Open("SELECT * FROM T");
+    EXPECT_EQ(Ys(*R.Series), (std::vector<double>{3, 5}));
+    R.Q.Close();
+    EXPECT_TRUE(Ys(*R.Series).empty());
+    EXPECT_EQ(R.Chart.RefreshTimer(), nullptr);
 
     TDBChart B(nullptr);
     B.SetAutoRefresh(false);
-    B.SetShowGlassCursor(false);
     B.SetRefreshInterval(5);
-    A.Assign(&B);
-    EXPECT_FALSE(A.AutoRefresh());
-    EXPECT_FALSE(A.ShowGlassCursor());
-    EXPECT_EQ(A.RefreshInterval(), 5);
-    ASSERT_NE(A.RefreshTimer(), nullptr);
-    EXPECT_TRUE(A.RefreshTimer()->Enabled());
+    R.Chart.Assign(&B);
+    R.Q.Open();
+    EXPECT_TRUE(Ys(*R.Series).empty()) << "filled as the data set opened";
+    R.Chart.RefreshData();
+    EXPECT_EQ(Ys(*R.Series), (std::vector<double>{3, 5}));
+    R.Q.Close();
+    EXPECT_EQ(Ys(*R.Series), (std::vector<double>{3, 5})) << "emptied as the data set closed";
+    ASSERT_NE(R.Chart.RefreshTimer(), nullptr);
+    EXPECT_TRUE(R.Chart.RefreshTimer()->Enabled());
+    EXPECT_EQ(R.Chart.RefreshTimer()->Interval(), 5000u);
 }
 
 TEST(DBChart, OpenDataSetFillsValuesAndLabels)
@@ -525,7 +522,7 @@ TEST(DBChartRefill, AnAbortEndsTheRecordLoopOnly)
 
 TEST(DBChartRefill, TimerPicksUpRowsAnotherConnectionAdded)
 {
-    TempFolder Folder;
+    TTempDir Folder("dbchart");
     TDBChartRig R(Folder / "sales.db");
     R.Db.ExecSQL("CREATE TABLE T (QTY INTEGER); INSERT INTO T VALUES (1);");
     R.Open("SELECT * FROM T");

@@ -70,24 +70,22 @@ TEST(ChartZoom, DraggedRectangleSetsTheRangesAndUndoRestoresTheFirstScales)
 
 TEST(ChartZoom, SmallOrLeftwardDragsDoNotZoom)
 {
+    // From a chart zoomed in to 10 .. 90; Min .. Max is the bottom axis's
+    // range after the drag.
     struct TCase {
         const char* Name;
         double X0, Y0, X1, Y1;
-        bool Zoomed;
+        double Min, Max;
     };
-    for (const TCase& C : {TCase{"too small", 20, 80, 22, 40, false}, TCase{"leftward undoes", 60, 80, 20, 40, false},
-                           TCase{"rightward", 20, 80, 60, 40, true}}) {
+    for (const TCase& C : {TCase{"too small: stays as it was", 20, 80, 22, 40, 10, 90},
+                           TCase{"leftward: undoes the zoom", 60, 80, 20, 40, 0, 100},
+                           TCase{"rightward: zooms to the drag", 20, 80, 60, 40, 20, 60}}) {
         SCOPED_TRACE(C.Name);
         TMouseFixture F;
         F.Chart->ZoomPercent(110);
         F.Chart->Draw();
         F.Drag(mbLeft, F.PX(C.X0), F.PY(C.Y0), F.PX(C.X1), F.PY(C.Y1));
-        if (C.Zoomed)
-            F.ExpectRange(F.Chart->BottomAxis(), C.X0, C.X1);
-        else if (std::string(C.Name) == "too small")
-            F.ExpectRange(F.Chart->BottomAxis(), 10, 90);
-        else
-            F.ExpectRange(F.Chart->BottomAxis(), 0, 100);
+        F.ExpectRange(F.Chart->BottomAxis(), C.Min, C.Max);
     }
 }
 

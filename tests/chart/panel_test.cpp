@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/streaming/Streams.h"
 #include "tests/chart/ChartRig.h"
+#include "tests/support/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,7 @@ std::unique_ptr<TTestPanel> NewPanel()
 // A picture of W x H in one colour with a marked top-left pixel.
 std::unique_ptr<TBitmap> Picture(int W, int H, TColor Fill, TColor Corner)
 {
-    auto B = std::make_unique<TBitmap>(W, H);
-    B->Canvas()->Brush()->SetColor(Fill);
-    B->Canvas()->FillRect({0, 0, W, H});
+    auto B = FilledBitmap(W, H, Fill);
     B->Canvas()->SetPixels(0, 0, Corner);
     return B;
 }

@@ -2,6 +2,7 @@
 #include "platform/application/Application.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,6 @@ TInk InkOf(TBitmap& B, TColor Background = clWhite)
                 I.Box.Bottom = std::max(I.Box.Bottom, Y);
             }
     return I;
-}
-
-std::unique_ptr<TBitmap> NewBitmap(int W, int H)
-{
-    EnsureApplication();
-    return std::make_unique<TBitmap>(W, H);
 }
 
 void SaveArtifact(TBitmap& B, const std::string& Name) { B.SaveToFile(Artifact(Name)); }

@@ -3,6 +3,7 @@
 #include "platform/application/Application.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Metafile.h"
+#include "tests/support/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ namespace {
 // A 4 x 2 picture whose every pixel differs: (x, y) is RGB(10x + 1, 100y + 1, 7).
 std::unique_ptr<TBitmap> Picture()
 {
-    EnsureApplication();
-    auto B = std::make_unique<TBitmap>(4, 2);
+    auto B = NewBitmap(4, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             B->Canvas()->SetPixels(x, y, RGB(10 * x + 1, 100 * y + 1, 7));

@@ -6,6 +6,7 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string T = (std::filesystem::temp_directory_path() / "databaseXXXXXX").string();
-        FPath = ::mkdtemp(T.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
-private:
-    std::string FPath;
-};
 
 // A database in memory with a query on it.
 struct MemoryDb {
@@ -88,7 +75,7 @@ std::string ErrorOf(const std::function<void()>& Call)
 
 TEST(DbConnection, FileDatabaseIsSharedBetweenConnectionsAndEngineErrorsCarryItsMessage)
 {
-    TempFolder Dir;
+    TTempDir Dir("database");
     TDatabase A(nullptr), B(nullptr);
     A.SetDatabaseName(Dir / "sales.db");
     B.SetDatabaseName(Dir / "sales.db");
@@ -145,7 +132,7 @@ TEST(DbChild, RefusesTheDatabaseNamed)
 // engine cannot use at once.
 TEST(DbConnection, WhatIsNoDatabaseIsRefusedNamingTheFile)
 {
-    TempFolder Dir;
+    TTempDir Dir("database");
     TestFifo Fifo(Dir / "fifo.db");
     ::chmod((Dir / "fifo.db").c_str(), 0444);
     std::filesystem::create_directory(Dir / "folder.db");
@@ -448,7 +435,7 @@ TEST(DbOtherTools, WhatTheSqliteShellWritesReadsAndWritesBack)
 {
     if (RunTool("sqlite3 -version").empty())
         GTEST_SKIP() << "the sqlite3 shell is not installed (scripts/setup installs it)";
-    TempFolder Dir;
+    TTempDir Dir("database");
     const std::string File = Dir / "bench.db";
     const auto Shell = [&](const std::string& Sql) {
         std::ofstream(Dir / "script.sql") << Sql << "\n";
@@ -663,7 +650,7 @@ TEST(DbNavigation, EofKeepsTheLastRecordCurrent)
 
 TEST(DbNavigation, BookmarksKeepTheirRecordAcrossRefreshAndEdits)
 {
-    TempFolder Dir;
+    TTempDir Dir("database");
     TDatabase Db(nullptr), Other(nullptr);
     Db.SetDatabaseName(Dir / "b.db");
     Other.SetDatabaseName(Dir / "b.db");
@@ -718,7 +705,7 @@ TEST(DbNavigation, BookmarksKeepTheirRecordAcrossRefreshAndEdits)
 
 TEST(DbEditing, AppendEditAndDeleteWriteThroughTheRowId)
 {
-    TempFolder Dir;
+    TTempDir Dir("database");
     TDatabase Db(nullptr);
     Db.SetDatabaseName(Dir / "e.db");
     Db.ExecSQL("CREATE TABLE ORDERS (CITY TEXT NOT NULL, QTY INTEGER, STATE TEXT DEFAULT 'new', PIC BLOB);"

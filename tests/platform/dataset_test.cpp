@@ -3,6 +3,7 @@
 // bookmarks, counting and editing still find the right records, and a write
 // made during a walk neither waits for it nor loses its place.
 #include "platform/data/DBTables.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -70,20 +71,6 @@ struct TCase {
 const TCase Queries[] = {
     {"SELECT I, X, S FROM T ORDER BY I", true},
     {"SELECT I, X * 1 AS X, S FROM T ORDER BY I", false},
-};
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string T = (std::filesystem::temp_directory_path() / "datasetXXXXXX").string();
-        FPath = ::mkdtemp(T.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
-private:
-    std::string FPath;
 };
 
 }  // namespace
@@ -202,7 +189,7 @@ TEST(DbLargeResult, GoingBackBookmarksCountingAndEditingFindTheRightRecords)
 TEST(DbLargeResult, AWriteDuringAWalkNeitherWaitsNorLosesThePlace)
 {
     constexpr int Rows = 5000;
-    TempFolder Dir;
+    TTempDir Dir("dataset");
     TDatabase Db(nullptr), Other(nullptr);
     Db.SetDatabaseName(Dir / "w.db");
     Other.SetDatabaseName(Dir / "w.db");

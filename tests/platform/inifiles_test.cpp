@@ -1,6 +1,8 @@
 #include "platform/application/IniFiles.h"
 #include "platform/core/ScopeGuard.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,42 +35,15 @@ std::string UnreadFileRefusesAWrite(const std::string& Name)
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/oz-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        Dir = tmpl;
-        Name = Dir + "/ozezudo.INI";
-    }
     void TearDown() override
     {
         TIniFile::BeforeRename = nullptr;
-        ::chmod(Dir.c_str(), 0700);
-        std::system(("rm -rf '" + Dir + "'").c_str());
+        ::chmod(Dir.c_str(), 0700);   // a test may have taken the folder's rights away
     }
-    std::string Content(const std::string& file) const
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    void Put(const std::string& text) const
-    {
-        std::ofstream(Name, std::ios::binary) << text;
-    }
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        DIR* d = opendir(Dir.c_str());
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-        return names;
-    }
-    std::string Dir;
-    std::string Name;
+    void Put(const std::string& text) const { WriteFileText(Name, text); }
+    TTempDir Folder{"oz-ini"};
+    std::string Dir = Folder.Path();
+    std::string Name = Folder / "ozezudo.INI";
 };
 
 TEST_F(IniFileTest, RoundTripKeepsNamesOrderAndTypes)
@@ -87,7 +59,7 @@ TEST_F(IniFileTest, RoundTripKeepsNamesOrderAndTypes)
         // an existing key is replaced in place, whatever the case used
         ini.WriteInteger("WINDOW SETTINGS", "height", 600);
     }
-    EXPECT_EQ(Content(Name),
+    EXPECT_EQ(FileText(Name),
               "[Window Settings]\nHeight=600\nMaximized=1\n\n"
               "[File Settings]\nLoop Playback=0\n\n"
               "[Settings]\nTimed Interval=0.0416666666666667\nPrint Header=Ward 3 - bed 12\n\n"
@@ -116,7 +88,7 @@ TEST_F(IniFileTest, MissingFileOrKeyGivesDefaultsAndCreatesNothing)
     EXPECT_FALSE(ini.ValueExists("Settings", "Stacked Test"));
     ini.DeleteKey("Settings", "Stacked Test");
     ini.EraseSection("Settings");
-    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Folder.Entries().empty());
 }
 
 TEST_F(IniFileTest, ReadsHandEditedFilesAndKeepsTheirComments)
@@ -140,7 +112,7 @@ TEST_F(IniFileTest, ReadsHandEditedFilesAndKeepsTheirComments)
     EXPECT_EQ(ini.ReadString("Settings", "Print Header", ""), "  padded  ");
 
     ini.WriteInteger("Settings", "Stacked Test", 5);
-    const std::string text = Content(Name);
+    const std::string text = FileText(Name);
     EXPECT_NE(text.find("; settings of the workbench\n"), std::string::npos);
     EXPECT_NE(text.find("# a remark\n"), std::string::npos);
     EXPECT_NE(text.find("Stacked Test=5\n"), std::string::npos);
@@ -180,13 +152,13 @@ TEST_F(IniFileTest, InterruptedWriteLeavesTheOldFileIntact)
     ini.WriteInteger("Window Settings", "Height", 480);
     ini.WriteString("Settings", "Print Header", "old");
     ::chmod(Name.c_str(), 0640);
-    const std::string before = Content(Name);
+    const std::string before = FileText(Name);
 
     std::string tempSeen;
     TIniFile::BeforeRename = [&](const std::string& temp) {
         // the new content is complete in the temporary file at this point
         if (tempSeen.empty()) {
-            EXPECT_NE(Content(temp).find("Print Header=new"), std::string::npos);
+            EXPECT_NE(FileText(temp).find("Print Header=new"), std::string::npos);
         }
         tempSeen = temp;
         return false;   // the machine goes down here
@@ -196,8 +168,8 @@ TEST_F(IniFileTest, InterruptedWriteLeavesTheOldFileIntact)
     TIniFile::BeforeRename = nullptr;
 
     EXPECT_EQ(ExtractFilePath(tempSeen), ExtractFilePath(Name));   // same folder, so rename is atomic
-    EXPECT_EQ(Content(Name), before);
-    EXPECT_EQ(Files(), std::vector<std::string>{"ozezudo.INI"});   // no temporary left behind
+    EXPECT_EQ(FileText(Name), before);
+    EXPECT_EQ(Folder.Entries(), std::vector<std::string>{"ozezudo.INI"});   // no temporary left behind
     // neither this object nor a new one reports the lost value
     EXPECT_EQ(ini.ReadString("Settings", "Print Header", ""), "old");
     EXPECT_TRUE(ini.SectionExists("Window Settings"));
@@ -235,7 +207,7 @@ TEST_F(IniFileTest, WriteThatCannotBeStoredRaises)
         EXPECT_NE(Why.find("Permission denied"), std::string::npos) << Why;
     }
     ::chmod(Name.c_str(), 0600);
-    EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=40\nFlow Unit=10\n");
+    EXPECT_EQ(FileText(Name), "[Settings]\nStacked Test=40\nFlow Unit=10\n");
 }
 
 // What is not a settings file is not loaded, whatever it takes: a FIFO is
@@ -296,14 +268,14 @@ TEST_F(IniFileTest, AWriteNeverTakesTheFilePastTheSizeItIsReadBackAt)
             EXPECT_NE(Why.find(Name), std::string::npos) << Why;
             EXPECT_NE(Why.find("larger than 2 MB"), std::string::npos) << Why;
         }
-        EXPECT_LE(Content(Name).size(), MaxIniFileSize);
+        EXPECT_LE(FileText(Name).size(), MaxIniFileSize);
         EXPECT_EQ(ini.ReadString("Window", "Maximized", "none"), "none");
         TIniFile Next(Name);
         EXPECT_EQ(Next.ReadInteger("Settings", "Stacked Test", 5), 41);
     }
     ini.DeleteKey("Notes", "Long");
     ini.WriteString("Window", "Maximized", "0");
-    EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=41\n\n[Notes]\n\n[Window]\nMaximized=0\n");
+    EXPECT_EQ(FileText(Name), "[Settings]\nStacked Test=41\n\n[Notes]\n\n[Window]\nMaximized=0\n");
 }
 
 // Settings in the user's folder start from the file beside the program:
@@ -317,8 +289,8 @@ TEST_F(IniFileTest, SettingsStartFromTheFileBesideTheProgram)
     EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 40);
     EXPECT_FALSE(FileExists(Own));
     ini.WriteInteger("Settings", "Stacked Test", 7);
-    EXPECT_EQ(Content(Own), "; came with the program\n\n[Settings]\nStacked Test=7\nFlow Unit=10\n");
-    EXPECT_EQ(Content(Name), "; came with the program\n[Settings]\nStacked Test=40\nFlow Unit=10\n");
+    EXPECT_EQ(FileText(Own), "; came with the program\n\n[Settings]\nStacked Test=7\nFlow Unit=10\n");
+    EXPECT_EQ(FileText(Name), "; came with the program\n[Settings]\nStacked Test=40\nFlow Unit=10\n");
 
     // From now on the user's file counts, whatever becomes of the other.
     Put("[Settings]\nStacked Test=99\nFlow Unit=12\n");
@@ -342,7 +314,7 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSection)
     EXPECT_TRUE(ini.ValueExists("Window Settings", "Left"));
     ini.EraseSection("SETTINGS");
     EXPECT_FALSE(ini.SectionExists("Settings"));
-    EXPECT_EQ(Content(Name), "[Window Settings]\nLeft=10\n");
+    EXPECT_EQ(FileText(Name), "[Window Settings]\nLeft=10\n");
 }
 
 // A save of many keys (and a file with a long line in it) replaces the file
@@ -374,7 +346,7 @@ TEST_F(IniFileTest, AnUpdateReplacesTheFileOnceForAllItsKeys)
     EXPECT_EQ(TIniFile(Name).ReadString("Settings", "Key 3", ""), "old");
     ini.EndUpdate();
     EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(Content(Name), text);
+    EXPECT_EQ(FileText(Name), text);
     ini.EndUpdate();
     EXPECT_EQ(replaced, 1);
 
@@ -385,8 +357,8 @@ TEST_F(IniFileTest, AnUpdateReplacesTheFileOnceForAllItsKeys)
     EXPECT_FALSE(again.SectionExists("Old"));
     EXPECT_EQ(again.ReadString("Notes", "Long", ""), longLine);
     EXPECT_EQ(again.ReadInteger("Window Settings", "Height", 0), 600);
-    EXPECT_EQ(Content(Name).rfind("; kept\n", 0), 0u);
-    EXPECT_EQ(Files(), std::vector<std::string>{"ozezudo.INI"});
+    EXPECT_EQ(FileText(Name).rfind("; kept\n", 0), 0u);
+    EXPECT_EQ(Folder.Entries(), std::vector<std::string>{"ozezudo.INI"});
 
     // outside an update every write is on disk at once again
     ini.WriteInteger("Settings", "Key 0", 1);
@@ -410,15 +382,15 @@ TEST_F(IniFileTest, AFailedUpdateRaisesAndAnOpenOneIsStoredAtTheEnd)
         EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 0), 7);   // the disk's again
         EXPECT_FALSE(ini.ValueExists("Window Settings", "Height"));
     }
-    EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=7\n");
-    EXPECT_EQ(Files(), std::vector<std::string>{"ozezudo.INI"});
+    EXPECT_EQ(FileText(Name), "[Settings]\nStacked Test=7\n");
+    EXPECT_EQ(Folder.Entries(), std::vector<std::string>{"ozezudo.INI"});
 
     {
         TIniFile ini(Name);
         ini.BeginUpdate();
         ini.WriteInteger("Settings", "Stacked Test", 9);
     }
-    EXPECT_EQ(Content(Name), "[Settings]\nStacked Test=9\n");
+    EXPECT_EQ(FileText(Name), "[Settings]\nStacked Test=9\n");
 }
 
 TEST(ProgramDataPaths, BesideTheProgramOrInTheUsersFolders)
@@ -452,10 +424,8 @@ TEST(ProgramDataPaths, BesideTheProgramOrInTheUsersFolders)
 
 TEST(ProgramDataPaths, ReadOnlyProgramFolderIsDetected)
 {
-    char tmpl[] = "/tmp/oz-ro-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    TScopeExit Remove([&dir] { ::rmdir(dir.c_str()); });
+    const TTempDir Folder("oz-ro");
+    const std::string& dir = Folder.Path();
     setenv("XDG_CONFIG_HOME", "/home/u/cfg", 1);
     TProgramDataPaths p = ProgramDataPaths(dir + "/ozezudo");
     EXPECT_EQ(p.IniFileName, dir + "/ozezudo.INI");

@@ -4,6 +4,8 @@
 #include "platform/streaming/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,40 +23,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string T = (std::filesystem::temp_directory_path() / "streamsXXXXXX").string();
-        FPath = ::mkdtemp(T.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> Names;
-        for (const auto& E : std::filesystem::directory_iterator(FPath))
-            Names.push_back(E.path().filename().string());
-        return Names;
-    }
-
-private:
-    std::string FPath;
-};
-
-std::string Content(const std::string& Name)
-{
-    std::ifstream In(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 TEST(Streams, MemoryAndFileStreamsReadWriteSeekAlike)
 {
-    TempFolder Dir;
+    TTempDir Dir("streams");
     TMemoryStream Mem;
     TFileStream File(Dir / "data.bin", fmCreate);
     for (TStream* S : {static_cast<TStream*>(&Mem), static_cast<TStream*>(&File)}) {
@@ -74,7 +45,7 @@ TEST(Streams, MemoryAndFileStreamsReadWriteSeekAlike)
         EXPECT_EQ(S->Size(), 4);
         EXPECT_EQ(S->Position(), 4);
     }
-    EXPECT_EQ(Content(Dir / "data.bin"), std::string("\xFE\xFF\xFF\xFF", 4));
+    EXPECT_EQ(FileText(Dir / "data.bin"), std::string("\xFE\xFF\xFF\xFF", 4));
     try {
         TFileStream Missing(Dir / "missing.bin", fmOpenRead);
         ADD_FAILURE();
@@ -86,7 +57,7 @@ TEST(Streams, MemoryAndFileStreamsReadWriteSeekAlike)
 
 TEST(Streams, ATemporaryFileIsMadeExclusivelyAndGoesWithItsStream)
 {
-    TempFolder Dir;
+    TTempDir Dir("streams");
     const char* Old = std::getenv("TMPDIR");
     const std::string Saved = Old ? Old : "";
     ::setenv("TMPDIR", (Dir / "").c_str(), 1);
@@ -122,7 +93,7 @@ TEST(Streams, ATemporaryFileIsMadeExclusivelyAndGoesWithItsStream)
 
 TEST(Streams, AFileWrittenWholeReplacesItsTargetOnlyOnCommit)
 {
-    TempFolder Dir;
+    TTempDir Dir("streams");
     const std::string Name = Dir / "kept.txt";
     { std::ofstream(Name) << "old"; }
     ::chmod(Name.c_str(), 0640);
@@ -130,16 +101,16 @@ TEST(Streams, AFileWrittenWholeReplacesItsTargetOnlyOnCommit)
     {
         TAtomicFileStream Out(Name);
         Out.WriteBuffer("new!", 4);
-        EXPECT_EQ(Content(Name), "old");
+        EXPECT_EQ(FileText(Name), "old");
     }   // not committed
-    EXPECT_EQ(Content(Name), "old");
+    EXPECT_EQ(FileText(Name), "old");
     EXPECT_EQ(Dir.Entries().size(), 1u);
     {
         TAtomicFileStream Out(Name);
         Out.WriteBuffer("new!", 4);
         Out.Commit();
     }
-    EXPECT_EQ(Content(Name), "new!");
+    EXPECT_EQ(FileText(Name), "new!");
     struct stat St {};
     ::stat(Name.c_str(), &St);
     EXPECT_EQ(St.st_mode & 0777, 0640u);
@@ -160,7 +131,7 @@ TEST(Streams, AFileWrittenWholeReplacesItsTargetOnlyOnCommit)
 // target's name is shortened, on a character boundary.
 TEST(Streams, FilesMadeBesideATargetFitTheNameLimitWhateverItsLength)
 {
-    TempFolder Dir;
+    TTempDir Dir("streams");
     std::string Accents = "x";
     for (int i = 0; i < 127; ++i)
         Accents += "\xC3\xA9";   // two bytes, one character
@@ -200,7 +171,7 @@ TEST(Streams, FilesMadeBesideATargetFitTheNameLimitWhateverItsLength)
             EXPECT_TRUE(std::all_of(Name.begin() + static_cast<std::ptrdiff_t>(Kept), Name.end(),
                                     [](char C) { return static_cast<unsigned char>(C) < 0x80; }))
                 << Name;
-            EXPECT_EQ(Content(Made), "");
+            EXPECT_EQ(FileText(Made), "");
             ::unlink(Made.c_str());
         }
         // The writers that put a whole file in place through such a file.
@@ -209,22 +180,21 @@ TEST(Streams, FilesMadeBesideATargetFitTheNameLimitWhateverItsLength)
             Out.WriteBuffer("stream", 6);
             Out.Commit();
         }
-        EXPECT_EQ(Content(Target), "stream");
+        EXPECT_EQ(FileText(Target), "stream");
         std::string Error;
         EXPECT_TRUE(WriteFileAtomic(Target, "whole", Error)) << Error;
-        EXPECT_EQ(Content(Target), "whole");
+        EXPECT_EQ(FileText(Target), "whole");
         EXPECT_EQ(Dir.Entries(), std::vector<std::string>{K.Target});
         ::unlink(Target.c_str());
     }
 }
-
 
 // Every reader of whole files refuses what is not a regular file before it
 // reads or even waits (a FIFO nobody writes, a link to a device that never
 // ends) and a file larger than its limit, naming the file and the fault.
 TEST(Streams, WhatIsNoRegularFileIsRefusedUnread)
 {
-    TempFolder Dir;
+    TTempDir Dir("streams");
     TestFifo Fifo(Dir / "fifo");
     ::symlink("/dev/zero", (Dir / "zero").c_str());
     std::filesystem::create_directory(Dir / "folder");
@@ -280,7 +250,7 @@ TEST(Streams, WhatIsNoRegularFileIsRefusedUnread)
 // still has open, and every file of the user's that looks like one, stay.
 TEST(Streams, OnlyTheLeftoversOfAKilledWriterAreRemovedByTheNextOne)
 {
-    TempFolder Dir;
+    TTempDir Dir("streams");
     const std::string Target = Dir / "run.sig";
     // What a killed writer leaves: a temporary file that nobody holds.
     const auto Leftover = [&](const std::string& Stem, const std::string& Suffix) {
@@ -355,11 +325,11 @@ TEST(Streams, OnlyTheLeftoversOfAKilledWriterAreRemovedByTheNextOne)
         Leftover("run.sig.", ".tmp");
         TAtomicFileStream Running(Target);
         Write();
-        EXPECT_EQ(Content(Target), "new");
+        EXPECT_EQ(FileText(Target), "new");
         std::vector<std::string> Expected = Kept;
         Expected.push_back(ExtractFileName(Running.TempName()));
         EXPECT_EQ(Sorted(Dir.Entries()), Sorted(Expected));
     }
-    EXPECT_EQ(Content(Dir / "notes.txt"), "left");
-    EXPECT_EQ(Content(Dir / "diary.txt"), "left");
+    EXPECT_EQ(FileText(Dir / "notes.txt"), "left");
+    EXPECT_EQ(FileText(Dir / "diary.txt"), "left");
 }

@@ -1,4 +1,6 @@
 #include "platform/core/Classes.h"
+#include "tests/support/StringLines.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<std::string> Items(const TStrings& L)
-{
-    std::vector<std::string> v;
-    for (int i = 0; i < L.Count(); ++i)
-        v.push_back(L.Strings(i));
-    return v;
-}
 
 TEST(StringList, TextSplitsEveryLineBreakKind)
 {
@@ -33,7 +27,7 @@ TEST(StringList, TextSplitsEveryLineBreakKind)
     TStringList L;
     for (const C& c : cases) {
         L.SetText(c.Text);
-        EXPECT_EQ(Items(L), c.Lines) << c.Text;
+        EXPECT_EQ(LinesOf(L), c.Lines) << c.Text;
     }
     L.SetText("x\r\ny");
     EXPECT_EQ(L.Text(), "x\ny\n");
@@ -47,9 +41,9 @@ TEST(StringList, CommaTextQuotesWhatNeedsIt)
     EXPECT_EQ(L.CommaText(), "a,\"b c\",\"\",\"q\"\"x\",\",\"");
     TStringList M;
     M.SetCommaText(L.CommaText());
-    EXPECT_EQ(Items(M), Items(L));
+    EXPECT_EQ(LinesOf(M), LinesOf(L));
     M.SetCommaText(" a , b c,\"d e\",");
-    EXPECT_EQ(Items(M), (std::vector<std::string>{"a", "b", "c", "d e", ""}));
+    EXPECT_EQ(LinesOf(M), (std::vector<std::string>{"a", "b", "c", "d e", ""}));
 }
 
 TEST(StringList, NamesAndValues)
@@ -59,7 +53,7 @@ TEST(StringList, NamesAndValues)
     L.SetValues("Baud", "38400");
     L.Add("plain line");
     L.SetValues("Port", "COM4");
-    EXPECT_EQ(Items(L), (std::vector<std::string>{"Port=COM4", "Baud=38400", "plain line"}));
+    EXPECT_EQ(LinesOf(L), (std::vector<std::string>{"Port=COM4", "Baud=38400", "plain line"}));
     EXPECT_EQ(L.Values("BAUD"), "38400");
     EXPECT_EQ(L.Values("plain line"), "");
     EXPECT_EQ(L.Names(1), "Baud");
@@ -75,7 +69,7 @@ TEST(StringList, SortedListsKeepOrderAndHonourDuplicates)
     for (const char* s : {"pear", "Apple", "fig", "apple"})
         L.Add(s);
     L.SetSorted(true);
-    EXPECT_EQ(Items(L), (std::vector<std::string>{"Apple", "apple", "fig", "pear"}));
+    EXPECT_EQ(LinesOf(L), (std::vector<std::string>{"Apple", "apple", "fig", "pear"}));
     EXPECT_EQ(L.Add("banana"), 2);
     EXPECT_EQ(L.Add("FIG"), 3);   // dupIgnore: the index of the one there
     EXPECT_EQ(L.Count(), 5);
@@ -110,7 +104,7 @@ TEST(StringList, ObjectsTravelWithTheirStrings)
     EXPECT_EQ(L.Objects(0), &a);
     EXPECT_EQ(L.Objects(2), &c);
     L.Move(0, 2);
-    EXPECT_EQ(Items(L), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(LinesOf(L), (std::vector<std::string>{"b", "c", "a"}));
     EXPECT_EQ(L.Objects(2), &a);
     L.Exchange(0, 1);
     EXPECT_EQ(L.Objects(0), &c);
@@ -119,7 +113,7 @@ TEST(StringList, ObjectsTravelWithTheirStrings)
 
     TStringList copy;
     copy.Assign(&L);
-    EXPECT_EQ(Items(copy), Items(L));
+    EXPECT_EQ(LinesOf(copy), LinesOf(L));
     EXPECT_EQ(copy.Objects(2), &a);
     copy.AddStrings(&copy);   // adding a list to itself doubles it once
     EXPECT_EQ(copy.Count(), 6);
@@ -165,23 +159,21 @@ TEST(StringList, BadIndexesRaise)
 
 TEST(StringList, FilesRoundTripAndMissingFileRaises)
 {
-    char tmpl[] = "/tmp/oz-sl-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const TTempDir Folder("oz-sl");
+    const std::string& dir = Folder.Path();
     const std::string name = dir + "/lines.txt";
     std::ofstream(name, std::ios::binary) << "\xEF\xBB\xBF" "first\r\nsecond °C\r\n";
     TStringList L;
     L.LoadFromFile(name);
-    EXPECT_EQ(Items(L), (std::vector<std::string>{"first", "second °C"}));
+    EXPECT_EQ(LinesOf(L), (std::vector<std::string>{"first", "second °C"}));
     L.Add("third");
     L.SaveToFile(name);
     TStringList M;
     M.LoadFromFile(name);
-    EXPECT_EQ(Items(M), Items(L));
+    EXPECT_EQ(LinesOf(M), LinesOf(L));
     EXPECT_THROW(M.LoadFromFile(dir + "/none.txt"), EFileError);
     EXPECT_THROW(M.SaveToFile(dir + "/no/such/folder.txt"), EFileError);
-    EXPECT_EQ(Items(M), Items(L));   // a failed load leaves the list alone
-    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_EQ(LinesOf(M), LinesOf(L));   // a failed load leaves the list alone
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/core/SysUtils.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -339,10 +340,8 @@ TEST(Strings, HexDigitValueOfBothCasesAndNoneForOthers)
 
 TEST(Files, ForceDirectoriesAndExistence)
 {
-    char tmpl[] = "/tmp/oz-sysutils-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
-    const std::string deep = root + "/a/b c/d/";
+    const TTempDir Root("oz-sysutils");
+    const std::string deep = Root / "a/b c/d/";
     EXPECT_FALSE(DirectoryExists(deep));
     EXPECT_TRUE(ForceDirectories(deep));
     EXPECT_TRUE(DirectoryExists(deep));
@@ -359,16 +358,14 @@ TEST(Files, ForceDirectoriesAndExistence)
     EXPECT_TRUE(RenameFile(file, deep + "g.txt"));
     EXPECT_TRUE(DeleteFile(deep + "g.txt"));
     EXPECT_FALSE(FileExists(deep + "g.txt"));
-    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 // A file dated with a local date-time reads back the same, in winter and in
 // summer; dates a file cannot carry, and missing files, are refused.
 TEST(Files, FileSetDateAndFileAgeInLocalTime)
 {
-    char tmpl[] = "/tmp/oz-sysutils-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string file = std::string(tmpl) + "/f.txt";
+    const TTempDir Folder("oz-sysutils");
+    const std::string file = Folder / "f.txt";
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -384,7 +381,6 @@ TEST(Files, FileSetDateAndFileAgeInLocalTime)
     EXPECT_FALSE(FileSetDate(file + "-missing", EncodeDate(2024, 1, 1)));
     TDateTime Age = 0;
     EXPECT_FALSE(FileAge(file + "-missing", Age));
-    EXPECT_EQ(std::system((std::string("rm -rf '") + tmpl + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
         Printer()->ResetDeviceMode();
     }
 
-    rprig::TTempDir Dir;
+    TTempDir Dir;
     const std::string Pdf = Dir / "report.pdf";
 };
 

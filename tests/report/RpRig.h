@@ -4,6 +4,7 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/core/SysUtils.h"
 #include "report/RpPageList.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -88,35 +89,5 @@ inline Bytes PageBytes(TRpPageList& L, int N)
     const std::unique_ptr<TMetafile> M = L.GetPage(N);
     return M ? M->SaveToBytes() : Bytes();
 }
-
-// A folder of its own for each test, removed afterwards.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        const std::string Base = std::filesystem::temp_directory_path() / "rptestXXXXXX";
-        std::vector<char> T(Base.begin(), Base.end());
-        T.push_back('\0');
-        FPath = ::mkdtemp(T.data());
-    }
-    ~TTempDir()
-    {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-    const std::string& Path() const { return FPath; }
-    // The names in the folder.
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> Names;
-        for (const auto& E : std::filesystem::directory_iterator(FPath))
-            Names.push_back(E.path().filename().string());
-        return Names;
-    }
-
-private:
-    std::string FPath;
-};
 
 }  // namespace rprig

@@ -8,6 +8,7 @@
 #include "platform/streaming/Filer.h"
 #include "report/RpExtra.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ std::string TempFile(const std::string& Name)
 {
     return (std::filesystem::temp_directory_path() / ("chartstartup_" + std::to_string(::getpid()) + "_" + Name))
         .string();
-}
-
-std::string ReadText(const std::string& FileName)
-{
-    std::ifstream In(FileName, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
 }
 
 // A series of the kind named, made through the class registry only.
@@ -148,6 +141,6 @@ TEST_F(ChartStartUp, DesignedReportChartAndItsSeriesComeBackFromTheSavedForm)
     // Written again, the form is the same text.
     const std::string Again = File("again.rpf");
     WriteComponentFile(Again, Loaded->Owner());
-    EXPECT_EQ(ReadText(Again), ReadText(Saved));
+    EXPECT_EQ(FileText(Again), FileText(Saved));
     RpFreeReport(Loaded);
 }

@@ -6,6 +6,7 @@
 #include "platform/graphics/Metafile.h"
 #include "report/RpExportFilter.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/PlacePrintable.h"
 
 #include <gtest/gtest.h>
 
@@ -447,13 +448,6 @@ TEST_F(MemoReport, ShapesAndImagesOnA300DpiPdf)
     Printer()->SetResolution(300);
     Memo->Lines()->Clear();
     Band(4)->Size()->SetHeight(120);
-    auto Place = [](TRpPrintable* P, long double Left, long double Top, long double Width, long double Height) {
-        P->Size()->SetUnits(TRpUnit::Native);
-        P->Size()->SetLeft(Left);
-        P->Size()->SetTop(Top);
-        P->Size()->SetWidth(Width);
-        P->Size()->SetHeight(Height);
-    };
     // The detail band starts 40 mm down (margin and title), 10 mm from the left.
     auto* Line = Band(4)->AddPrintable<TRpShape>();
     Line->SetShape(rpsHorLine);
@@ -558,7 +552,7 @@ TEST_F(MemoReport, TransparentLabelLeavesWhatIsBehindIt)
 TEST(RpImages, PictureReadsImagesAndRecordedMetafiles)
 {
     EnsureApplication();
-    rprig::TTempDir Dir;
+    TTempDir Dir;
     TBitmap B(30, 20);
     B.SaveToFile(Dir / "a.png");
     B.SaveToFile(Dir / "a.jpg");

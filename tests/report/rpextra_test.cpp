@@ -12,6 +12,7 @@
 #include "tests/report/PrinterRig.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,6 @@ namespace {
 std::string TempFile(const std::string& Name)
 {
     return (std::filesystem::temp_directory_path() / ("rpextra_" + std::to_string(::getpid()) + "_" + Name)).string();
-}
-
-std::string ReadText(const std::string& FileName)
-{
-    std::ifstream In(FileName, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteText(const std::string& FileName, const std::string& Text)
-{
-    std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
-    Out << Text;
 }
 
 // Answers message boxes with OK and keeps their texts.
@@ -141,7 +128,7 @@ TEST_F(RpExtraTest, ReportFormRoundTripKeepsValuesBandsAndPages)
     auto* Original = dynamic_cast<TRpReport*>(Form->Components(0));
     const std::string Name = File("trip.rpf");
     WriteComponentFile(Name, Form.get());
-    const std::string Text = ReadText(Name);
+    const std::string Text = FileText(Name);
     EXPECT_NE(Text.find("FontSize = 10"), std::string::npos) << Text;
     EXPECT_NE(Text.find("TitleChild1: TRpChildBand"), std::string::npos);
 
@@ -166,7 +153,7 @@ TEST_F(RpExtraTest, ReportFormRoundTripKeepsValuesBandsAndPages)
     // Written again, the form is the same text.
     const std::string Again = File("again.rpf");
     WriteComponentFile(Again, Loaded->Owner());
-    EXPECT_EQ(ReadText(Again), Text);
+    EXPECT_EQ(FileText(Again), Text);
 
     Original->Prepare();
     Loaded->Prepare();
@@ -181,7 +168,7 @@ TEST_F(RpExtraTest, UntrustedFormFilesGiveNilWithTheMessage)
     auto Form = MakeForm();
     const std::string Good = File("good.rpf");
     WriteComponentFile(Good, Form.get());
-    const std::string Text = ReadText(Good);
+    const std::string Text = FileText(Good);
     const auto Replace = [&](const std::string& From, const std::string& To) { return ReplaceOnce(Text, From, To); };
     const struct {
         const char* Name;
@@ -203,7 +190,7 @@ TEST_F(RpExtraTest, UntrustedFormFilesGiveNilWithTheMessage)
     for (const auto& C : Cases) {
         ClearAnsweredDialogs();
         const std::string Name = File("bad.rpf");
-        WriteText(Name, C.Form);
+        WriteFileText(Name, C.Form);
         EXPECT_EQ(RpLoadReport(Name), nullptr) << C.Name;
         ExpectLoadError(Name, C.Why);
     }
@@ -266,7 +253,7 @@ TEST_F(RpExtraTest, PicturesComeBackFromTheSavedFormInAFreshProcess)
     auto Form = AddPictures(MakeForm());
     const std::string Saved = File("pictures.rpf");
     WriteComponentFile(Saved, Form.get());
-    const std::string Text = ReadText(Saved);
+    const std::string Text = FileText(Saved);
     // The class name's length and letters open each picture's bytes.
     EXPECT_NE(Text.find("07544269746D6170"), std::string::npos) << Text;       // TBitmap
     EXPECT_NE(Text.find("09544D65746166696C65"), std::string::npos) << Text;   // TMetafile
@@ -316,7 +303,7 @@ TEST_F(RpExtraTest, APlainFormHoldingAReportIsWrittenOnceAndReadBackInAFreshProc
     Form->SetName("PlainForm");
     const std::string Saved = File("plain.rpf");
     ASSERT_NO_THROW(WriteComponentFile(Saved, Form.get()));
-    const std::string Text = ReadText(Saved);
+    const std::string Text = FileText(Saved);
     for (int I = 0; I < Form->ComponentCount(); ++I) {
         const std::string Block = "object " + Form->Components(I)->Name() + ":";
         const size_t At = Text.find(Block);
@@ -337,14 +324,14 @@ TEST_F(RpExtraTest, TwoComponentsOfOneNameForOneOwnerAreNotWritten)
     Twin->SetName("Memo1");
     Twin->SetParent(R->Bands()->GetBand(6));
     const std::string Saved = File("twins.rpf");
-    WriteText(Saved, "kept");
+    WriteFileText(Saved, "kept");
     try {
         WriteComponentFile(Saved, Form.get());
         ADD_FAILURE();
     } catch (const EWriteError& E) {
         EXPECT_STREQ(E.what(), "Cannot write the form: two components named Memo1 would belong to ReportForm");
     }
-    EXPECT_EQ(ReadText(Saved), "kept");
+    EXPECT_EQ(FileText(Saved), "kept");
 }
 
 TEST(RpExtraChild, PlainFormComesBack)
@@ -373,7 +360,7 @@ TEST(RpExtraChild, PlainFormComesBack)
     TMemoryStream Again;
     Again.WriteComponent(&Form);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Again.Memory()), static_cast<size_t>(Again.Size())),
-              ReadText(Saved));
+              FileText(Saved));
 }
 
 TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)
@@ -381,7 +368,7 @@ TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)
     auto Form = AddPictures(MakeForm());
     const std::string Good = File("good-pictures.rpf");
     WriteComponentFile(Good, Form.get());
-    const std::string Text = ReadText(Good);
+    const std::string Text = FileText(Good);
     const struct {
         const char* Name;
         const char* Hex;
@@ -398,7 +385,7 @@ TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)
         SCOPED_TRACE(C.Name);
         ClearAnsweredDialogs();
         const std::string Name = File("bad-picture.rpf");
-        WriteText(Name, WithPictureData(Text, C.Hex));
+        WriteFileText(Name, WithPictureData(Text, C.Hex));
         EXPECT_EQ(RpLoadReport(Name), nullptr);
         ExpectLoadError(Name, C.Why);
     }
@@ -460,7 +447,7 @@ TEST_F(RpExtraTest, DataClassesAndPrinterSettingsComeBackFromTheFormFile)
     auto Form = AddDataClasses(MakeForm());
     const std::string Name = File("data.rpf");
     WriteComponentFile(Name, Form.get());
-    const std::string Text = ReadText(Name);
+    const std::string Text = FileText(Name);
     TRpReport* R = RpLoadReport(Name);
     ASSERT_NE(R, nullptr) << Text;
     EXPECT_TRUE(Messages().empty());
@@ -518,7 +505,7 @@ TEST_F(RpExtraTest, DataClassesAndPrinterSettingsComeBackFromTheFormFile)
 
     const std::string Again = File("data-again.rpf");
     WriteComponentFile(Again, Root);
-    EXPECT_EQ(ReadText(Again), Text);
+    EXPECT_EQ(FileText(Again), Text);
     RpFreeReport(R);
 
     // Values that make no sense are refused like any broken file.
@@ -538,7 +525,7 @@ TEST_F(RpExtraTest, DataClassesAndPrinterSettingsComeBackFromTheFormFile)
     for (const auto& C : Cases) {
         ClearAnsweredDialogs();
         const std::string Bad = File("bad-data.rpf");
-        WriteText(Bad, C.Form);
+        WriteFileText(Bad, C.Form);
         EXPECT_EQ(RpLoadReport(Bad), nullptr) << C.Name;
         ExpectLoadError(Bad, C.Why);
     }
@@ -902,7 +889,7 @@ TEST_F(FormRoundTrip, EveryPrintableAndBandClassComesBackWithItsClassAndProperti
 
     const std::string File = Dir / "every-class.rpf";
     WriteComponentFile(File, Form.get());
-    const std::string Text = ReadText(File);
+    const std::string Text = FileText(File);
     ClearAnsweredDialogs();
     TRpReport* Loaded = RpLoadReport(File);
     ASSERT_NE(Loaded, nullptr) << (AnsweredDialogs().empty() ? Text : AnsweredDialogs()[0].Text);
@@ -923,7 +910,7 @@ TEST_F(FormRoundTrip, EveryPrintableAndBandClassComesBackWithItsClassAndProperti
     ExpectSameProperties(R, Loaded, "Report1");
     const std::string Again = Dir / "every-class-again.rpf";
     WriteComponentFile(Again, Root);
-    EXPECT_EQ(ReadText(Again), Text);
+    EXPECT_EQ(FileText(Again), Text);
 
     const std::string Printed = PrintedText(R, Orders, "original.pdf");
     for (const TCase& C : Cases)

@@ -19,7 +19,7 @@ protected:
         EnsureApplication();
         Device.SetFileName(Dir / "settings.pdf");
     }
-    rprig::TTempDir Dir;
+    TTempDir Dir;
     TPrinter Device;
 };
 
@@ -166,19 +166,35 @@ TEST_F(PrinterSettings, CustomPaperGoesToThePrinterAsItsOwnSize)
     EXPECT_EQ(Device.PaperSize(), DMPAPER_LETTER);
 }
 
-TEST(RpPrinterSettingsTest, DefaultsAndAssign)
+// A report's print wishes as they come print Letter pages, upright, on the
+// printer the user set up; a copy made with Assign prints as the wishes it
+// was given and keeps what the printer could not take (copies on a PDF
+// target), the pages asked for and the bin code.
+TEST_F(PrinterSettings, DefaultsAndAssign)
 {
+    TRpPrinter P(nullptr);
+    P.Settings()->SetPrinter(&Device);
+    P.SetPaperSize(TRpPaperSize::A4);
+    P.SetOrientation(poLandscape);
+    P.SetTitle("Earlier");
     TRpPrinterSettings A;
-    EXPECT_EQ(A.Copies(), 1);
-    EXPECT_EQ(A.OutputBin(), TRpBin::Auto);
-    EXPECT_EQ(A.PaperSize(), TRpPaperSize::Letter);
-    EXPECT_EQ(A.PrinterIndex(), -1);
-    EXPECT_EQ(A.MemoryLimit(), 250000);
+    A.ApplySettings(&P);
+    EXPECT_EQ(P.PaperSize(), TRpPaperSize::Letter);
+    EXPECT_EQ(P.Orientation(), poPortrait);
+    EXPECT_EQ(P.Title(), "");
+
     A.SetCopies(4);
+    A.SetPaperSize(TRpPaperSize::Legal);
+    A.SetOrientation(poLandscape);
+    A.SetTitle("Trend");
     A.SetLastPage(7);
     A.SetCustomBinCode(15);
     TRpPrinterSettings B;
     B.Assign(&A);
+    B.ApplySettings(&P);
+    EXPECT_EQ(P.PaperSize(), TRpPaperSize::Legal);
+    EXPECT_EQ(P.Orientation(), poLandscape);
+    EXPECT_EQ(P.Title(), "Trend");
     EXPECT_EQ(B.Copies(), 4);
     EXPECT_EQ(B.LastPage(), 7);
     EXPECT_EQ(B.CustomBinCode(), 15);

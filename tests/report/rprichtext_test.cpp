@@ -12,6 +12,7 @@
 #include "report/RpExportFilter.h"
 #include "report/RpExtra.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/PlacePrintable.h"
 
 #include <gtest/gtest.h>
 
@@ -107,14 +108,6 @@ protected:
     }
     TRpCustomBand* Band(int Index) const { return R->Bands()->GetBand(Index); }
     TRpCustomBand* Detail() const { return Band(4); }
-    static void Place(TRpPrintable* P, long double Left, long double Top, long double Width, long double Height)
-    {
-        P->Size()->SetUnits(TRpUnit::Native);
-        P->Size()->SetLeft(Left);
-        P->Size()->SetTop(Top);
-        P->Size()->SetWidth(Width);
-        P->Size()->SetHeight(Height);
-    }
     void SetText(TRpCustomRichText* T, const std::string& Value)
     {
         TStringList L;

@@ -261,7 +261,7 @@ TEST(RpCompress, DecodesAsTheBitByBitDecoderOnRandomCodesAndPieces)
 
 TEST(RpStream, MovesIntoATemporaryRpfFileThatGoesWithTheStream)
 {
-    rprig::TTempDir Dir;
+    TTempDir Dir;
     TTmpDirEnv Env(Dir.Path());
     Bytes Data(250001);
     for (size_t I = 0; I < Data.size(); ++I)
@@ -296,7 +296,7 @@ TEST(RpStream, MovesIntoATemporaryRpfFileThatGoesWithTheStream)
 
 TEST(RpStream, AStreamOnAUsersFileReadsItAndNeverDeletesIt)
 {
-    rprig::TTempDir Dir;
+    TTempDir Dir;
     const std::string Name = Dir / "kept.rpf";
     rprig::WriteFile(Name, Of("0123456789"));
     {

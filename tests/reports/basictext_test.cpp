@@ -6,59 +6,77 @@
 #include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 #include "report/RpReport.h"
+#include "tests/support/Artifacts.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/PdfTools.h"
 #include "tests/support/ReportDialogs.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+// The form prints as it was designed: one Letter page with half-inch
+// margins and the report's title, the header and the serial number in the
+// title band, the page's number, the plots without their titles, and the
+// text, whole however long, in the fixed-pitch font below the plots' band.
+namespace {
+
+// Where a word stands on page 1 of a PDF, in points from the top left;
+// Left is -1 when the page has no such word.
+struct TWordBox {
+    double Left = -1, Top = -1, Right = -1;
+};
+
+TWordBox FirstWord(const std::string& Pdf, const std::string& Text)
+{
+    const std::string Bbox = RunTool("pdftotext -f 1 -l 1 -bbox '" + Pdf + "' - 2>&1");
+    const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)
+        if ((*It)[4].str() == Text)
+            return {std::stod((*It)[1].str()), std::stod((*It)[2].str()), std::stod((*It)[3].str())};
+    return {};
+}
+
+}  // namespace
 
 TEST(BasicTextReport, FormAsDesigned)
 {
     EnsureApplication();
     TrptBasicText F(nullptr);
-    TRpReport* R = F.Report();
-    EXPECT_EQ(R->Page()->PaperSize(), TRpPaperSize::Letter);
-    EXPECT_EQ(R->Units(), TRpUnit::Inches);
-    EXPECT_NEAR(static_cast<double>(R->Page()->LeftMargin()), 0.5, 1e-9);
-    EXPECT_NEAR(static_cast<double>(R->Page()->BottomMargin()), 0.5, 1e-9);
-    EXPECT_EQ(R->ReportTitle(), "ZR Text Printout");
-    EXPECT_EQ(R->Description()->Get(0), "RO ziv Ozezudo Text Report");
-    EXPECT_TRUE(R->Options().Contains(TRpReportOption::FirstPageHeader));
-    EXPECT_TRUE(R->Options().Contains(TRpReportOption::LastPageFooter));
-    EXPECT_EQ(R->Font()->Name(), "Courier New");
-
-    // Band heights (inches) from the 96-per-inch design.
-    const struct {
-        const char* Name;
-        int Pixels;
-    } Bands[] = {{"TitleBand1", 153}, {"bndPlots", 516}, {"bndText", 40}};
-    for (const auto& B : Bands)
-        EXPECT_NEAR(static_cast<double>(Find<TRpCustomBand>(&F, B.Name)->Size()->Height()), B.Pixels / 96.0, 1e-6)
-            << B.Name;
-    EXPECT_EQ(dynamic_cast<TRpChildBand*>(Find<TRpCustomBand>(&F, "bndPlots"))->ParentBand(),
-              Find<TRpCustomBand>(&F, "TitleBand1"));
-
-    // Five report charts, each with its chart: title "TRpChart", hidden,
-    // no 3-D.
-    for (const char* Name : {"Chart1", "Chart2", "Chart3", "chtLoop1", "chtLoop2"}) {
-        SCOPED_TRACE(Name);
-        TRpChart* C = Find<TRpChart>(&F, Name);
-        ASSERT_NE(C, nullptr);
-        ASSERT_NE(C->GetChart(), nullptr);
-        EXPECT_EQ(C->GetChart()->Title()->Text()->Get(0), "TRpChart");
-        EXPECT_FALSE(C->GetChart()->Title()->Visible());
-        EXPECT_FALSE(C->GetChart()->View3D());
-    }
-    EXPECT_EQ(Find<TRpSysData>(&F, "RpSysData4")->Data(), rpsDateTime);
-    EXPECT_EQ(Find<TRpSysData>(&F, "RpSysData2")->Data(), rpsPageNumber);
-    EXPECT_EQ(Find<TRpSysData>(&F, "RpSysData2")->Text(), "Page ");
-    EXPECT_TRUE(Find<TRpMemo>(&F, "Text")->AutoStretch());
-
     F.SetHeader("Ward 5", "654321");
-    EXPECT_EQ(Find<TRpLabel>(&F, "rplblHeader")->Caption(), "Ward 5");
-    EXPECT_EQ(Find<TRpLabel>(&F, "rplblZRSN")->Caption(), "654321");
+    TStrings* Lines = Find<TRpMemo>(&F, "Text")->Lines();
+    for (int i = 1; i <= 12; ++i)
+        Lines->Add("Parameter " + std::to_string(i));
+    DialogAnswers Answers(mrOk);
+    const std::string Pdf = Artifact("basic-text-as-designed.pdf");
+    std::remove(Pdf.c_str());
+    Printer()->SetFileName(Pdf);
+    F.Report()->Print();
+    Printer()->SetFileName("");
+
+    const TPdfInfo Info = PdfInfo(Pdf);
+    EXPECT_EQ(Info.Pages, 1);
+    EXPECT_NEAR(Info.Width, 612, 1);    // Letter, in points
+    EXPECT_NEAR(Info.Height, 792, 1);
+    EXPECT_NE(RunTool("pdfinfo '" + Pdf + "'").find("ZR Text Printout"), std::string::npos);
+    const std::string Text = RunTool("pdftotext -layout '" + Pdf + "' -");
+    for (const char* Shown : {"Ward 5", "654321", "Page 1", "Parameter 1\n", "Parameter 12\n"})
+        EXPECT_NE(Text.find(Shown), std::string::npos) << Shown << "\n" << Text;
+    EXPECT_EQ(Text.find("TRpChart"), std::string::npos) << Text;
+
+    // The text starts at the left margin, just below the title band (153
+    // pixels at 96 per inch) and the plots' band (516) under the top
+    // margin, each character as wide as any other.
+    const TWordBox Word = FirstWord(Pdf, "Parameter");
+    const TWordBox Digit = FirstWord(Pdf, "1");
+    EXPECT_NEAR(Word.Left, 36, 0.5);
+    const double TextTop = 36 + (153 + 516) * 72 / 96.0;
+    EXPECT_GE(Word.Top, TextTop);
+    EXPECT_LT(Word.Top, TextTop + 12);
+    EXPECT_NEAR(Word.Right - Word.Left, 9 * (Digit.Right - Digit.Left), 0.5);
 }
 
 // The print dialog names the printout after the report, and so does the

@@ -4,6 +4,7 @@
 
 #include "analyzer/Units.h"
 #include "platform/core/Classes.h"
+#include "tests/support/StringLines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> LinesOf(const TStrings& L)
-{
-    std::vector<std::string> Out;
-    for (int i = 0; i < L.Count(); ++i)
-        Out.push_back(L.Get(i));
-    return Out;
-}
 
 // The main window's signal statistics as the program sets them up, each
 // with a few samples.

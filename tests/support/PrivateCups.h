@@ -3,6 +3,9 @@
 // job to a file.
 #pragma once
 
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -10,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,11 +30,6 @@ namespace privatecups {
 
 inline const char* const Cupsd = "/usr/sbin/cupsd";
 inline const char* const CupsServerBin = "/usr/lib/cups";
-
-inline void WriteText(const std::string& File, const std::string& Text)
-{
-    std::ofstream(File) << Text;
-}
 
 // Polls Done every 20 ms for up to Ms milliseconds; true once it holds.
 inline bool WaitFor(const std::function<bool()>& Done, int Ms)
@@ -56,8 +56,7 @@ public:
             int Status = 0;
             ::waitpid(FPid, &Status, 0);
         }
-        std::error_code Ignored;
-        std::filesystem::remove_all(FDir, Ignored);
+        FFolder.reset();
         const char* Server = std::getenv("CUPS_SERVER");
         if (!Socket.empty() && Server && Socket == Server)
             ::unsetenv("CUPS_SERVER");
@@ -71,23 +70,24 @@ public:
             Why = "the CUPS scheduler is not installed";
             return false;
         }
-        char Template[] = "/tmp/rpcupsXXXXXX";   // short: the socket's path has a limit
-        if (!::mkdtemp(Template)) {
-            Why = "no temporary folder";
+        try {
+            FFolder = std::make_unique<TTempDir>("rpcups", "/tmp");   // short: the socket's path has a limit
+        } catch (const std::system_error& E) {
+            Why = E.what();
             return false;
         }
-        FDir = Template;
+        FDir = FFolder->Path();
         for (const char* Sub : {"/root", "/state", "/cache", "/spool", "/tmp", "/log", "/bin", "/bin/backend"})
             ::mkdir((FDir + Sub).c_str(), 0755);
         ::symlink((std::string(privatecups::CupsServerBin) + "/daemon").c_str(), (FDir + "/bin/daemon").c_str());
         ::symlink((std::string(privatecups::CupsServerBin) + "/filter").c_str(), (FDir + "/bin/filter").c_str());
         // The queue's backend: the job's bytes into the file its URI names.
         const std::string Backend = FDir + "/bin/backend/tofile";
-        privatecups::WriteText(Backend, "#!/bin/sh\n"
-                           "[ $# -eq 0 ] && exit 0\n"
-                           "out=\"${DEVICE_URI#tofile:}\"\n"
-                           "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-                           "mv \"$out.part\" \"$out\"\n");
+        WriteFileText(Backend, "#!/bin/sh\n"
+                  "[ $# -eq 0 ] && exit 0\n"
+                  "out=\"${DEVICE_URI#tofile:}\"\n"
+                  "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
+                  "mv \"$out.part\" \"$out\"\n");
         ::chmod(Backend.c_str(), 0700);
 
         std::string Files = "ServerRoot " + FDir + "/root\nStateDir " + FDir + "/state\nCacheDir " + FDir +
@@ -107,12 +107,12 @@ public:
             Files += std::string("User ") + User->pw_name + "\nGroup " + Group->gr_name + "\nSystemGroup " +
                      Group->gr_name + "\n";
         }
-        privatecups::WriteText(FDir + "/cups-files.conf", Files);
+        WriteFileText(FDir + "/cups-files.conf", Files);
         Socket = FDir + "/cups.sock";
-        privatecups::WriteText(FDir + "/cupsd.conf", "Listen " + Socket +
-                                            "\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                                            "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                            "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+        WriteFileText(FDir + "/cupsd.conf", "Listen " + Socket +
+                                   "\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                                   "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                                   "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
 
         FPid = ::fork();
         if (FPid == 0) {
@@ -224,24 +224,25 @@ private:
             Dimensions += "*PaperDimension " + Name + ": \"" + W + " " + L + "\"\n";
         }
         const std::string& First = Papers.front();
-        privatecups::WriteText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-                                     "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
-                                     "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test Printer\"\n"
-                                     "*ShortNickName: \"Test Printer\"\n*NickName: \"Test Printer\"\n"
-                                     "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
-                                     "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
-                                     "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-                                     "*cupsFilter: \"application/pdf 0 -\"\n"
-                                     "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
-                                     "*DefaultPageSize: " + First + "\n" + Sizes + "*CloseUI: *PageSize\n"
-                                     "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-                                     "*DefaultPageRegion: " + First + "\n" + Regions + "*CloseUI: *PageRegion\n"
-                                     "*DefaultImageableArea: " + First + "\n" + Areas +
-                                     "*DefaultPaperDimension: " + First + "\n" + Dimensions +
-                                     "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
+        WriteFileText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                            "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
+                            "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test Printer\"\n"
+                            "*ShortNickName: \"Test Printer\"\n*NickName: \"Test Printer\"\n"
+                            "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+                            "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+                            "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                            "*cupsFilter: \"application/pdf 0 -\"\n"
+                            "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+                            "*DefaultPageSize: " + First + "\n" + Sizes + "*CloseUI: *PageSize\n"
+                            "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+                            "*DefaultPageRegion: " + First + "\n" + Regions + "*CloseUI: *PageRegion\n"
+                            "*DefaultImageableArea: " + First + "\n" + Areas +
+                            "*DefaultPaperDimension: " + First + "\n" + Dimensions +
+                            "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
         return true;
     }
 
+    std::unique_ptr<TTempDir> FFolder;
     std::string FDir;
     pid_t FPid = 0;
 };

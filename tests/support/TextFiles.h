@@ -1,5 +1,5 @@
-// Text files for tests: a file's whole text, and a temporary file holding a
-// text, removed again when the test is done with it.
+// Text files for tests: a file's whole text, a file written with a text, and
+// a temporary file holding a text, removed again when the test is done with it.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +16,12 @@ inline std::string FileText(const std::string& FileName)
     std::stringstream S;
     S << In.rdbuf();
     return S.str();
+}
+
+// FileName made to hold exactly Text.
+inline void WriteFileText(const std::string& FileName, const std::string& Text)
+{
+    std::ofstream(FileName, std::ios::binary | std::ios::trunc) << Text;
 }
 
 // A new file in the temporary folder holding Text; removed with this object.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -177,30 +178,34 @@ TEST_F(FlashList, ASecondFlashTimerComplainsAndStaysInert)
 
 // ------------------------------------------------------------ the heartbeat
 
+// However loaded the machine: the ticks come, on the GUI thread, never
+// sooner than the interval after the last one; once disabled, none reaches
+// the handler, not even one already on its way.
 TEST(IcFlashThread, TicksOnTheGuiThreadOnlyWhileEnabledAndAssigned)
 {
+    using Clock = std::chrono::steady_clock;
     EnsureApplication();
     TIcFlash flash(nullptr);
-    int ticks = 0;
+    std::vector<Clock::time_point> ticks;
     bool onGui = true;
     EXPECT_FALSE(flash.Running());   // no handler yet
     flash.SetOnTimer([&](TObject*) {
-        ++ticks;
+        ticks.push_back(Clock::now());
         onGui = onGui && IsMainThread();
     });
     EXPECT_TRUE(flash.Running());
-    ProcessFor(200);
-    EXPECT_GE(ticks, 4);
+    ASSERT_TRUE(ProcessUntil([&] { return ticks.size() >= 4; }, 20000));
     EXPECT_TRUE(onGui);
+    for (size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_GE(ticks[i] - ticks[i - 1], std::chrono::milliseconds(flash.Interval())) << i;
 
     flash.SetEnabled(false);
-    ProcessFor(40);
-    const int stopped = ticks;
+    EXPECT_FALSE(flash.Running());
+    const size_t stopped = ticks.size();
     ProcessFor(100);
-    EXPECT_EQ(ticks, stopped);
+    EXPECT_EQ(ticks.size(), stopped);
     flash.SetEnabled(true);
-    ProcessFor(100);
-    EXPECT_GT(ticks, stopped);
+    EXPECT_TRUE(ProcessUntil([&] { return ticks.size() > stopped; }, 20000));
 }
 
 TEST(IcFlashThread, ATickNeverStartsWhileTheLastOneRuns)
@@ -217,8 +222,7 @@ TEST(IcFlashThread, ATickNeverStartsWhileTheLastOneRuns)
             ProcessFor(60);   // a tick that processes events itself
         --depth;
     });
-    ProcessFor(300);
-    EXPECT_GE(ticks, 3);
+    ASSERT_TRUE(ProcessUntil([&] { return ticks >= 3; }, 20000));
     EXPECT_EQ(maxDepth, 1);
 }
 
@@ -232,7 +236,8 @@ TEST(IcFlashThread, FreedFromInsideItsOwnTick)
         delete flash;   // joins the thread that is waiting for this tick
         flash = nullptr;
     });
-    ProcessFor(150);
+    ASSERT_TRUE(ProcessUntil([&] { return ticks > 0; }, 20000));
+    ProcessFor(50);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(flash, nullptr);
 }

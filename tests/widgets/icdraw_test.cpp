@@ -3,6 +3,7 @@
 
 #include "platform/application/Application.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/support/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TBitmap> WhiteBitmap(int W, int H)
-{
-    EnsureApplication();
-    return std::make_unique<TBitmap>(W, H);
-}
 
 bool AllWhite(TBitmap& B)
 {
@@ -37,7 +32,7 @@ bool Near(TColor A, TColor B, int Tolerance)
 
 TEST(IcGradFill, VerticalBandsStepOneColumnAtATime)
 {
-    auto B = WhiteBitmap(51, 10);
+    auto B = NewBitmap(51, 10);
     IcGradFill(B->Canvas(), Rect(0, 0, 51, 10), clRed, clBlue, gsVertical1);
     for (int y : {0, 9})
         for (int x = 0; x < 51; ++x)
@@ -46,7 +41,7 @@ TEST(IcGradFill, VerticalBandsStepOneColumnAtATime)
 
 TEST(IcGradFill, MiddleStyleHasC1InTheMiddleRowAndC2AtTheEdge)
 {
-    auto B = WhiteBitmap(8, 10);
+    auto B = NewBitmap(8, 10);
     IcGradFill(B->Canvas(), Rect(0, 0, 8, 10), clBlack, clWhite, gsHorizontal2);
     struct Row { int Y; int Level; };
     const Row rows[] = {{5, 0}, {4, 51}, {6, 51}, {9, 204}, {0, 255}, {1, 204}};
@@ -56,7 +51,7 @@ TEST(IcGradFill, MiddleStyleHasC1InTheMiddleRowAndC2AtTheEdge)
 
 TEST(IcGradFill, OneBandPerRowWhenThereAreMoreLevelsThanRows)
 {
-    auto B = WhiteBitmap(4, 100);
+    auto B = NewBitmap(4, 100);
     IcGradFill(B->Canvas(), Rect(0, 0, 4, 100), clBlack, clWhite, gsHorizontal1);
     EXPECT_EQ(B->Canvas()->Pixels(0, 0), clBlack);
     for (int y = 1; y < 100; ++y)
@@ -90,7 +85,7 @@ TEST(IcGradFill, EveryStylePutsItsColoursInPlaceAndStaysInsideR)
         {gsTopRight, {39, 0}, {0, 29}, 8},
     };
     for (const Case& c : cases) {
-        auto B = WhiteBitmap(50, 40);
+        auto B = NewBitmap(50, 40);
         const TRect R = Rect(5, 5, 45, 35);
         IcGradFill(B->Canvas(), R, clBlack, clBlue, c.Style);
         TCanvas* C = B->Canvas();
@@ -113,7 +108,7 @@ TEST(IcGradFill, EveryStylePutsItsColoursInPlaceAndStaysInsideR)
 
 TEST(IcGradFill, EqualColoursFillPlainlyAndEmptyRectanglesDrawNothing)
 {
-    auto B = WhiteBitmap(20, 20);
+    auto B = NewBitmap(20, 20);
     IcGradFill(B->Canvas(), Rect(2, 2, 6, 6), clBtnShadow, RGB(128, 128, 128), gsElliptic1);
     for (int y = 2; y < 6; ++y)
         for (int x = 2; x < 6; ++x)
@@ -121,7 +116,7 @@ TEST(IcGradFill, EqualColoursFillPlainlyAndEmptyRectanglesDrawNothing)
 
     const TRect Empty[] = {Rect(5, 5, 5, 15), Rect(5, 5, 15, 5), Rect(15, 15, 5, 5)};
     for (const TRect& R : Empty) {
-        auto E = WhiteBitmap(20, 20);
+        auto E = NewBitmap(20, 20);
         for (int s = gsHorizontal1; s <= gsTopRight; ++s)
             IcGradFill(E->Canvas(), R, clBlack, clRed, static_cast<TGradientStyle>(s));
         IcCircleGradFill(E->Canvas(), R, clBlack, clRed);
@@ -131,7 +126,7 @@ TEST(IcGradFill, EqualColoursFillPlainlyAndEmptyRectanglesDrawNothing)
 
 TEST(IcGradFill, CircleGradientRunsFromTopLeftToBottomRight)
 {
-    auto B = WhiteBitmap(40, 40);
+    auto B = NewBitmap(40, 40);
     B->Canvas()->SelectClipEllipse(Rect(0, 0, 40, 40));
     IcCircleGradFill(B->Canvas(), Rect(0, 0, 40, 40), clBlack, clWhite);
     const TColor TopLeft = B->Canvas()->Pixels(8, 8);
@@ -156,7 +151,7 @@ TEST(IcLed, ShapesFillTheirOutline)
         {sRound, Rect(0, 0, 13, 13), {{6, 0}, {6, 12}, {0, 6}, {12, 6}, {6, 6}}, {{0, 0}, {12, 12}, {13, 6}}},
     };
     for (const Case& c : cases) {
-        auto B = WhiteBitmap(24, 16);
+        auto B = NewBitmap(24, 16);
         IcDrawLED(B->Canvas(), c.R, c.Shape, clRed, clRed);
         for (const TPoint& P : c.In)
             EXPECT_NE(B->Canvas()->Pixels(P.X, P.Y), clWhite) << c.Shape << " in " << P.X << "," << P.Y;
@@ -180,7 +175,7 @@ TEST(IcRoundSector, SweepsClockwiseAndThinSectorsDrawNothing)
         {45, 0.01f, {}, {{20, 10}, {30, 10}, {10, 10}, {10, 30}, {30, 30}}},
     };
     for (const Case& c : cases) {
-        auto B = WhiteBitmap(41, 41);
+        auto B = NewBitmap(41, 41);
         TCanvas* C = B->Canvas();
         C->Pen()->SetColor(clBlue);
         C->Brush()->SetColor(clBlue);
@@ -201,7 +196,7 @@ TEST(Ic3DEllipse, PictureShowsUprightOrTurnedAndRadiiBelowOneDrawNothing)
     Picture.Canvas()->Brush()->SetColor(clBlue);
     Picture.Canvas()->FillRect(Rect(0, 5, 10, 10));
     for (bool Upright : {true, false}) {
-        auto B = WhiteBitmap(40, 40);
+        auto B = NewBitmap(40, 40);
         Ic3DEllipse(B->Canvas(), Point(0, 0), Point(20, 20), 10, 10, &Picture, clBlack, Upright, false);
         EXPECT_EQ(B->Canvas()->Pixels(20, 14), Upright ? clRed : clBlue);
         EXPECT_EQ(B->Canvas()->Pixels(20, 26), Upright ? clBlue : clRed);
@@ -209,7 +204,7 @@ TEST(Ic3DEllipse, PictureShowsUprightOrTurnedAndRadiiBelowOneDrawNothing)
         EXPECT_FALSE(B->Canvas()->HasClip()) << "the clip is given back";
     }
     for (const TPoint Radii : {Point(0, 10), Point(10, 0), Point(-3, 5)}) {
-        auto B = WhiteBitmap(40, 40);
+        auto B = NewBitmap(40, 40);
         Ic3DEllipse(B->Canvas(), Point(0, 0), Point(20, 20), Radii.X, Radii.Y, &Picture, clBlack, true, true);
         EXPECT_TRUE(AllWhite(*B)) << Radii.X << "," << Radii.Y;
     }
@@ -217,7 +212,7 @@ TEST(Ic3DEllipse, PictureShowsUprightOrTurnedAndRadiiBelowOneDrawNothing)
 
 TEST(IcBevels, ButtonBevelAndEllipseReturnTheirFace)
 {
-    auto B = WhiteBitmap(20, 20);
+    auto B = NewBitmap(20, 20);
     TRect R = Rect(0, 0, 20, 20);
     IcBtnBevel(B->Canvas(), R, true, true, clYellow);
     EXPECT_EQ(R, Rect(2, 2, 18, 18));
@@ -234,7 +229,7 @@ TEST(IcBevels, ButtonBevelAndEllipseReturnTheirFace)
     EXPECT_EQ(C->Pixels(10, 10), clRed);
 
     // A wide thumb of size 20 about (20, 10): 21 x 9, framed, its face in Color.
-    auto T = WhiteBitmap(40, 20);
+    auto T = NewBitmap(40, 20);
     IcThumb(T->Canvas(), Point(20, 10), 20, false, true, clGreen);
     EXPECT_EQ(T->Canvas()->Pixels(10, 10), ColorToRGB(clBtnShadow));
     EXPECT_EQ(T->Canvas()->Pixels(30, 10), clBlack);
@@ -244,7 +239,7 @@ TEST(IcBevels, ButtonBevelAndEllipseReturnTheirFace)
     EXPECT_EQ(T->Canvas()->Pixels(20, 5), clWhite);
 
     // A sunken circle: shadow over the upper-left half of its outline.
-    auto S = WhiteBitmap(30, 30);
+    auto S = NewBitmap(30, 30);
     IcCircleAtPoint(S->Canvas(), Point(15, 15), 8, clRed, clYellow);
     EXPECT_EQ(S->Canvas()->Pixels(15, 15), clYellow);
     EXPECT_EQ(S->Canvas()->Pixels(15, 7), ColorToRGB(clBtnShadow));
@@ -254,7 +249,7 @@ TEST(IcBevels, ButtonBevelAndEllipseReturnTheirFace)
 
 TEST(IcArrowDraw, TurnsThePolygonAndNeverReachesPastItsLists)
 {
-    auto B = WhiteBitmap(30, 30);
+    auto B = NewBitmap(30, 30);
     B->Canvas()->Brush()->SetColor(clBlack);
     std::vector<TPoint> Src = {{0, 0}, {15, 15}, {15, 5}, {18, 15}, {12, 15}};
     IcArrowSettings(Src[0], 5, 4, 1, 2, 3);
@@ -298,7 +293,7 @@ TEST(IcGeometry, AnglesCirclesSquaresAndPointer)
     EXPECT_EQ(IcMakeCenterSquare(Rect(0, 0, 100, 40)), Rect(30, 0, 70, 40));
     EXPECT_EQ(IcMakeCenterSquare(Rect(10, 0, 50, 100)), Rect(10, 30, 50, 70));
 
-    auto B = WhiteBitmap(220, 20);
+    auto B = NewBitmap(220, 20);
     B->Canvas()->Pen()->SetColor(clBlack);
     B->Canvas()->Brush()->SetColor(clBlack);
     IcDrawHPointer(B->Canvas(), Rect(10, 2, 210, 20), 500, 4, 8, false);
@@ -309,7 +304,7 @@ TEST(IcGeometry, AnglesCirclesSquaresAndPointer)
 
 TEST(IcHorizScala, CentresTheTicksAndReturnsTheirExtent)
 {
-    auto B = WhiteBitmap(240, 60);
+    auto B = NewBitmap(240, 60);
     TCanvas* C = B->Canvas();
     C->Brush()->SetStyle(bsClear);
     int MaxW = 0, TextH = 0;

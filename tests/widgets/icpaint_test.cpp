@@ -5,6 +5,7 @@
 #include "platform/application/Application.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TBitmap> Filled(int W, int H, TColor Color)
-{
-    EnsureApplication();
-    auto B = std::make_unique<TBitmap>(W, H);
-    B->Canvas()->Brush()->SetColor(Color);
-    B->Canvas()->FillRect(Rect(0, 0, W, H));
-    return B;
-}
 
 // The box (Right, Bottom exclusive) of pixels other than Background;
 // empty when there are none.
@@ -47,7 +39,7 @@ TRect InkBox(TBitmap& B, TColor Background, const TRect& Within)
 TEST(IcValInd, BoxIsSizedFromTheFormatAndAnchoredAtItsPoint)
 {
     const TColor Grey = RGB(200, 200, 200);
-    auto B = Filled(200, 100, Grey);
+    auto B = FilledBitmap(200, 100, Grey);
     TIcValInd V;
     TCanvas* C = B->Canvas();
     C->Font()->Assign(V.Font());
@@ -74,13 +66,13 @@ TEST(IcValInd, BoxIsSizedFromTheFormatAndAnchoredAtItsPoint)
         {toTopLeft, {101, 50}}, {toTopRight, {61, 50}}, {toBotCenter, {81, 31}}, {toMidRight, {61, 41}},
     };
     for (const Case& c : cases) {
-        auto D = Filled(200, 100, Grey);
+        auto D = FilledBitmap(200, 100, Grey);
         TIcValInd Other;
         Other.Draw(D->Canvas(), Point(100, 50), c.Pos);
         EXPECT_EQ(InkBox(*D, Grey, Rect(0, 0, 200, 100)).TopLeft(), c.TopLeft) << c.Pos;
     }
     // The offsets move the anchor.
-    auto O = Filled(200, 100, Grey);
+    auto O = FilledBitmap(200, 100, Grey);
     V.SetOffsetX(-10);
     V.SetOffsetY(5);
     V.Draw(O->Canvas(), Point(100, 50), toMidCenter);
@@ -89,7 +81,7 @@ TEST(IcValInd, BoxIsSizedFromTheFormatAndAnchoredAtItsPoint)
 
 TEST(IcValInd, DrawValueWritesTheFormattedValueRightAlignedAndNothingElse)
 {
-    auto B = Filled(200, 100, clWhite);
+    auto B = FilledBitmap(200, 100, clWhite);
     TIcValInd V;
     TCanvas* C = B->Canvas();
     V.Draw(C, Point(100, 50), toMidCenter);
@@ -113,7 +105,7 @@ TEST(IcValInd, DrawValueWritesTheFormattedValueRightAlignedAndNothingElse)
 
     // Hidden, or before Draw set the rectangle: nothing.
     TIcValInd Fresh;
-    auto E = Filled(50, 50, clWhite);
+    auto E = FilledBitmap(50, 50, clWhite);
     Fresh.DrawValue(E->Canvas(), 1.0);
     EXPECT_EQ(InkBox(*E, clWhite, Rect(0, 0, 50, 50)), TRect{});
     V.SetVisible(false);
@@ -132,7 +124,7 @@ TEST(IcValInd, CaptionSitsAgainstTheBox)
         {toBotLeft, "below"}, {toBotCenter, "below"}, {toBotRight, "below"},
     };
     for (const Case& c : cases) {
-        auto B = Filled(240, 120, clWhite);
+        auto B = FilledBitmap(240, 120, clWhite);
         TIcValInd V;
         V.Caption()->SetText("Flow");
         V.Caption()->SetPos(c.Pos);
@@ -176,7 +168,7 @@ TEST(IcSBevel, FacesShrinkByTheBorderWidthLinesSpacingAndOffset)
         EXPECT_EQ(Bevel.BorderWidth(), c.Border) << c.Line;
         Bevel.Offset()->Write(1, 2, 3, 4);
         for (bool Filled : {false, true}) {
-            auto B = ::Filled(60, 60, clWhite);
+            auto B = ::FilledBitmap(60, 60, clWhite);
             TRect R = Rect(0, 0, 60, 60);
             if (Filled)
                 Bevel.PaintFilledBevel(B->Canvas(), R);
@@ -192,7 +184,7 @@ TEST(IcSBevel, FacesShrinkByTheBorderWidthLinesSpacingAndOffset)
 
 TEST(IcSBevel, FilledBevelShowsTheSurfaceGradientInsideTheFrame)
 {
-    auto B = Filled(40, 40, clWhite);
+    auto B = FilledBitmap(40, 40, clWhite);
     TIcSBevel Bevel;
     Bevel.SetSpacing(0);
     Bevel.SurfaceGrad()->SetVisible(true);
@@ -210,7 +202,7 @@ TEST(IcSBevel, RoundBevelNeedsARoundFaceAndMoreThanFourPixels)
 {
     TIcSBevel Bevel;
     EXPECT_EQ(Bevel.RoundFace(), nullptr);
-    auto B = Filled(60, 60, clWhite);
+    auto B = FilledBitmap(60, 60, clWhite);
     TRect R = Rect(0, 0, 60, 60);
     Bevel.PaintRoundBevel(B->Canvas(), R, 0, 0);
     EXPECT_EQ(R, Rect(0, 0, 60, 60)) << "not round";
@@ -232,7 +224,7 @@ TEST(IcSBevel, RoundBevelNeedsARoundFaceAndMoreThanFourPixels)
     // Raised: dark at the top-left of the ring; lowered: turned over.
     for (TBevelStyle Style : {bsRaised, bsLowered}) {
         Bevel.SetStyle(Style);
-        auto Face = Filled(60, 60, clYellow);
+        auto Face = FilledBitmap(60, 60, clYellow);
         R = Rect(0, 0, 60, 60);
         Bevel.PaintRoundBevel(Face->Canvas(), R, 0, 0);
         EXPECT_EQ(R, Rect(7, 7, 53, 53));
@@ -277,7 +269,7 @@ TEST(IcSBevel, CopiesIntoAnotherBevelOnly)
 // Bar at PPT in a W x H rectangle at (2, 3) of a white bitmap.
 std::unique_ptr<TBitmap> PaintedBar(TBarSettings& Bar, int W, int H, int PPT)
 {
-    auto B = Filled(W + 4, H + 6, clWhite);
+    auto B = FilledBitmap(W + 4, H + 6, clWhite);
     Bar.SetBarRect(Bounds(2, 3, W, H));
     Bar.PaintBar(B->Canvas(), PPT);
     return B;
@@ -377,7 +369,7 @@ TEST(IcBar, PositionsBeyondTheScaleAreDrawnAtItsEnds)
         ASSERT_EQ(Lit(*Origin, x, 5), x >= 50) << x;
 
     // An empty bar rectangle paints nothing.
-    auto E = Filled(20, 20, clWhite);
+    auto E = FilledBitmap(20, 20, clWhite);
     for (const TRect& R : {Rect(5, 5, 5, 15), Rect(5, 5, 15, 5), Rect(15, 15, 5, 5)}) {
         Bar.SetBarRect(R);
         Bar.PaintBar(E->Canvas(), 500);
@@ -490,7 +482,7 @@ TEST(IcBar, SettersAndCopies)
 
 TEST(IcPaintGallery, EveryGradientLedBevelBarAndReadOut)
 {
-    auto G = Filled(900, 480, ColorToRGB(clBtnFace));
+    auto G = FilledBitmap(900, 480, ColorToRGB(clBtnFace));
     TCanvas* C = G->Canvas();
     C->Font()->SetName("Arial");
     C->Font()->SetSize(8);

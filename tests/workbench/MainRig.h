@@ -10,6 +10,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "tests/support/Components.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/support/TempDir.h"
 #include "tests/workbench/MainProbe.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "workbench/Main.h"
@@ -33,23 +34,20 @@ inline std::vector<TAction*> ActionsNamed(TComponent* Form, std::initializer_lis
 }
 
 struct MainRig {
-    std::string Dir;
+    TTempDir Folder{"ozwb"};
+    std::string Dir = Folder.Path();
     TMainFormOptions Options;
     sim::AnalyzerSim Sim;
     std::unique_ptr<TMainForm> Form;
 
     MainRig()
     {
-        char Template[] = "/tmp/ozwb-XXXXXX";
-        Dir = ::mkdtemp(Template);
         Options.ExeName = Dir + "/ozezudo";
     }
     ~MainRig()
     {
         Form.reset();
         Sim.Stop();
-        std::error_code Ec;
-        std::filesystem::remove_all(Dir, Ec);
     }
     std::string IniName() const { return Dir + "/ozezudo.INI"; }
     // Writes keys into the settings file before the window is built.

@@ -31,16 +31,14 @@ std::vector<TDataFileRecord> Block(const char* Time, uint16_t Counter)
 // The big file in a folder of its own under $TMPDIR, gone afterwards; the
 // main window opens it and exports it, message boxes are kept.
 struct BigFileRig : MainRig {
-    std::string BigDir;
+    TTempDir BigFolder{"ozbig"};
+    std::string BigDir = BigFolder.Path();
     std::string Big;
     std::function<bool(const TDialogRequest&, TDialogAnswer&)> OnProgress;
     DialogAnswers Dialogs;
 
     BigFileRig()
     {
-        const char* Tmp = std::getenv("TMPDIR");
-        std::string Template = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/ozbig-XXXXXX";
-        BigDir = ::mkdtemp(Template.data());
         Big = BigDir + "/big.zrp";
         const int Fd = ::open(Big.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         EXPECT_GE(Fd, 0);
@@ -62,20 +60,7 @@ struct BigFileRig : MainRig {
                    [this](const TDialogRequest& Rq, TDialogAnswer& An) { return OnProgress && OnProgress(Rq, An); });
         Build();
     }
-    ~BigFileRig()
-    {
-        std::error_code Ec;
-        std::filesystem::remove_all(BigDir, Ec);
-    }
     TAction* Action(const char* Name) { return Find<TAction>(Form.get(), Name); }
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> Names;
-        for (const auto& E : std::filesystem::directory_iterator(BigDir))
-            Names.push_back(E.path().filename().string());
-        std::sort(Names.begin(), Names.end());
-        return Names;
-    }
 };
 
 }  // namespace
@@ -149,7 +134,7 @@ TEST(BigDataFile, ExportShowsItsProgressAndWritesTheTable)
     EXPECT_EQ(std::count(Table.begin(), Table.end(), '\n'), 5);
     EXPECT_NE(Table.find("\t10:00:00\r\n-1.00\t"), std::string::npos) << Table;
     EXPECT_NE(Table.find("\t12:00:00\r\n-1.00\t"), std::string::npos) << Table;
-    EXPECT_EQ(R.Files(), (std::vector<std::string>{"big.sig", "big.zrp"}));
+    EXPECT_EQ(R.BigFolder.Entries(), (std::vector<std::string>{"big.sig", "big.zrp"}));
 }
 
 // Cancelled through the hook or by a click on Cancel that arrives as a
@@ -188,7 +173,7 @@ TEST(BigDataFile, ACancelledExportLeavesNoFileAndTheOldTableAlone)
         EXPECT_EQ(Seen.back(), 10);   // stopped at the step that asked
         EXPECT_TRUE(R.Form->Enabled());
         EXPECT_EQ(R.Dialogs.MessageTexts(), std::vector<std::string>{"File \"big.par\" already exists.  Overwrite?"});
-        EXPECT_EQ(R.Files(), (std::vector<std::string>{"big.par", "big.zrp"}));
+        EXPECT_EQ(R.BigFolder.Entries(), (std::vector<std::string>{"big.par", "big.zrp"}));
         std::string Old;
         ReadWholeFile(R.BigDir + "/big.par", Old);
         EXPECT_EQ(Old, "old table");

@@ -6,6 +6,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/core/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/TempDir.h"
 #include "workbench/Filefunctions.h"
 
 #include <cstdio>
@@ -47,20 +48,8 @@ private:
 // fuzzer ends.
 const std::string& Folder()
 {
-    static const std::string Dir = [] {
-        std::string Template = (std::filesystem::temp_directory_path() / "ozdff-XXXXXX").string();
-        if (!::mkdtemp(Template.data()))
-            std::abort();
-        return Template;
-    }();
-    // Registered after Dir is made, so it runs before Dir goes.
-    static const bool Removed = (std::atexit([] {
-                                     std::error_code Ec;
-                                     std::filesystem::remove_all(Folder(), Ec);
-                                 }),
-                                 true);
-    (void)Removed;
-    return Dir;
+    static const TTempDir Dir("ozdff");
+    return Dir.Path();
 }
 
 }  // namespace

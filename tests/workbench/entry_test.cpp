@@ -1,6 +1,7 @@
 // The program's forms as the entry creates them, and closing the main
 // window ending the application.
 #include "tests/workbench/MainRig.h"
+#include "tests/support/TempDir.h"
 
 #include "analyzer/dialogs/AdvancedGasSettings.h"
 #include "analyzer/dialogs/BasicGasSettings.h"
@@ -25,8 +26,8 @@
 #include "workbench/UnitSelect.h"
 
 TEST(Entry, FormsInOrderAndCloseEndsTheApplication) {
-  char Template[] = "/tmp/ozwb-XXXXXX";
-  const std::string Dir = ::mkdtemp(Template);
+  const TTempDir Folder("ozwb");
+  const std::string& Dir = Folder.Path();
   TMainFormOptions Options;
   Options.ExeName = Dir + "/ozezudo";
   CreateApplicationForms(Options);
@@ -57,6 +58,4 @@ TEST(Entry, FormsInOrderAndCloseEndsTheApplication) {
   MainForm->Close();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(std::filesystem::exists(Dir + "/ozezudo.INI"));
-  std::error_code Ec;
-  std::filesystem::remove_all(Dir, Ec);
 }

@@ -8,6 +8,8 @@
 #include "platform/core/SysUtils.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -52,29 +54,13 @@ TDataFileRecord WaveOf(uint8_t L, uint8_t S1, uint16_t Flow, uint16_t TempTenths
     return MakeDataRecord(drtWaveform, L, F.data(), 0);
 }
 
-std::string FileText(const std::string& Name)
-{
-    std::string Data;
-    ReadWholeFile(Name, Data);
-    return Data;
-}
-
 // A folder of its own; message boxes answered with OK unless a test says
 // otherwise.
 struct ExportRig {
-    std::string Dir;
+    TTempDir Folder{"ozexp"};
+    std::string Dir = Folder.Path();
     DialogAnswers Dialogs;
-    ExportRig()
-    {
-        char Template[] = "/tmp/ozexp-XXXXXX";
-        Dir = ::mkdtemp(Template);
-        Dialogs.Messages(mrOk);
-    }
-    ~ExportRig()
-    {
-        std::error_code Ec;
-        std::filesystem::remove_all(Dir, Ec);
-    }
+    ExportRig() { Dialogs.Messages(mrOk); }
     std::string Write(const std::string& Name, const std::vector<TDataFileRecord>& Records, size_t Extra = 0)
     {
         const std::string Path = Dir + "/" + Name;

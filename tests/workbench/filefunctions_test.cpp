@@ -3,6 +3,8 @@
 #include "workbench/Filefunctions.h"
 
 #include "platform/core/SysUtils.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +45,6 @@ std::string Frame(int Length)
     for (int i = 3; i < Length; ++i)
         F[static_cast<size_t>(i)] = static_cast<char>(i);
     return F;
-}
-
-struct TempDir {
-    std::string Path;
-    TempDir()
-    {
-        char Template[] = "/tmp/ozff-XXXXXX";
-        Path = ::mkdtemp(Template);
-    }
-    ~TempDir()
-    {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-};
-
-std::string ReadAll(const std::string& Name)
-{
-    std::string Data;
-    ReadWholeFile(Name, Data);
-    return Data;
 }
 
 // Points this process's open descriptor on file Name at Device instead: a
@@ -191,20 +172,35 @@ TEST(DataFileRecords, TextsAreWindows1252)
     EXPECT_EQ(strnlen(reinterpret_cast<const char*>(R.Payload), 126), 125u);
 }
 
+// Given no file, a writer writes nowhere: the recording open at the time
+// keeps its one record, and no file appears beside it.
 TEST(DataFileRecords, WritersDoNothingWithoutAFile)
 {
+    TTempDir D("ozff");
+    std::string Error;
+    auto File = TRecordFile::Create(D / "run.zrp", Error);
+    ASSERT_NE(File, nullptr) << Error;
+    WriteMarkerRecord(0, File.get());
+    const std::string Before = FileText(File->PartName());
+    ASSERT_EQ(Before.size(), 132u);
+
     const uint8_t F[3] = {':', '?', 3};
     WriteMarkerRecord(0, nullptr);
     WriteTextRecord('T', "x", 0, nullptr);
     WriteDataRecord('W', 3, F, 0, nullptr);
     WriteFieldsRecord('H', "a", "b", "c", "d", 0, nullptr);
+
+    EXPECT_EQ(FileText(File->PartName()), Before);
+    EXPECT_EQ(File->RecordCount(), 1);
+    EXPECT_FALSE(File->Failed());
+    EXPECT_EQ(D.Entries(), std::vector<std::string>{ExtractFileName(File->PartName())});
 }
 
 TEST(RecordFile, WrittenBesideItsTargetAndPutInPlaceWhenClosed)
 {
-    TempDir D;
+    TTempDir D("ozff");
     std::string Ignored;
-    const std::string Name = D.Path + "/run.zrp";
+    const std::string Name = D / "run.zrp";
     ASSERT_TRUE(WriteFileAtomic(Name, "older recording", Ignored));
     std::string Error;
     auto File = TRecordFile::Create(Name, Error);
@@ -217,13 +213,13 @@ TEST(RecordFile, WrittenBesideItsTargetAndPutInPlaceWhenClosed)
     WriteTextRecord('T', "12:00:00", 0, File.get());
     // Each record is in the file as soon as it is written; the older file
     // stays whole meanwhile.
-    EXPECT_EQ(ReadAll(Part).size(), 264u);
-    EXPECT_EQ(ReadAll(Name), "older recording");
+    EXPECT_EQ(FileText(Part).size(), 264u);
+    EXPECT_EQ(FileText(Name), "older recording");
     EXPECT_EQ(File->RecordCount(), 2);
     EXPECT_EQ(File->Close(), TRecordCloseResult::rcSaved);
     EXPECT_EQ(File->SavedName(), Name);
     EXPECT_FALSE(FileExists(Part));
-    const std::string Data = ReadAll(Name);
+    const std::string Data = FileText(Name);
     ASSERT_EQ(Data.size(), 264u);
     EXPECT_EQ(Data[0], '!');
     EXPECT_EQ(Data.substr(133, 9), std::string("12:00:00\0", 9));
@@ -241,10 +237,10 @@ TEST(RecordFile, ALinkOrAnEarlierPartFileBesideTheTargetIsLeftAlone)
     };
     for (const Case& K : {Case{"a link to another file", true}, Case{"an earlier recording's part file", false}}) {
         SCOPED_TRACE(K.Name);
-        TempDir D;
+        TTempDir D("ozff");
         std::string Ignored;
-        const std::string Name = D.Path + "/run.zrp";
-        const std::string Other = D.Path + "/other";
+        const std::string Name = D / "run.zrp";
+        const std::string Other = D / "other";
         ASSERT_TRUE(WriteFileAtomic(Other, "not to be touched", Ignored));
         if (K.Link)
             std::filesystem::create_symlink(Other, Name + ".part");
@@ -256,21 +252,21 @@ TEST(RecordFile, ALinkOrAnEarlierPartFileBesideTheTargetIsLeftAlone)
         EXPECT_NE(File->PartName(), Name + ".part");
         WriteMarkerRecord(0, File.get());
         EXPECT_EQ(File->Close(), TRecordCloseResult::rcSaved);
-        EXPECT_EQ(ReadAll(Name).size(), 132u);
-        EXPECT_EQ(ReadAll(Other), "not to be touched");
-        EXPECT_EQ(ReadAll(Name + ".part"), K.Link ? "not to be touched" : "earlier records");
+        EXPECT_EQ(FileText(Name).size(), 132u);
+        EXPECT_EQ(FileText(Other), "not to be touched");
+        EXPECT_EQ(FileText(Name + ".part"), K.Link ? "not to be touched" : "earlier records");
     }
 }
 
 TEST(RecordFile, AFileThatCannotBeMadeSaysWhichAndWhy)
 {
-    TempDir D;
+    TTempDir D("ozff");
     std::string Ignored;
     // A folder below a regular file cannot be made, not even by root.
-    ASSERT_TRUE(WriteFileAtomic(D.Path + "/plain", "x", Ignored));
+    ASSERT_TRUE(WriteFileAtomic(D / "plain", "x", Ignored));
     std::string Error;
-    EXPECT_EQ(TRecordFile::Create(D.Path + "/plain/run.zrp", Error), nullptr);
-    EXPECT_NE(Error.find(D.Path + "/plain/run.zrp"), std::string::npos) << Error;
+    EXPECT_EQ(TRecordFile::Create(D / "plain/run.zrp", Error), nullptr);
+    EXPECT_NE(Error.find(D / "plain/run.zrp"), std::string::npos) << Error;
     EXPECT_NE(Error.find("Not a directory"), std::string::npos) << Error;
 }
 
@@ -278,8 +274,8 @@ TEST(RecordFile, AFileThatCannotBeMadeSaysWhichAndWhy)
 // back to its whole records fails as well, that is kept apart and said.
 TEST(RecordFile, AWriteThatFailsIsToldAndAFailedCutIsKeptApart)
 {
-    TempDir D;
-    const std::string Name = D.Path + "/run.zrp";
+    TTempDir D("ozff");
+    const std::string Name = D / "run.zrp";
     std::string Error;
     auto File = TRecordFile::Create(Name, Error);
     ASSERT_NE(File, nullptr) << Error;

@@ -17,6 +17,7 @@
 #include "workbench/LeakTestDialog.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/TempDir.h"
 
 #include <array>
 #include <cstdio>
@@ -487,8 +488,8 @@ TEST(FirstLook, WithoutADisplaySaysSoAndEnds)
 // runs.
 TEST(FirstLook, InstallsAsADesktopProgram)
 {
-    char Template[] = "/tmp/ozinst-XXXXXX";
-    const std::string Prefix = ::mkdtemp(Template);
+    const TTempDir Folder("ozinst");
+    const std::string& Prefix = Folder.Path();
     const TRun Install = RunCommand("cmake --install " + BuildDir() + " --prefix " + Prefix + " 2>&1");
     ASSERT_EQ(Install.Status, 0) << Install.Output;
     const std::string Entry = Prefix + "/share/applications/ozezudo.desktop";
@@ -508,8 +509,6 @@ TEST(FirstLook, InstallsAsADesktopProgram)
     const TRun Version = RunCommand(Prefix + "/bin/ozezudo --version 2>&1");
     EXPECT_EQ(Version.Status, 0);
     EXPECT_EQ(Version.Output, "ozezudo 2.01.07\n");
-    std::error_code Ec;
-    std::filesystem::remove_all(Prefix, Ec);
 }
 
 // At the first start's size with the side bar open already, a leak test

@@ -4,6 +4,7 @@
 // picture of the page.
 #include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
 
@@ -32,15 +33,11 @@ TParameterStruct Record(std::initializer_list<std::pair<int, float>> Values)
 
 TWaveformSample Sample(int32_t Counter, float Oxygen = 21, float Temperature = 300, float RelHumidity = 40)
 {
-    TWaveformSample S;
-    S.Flow = 10;
-    S.Volume = 0.2f;
-    S.AirwayPressure = 5;
+    TWaveformSample S = WaveformSample(Counter, 10, 0.2f, 5);
     S.Oxygen = Oxygen;
     S.BaroPressure = 760;
     S.Temperature = Temperature;
     S.RelHumidity = RelHumidity;
-    S.SampleCounter = Counter;
     return S;
 }
 

@@ -2,6 +2,7 @@
 // new loop continuing the old one, the ranges, automatic scaling every
 // fourth breath, gaps and the cap on a loop that never closes.
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 
 #include "chart/panel/Chart.h"
@@ -29,13 +30,7 @@ struct LoopRig {
 
 void Sample(TMainForm& F, int32_t Counter, float Flow, float Volume, float Pressure, bool Marker)
 {
-    TWaveformSample S;
-    S.Flow = Flow;
-    S.Volume = Volume;
-    S.AirwayPressure = Pressure;
-    S.SampleCounter = Counter;
-    S.Flags[0] = Marker ? 1 : 0;
-    F.NewWaveformSample(S);
+    F.NewWaveformSample(WaveformSample(Counter, Flow, Volume, Pressure, Marker));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/StringLines.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/TestClocks.h"
 #include "tools/analyzer-sim/SimScripts.h"
@@ -69,10 +70,7 @@ std::vector<std::string> LinesOf(const TTestReportSource& Source)
 {
     TStringList L;
     Source.AddReportLines(&L, false);
-    std::vector<std::string> Out;
-    for (int i = 0; i < L.Count(); ++i)
-        Out.push_back(L.Get(i));
-    return Out;
+    return ::LinesOf(L);
 }
 
 // Connected at the analyzer's own rate (no slow probes), shown at 900 x 600.

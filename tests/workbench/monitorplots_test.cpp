@@ -3,6 +3,7 @@
 // cadence and titles; end to end with the simulator, with a picture of both
 // plot pages and the CPU time the live path takes.
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 
 #include "chart/panel/Chart.h"
@@ -29,15 +30,9 @@ struct PlotRig {
         R.Build();
         F = R.Form.get();
     }
-    void Sample(int32_t Counter, float Flow, float Volume = 0, float Pressure = 0, uint8_t Marker = 0)
+    void Sample(int32_t Counter, float Flow, float Volume = 0, float Pressure = 0, bool Marker = false)
     {
-        TWaveformSample S;
-        S.Flow = Flow;
-        S.Volume = Volume;
-        S.AirwayPressure = Pressure;
-        S.SampleCounter = Counter;
-        S.Flags[0] = Marker;
-        F->NewWaveformSample(S);
+        F->NewWaveformSample(WaveformSample(Counter, Flow, Volume, Pressure, Marker));
     }
 };
 

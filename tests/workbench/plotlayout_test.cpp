@@ -4,6 +4,7 @@
 // maximized plot.
 #include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
 
@@ -39,15 +40,10 @@ struct PlotRig {
     void Samples(int From, int To, int MarkerEvery = 0)
     {
         for (int i = From; i < To; ++i) {
-            TWaveformSample S;
             // One breath every 4 s.
             const float Phase = static_cast<float>(std::sin(i * 2 * 3.14159265 / 200));
-            S.Flow = 40 * Phase;
-            S.Volume = 250 + 250 * Phase;
-            S.AirwayPressure = 12 + 8 * Phase;
-            S.SampleCounter = i;
-            S.Flags[0] = MarkerEvery > 0 && i % MarkerEvery == 0 ? 1 : 0;
-            F->NewWaveformSample(S);
+            F->NewWaveformSample(WaveformSample(i, 40 * Phase, 250 + 250 * Phase, 12 + 8 * Phase,
+                                                MarkerEvery > 0 && i % MarkerEvery == 0));
         }
     }
     // Opens the monitor popup for plot Plot (0-3) from its menu button.

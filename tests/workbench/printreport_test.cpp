@@ -2,8 +2,10 @@
 // printer set-up dialog and read back with the poppler tools, against the
 // simulator's live data; the screen charts' series lent and given back.
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/StringLines.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 
 #include "analyzer/Units.h"
 #include "chart/panel/Chart.h"
@@ -138,14 +140,6 @@ std::string Words(const std::string& S)
     return Out;
 }
 
-std::vector<std::string> LinesOf(TStrings* L)
-{
-    std::vector<std::string> Out;
-    for (int i = 0; i < L->Count(); ++i)
-        Out.push_back(L->Get(i));
-    return Out;
-}
-
 // The page text of a PDF, laid out (-layout).
 std::string PdfText(const std::string& Pdf, int Page = 0)
 {
@@ -261,7 +255,7 @@ TEST_F(PrintReport, TextReportIsTheSignalTableAndTheParameterBlock)
     Expected.Add("");
     Expected.Add("");
     AddParameterBlock(&Expected, R.Form->LastParameters(), true);
-    EXPECT_EQ(LinesOf(ReportPart<TRpMemo>("Text")->Lines()), LinesOf(&Expected));
+    EXPECT_EQ(LinesOf(*ReportPart<TRpMemo>("Text")->Lines()), LinesOf(Expected));
     // On paper line for line.
     const std::vector<std::string> Page = SplitLines(PdfText(Pdf));
     auto Start = std::find_if(Page.begin(), Page.end(), [](const std::string& L) {
@@ -308,7 +302,7 @@ TEST_F(PrintReport, MonitorReportShowsThreeChartsWithTheirLabels)
         const TPlotReportRecord Plot = Probe(*R.Form).ReportSource().MonitorPlotRecord(p);
         TStringList Expected;
         AddPlotStats(&Expected, Plot);
-        EXPECT_EQ(LinesOf(ReportPart<TRpMemo>("MonStats" + std::to_string(p + 1))->Lines()), LinesOf(&Expected));
+        EXPECT_EQ(LinesOf(*ReportPart<TRpMemo>("MonStats" + std::to_string(p + 1))->Lines()), LinesOf(Expected));
         EXPECT_NE(Text.find("Min: " + Plot.Min), std::string::npos) << Text;
         EXPECT_NE(Text.find(Plot.Title), std::string::npos);
         EXPECT_FALSE(ReportPart<TRpChart>("Chart" + std::to_string(p + 1))->GetChart()->SeriesCount());
@@ -475,12 +469,8 @@ TEST(PrintedPlots, ThePauseIsAGapInTheLivePlots)
     R.Build();
     TMainForm& F = *R.Form;
     auto Sample = [&F](int Counter) {
-        TWaveformSample S;
-        S.Flow = static_cast<float>(Counter % 7);
-        S.Volume = static_cast<float>(Counter % 5);
-        S.AirwayPressure = static_cast<float>(Counter % 3);
-        S.SampleCounter = Counter;
-        F.NewWaveformSample(S);
+        F.NewWaveformSample(WaveformSample(Counter, static_cast<float>(Counter % 7), static_cast<float>(Counter % 5),
+                                           static_cast<float>(Counter % 3)));
     };
     for (int i = 0; i < 10; ++i)
         Sample(i);

@@ -8,6 +8,8 @@
 #include "tests/workbench/RecordingRig.h"
 
 #include "tests/support/ChildTest.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 #include "platform/application/Signals.h"
 #include "workbench/Appforms.h"
 
@@ -39,18 +41,6 @@ std::string PartFileIn(const std::string& Folder)
     return Names.size() == 1 ? Names[0] : "";
 }
 
-void WriteText(const std::string& Name, const std::string& Text)
-{
-    std::ofstream(Name) << Text;
-}
-
-std::string ReadText(const std::string& Name)
-{
-    std::string Data;
-    ReadWholeFile(Name, Data);
-    return Data;
-}
-
 std::vector<Bytes> FramesIn(const std::vector<TDataFileRecord>& Records)
 {
     std::vector<Bytes> Out;
@@ -59,20 +49,6 @@ std::vector<Bytes> FramesIn(const std::vector<TDataFileRecord>& Records)
             Out.push_back(FrameOf(R));
     return Out;
 }
-
-struct TempDir {
-    std::string Path;
-    TempDir()
-    {
-        char Template[] = "/tmp/ozrc-XXXXXX";
-        Path = ::mkdtemp(Template);
-    }
-    ~TempDir()
-    {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-};
 
 // The main window of a child, in the folder the parent named.
 struct ChildWindow {
@@ -123,7 +99,7 @@ TEST(RecordingChild, RecordsUntilTheDiskIsFull)
     std::string Told = std::to_string(C.User.Messages.size()) + " message(s)\n";
     for (const auto& M : C.User.Messages)
         Told += M + "\n";
-    WriteText(C.Dir + "/told", Told);
+    WriteFileText(C.Dir + "/told", Told);
 }
 
 TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
@@ -144,16 +120,16 @@ TEST(RecordingChild, RecordsFromTheAnalyzerUntilSignalled)
         // The user is typing a note when the program is told to end or dies.
         ASSERT_TRUE(ProcessUntil([&] { return Probe(*C.Form).RecordedCount() >= 40; }, 10000));
         C.User.WhileAnnotating = [&] {
-            WriteText(C.Dir + "/recording", "");
+            WriteFileText(C.Dir + "/recording", "");
             while (!Application->Terminated())
                 ProcessFor(5);
         };
         Find<TAction>(C.Form.get(), "actnAnnotate")->Execute();
     } else {
-        WriteText(C.Dir + "/recording", "");
+        WriteFileText(C.Dir + "/recording", "");
         Application->Run();
     }
-    WriteText(C.Dir + "/closed", "");
+    WriteFileText(C.Dir + "/closed", "");
 }
 
 TEST(RecordingChild, SignalledWhileTheRecordDialogIsUp)
@@ -167,13 +143,13 @@ TEST(RecordingChild, SignalledWhileTheRecordDialogIsUp)
     C.User.MessageAnswer = mrYes;   // replace the older recording of that name
     // The header is being typed when the program is told to end.
     C.User.Dialogs.Form("dlgRecord", mrOk, [&](TComponent*) {
-        WriteText(C.Dir + "/dialog", "");
+        WriteFileText(C.Dir + "/dialog", "");
         while (!Application->Terminated())
             ProcessFor(5);
     });
     Find<TAction>(C.Form.get(), "actnSaveFile")->Execute();
     EXPECT_FALSE(Probe(*C.Form).Recording());
-    WriteText(C.Dir + "/closed", "");
+    WriteFileText(C.Dir + "/closed", "");
     SetTerminationSignalHandler(nullptr);
     SetApplicationMainForm(nullptr);
 }
@@ -188,30 +164,30 @@ TEST(RecordingShutdown, AFullDiskStopsTheRecordingOnWholeRecordsAndIsToldOnce)
     };
     for (const Case& K : {Case{"new name", false}, Case{"name of an older file", true}}) {
         SCOPED_TRACE(K.Name);
-        TempDir D;
-        std::filesystem::create_directories(D.Path + "/Signals");
-        const std::string Target = D.Path + "/Signals/run.zrp";
+        TTempDir D("ozrc");
+        std::filesystem::create_directories(D / "Signals");
+        const std::string Target = D / "Signals/run.zrp";
         if (K.TargetExists)
-            WriteText(Target, "older recording");
+            WriteFileText(Target, "older recording");
         // Room for 20 records and part of the 21st.
         const pid_t Pid = StartChildTest("RecordingChild.RecordsUntilTheDiskIsFull",
-                                     {std::string(ChildDirVar) + "=" + D.Path}, 20 * 132 + 60);
+                                     {std::string(ChildDirVar) + "=" + D.Path()}, 20 * 132 + 60);
         const int Status = WaitChild(Pid, 60000);
         ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
 
-        const std::string Told = ReadText(D.Path + "/told");
+        const std::string Told = FileText(D / "told");
         EXPECT_EQ(Told.rfind("1 message(s)\n", 0), 0u) << Told;
         EXPECT_NE(Told.find("File too large"), std::string::npos) << Told;
-        const std::string Kept = K.TargetExists ? PartFileIn(D.Path + "/Signals") : Target;
+        const std::string Kept = K.TargetExists ? PartFileIn(D / "Signals") : Target;
         ASSERT_NE(Kept, "");
         EXPECT_NE(Told.find("\"" + Kept + "\""), std::string::npos) << Told;
         EXPECT_EQ(SizeOf(Kept), 20 * 132);
         const auto Records = ReadDataFile(Kept);
         EXPECT_EQ(TypesOf(Records), "!TJIH" + std::string(15, 'W'));
         if (K.TargetExists) {
-            EXPECT_EQ(ReadText(Target), "older recording");
+            EXPECT_EQ(FileText(Target), "older recording");
         } else {
-            EXPECT_TRUE(PartFilesIn(D.Path + "/Signals").empty());
+            EXPECT_TRUE(PartFilesIn(D / "Signals").empty());
         }
     }
 }
@@ -229,17 +205,17 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
                           {"SIGKILL while a note is typed", SIGKILL, true}};
     for (const Case& K : Cases) {
         SCOPED_TRACE(K.Name);
-        TempDir D;
+        TTempDir D("ozrc");
         sim::AnalyzerSim Sim;
         ASSERT_TRUE(Sim.Start());
         Sim.SetKeepSent(true);
-        const std::string Target = D.Path + "/Signals/run.zrp";
+        const std::string Target = D / "Signals/run.zrp";
         const pid_t Pid = StartChildTest("RecordingChild.RecordsFromTheAnalyzerUntilSignalled",
-                                     {std::string(ChildDirVar) + "=" + D.Path,
+                                     {std::string(ChildDirVar) + "=" + D.Path(),
                                       "OZ_RECORD_CHILD_PORT=" + std::to_string(DeviceToPortNumber(Sim.SlavePath())),
                                       std::string("OZ_RECORD_CHILD_ANNOTATE=") + (K.Annotating ? "1" : "0")});
-        const std::string Signals = D.Path + "/Signals";
-        bool Recording = WaitFor([&] { return FileExists(D.Path + "/recording"); }, 20000) &&
+        const std::string Signals = D / "Signals";
+        bool Recording = WaitFor([&] { return FileExists(D / "recording"); }, 20000) &&
                          WaitFor([&] { return SizeOf(PartFileIn(Signals)) >= 40 * 132; }, 10000);
         const int AckedBefore = Sim.AcksReceived();
         if (K.Annotating)   // frames come and are acknowledged while the note is typed
@@ -261,7 +237,7 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
             EXPECT_FALSE(FileExists(Target));
         } else {
             EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
-            EXPECT_TRUE(FileExists(D.Path + "/closed"));
+            EXPECT_TRUE(FileExists(D / "closed"));
             EXPECT_TRUE(PartFilesIn(Signals).empty());
         }
         EXPECT_EQ(SizeOf(Kept) % 132, 0);
@@ -279,18 +255,18 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
 // and nothing else is left behind.
 TEST(RecordingShutdown, ARecordingEndedBeforeItStartedReplacesNothing)
 {
-    TempDir D;
-    const std::string Signals = D.Path + "/Signals";
+    TTempDir D("ozrc");
+    const std::string Signals = D / "Signals";
     std::filesystem::create_directories(Signals);
-    WriteText(Signals + "/run.zrp", "older recording");
+    WriteFileText(Signals + "/run.zrp", "older recording");
     const pid_t Pid =
-        StartChildTest("RecordingChild.SignalledWhileTheRecordDialogIsUp", {std::string(ChildDirVar) + "=" + D.Path});
-    const bool Up = WaitFor([&] { return FileExists(D.Path + "/dialog"); }, 20000);
+        StartChildTest("RecordingChild.SignalledWhileTheRecordDialogIsUp", {std::string(ChildDirVar) + "=" + D.Path()});
+    const bool Up = WaitFor([&] { return FileExists(D / "dialog"); }, 20000);
     ::kill(Pid, SIGTERM);
     const int Status = WaitChild(Pid, 30000);
     ASSERT_TRUE(Up);
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
-    EXPECT_TRUE(FileExists(D.Path + "/closed"));
-    EXPECT_EQ(ReadText(Signals + "/run.zrp"), "older recording");
+    EXPECT_TRUE(FileExists(D / "closed"));
+    EXPECT_EQ(FileText(Signals + "/run.zrp"), "older recording");
     EXPECT_TRUE(PartFilesIn(Signals).empty());
 }

@@ -1,6 +1,7 @@
 // What the reports read of the main window, through TReportSource alone:
 // the records match what the screen shows.
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
@@ -12,12 +13,7 @@ namespace {
 
 void Sample(TMainForm& F, int32_t Counter, float Flow)
 {
-    TWaveformSample S;
-    S.Flow = Flow;
-    S.Volume = 10 * Flow;
-    S.AirwayPressure = 2;
-    S.SampleCounter = Counter;
-    F.NewWaveformSample(S);
+    F.NewWaveformSample(WaveformSample(Counter, Flow, 10 * Flow, 2));
 }
 
 std::string CaptionOf(TMainForm& F, const std::string& Name)

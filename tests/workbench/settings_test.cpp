@@ -5,6 +5,8 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/Components.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include "platform/controls/ActnList.h"
 #include "platform/serial/ApdComPort.h"
@@ -23,13 +25,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-std::string ReadText(const std::string& Name)
-{
-    std::string Data;
-    ReadWholeFile(Name, Data);
-    return Data;
-}
 
 void AddText(const std::string& Name, const std::string& Text)
 {
@@ -327,7 +322,7 @@ TEST(Settings, ACloseNeverWritesTheFilePastWhatTheNextStartReads)
     MainRig R;
     R.Ini("Settings", "Stacked Test", "7");
     R.Ini("Notes", "Long", std::string(MaxIniFileSize - 200, 'x'));
-    const std::string Before = ReadText(R.IniName());
+    const std::string Before = FileText(R.IniName());
     R.Build();
     DialogAnswers Answers(mrOk);
     const std::vector<TDialogRequest>& Shown = Answers.Asked();
@@ -336,7 +331,7 @@ TEST(Settings, ACloseNeverWritesTheFilePastWhatTheNextStartReads)
     const std::string Told = Shown[0].Text;
     EXPECT_EQ(Told.rfind("The settings could not be saved.\nUnable to write to " + R.IniName() + ": ", 0), 0u) << Told;
     EXPECT_NE(Told.find("larger than 2 MB"), std::string::npos) << Told;
-    EXPECT_EQ(ReadText(R.IniName()), Before);
+    EXPECT_EQ(FileText(R.IniName()), Before);
     R.Form.reset();
 
     R.Build();
@@ -389,16 +384,14 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     MainRig R;
     R.Ini("Settings", "Flow Unit", "12");
     R.Ini("Settings", "Stacked Test", "7");
-    const std::string Shipped = ReadText(R.IniName());
-    char Template[] = "/tmp/ozhome-XXXXXX";
-    const std::string Home = ::mkdtemp(Template);
+    const std::string Shipped = FileText(R.IniName());
+    const TTempDir HomeDir("ozhome");
+    const std::string& Home = HomeDir.Path();
     setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (Home + "/data").c_str(), 1);
-    TScopeExit Restore([&Home] {
+    TScopeExit Restore([] {
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
-        std::error_code Ec;
-        std::filesystem::remove_all(Home, Ec);
     });
     ReadOnlyFolder ReadOnly(R.Dir);
     if (!ReadOnly.Unavailable().empty())
@@ -417,7 +410,7 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     EXPECT_TRUE(B.MessageTexts().empty()) << B.MessageTexts()[0];
     EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Flow Unit", ""), "12");
     EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Volume Unit", ""), std::to_string(ucLiters));
-    EXPECT_EQ(ReadText(R.IniName()), Shipped);
+    EXPECT_EQ(FileText(R.IniName()), Shipped);
 
     R.Build();
     EXPECT_EQ(R.Form->SignalStats(sigVolume).DisplayUnit(), ucLiters);
@@ -471,12 +464,8 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
 {
     for (const char* How : {"user", "signal"}) {
         SCOPED_TRACE(How);
-        char Template[] = "/tmp/ozend-XXXXXX";
-        const std::string Dir = ::mkdtemp(Template);
-        TScopeExit Remove([&Dir] {
-            std::error_code Ec;
-            std::filesystem::remove_all(Dir, Ec);
-        });
+        const TTempDir Folder("ozend");
+        const std::string& Dir = Folder.Path();
         const std::string Program = Dir + "/program";
         std::filesystem::create_directory(Program);
         SmallDisk Disk(Program, 64 * 1024);
@@ -494,8 +483,8 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
         const int Status = WaitChild(Pid, 15000);
         ASSERT_TRUE(Up);
         EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
-        EXPECT_EQ(ReadText(Dir + "/closed"), "ended");
-        const std::string Shown = ReadText(Dir + "/boxes");
+        EXPECT_EQ(FileText(Dir + "/closed"), "ended");
+        const std::string Shown = FileText(Dir + "/boxes");
         EXPECT_EQ(Shown.rfind("The settings could not be saved.\n", 0), 0u) << Shown;
         EXPECT_NE(Shown.find("No space left on device"), std::string::npos) << Shown;
         EXPECT_EQ(Shown.find("could not be saved", Shown.find("could not be saved") + 1), std::string::npos)

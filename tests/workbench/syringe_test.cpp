@@ -2,6 +2,7 @@
 // syringe strokes, and the dialog's plot and labels fed directly.
 #include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
+#include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 #include "tests/workbench/DialogRig.h"
 
@@ -212,10 +213,7 @@ struct DialogOnly {
     }
     static TWaveformSample Sample(float Flow, bool Marker = false)
     {
-        TWaveformSample S;
-        S.Flow = Flow;
-        S.Flags[0] = Marker ? 1 : 0;
-        return S;
+        return WaveformSample(0, Flow, NoValue, NoValue, Marker);
     }
 };
 

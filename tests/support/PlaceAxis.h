@@ -1,0 +1,13 @@
+// A chart axis set to show Min to Max (reversed when Inverted), with its
+// pixel positions worked out as a repaint would.
+#pragma once
+
+#include "chart/axes/ChAxis.h"
+
+inline void Place(TChartAxis* Axis, double Min, double Max, bool Inverted = false)
+{
+    Axis->SetInverted(Inverted);
+    Axis->SetMinMax(Min, Max);
+    Axis->InternalCalcPositions();
+    Axis->AdjustMaxMin();
+}
