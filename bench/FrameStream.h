@@ -27,11 +27,11 @@
 constexpr int FramePeriodMs = 20;          // 50 frames a second
 constexpr int FramesPerBreathRecord = 250;  // one every 5 s
 
-// The frames a benchmark measures: two whole breaths (10 s), so that what
-// comes round in the stream, the breath record every 250 frames and the
-// plots' full repaint every 100, is in them as often as in an hour of
+// The frames a benchmark measures: two whole breaths (10 s), so that the
+// breath record every 250 frames is in them as often as in an hour of
 // streaming; OZ_FRAME_SECONDS asks for another whole number of seconds
-// (scripts/frame-instructions counts a minute).
+// (scripts/frame-instructions counts a minute, which takes in the monitor
+// plots' sweep wrapping every 30 s as well).
 inline int MeasuredFrames()
 {
     const char* Seconds = std::getenv("OZ_FRAME_SECONDS");
