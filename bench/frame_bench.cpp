@@ -22,8 +22,6 @@
 #include "workbench/Main.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
 
 #include <benchmark/benchmark.h>
 
@@ -39,18 +37,6 @@
 namespace {
 
 constexpr double GoalUsPerFrame = 100;
-
-// Counts the paint events of every widget.
-class PaintCounter : public QObject {
-public:
-    long Paints = 0;
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
 
 // The main window connected to the simulator, which streams nothing by
 // itself: the benchmark sends the frames.

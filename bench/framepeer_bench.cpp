@@ -22,8 +22,6 @@
 #include "platform/application/Application.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QSerialPort>
@@ -46,18 +44,6 @@ namespace {
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
 constexpr double SweepSeconds = 30;
-
-// Counts the paint events of every widget.
-class PaintCounter : public QObject {
-public:
-    long Paints = 0;
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
 
 // The serial side both programs share: the port on the simulator's line
 // at the analyzer's rate, its bytes split into frames (':' type length
@@ -227,7 +213,9 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
         State.SkipWithError("frames were not read within a period");
 }
 
-void BM_FramePeerProgram(benchmark::State& State)
+// The line to the simulator opened, Attach gives the reader its work, and
+// the stream is measured.
+void MeasureOnTheStream(benchmark::State& State, const std::function<void(TStreamReader&)>& Attach)
 {
     EnsureApplication();
     TStreamSim Stream;
@@ -236,29 +224,29 @@ void BM_FramePeerProgram(benchmark::State& State)
         State.SkipWithError("no line to the simulator");
         return;
     }
-    TPeerWindow Window;
-    Reader.OnSample = [&Window](const TWaveformSample& S) { Window.Add(S); };
+    Attach(Reader);
     Measure(State, Stream, Reader);
     Reader.Close();
     Stream.Sim.Stop();
+}
+
+void BM_FramePeerProgram(benchmark::State& State)
+{
+    std::unique_ptr<TPeerWindow> Window;
+    MeasureOnTheStream(State, [&Window](TStreamReader& Reader) {
+        Window = std::make_unique<TPeerWindow>();
+        Reader.OnSample = [W = Window.get()](const TWaveformSample& S) { W->Add(S); };
+    });
 }
 BENCHMARK(BM_FramePeerProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(MeasuredFrames());
 
 void BM_FrameBareLoop(benchmark::State& State)
 {
-    EnsureApplication();
-    TStreamSim Stream;
-    TStreamReader Reader;
-    if (!Stream.Start() || !Reader.Open(Stream.Sim.SlavePath())) {
-        State.SkipWithError("no line to the simulator");
-        return;
-    }
     float Sum = 0;
-    Reader.OnSample = [&Sum](const TWaveformSample& S) { Sum += S.Flow; };
-    Measure(State, Stream, Reader);
+    MeasureOnTheStream(State, [&Sum](TStreamReader& Reader) {
+        Reader.OnSample = [&Sum](const TWaveformSample& S) { Sum += S.Flow; };
+    });
     benchmark::DoNotOptimize(Sum);
-    Reader.Close();
-    Stream.Sim.Stop();
 }
 BENCHMARK(BM_FrameBareLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(MeasuredFrames());
 
