@@ -5,7 +5,7 @@
 // thread as the analyzer does (a breath record every 5 s), the
 // application's event loop running in between as the program's main loop
 // runs it: receive, ACK, statistics, plots, labels, idle action updates and
-// the repaints.
+// the repaints (bench/FrameStream.h feeds the stream).
 //
 // Printed per frame: the process's CPU time (the simulator's own threads
 // left out), the main thread's CPU time at the 10th and 50th percentile of
@@ -15,88 +15,34 @@
 // the run.
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
+#include "bench/FrameStream.h"
 #include "platform/application/Application.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/application/Timer.h"
-#include "tools/analyzer-sim/AnalyzerSim.h"
-#include "tools/analyzer-sim/SimEncode.h"
 #include "workbench/Main.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr double GoalUsPerFrame = 100;
-constexpr int FramePeriodMs = 20;          // 50 frames a second
-constexpr int FramesPerBreathRecord = 250;  // one every 5 s
-
-// Counts the paint events of every widget.
-class PaintCounter : public QObject {
-public:
-    long Paints = 0;
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
-
-std::set<int> Threads()
-{
-    std::set<int> Ids;
-    if (DIR* D = ::opendir("/proc/self/task")) {
-        while (dirent* E = ::readdir(D))
-            if (E->d_name[0] != '.')
-                Ids.insert(std::stoi(E->d_name));
-        ::closedir(D);
-    }
-    return Ids;
-}
-
-// CPU time of one thread of this process, in nanoseconds.
-double ThreadCpuNs(int Tid)
-{
-    std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/schedstat");
-    double Ns = 0;
-    In >> Ns;
-    return Ns;
-}
-
-// CPU time of the process or of the calling thread, in nanoseconds.
-double ClockCpuNs(clockid_t Clock)
-{
-    timespec T{};
-    clock_gettime(Clock, &T);
-    return static_cast<double>(T.tv_sec) * 1e9 + static_cast<double>(T.tv_nsec);
-}
 
 // The main window connected to the simulator, which streams nothing by
 // itself: the benchmark sends the frames.
 struct Rig {
     std::string Dir;
-    sim::AnalyzerSim Sim;
-    std::set<int> SimThreads;
+    TStreamSim Stream;
     std::unique_ptr<TMainForm> Form;
     PaintCounter Counter;
     bool Ok = false;
@@ -105,22 +51,11 @@ struct Rig {
     {
         Dir = MakeBenchDir("frame");
         EnsureApplication();
-        {
-            auto L = Sim.Lock();
-            sim::SimDevice& D = Sim.Device();
-            D.WaveformPeriodMs = 0;
-            D.ParameterPeriodMs = 0;
-            D.StatusPeriodMs = 0;
-        }
-        const std::set<int> Before = Threads();
-        if (!Sim.Start())
+        if (!Stream.Start())
             return;
-        for (int Tid : Threads())
-            if (!Before.count(Tid))
-                SimThreads.insert(Tid);
         TMainFormOptions Options;
         Options.ExeName = Dir + "/ozezudo";
-        Options.PortOverride = DeviceToPortNumber(Sim.SlavePath());
+        Options.PortOverride = DeviceToPortNumber(Stream.Sim.SlavePath());
         Form = std::make_unique<TMainForm>(nullptr, Options);
         MainForm = Form.get();
         Form->SetBounds(0, 0, 1000, 700);
@@ -134,14 +69,14 @@ struct Rig {
         QCoreApplication::instance()->removeEventFilter(&Counter);
         Form.reset();
         MainForm = nullptr;
-        Sim.Stop();
+        Stream.Sim.Stop();
         std::error_code Ec;
         std::filesystem::remove_all(Dir, Ec);
     }
     bool StreamAsked()
     {
-        auto L = Sim.Lock();
-        const char Mode = Sim.Device().SerialMode;
+        auto L = Stream.Sim.Lock();
+        const char Mode = Stream.Sim.Device().SerialMode;
         return Mode == '1' || Mode == '3';
     }
     // Runs the event loop as the main loop does until Done() holds or Ms
@@ -158,69 +93,25 @@ struct Rig {
             Application->HandleMessage();
         return Done();
     }
-    // The process's CPU time without the simulator's threads.
-    double CpuNs() const
-    {
-        double Ns = ClockCpuNs(CLOCK_PROCESS_CPUTIME_ID);
-        for (int Tid : SimThreads)
-            Ns -= ThreadCpuNs(Tid);
-        return Ns;
-    }
-    void SendWaveform(uint16_t N)
-    {
-        Sim.SendFrame('?', sim::WaveformPayload(sim::SyntheticSample(N), N, true));
-        if (N % FramesPerBreathRecord == 0)
-            Sim.SendFrame('P', sim::ParametersPayload(sim::SimParameters(), true, false));
-    }
-};
-
-// The analyzer's side of the line: a thread of its own writes frame k into
-// the line when it is due, k periods after the start, as the analyzer sends
-// on its own clock. The program wakes for the frames alone; framing and
-// writing them is no work of the program's, and the thread's CPU time is
-// left out with the simulator's.
-class FrameSender {
-public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit FrameSender(Rig& R) : FStart(Clock::now() + std::chrono::milliseconds(FramePeriodMs))
-    {
-        std::atomic<int> Tid{0};
-        FThread = std::thread([this, &R, &Tid] {
-            Tid = static_cast<int>(::gettid());
-            for (uint16_t N = 0; !FStop; ++N) {
-                std::this_thread::sleep_until(Due(N));
-                if (!FStop)
-                    R.SendWaveform(N);
-            }
-        });
-        while (Tid == 0)
-            std::this_thread::yield();
-        R.SimThreads.insert(Tid);
-    }
-    ~FrameSender()
-    {
-        FStop = true;
-        FThread.join();
-    }
-    Clock::time_point Due(uint16_t N) const { return FStart + N * std::chrono::milliseconds(FramePeriodMs); }
-
-private:
-    const Clock::time_point FStart;
-    std::atomic<bool> FStop{false};
-    std::thread FThread;
 };
 
 // One period: the event loop runs until frame N is shown; true when that
 // was before the next frame was due. A frame that never comes ends the wait
 // a second late. Kept out of line so that an instruction count (callgrind)
 // can charge each period its own cost, apart from the window's start.
-[[gnu::noinline]] bool RunPeriod(Rig& R, uint16_t N, const FrameSender& Sender)
+[[gnu::noinline]] bool RunPeriod(Rig& R, uint16_t N, const TFrameSender& Sender)
 {
     const auto GiveUp = Sender.Due(N) + std::chrono::seconds(1);
-    while (R.Form->LiveData().SampleTime() < N && FrameSender::Clock::now() < GiveUp)
+    while (R.Form->LiveData().SampleTime() < N && TFrameSender::Clock::now() < GiveUp)
         Application->HandleMessage();
-    return R.Form->LiveData().SampleTime() >= N && FrameSender::Clock::now() <= Sender.Due(N + 1);
+    return R.Form->LiveData().SampleTime() >= N && TFrameSender::Clock::now() <= Sender.Due(N + 1);
+}
+
+// A period measured; the frames before (the first breath) are not. The
+// instruction count (scripts/frame-instructions) collects in here alone.
+[[gnu::noinline]] bool MeasuredPeriod(Rig& R, uint16_t N, const TFrameSender& Sender)
+{
+    return RunPeriod(R, N, Sender);
 }
 
 void BM_FrameWholeProgram(benchmark::State& State)
@@ -235,7 +126,7 @@ void BM_FrameWholeProgram(benchmark::State& State)
     Watchdog.SetInterval(1000);
     Watchdog.OnTimer = [](TObject*) {};
     Watchdog.SetEnabled(true);
-    FrameSender Sender(R);
+    TFrameSender Sender(R.Stream);
     uint16_t N = 0;
     auto Period = [&] { return RunPeriod(R, N++, Sender); };
     // The first breath after connecting is left out, as it weighs nothing
@@ -248,17 +139,17 @@ void BM_FrameWholeProgram(benchmark::State& State)
     long Late = 0;
     const long PaintsBefore = R.Counter.Paints;
     const long AllocationsBefore = AllocationCount();
-    const double CpuBefore = R.CpuNs();
+    const double CpuBefore = R.Stream.CpuNs();
     std::vector<double> MainUs;   // the main thread's CPU time of each frame
     MainUs.reserve(static_cast<size_t>(State.max_iterations));
     for (auto _ : State) {
         const double Before = ClockCpuNs(CLOCK_THREAD_CPUTIME_ID);
-        if (!Period())
+        if (!MeasuredPeriod(R, N++, Sender))
             ++Late;
         MainUs.push_back((ClockCpuNs(CLOCK_THREAD_CPUTIME_ID) - Before) / 1e3);
     }
     const double Frames = static_cast<double>(State.iterations());
-    const double CpuUs = (R.CpuNs() - CpuBefore) / 1e3 / Frames;
+    const double CpuUs = (R.Stream.CpuNs() - CpuBefore) / 1e3 / Frames;
     State.counters["cpu_us_per_frame"] = CpuUs;
     State.counters["ratio"] = CpuUs / GoalUsPerFrame;
     // The mean above carries whatever the host charges the core meanwhile;
@@ -277,13 +168,7 @@ void BM_FrameWholeProgram(benchmark::State& State)
     if (Late > static_cast<long>(Frames) / 10)
         State.SkipWithError("frames were not shown within a period");
 }
-// Wall time: each frame waits for its period. The frames measured are two
-// whole breaths (10 s), so that what comes round in the stream, the breath
-// record every 250 frames and the plots' full repaint every 100, is in them
-// as often as in an hour of streaming.
-BENCHMARK(BM_FrameWholeProgram)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(2 * FramesPerBreathRecord);
+// Wall time: each frame waits for its period.
+BENCHMARK(BM_FrameWholeProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(MeasuredFrames());
 
 }  // namespace

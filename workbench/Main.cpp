@@ -169,6 +169,7 @@ TMainForm::~TMainForm()
     // The controls outlive this part of the window: their resize events
     // must not reach its layout any more.
     PageControl->OnResize = nullptr;
+    tsFullTest->OnShow = nullptr;
     for (TPanel* Panel : pnlSigPlots)
         Panel->OnResize = nullptr;
     pnlLoop1->OnResize = nullptr;

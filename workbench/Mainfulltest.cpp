@@ -83,6 +83,7 @@ void TMainForm::CreateFullTestPage()
 {
     // A small window (or the side bar beside the page) leaves less room
     // than the panel needs: scroll bars then reach the rest.
+    tsFullTest->OnShow = [this](TObject*) { actnUpdateFullTest->Execute(); };
     sbFullTest = NewControl<TScrollBox>(this, tsFullTest, "sbFullTest");
     sbFullTest->SetAlign(alClient);
     pnlFullTest = NewControl<TPanel>(this, sbFullTest, "pnlFullTest", "", 0, 0, 620, 362);
@@ -137,6 +138,11 @@ void TMainForm::CreateFullTestPage()
 
 void TMainForm::actnUpdateFullTestExecute(TObject* Sender)
 {
+    // A page not shown is left as it is: most of its values change with
+    // every sample, and laying its labels out again each time is most of a
+    // frame's work. Showing it brings it up to date.
+    if (PageControl->ActivePage() != tsFullTest)
+        return;
     // The latest value of each parameter with its unit; a label's text
     // changes only when the value shown does.
     for (int Id = 0; Id < ParameterCount; ++Id) {

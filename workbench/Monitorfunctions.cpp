@@ -76,10 +76,6 @@ bool TMonitorPlotInfo::AddPoint(float Y, int32_t Counter)
         Delta = 1;
     FLastCounter = Counter;
 
-    ++FPointsSinceRepaint;
-    FActiveSeries->SetAutoRepaint(false);
-    FInactiveSeries->SetAutoRepaint(false);
-
     FSweepPos += Delta;
     const bool Wrapped = FSweepPos > FTimeSpan * 50;
     if (Wrapped)
@@ -109,11 +105,6 @@ bool TMonitorPlotInfo::AddPoint(float Y, int32_t Counter)
         // The new sweep starts where the old one ended, unless that end
         // was a gap.
         FActiveSeries->AddXY(X, FLastY, "", FInGap ? clNone : FActiveColour);
-    }
-
-    if (FPointsSinceRepaint >= 100) {
-        FActiveSeries->SetAutoRepaint(true);
-        FPointsSinceRepaint = 0;
     }
 
     // A gap keeps the last good value, so nothing scales or prints to

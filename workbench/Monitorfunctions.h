@@ -83,7 +83,6 @@ private:
     float FLastY = 0;
     int32_t FSweepPos = 0;
     int32_t FLastCounter = 0xFFFF;
-    int32_t FPointsSinceRepaint = 0;
     TChart* FChart = nullptr;
     TLabel* FTitleLabel = nullptr;
     TLabel* FUnitsLabel = nullptr;

@@ -264,6 +264,8 @@ void TPageControl::SetActivePage(TTabSheet* Value)
     ++FData->Setting;
     FData->Bar->setCurrentIndex(ActivePageIndex());
     --FData->Setting;
+    if (FActivePage && FActivePage->OnShow)
+        FActivePage->OnShow(FActivePage);
 }
 
 void TPageControl::SetActivePageIndex(int Value)

@@ -55,6 +55,10 @@ public:
     // Position among the visible tabs, -1 when the tab is hidden.
     int TabIndex() const;
 
+    // The page became its page control's active one, by the user's click
+    // or by code.
+    TNotifyEvent OnShow;
+
 protected:
     void TextChanged() override;
 

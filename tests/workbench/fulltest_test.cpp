@@ -19,6 +19,8 @@
 #include "tests/support/Artifacts.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,7 +53,76 @@ const char* const ValueLabels[] = {"lblMV",    "lblTV",   "lblBase", "lblPIF",  
                                    "lblTi",    "lblTe",   "lblComp", "lblOxy",  "lblIE",   "lblBaroP",
                                    "lblMinP",  "lblTrigP", "lblTemp", "lblRelHum"};
 
+// The page in front: a page not shown is left as it is.
+void ShowFullTestPage(TMainForm& F)
+{
+    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsFullTest"));
+}
+
+// The texts of the page's value labels and detail panel.
+std::vector<std::string> PageTexts(TMainForm& F)
+{
+    std::vector<std::string> Texts;
+    for (const char* L : ValueLabels)
+        Texts.push_back(Text(F, L));
+    for (const char* L : {"lblFullDetailTitle", "lblFullDetailCurrent", "lblFullDetailAvg", "lblFullDetailMin",
+                          "lblFullDetailMax", "lblStacked", "lblNStacked"})
+        Texts.push_back(Text(F, L));
+    return Texts;
+}
+
+// Part of a stream: environment values changing with every sample, a
+// breath record every tenth.
+void Feed(TMainForm& F, int Part)
+{
+    for (int i = 0; i < 30; ++i) {
+        const int N = Part * 30 + i;
+        const float V = static_cast<float>(N);
+        F.NewWaveformSample(Sample(N + 1, 21 + V * 0.3f, 300 + V * 0.1f, 40 + V));
+        if (i % 10 == 9)
+            F.NewParameters(Record({{parTidalVolume2, 400 + V},
+                                    {parPIP, 20 + V * 0.5f},
+                                    {parIERatio, -2.0f},
+                                    {parRespiratoryRate, 12.0f + static_cast<float>(Part)}}));
+    }
+}
+
 }  // namespace
+
+// While another page is in front the page's labels are left as they are;
+// shown again, by code or by the user's click on its tab, it shows the
+// texts of a page that was in front all along.
+TEST(FullTest, PageNotShownIsBroughtUpToDateWhenShown)
+{
+    std::vector<std::vector<std::string>> AllAlong;
+    {
+        MainRig R;
+        R.Build();
+        ShowFullTestPage(*R.Form);
+        for (int Part = 0; Part < 3; ++Part) {
+            Feed(*R.Form, Part);
+            AllAlong.push_back(PageTexts(*R.Form));
+        }
+    }
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto* Pages = Find<TPageControl>(&F, "PageControl");
+    for (int Part = 0; Part < 3; ++Part) {
+        SCOPED_TRACE(Part);
+        Pages->SetActivePage(Find<TTabSheet>(&F, Part == 1 ? "tsLoop" : "tsMonitor"));
+        const std::vector<std::string> Before = PageTexts(F);
+        Feed(F, Part);
+        EXPECT_EQ(PageTexts(F), Before) << "left as it is while not shown";
+        if (Part == 2)
+            Pages->WidgetTabClicked(Find<TTabSheet>(&F, "tsFullTest")->PageIndex());
+        else
+            ShowFullTestPage(F);
+        EXPECT_EQ(Pages->ActivePage(), Find<TTabSheet>(&F, "tsFullTest"));
+        EXPECT_EQ(PageTexts(F), AllAlong[static_cast<size_t>(Part)]);
+    }
+    EXPECT_EQ(Text(F, "lblTV"), "489.0 mL");
+}
 
 // Each value label shows the latest value and its unit: one decimal for a
 // tidal volume in mL, the I:E ratio as 1:r with two decimals and a blank
@@ -61,6 +132,7 @@ TEST(FullTest, ValueLabelsShowTheLatestValueWithItsUnit)
     MainRig R;
     R.Build();
     TMainForm& F = *R.Form;
+    ShowFullTestPage(F);
     // 22 labels, each with its caption beside it; 1 and 21 have none.
     int Bound = 0;
     for (int Id = 0; Id < ParameterCount; ++Id)
@@ -105,6 +177,7 @@ TEST(FullTest, ClearStatisticsShowsDashesUntilTheNextValue)
     MainRig R;
     R.Build();
     TMainForm& F = *R.Form;
+    ShowFullTestPage(F);
     F.NewWaveformSample(Sample(1));
     F.NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}, {parIERatio, -2.0f}}));
     ASSERT_EQ(Text(F, "lblTV"), "500.0 mL");
@@ -201,6 +274,7 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
     WorkbenchDialogs D;
     R.Build();
     TMainForm& F = *R.Form;
+    ShowFullTestPage(F);
     for (float V : {400.0f, 410.0f})
         F.NewParameters(Record({{parTidalVolume2, V}}));
     const int32_t Before = Probe(F).BreathsToStack();
@@ -253,6 +327,7 @@ TEST(FullTest, ResetEverythingClearsEveryLiveDisplay)
     MainRig R;
     R.Build();
     TMainForm& F = *R.Form;
+    ShowFullTestPage(F);
     for (int i = 1; i <= 20; ++i)
         F.NewWaveformSample(Sample(i));
     F.NewParameters(Record({{parTidalVolume2, 500}}));

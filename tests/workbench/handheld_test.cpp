@@ -444,12 +444,15 @@ TEST(HandheldImport, LabelsShowTheStoredStatistics)
     EXPECT_EQ(Find<TLabel>(&F, "lblAvgMonitor1")->Caption(), Flow.FormatValue(12.34f, false));
     EXPECT_EQ(Find<TLabel>(&F, "lblCurrMonitor1")->Caption(), Flow.FormatValue(5.5f, false));
 
-    // The Full Test details show the stored statistics of the chosen
-    // parameter.
+    // The Full Test details, once shown, show the stored statistics of the
+    // chosen parameter.
+    auto* Pages = Find<TPageControl>(&F, "PageControl");
+    Pages->SetActivePage(Find<TTabSheet>(&F, "tsFullTest"));
     const TSignalStats& PIP = Probe(F).ParamStats(parPIP);
     EXPECT_NEAR(PIP.MaxValue(), Rec.PIP.Max, 0.051);
     EXPECT_EQ(Find<TLabel>(&F, "lblFullDetailMax")->Caption(), PIP.FormatMax(false));
     EXPECT_EQ(Find<TLabel>(&F, "lblFullDetailAvg")->Caption(), PIP.FormatMean(false));
+    Pages->SetActivePage(Find<TTabSheet>(&F, "tsMonitor"));
 
     // The plots are fitted to the record.
     const TChartAxis* Axis = Find<TChart>(&F, "chartMonitor1")->LeftAxis();
@@ -476,6 +479,7 @@ TEST(HandheldImport, FullTestListAndDetailAgree)
     TMainForm& F = *I.R.Form;
     const sim::SimHandheldRecord Rec = Breathing();
     ASSERT_TRUE(F.ImportHandheldFile(I.Write(Rec)));
+    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsFullTest"));
     const std::pair<const char*, const char*> Fields[] = {
         {"btnTVSelect", "lblTV"},   {"btnMVSelect", "lblMV"},   {"btnPIPSelect", "lblPIP"},
         {"btnTiSelect", "lblTi"},   {"btnTiHSelect", "lblTiHold"}, {"btnRRSelect", "lblRR"},

@@ -11,8 +11,11 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "reports/Reportfunctions.h"
+#include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ProcessEvents.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <sys/resource.h>
@@ -109,6 +112,55 @@ TEST(MonitorPlots, SweepWrapsAndRescalesFromTheStatistics)
     EXPECT_EQ(Plot.ActiveSeries(), First);
     EXPECT_EQ(First->Count(), 2);
     EXPECT_EQ(Find<TChart>(&F, "chartMonitor1")->Series(1), First);
+}
+
+// A shown plot draws each new point's segment alone, never the whole chart
+// again while the sweep runs: what it shows, through gaps, a value beyond
+// the axis and a wrap with its new range, is what a full redraw of the same
+// points shows, pixel for pixel.
+TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
+{
+    PlotRig P;
+    TMainForm& F = *P.F;
+    F.Show();
+    TChart* Chart = Find<TChart>(&F, "chartMonitor1");
+    ASSERT_TRUE(ProcessUntil([&] { return !IsStale(*Chart); }, 5000));
+    const auto Flow = [](int i) {
+        if ((i >= 100 && i < 104) || (i >= 360 && i < 363))
+            return NoValue;
+        if (i == 340)
+            return -900.0f;   // beyond the range taken at the wrap
+        return static_cast<float>((i * 37) % 160 - 60);
+    };
+    // The counter in steps of five: the sweep wraps at the 300th sample. The
+    // first samples set the plot up (its time axis).
+    int Repaints = 0;
+    for (int i = 0; i < 420; ++i) {
+        P.Sample(i * 5, Flow(i));
+        if (i % 10 == 9) {
+            Repaints += i > 10 && IsStale(*Chart);
+            ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
+        }
+    }
+    EXPECT_EQ(Repaints, 1) << "once the sweep runs, the wrap alone draws the chart again";
+    const TRect R = Chart->ClientRect();
+    const auto Pixels = [&] {
+        std::vector<TColor> All;
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X)
+                All.push_back(Chart->Canvas()->Pixels(X, Y));
+        return All;
+    };
+    const std::vector<TColor> Drawn = Pixels();
+    Chart->Invalidate();
+    Chart->Draw();
+    const std::vector<TColor> Redrawn = Pixels();
+    ASSERT_EQ(Drawn.size(), Redrawn.size());
+    int Differ = 0;
+    for (size_t i = 0; i < Drawn.size(); ++i)
+        Differ += Drawn[i] != Redrawn[i];
+    EXPECT_EQ(Differ, 0);
+    EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
 }
 
 // The sweep advances by the counter's difference; a counter that repeats or

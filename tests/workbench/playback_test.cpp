@@ -712,6 +712,7 @@ TEST(Playback, AnOldFirmwareRecordingKeepsItsScalingInTheExportAndThePlayback)
     TMainForm& F = *R.Form;
     ASSERT_EQ(F.DeviceKind(), dkAnalyzerOldFirmware);
     R.Action("actnSerialModeBoth")->Execute();
+    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsFullTest"));
     auto Label = [&F](const char* Name) { return Find<TLabel>(&F, Name)->Caption(); };
     auto ShowsTheAnalyzersBreaths = [&] {
         return Label("lblTi").find("1.50") != std::string::npos && Label("lblRR").find("12.0") != std::string::npos;

@@ -268,6 +268,7 @@ TEST_F(PrintReport, TextReportIsTheSignalTableAndTheParameterBlock)
     }
     // The barometric pressure the Full Test page shows (the breath record
     // carries none: it comes with the waveform samples).
+    Find<TPageControl>(R.Form.get(), "PageControl")->SetActivePage(Find<TTabSheet>(R.Form.get(), "tsFullTest"));
     const std::string Baro = Find<TLabel>(R.Form.get(), "lblBaroP")->Caption();
     EXPECT_EQ(Baro.find("-----"), std::string::npos) << Baro;
     EXPECT_NE(PdfText(Pdf).find("Baro P"), std::string::npos);
@@ -451,6 +452,8 @@ TEST_F(PrintReport, EveryReportPrintsOnThePaperTheDialogShows)
         if (Kind == rkTrend) {
             // Each incident with the barometric pressure of the Full Test
             // page.
+            Find<TPageControl>(R.Form.get(), "PageControl")
+                ->SetActivePage(Find<TTabSheet>(R.Form.get(), "tsFullTest"));
             const std::string Baro = Find<TLabel>(R.Form.get(), "lblBaroP")->Caption();
             ASSERT_EQ(Baro.find("-----"), std::string::npos) << Baro;
             const std::string Value = Baro.substr(0, Baro.find(' '));
