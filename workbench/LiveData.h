@@ -1,9 +1,9 @@
 // The live measurement: what the analyzer's samples and breath records
 // build up (signal and parameter statistics, the last breath record, the
 // latest sample's counter and breath marker) and the monitor and loop plot
-// records that draw them, with their scales. It takes the analyzer link's
-// callbacks: the samples and records it keeps itself, the device's identity,
-// status and raw frames go on to the window. The reports read it as their
+// records that draw them, with their scales. It is the analyzer link's
+// measurement side (the device's identity, status and raw frames go from the
+// link to the window, not through here). The reports read it as their
 // TReportSource.
 //
 // It owns no control: the plot records hold the window's charts, series and
@@ -12,7 +12,7 @@
 // TLiveDataView.
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 
-class TLiveData : public TMainFormLink, public TReportSource {
+class TLiveData : public TMeasurementLink, public TReportSource {
 public:
     // The statistics set up with their names and units, the scales not
     // manual, the loops' start scales; no plot bound yet.
@@ -32,16 +32,12 @@ public:
     TLiveData(const TLiveData&) = delete;
     TLiveData& operator=(const TLiveData&) = delete;
 
-    // View: told about every sample and record; Device: takes the link's
-    // callbacks that are not the live data's (identity, status, raw frames).
-    // Either may be null (nothing is told then; the device kind is
-    // dkAnalyzer).
+    // Told about every sample and record; may be null (nothing is told).
     void SetView(TLiveDataView* View) { FView = View; }
-    void SetDevice(TMainFormLink* Device) { FDevice = Device; }
     // The tests whose reports TReportSource lends; null while none.
     void SetTestSources(const TTestReportSource* Trend, const TLeakTestReportSource* Leak);
 
-    // ------------------------------------------------- the link's callbacks
+    // ------------------------------------------------- the measurement link
     // A sample: into the nine signal statistics and the four parameter
     // statistics fed from the waveform, its counter and breath marker kept,
     // a point on every plot (unless a report prints), the view told.
@@ -49,23 +45,6 @@ public:
     // A record: into the parameter statistics (but oxygen, barometric
     // pressure and time), kept as the last one, the view told.
     void NewParameters(TParameterStruct Params) override;
-    // Passed on to the device.
-    TDeviceKind DeviceKind() const override;
-    void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
-    void ConfigureForDevice(int Kind, const std::string& Version) override;
-    void SetDeviceKind(uint8_t Kind) override;
-    void SetCorrectionMode(int Mode) override;
-    void SetInspGas(TGasProperties Gas) override;
-    void SetExpGas(TGasProperties Gas) override;
-    void SetAmbientTemp(float Kelvin) override;
-    void SetGasType(int GasType) override;
-    void SetBreathThreshold(float Threshold) override;
-    void ShowBreathDetectMode(int Mode) override;
-    void ShowZeroMode(int Mode) override;
-    void ShowSerialMode(int Mode) override;
-    void ShowFlowPort(int Port) override;
-    void StatusReceived(uint8_t Extra) override;
-    void ShowDeviceVersion(const std::string& Version) override;
 
     // ------------------------------------------------------ TReportSource
     std::string PrintHeader() const override { return FPrintHeader; }
@@ -146,7 +125,6 @@ public:
 
 private:
     TLiveDataView* FView = nullptr;
-    TMainFormLink* FDevice = nullptr;
     const TTestReportSource* FTrendTest = nullptr;
     const TLeakTestReportSource* FLeakTest = nullptr;
 

@@ -141,11 +141,11 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
-    // Samples and records go to the live data, the rest on to the window.
+    // Samples and records go to the live data, the device's identity,
+    // status and raw frames to the window.
     FLiveData.SetView(this);
-    FLiveData.SetDevice(this);
     FLiveData.SetTestSources(&FTrendTest, &FLeakTest);
-    FProtocol->SetMainWindow(&FLiveData);
+    FProtocol->SetLinks(&FLiveData, this);
 
     actnInitFromIni->Execute();
     for (int p = 0; p < 3; ++p) {
@@ -179,7 +179,7 @@ TMainForm::~TMainForm()
     }
     if (FProtocol) {
         FProtocol->SetClosing(true);
-        FProtocol->SetMainWindow(nullptr);
+        FProtocol->SetLinks(nullptr, nullptr);
         try {
             if (CommPort && CommPort->Open())
                 CommPort->SetOpen(false);

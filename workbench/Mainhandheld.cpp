@@ -36,8 +36,8 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
 
     // The sample index is the counter: one sweep step per sample.
     for (int k = 0; k < Record.SampleCount(); ++k)
-        NewWaveformSample(Record.GetSample(k));
-    NewParameters(Record.Parameters());
+        FLiveData.NewWaveformSample(Record.GetSample(k));
+    FLiveData.NewParameters(Record.Parameters());
 
     // A statistic the handheld did not store (or stored as absent) keeps
     // what the record's samples and last breath gave it (the tidal volume

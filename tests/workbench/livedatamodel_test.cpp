@@ -208,15 +208,14 @@ TEST(LiveDataModel, PlotsDrawUnlessAReportPrints)
 
 namespace {
 
-// The live data as the analyzer link's main window, on the simulator; the
-// device's identity, status and raw frames go on to the rig's recording
-// window.
+// The live data as the analyzer link's measurement side, on the simulator;
+// the device's identity, status and raw frames go to the rig's recording
+// window, the link's device side.
 class LiveDataOnTheLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Rig.Proto->SetMainWindow(&Data);
-        Data.SetDevice(&Device);
+        Rig.Proto->SetLinks(&Data, &Device);
         Data.SetView(&View);
         Rig.Start();
     }
@@ -252,7 +251,7 @@ TEST_F(LiveDataOnTheLink, StreamBuildsTheStatistics)
     }
     Rig.Proto->SendFrame('G', 0, nullptr);
     ASSERT_TRUE(Rig.Proto->ConnectReply());
-    EXPECT_EQ(Data.DeviceKind(), dkAnalyzerOldFirmware);
+    EXPECT_EQ(Device.Kind, dkAnalyzerOldFirmware);
     const uint8_t Both[1] = {'3'};
     Rig.Proto->SendFrame('M', 1, Both);
     ASSERT_TRUE(Rig.Proto->Acked());

@@ -35,7 +35,7 @@ void Sample(TMainForm& F, int32_t Counter, float Flow, float Volume, float Press
     S.AirwayPressure = Pressure;
     S.SampleCounter = Counter;
     S.Flags[0] = Marker ? 1 : 0;
-    F.NewWaveformSample(S);
+    F.Measurements().NewWaveformSample(S);
 }
 
 }  // namespace

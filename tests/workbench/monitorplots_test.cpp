@@ -37,7 +37,7 @@ struct PlotRig {
         S.AirwayPressure = Pressure;
         S.SampleCounter = Counter;
         S.Flags[0] = Marker;
-        F->NewWaveformSample(S);
+        F->Measurements().NewWaveformSample(S);
     }
 };
 

@@ -47,7 +47,7 @@ struct PlotRig {
             S.AirwayPressure = 12 + 8 * Phase;
             S.SampleCounter = i;
             S.Flags[0] = MarkerEvery > 0 && i % MarkerEvery == 0 ? 1 : 0;
-            F->NewWaveformSample(S);
+            F->Measurements().NewWaveformSample(S);
         }
     }
     // Opens the monitor popup for plot Plot (0-3) from its menu button.

@@ -427,7 +427,7 @@ TEST_F(PrintReport, EveryReportPrintsOnThePaperTheDialogShows)
     TParameterStruct Record = R.Form->LastParameters();
     Record.SetSlot(TParameterStruct::SlotOf(parBaroPressure), NoValue);
     for (int i = 0; i < 3; ++i)
-        R.Form->NewParameters(Record);
+        R.Form->Measurements().NewParameters(Record);
     Find<TAction>(R.Form.get(), "actnEndTrendTest")->Execute();
     ASSERT_EQ(Probe(*R.Form).TrendTest().IncidentCount(), 3);
 
@@ -480,7 +480,7 @@ TEST(PrintedPlots, ThePauseIsAGapInTheLivePlots)
         S.Volume = static_cast<float>(Counter % 5);
         S.AirwayPressure = static_cast<float>(Counter % 3);
         S.SampleCounter = Counter;
-        F.NewWaveformSample(S);
+        F.Measurements().NewWaveformSample(S);
     };
     for (int i = 0; i < 10; ++i)
         Sample(i);

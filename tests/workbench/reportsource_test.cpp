@@ -17,7 +17,7 @@ void Sample(TMainForm& F, int32_t Counter, float Flow)
     S.Volume = 10 * Flow;
     S.AirwayPressure = 2;
     S.SampleCounter = Counter;
-    F.NewWaveformSample(S);
+    F.Measurements().NewWaveformSample(S);
 }
 
 std::string CaptionOf(TMainForm& F, const std::string& Name)
@@ -38,7 +38,7 @@ TEST(ReportSource, RecordsAreWhatTheScreenShows)
     for (int i = 1; i <= 30; ++i)
         Sample(F, i, static_cast<float>(i));
     const TParameterStruct Params;
-    F.NewParameters(Params);
+    F.Measurements().NewParameters(Params);
 
     const TReportSource& Source = Probe(F).ReportSource();
     EXPECT_EQ(Source.PrintHeader(), "Bench 7");
