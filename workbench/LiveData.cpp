@@ -4,6 +4,8 @@
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
 
+#include <utility>
+
 namespace {
 
 // Minimum and maximum of a signal with 5 % added on each side, at least
@@ -282,6 +284,88 @@ void TLiveData::SetDisplayUnit(int Id, TUnitCode Unit)
     } else if (Id == sigAirwayPressure) {
         FLoopPlots[1].ConvertX(Old, Unit);
     }
+}
+
+void TLiveData::AttachMonitorPlot(int Plot, int Signal, TColor Colour, TChart* Chart, TFastLineSeries* SeriesA,
+                                  TFastLineSeries* SeriesB)
+{
+    TMonitorPlotInfo& P = FMonitorPlots[Plot];
+    P.SetSignalId(Signal);
+    P.SetColours(Colour, clGray);
+    P.Attach(Chart, SeriesA, SeriesB);
+}
+
+void TLiveData::AttachMonitorLabels(int Plot, TLabel* Title, TLabel* Units, TLabel* Units2, TLabel* Max, TLabel* Min,
+                                    TLabel* Avg, TLabel* Current)
+{
+    FMonitorPlots[Plot].AttachLabels(Title, Units, Units2, Max, Min, Avg, Current);
+}
+
+void TLiveData::AttachLoopPlot(int Loop, TColor Colour, TChart* Chart, TFastLineSeries* Series1,
+                               TFastLineSeries* Series2, TFastLineSeries* Series3, TFastLineSeries* Series4,
+                               TLabel* TitleLabel, const std::string& Title)
+{
+    TLoopPlotInfo& L = FLoopPlots[Loop];
+    L.SetColours(Colour, clGray);
+    L.Attach(Chart, Series1, Series2, Series3, Series4, TitleLabel);
+    L.SetTitle(Title);
+    const TPlotScale& Scale = FLoopScales[Loop];
+    L.SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
+}
+
+void TLiveData::ShowSignal(int Plot, int Signal)
+{
+    FMonitorPlots[Plot].SetSignalId(Signal);
+    FMonitorPlots[Plot].Clear(false);
+}
+
+void TLiveData::SetShowPrevious(bool Value)
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        Plot.SetShowPrevious(Value);
+}
+
+void TLiveData::SetTimeSpan(float Seconds)
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        Plot.SetTimeSpan(Seconds, false);
+}
+
+void TLiveData::ClearMonitorPlot(int Plot)
+{
+    FMonitorPlots[Plot].Clear(false);
+}
+
+void TLiveData::ClearLoop(int Loop)
+{
+    FLoopPlots[Loop].Clear();
+}
+
+void TLiveData::ScaleMonitorPlotByHand(int Plot, const TPlotScale& Scale)
+{
+    const int S = FMonitorPlots[Plot].SignalId();
+    TPlotScale& Kept = FSignalScales[S];
+    Kept = Scale;
+    Kept.Manual = true;
+    // High and low typed the wrong way round are put in order before the
+    // minimum span widens the range.
+    float Lo = Scale.YLower;
+    float Hi = Scale.YUpper;
+    if (Lo > Hi)
+        std::swap(Lo, Hi);
+    EnsureMinSpan(Lo, Hi, FSignalStats[S].MinSpanValue());
+    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
+    SetPlotScale(Kept, Hi, Lo);
+}
+
+void TLiveData::ScaleLoopByHand(int Loop, const TPlotScale& Scale)
+{
+    TPlotScale& Kept = FLoopScales[Loop];
+    Kept = Scale;
+    Kept.Manual = true;
+    // Kept in order, the larger value upper, as automatic scaling keeps it.
+    ::SetLoopScale(Kept, Scale.YUpper, Scale.YLower, Scale.XUpper, Scale.XLower);
+    FLoopPlots[Loop].SetRanges(Kept.XLower, Kept.YLower, Kept.XUpper, Kept.YUpper, false);
 }
 
 void TLiveData::ClearPlots()

@@ -44,14 +44,15 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
     // the page shows, the hold times): taken over, its absent minimum and
     // mean would stay in every value that follows. One they gave nothing
     // waits for its next value.
-    auto TakeOver = [](TSignalStats& Into, const TSignalStats& Stored) {
-        if (Stored.Min() != NoValue || Stored.Max() != NoValue || Stored.Mean() != NoValue)
-            Into.Restore(Stored);
+    auto Stored = [](const TSignalStats& S) {
+        return S.Min() != NoValue || S.Max() != NoValue || S.Mean() != NoValue;
     };
     for (int i = 0; i < MaxSignals; ++i)
-        TakeOver(FLiveData.SignalStats(i), Record.SignalStats(i));
+        if (Stored(Record.SignalStats(i)))
+            FLiveData.RestoreSignalStats(i, Record.SignalStats(i));
     for (int Id = 0; Id < ParameterCount; ++Id)
-        TakeOver(FLiveData.ParamStats(Id), Record.ParamStats(Id));
+        if (Stored(Record.ParamStats(Id)))
+            FLiveData.RestoreParamStats(Id, Record.ParamStats(Id));
 
     // The plots rescale when a sweep wraps or a loop comes round, which a
     // record may never do: they are fitted to the record now (a plot scaled
