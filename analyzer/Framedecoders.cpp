@@ -120,10 +120,10 @@ TStatusFields DecodeStatusFields(const uint8_t* Frame)
 
 void TZEBBSerialProtocol::DecodeBenchStatus(const uint8_t* Frame)
 {
-    if (!FMainWindow)
+    if (!FDevice)
         return;
     const TStatusFields F = DecodeStatusFields(Frame);
-    TMainFormLink* W = FMainWindow;
+    TDeviceLink* W = FDevice;
     W->SetCorrectionMode(Frame[6]);
     W->SetInspGas(F.Insp);
     W->SetExpGas(F.Exp);
@@ -139,11 +139,11 @@ void TZEBBSerialProtocol::DecodeBenchStatus(const uint8_t* Frame)
 
 void TZEBBSerialProtocol::DecodeHandheldStatus(const uint8_t* Frame)
 {
-    if (!FMainWindow)
+    if (!FDevice)
         return;
     const TStatusFields F = DecodeStatusFields(Frame);
     const TGasType Gas = DeviceGasToGasIndex(Frame[28]);
-    TMainFormLink* W = FMainWindow;
+    TDeviceLink* W = FDevice;
     W->SetDeviceKind(dkHandheld);
     W->SetCorrectionMode(Frame[6]);
     W->SetInspGas(F.Insp);

@@ -18,19 +18,24 @@ std::string TwoDigits(int Value)
 
 void TZEBBSerialProtocol::RecordFrame(const uint8_t* Frame)
 {
-    if (!FMainWindow)
+    if (!FDevice)
         return;
     switch (Frame[1]) {
-    case '?': FMainWindow->RecordMessage('W', Frame[2], Frame); break;
+    case '?': FDevice->RecordMessage('W', Frame[2], Frame); break;
     case 'P':
         // A recording keeps which scaling its breath records need: those of
         // an analyzer with old firmware are stored as 'P', which every
         // reader decodes with the old scaling whatever is connected then.
-        FMainWindow->RecordMessage(FMainWindow->DeviceKind() == dkAnalyzerOldFirmware ? 'P' : 'p', Frame[2], Frame);
+        FDevice->RecordMessage(OldFirmware() ? 'P' : 'p', Frame[2], Frame);
         break;
-    case 0xF2: FMainWindow->RecordMessage(0xF2, Frame[2], Frame); break;
+    case 0xF2: FDevice->RecordMessage(0xF2, Frame[2], Frame); break;
     default: break;
     }
+}
+
+bool TZEBBSerialProtocol::OldFirmware() const
+{
+    return FDevice && FDevice->DeviceKind() == dkAnalyzerOldFirmware;
 }
 
 void TZEBBSerialProtocol::DispatchFrame(const uint8_t* Frame)
@@ -40,19 +45,15 @@ void TZEBBSerialProtocol::DispatchFrame(const uint8_t* Frame)
     const uint8_t* P = Frame + 3;  // payload
     switch (Type) {
     case '?':
-        if (FMainWindow) {
-            FMainWindow->NewWaveformSample(DecodeWaveformSample(Frame));
-        }
+        if (FMeasurements)
+            FMeasurements->NewWaveformSample(DecodeWaveformSample(Frame));
         break;
     case 'P':
-        if (FMainWindow) {
-            FMainWindow->NewParameters(DecodeParameters(Frame, FMainWindow->DeviceKind() == dkAnalyzerOldFirmware));
-        }
+        if (FMeasurements)
+            FMeasurements->NewParameters(DecodeParameters(Frame, OldFirmware()));
         break;
     case 0xF2:
-        if (FMainWindow) {
-            DecodeHandheldStatus(Frame);
-        }
+        DecodeHandheldStatus(Frame);
         break;
     case 'r':
         if (L > 30) {
@@ -88,8 +89,8 @@ void TZEBBSerialProtocol::DispatchFrame(const uint8_t* Frame)
         FConnectReply = true;
         const int Kind = L >= 9 ? 2 : 1;
         const std::string Version = QueryDeviceVersion();
-        if (FMainWindow)
-            FMainWindow->ConfigureForDevice(Kind, Version);
+        if (FDevice)
+            FDevice->ConfigureForDevice(Kind, Version);
         break;
     }
     case 'I':

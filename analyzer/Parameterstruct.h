@@ -11,6 +11,21 @@
 constexpr int ParameterSlotCount = 24;
 
 // Tables indexed by parameter id 0 to 23 (zero-terminated fixed fields).
+//
+// A breath parameter has its row in every one of these tables, and a new
+// one needs a row in each:
+//   analyzer/Types.h                  its id (par...) and ParameterCount
+//   here (Parameterstruct.cpp)        ParamLongNames, ParamShortNames,
+//                                     ParamUnits, ParamDecimals, ParamSlots
+//   workbench/Mainfulltest.cpp        its row on the Full Test page
+//   workbench/TrendTestSettings.cpp   its row of trend limits
+//   workbench/Filefunctions.cpp       its column of the text export
+//   reports/Reportfunctions.cpp       its cell of the printed parameters
+//   workbench/Zrmobilefilerecord.cpp  where a handheld record stores it,
+//                                     when it does
+// Each table keeps the wording its place shows: the long name "Inspratory
+// Pause Pressure", the page's "Inspiratory Pause Pressure:", the short name
+// and trend key "IPP", the export heading "IPP (cmH2O)".
 extern const char ParamLongNames[ParameterCount][50];
 extern const char ParamShortNames[ParameterCount][20];
 extern const int32_t ParamUnits[ParameterCount];

@@ -24,8 +24,8 @@ std::string TZEBBSerialProtocol::QueryVersion(bool Show)
     if (!WaitForFlag(FReplyTimeoutMs, FReplyReceived, true))
         return "";
     const std::string Text = FReplyText;
-    if (Show && FMainWindow)
-        FMainWindow->ShowDeviceVersion(Text);
+    if (Show && FDevice)
+        FDevice->ShowDeviceVersion(Text);
     return Text;
 }
 

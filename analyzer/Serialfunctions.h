@@ -1,17 +1,24 @@
 // The analyzer link: one TZEBBSerialProtocol object (global ZebbSer) on the
 // main window's serial port. It keeps the receive ring the main window feeds,
 // parses and acknowledges frames, sends frames with acknowledgement and
-// resend, dispatches received frames to their decoders and the main window,
-// and runs the handheld directory and download.
+// resend, dispatches received frames to their decoders and on to its two
+// links (the samples and breath records to the measurement link, the
+// device's identity, status and raw frames to the device link), and runs
+// the handheld directory and download.
 //
 // Everything runs on the GUI thread and re-entrantly: every wait processes
 // window messages and serial events, so received frames are parsed and
 // dispatched while a command waits, and a dispatch may itself send and wait.
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Devicelink.h"
+#include "analyzer/Filedownloadlink.h"
+#include "analyzer/Flashloadmonitor.h"
+#include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
+#include "analyzer/Protocollogmemo.h"
 #include "analyzer/Protocolport.h"
+#include "analyzer/Protocolprogressbar.h"
 #include "analyzer/Types.h"
 #include "platform/core/SysUtils.h"
 
@@ -46,7 +53,14 @@ public:
 
     // ----------------------------------------------------- housekeeping
     void SetLogMemo(TProtocolLogMemo* Memo) { FLogMemo = Memo; }
-    void SetMainWindow(TMainFormLink* MainWindow) { FMainWindow = MainWindow; }
+    // Samples and breath records go to Measurements, the device's identity,
+    // status and raw frames to Device; either may be null (nothing is told
+    // then; the device kind is dkAnalyzer).
+    void SetLinks(TMeasurementLink* Measurements, TDeviceLink* Device)
+    {
+        FMeasurements = Measurements;
+        FDevice = Device;
+    }
     void SetFileDownloadDialog(TFileDownloadLink* Dialog) { FFileDownload = Dialog; }
     void Reset();
     void Log(const std::string& Text);
@@ -83,14 +97,14 @@ public:
     static TDateTime MsToDateTime(int Ms);
 
     // ------------------------------------------------------- dispatch
-    // A waveform, parameter or handheld status frame goes to the main
-    // window's RecordMessage (before its ACK is sent); others go nowhere.
+    // A waveform, parameter or handheld status frame goes to the device
+    // link's RecordMessage (before its ACK is sent); others go nowhere.
     void RecordFrame(const uint8_t* Frame);
     void DispatchFrame(const uint8_t* Frame);
     std::string QueryDeviceVersion();
 
     // ------------------------------------------------------- decoders
-    // They read the frame only (the status decoders call the main window).
+    // They read the frame only (the status decoders call the device link).
     static TWaveformSample DecodeWaveformSample(const uint8_t* Frame);
     static TParameterStruct DecodeParameters(const uint8_t* Frame, bool OldFirmware);
     void DecodeBenchStatus(const uint8_t* Frame);
@@ -254,7 +268,10 @@ private:
     const int32_t FMaxReadAttempts = 5;
     TApdComPort* FComPort = nullptr;  // the serial component, when there is one
 
-    TMainFormLink* FMainWindow = nullptr;
+    TMeasurementLink* FMeasurements = nullptr;
+    // Breath records of an analyzer with old firmware use the old scaling.
+    bool OldFirmware() const;
+    TDeviceLink* FDevice = nullptr;
     TFileDownloadLink* FFileDownload = nullptr;
 
     std::unique_ptr<TProtocolPort> FOwnedPort;  // the adapter over TApdComPort

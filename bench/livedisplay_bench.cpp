@@ -65,14 +65,14 @@ void BM_NewWaveformSample_WholeDisplay(benchmark::State& State)
     TParameterStruct P;
     for (int Id = 0; Id <= parAssistPressure; ++Id)
         P.SetSlot(TParameterStruct::SlotOf(Id), 10.0f + Id);
-    W.Form->NewParameters(P);
+    W.Form->Measurements().NewParameters(P);
     int i = 0;
     // Past the first sweep, so wraps and rescaling are part of the figure.
     for (; i < 1600; ++i)
-        W.Form->NewWaveformSample(SampleAt(i));
+        W.Form->Measurements().NewWaveformSample(SampleAt(i));
     const long Before = AllocationCount();
     for (auto _ : State) {
-        W.Form->NewWaveformSample(SampleAt(i++));
+        W.Form->Measurements().NewWaveformSample(SampleAt(i++));
         if (i % 50 == 0)
             Application->ProcessMessages();  // the repaints the window gets
     }

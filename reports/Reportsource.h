@@ -1,7 +1,7 @@
 // What the reports read of the program. The program's live data implements
 // TReportSource (and the trend and leak tests their own interfaces), so the
 // report builders never include the program's headers: the dependency
-// points down, as the analyzer link's TMainFormLink does.
+// points down, as the analyzer link's TDeviceLink does.
 #pragma once
 
 #include "analyzer/Parameterstruct.h"

@@ -5,7 +5,8 @@
 // (".zrm") in a folder the user chooses.
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Filedownloadlink.h"
+#include "analyzer/Protocolprogressbar.h"
 #include "analyzer/Types.h"
 #include "platform/controls/Forms.h"
 

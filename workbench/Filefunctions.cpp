@@ -565,13 +565,33 @@ namespace {
 constexpr const char* SignalHeader =
     "Flow (lpm)\tVolume (ml)\tAirway Pressure (cmH2O)\tLow Pressure (cmH2O)\tHigh Pressure (psi)\t"
     "Barometric Pressure (mmHg)\tOxygen(%%)\tTemperature (C)\tRelative Humidity (%%)\tTime";
-constexpr const char* ParameterHeader =
-    "Minute Volume (lpm)\tTidal Volume (ml)\tBase Flow (lpm)\tPIF (lpm)\tPEF (lpm)\tPIP (cmH2O)\t"
-    "PEEP (cmH2O)\tIPP (cmH2O)\tMAP (cmH2O)\tBreath Rate\tIn. Hold (sec)\tEx. Hold (sec)\tIn. Time (sec)\t"
-    "Ex. Time (sec)\tI:E Ratio\tCompliance (ml/cmH2O)\tMin Airway Press\tAssist Press\tTime";
-
-// The parameter ids of a parameter table, in its column order.
-constexpr int32_t ParameterColumns[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 15, 19, 20};
+// The columns of a parameter table in their order: the parameter each
+// shows and its heading. The time of the record is the last column.
+struct TParameterColumn {
+    int32_t Id;
+    const char* Heading;
+};
+constexpr TParameterColumn ParameterColumns[] = {
+    {parMinuteVolume, "Minute Volume (lpm)"},
+    {parTidalVolume1, "Tidal Volume (ml)"},
+    {parBaseFlow, "Base Flow (lpm)"},
+    {parPeakInspFlow, "PIF (lpm)"},
+    {parPeakExpFlow, "PEF (lpm)"},
+    {parPIP, "PIP (cmH2O)"},
+    {parPEEP, "PEEP (cmH2O)"},
+    {parInspPausePressure, "IPP (cmH2O)"},
+    {parMeanAirwayPressure, "MAP (cmH2O)"},
+    {parRespiratoryRate, "Breath Rate"},
+    {parInspHoldTime, "In. Hold (sec)"},
+    {parExpHoldTime, "Ex. Hold (sec)"},
+    {parInspTime, "In. Time (sec)"},
+    {parExpTime, "Ex. Time (sec)"},
+    {parIERatio, "I:E Ratio"},
+    {parCompliance, "Compliance (ml/cmH2O)"},
+    {parMinAirwayPressure, "Min Airway Press"},
+    {parAssistPressure, "Assist Press"},
+};
+constexpr const char* TimeHeading = "Time";
 
 constexpr const char* LineEnd = "\r\n";
 
@@ -607,17 +627,23 @@ std::string SignalSampleLine(const TWaveformSample& Sample)
 std::string ParameterLine(const TParameterStruct& Params)
 {
     std::string Line;
-    for (const int32_t Id : ParameterColumns) {
+    for (const TParameterColumn& Column : ParameterColumns) {
         if (!Line.empty())
             Line += '\t';
-        Line += Params.ValueText(Id, false);
+        Line += Params.ValueText(Column.Id, false);
     }
     return Line;
 }
 
 std::string ExportHeaderLine(int Kind)
 {
-    std::string Header = Kind == ekSignals ? SignalHeader : Kind == ekParameters ? ParameterHeader : "";
+    if (Kind == ekParameters) {
+        std::string Header;
+        for (const TParameterColumn& Column : ParameterColumns)
+            Header.append(Column.Heading).append("\t");
+        return Header + TimeHeading;
+    }
+    std::string Header = Kind == ekSignals ? SignalHeader : "";
     for (size_t Pos = Header.find("%%"); Pos != std::string::npos; Pos = Header.find("%%", Pos + 1))
         Header.erase(Pos, 1);
     return Header;

@@ -4,6 +4,8 @@
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
 
+#include <utility>
+
 namespace {
 
 // Minimum and maximum of a signal with 5 % added on each side, at least
@@ -110,103 +112,6 @@ void TLiveData::SetStackSize(int Breaths)
 {
     for (TSignalStats& S : FParamStats)
         S.SetStackSize(Breaths);
-}
-
-// ----------------------------------------------- what goes on to the device
-
-TDeviceKind TLiveData::DeviceKind() const
-{
-    return FDevice ? FDevice->DeviceKind() : dkAnalyzer;
-}
-
-void TLiveData::RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame)
-{
-    if (FDevice)
-        FDevice->RecordMessage(RecordType, Length, Frame);
-}
-
-void TLiveData::ConfigureForDevice(int Kind, const std::string& Version)
-{
-    if (FDevice)
-        FDevice->ConfigureForDevice(Kind, Version);
-}
-
-void TLiveData::SetDeviceKind(uint8_t Kind)
-{
-    if (FDevice)
-        FDevice->SetDeviceKind(Kind);
-}
-
-void TLiveData::SetCorrectionMode(int Mode)
-{
-    if (FDevice)
-        FDevice->SetCorrectionMode(Mode);
-}
-
-void TLiveData::SetInspGas(TGasProperties Gas)
-{
-    if (FDevice)
-        FDevice->SetInspGas(Gas);
-}
-
-void TLiveData::SetExpGas(TGasProperties Gas)
-{
-    if (FDevice)
-        FDevice->SetExpGas(Gas);
-}
-
-void TLiveData::SetAmbientTemp(float Kelvin)
-{
-    if (FDevice)
-        FDevice->SetAmbientTemp(Kelvin);
-}
-
-void TLiveData::SetGasType(int GasType)
-{
-    if (FDevice)
-        FDevice->SetGasType(GasType);
-}
-
-void TLiveData::SetBreathThreshold(float Threshold)
-{
-    if (FDevice)
-        FDevice->SetBreathThreshold(Threshold);
-}
-
-void TLiveData::ShowBreathDetectMode(int Mode)
-{
-    if (FDevice)
-        FDevice->ShowBreathDetectMode(Mode);
-}
-
-void TLiveData::ShowZeroMode(int Mode)
-{
-    if (FDevice)
-        FDevice->ShowZeroMode(Mode);
-}
-
-void TLiveData::ShowSerialMode(int Mode)
-{
-    if (FDevice)
-        FDevice->ShowSerialMode(Mode);
-}
-
-void TLiveData::ShowFlowPort(int Port)
-{
-    if (FDevice)
-        FDevice->ShowFlowPort(Port);
-}
-
-void TLiveData::StatusReceived(uint8_t Extra)
-{
-    if (FDevice)
-        FDevice->StatusReceived(Extra);
-}
-
-void TLiveData::ShowDeviceVersion(const std::string& Version)
-{
-    if (FDevice)
-        FDevice->ShowDeviceVersion(Version);
 }
 
 // ------------------------------------------------------------------ printing
@@ -379,6 +284,88 @@ void TLiveData::SetDisplayUnit(int Id, TUnitCode Unit)
     } else if (Id == sigAirwayPressure) {
         FLoopPlots[1].ConvertX(Old, Unit);
     }
+}
+
+void TLiveData::AttachMonitorPlot(int Plot, int Signal, TColor Colour, TChart* Chart, TFastLineSeries* SeriesA,
+                                  TFastLineSeries* SeriesB)
+{
+    TMonitorPlotInfo& P = FMonitorPlots[Plot];
+    P.SetSignalId(Signal);
+    P.SetColours(Colour, clGray);
+    P.Attach(Chart, SeriesA, SeriesB);
+}
+
+void TLiveData::AttachMonitorLabels(int Plot, TLabel* Title, TLabel* Units, TLabel* Units2, TLabel* Max, TLabel* Min,
+                                    TLabel* Avg, TLabel* Current)
+{
+    FMonitorPlots[Plot].AttachLabels(Title, Units, Units2, Max, Min, Avg, Current);
+}
+
+void TLiveData::AttachLoopPlot(int Loop, TColor Colour, TChart* Chart, TFastLineSeries* Series1,
+                               TFastLineSeries* Series2, TFastLineSeries* Series3, TFastLineSeries* Series4,
+                               TLabel* TitleLabel, const std::string& Title)
+{
+    TLoopPlotInfo& L = FLoopPlots[Loop];
+    L.SetColours(Colour, clGray);
+    L.Attach(Chart, Series1, Series2, Series3, Series4, TitleLabel);
+    L.SetTitle(Title);
+    const TPlotScale& Scale = FLoopScales[Loop];
+    L.SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
+}
+
+void TLiveData::ShowSignal(int Plot, int Signal)
+{
+    FMonitorPlots[Plot].SetSignalId(Signal);
+    FMonitorPlots[Plot].Clear(false);
+}
+
+void TLiveData::SetShowPrevious(bool Value)
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        Plot.SetShowPrevious(Value);
+}
+
+void TLiveData::SetTimeSpan(float Seconds)
+{
+    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+        Plot.SetTimeSpan(Seconds, false);
+}
+
+void TLiveData::ClearMonitorPlot(int Plot)
+{
+    FMonitorPlots[Plot].Clear(false);
+}
+
+void TLiveData::ClearLoop(int Loop)
+{
+    FLoopPlots[Loop].Clear();
+}
+
+void TLiveData::ScaleMonitorPlotByHand(int Plot, const TPlotScale& Scale)
+{
+    const int S = FMonitorPlots[Plot].SignalId();
+    TPlotScale& Kept = FSignalScales[S];
+    Kept = Scale;
+    Kept.Manual = true;
+    // High and low typed the wrong way round are put in order before the
+    // minimum span widens the range.
+    float Lo = Scale.YLower;
+    float Hi = Scale.YUpper;
+    if (Lo > Hi)
+        std::swap(Lo, Hi);
+    EnsureMinSpan(Lo, Hi, FSignalStats[S].MinSpanValue());
+    FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
+    SetPlotScale(Kept, Hi, Lo);
+}
+
+void TLiveData::ScaleLoopByHand(int Loop, const TPlotScale& Scale)
+{
+    TPlotScale& Kept = FLoopScales[Loop];
+    Kept = Scale;
+    Kept.Manual = true;
+    // Kept in order, the larger value upper, as automatic scaling keeps it.
+    ::SetLoopScale(Kept, Scale.YUpper, Scale.YLower, Scale.XUpper, Scale.XLower);
+    FLoopPlots[Loop].SetRanges(Kept.XLower, Kept.YLower, Kept.XUpper, Kept.YUpper, false);
 }
 
 void TLiveData::ClearPlots()

@@ -1,9 +1,9 @@
 // The live measurement: what the analyzer's samples and breath records
 // build up (signal and parameter statistics, the last breath record, the
 // latest sample's counter and breath marker) and the monitor and loop plot
-// records that draw them, with their scales. It takes the analyzer link's
-// callbacks: the samples and records it keeps itself, the device's identity,
-// status and raw frames go on to the window. The reports read it as their
+// records that draw them, with their scales. It is the analyzer link's
+// measurement side (the device's identity, status and raw frames go from the
+// link to the window, not through here). The reports read it as their
 // TReportSource.
 //
 // It owns no control: the plot records hold the window's charts, series and
@@ -12,7 +12,7 @@
 // TLiveDataView.
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
@@ -24,7 +24,11 @@
 #include <cstdint>
 #include <string>
 
-class TLiveData : public TMainFormLink, public TReportSource {
+class TChart;
+class TFastLineSeries;
+class TLabel;
+
+class TLiveData : public TMeasurementLink, public TReportSource {
 public:
     // The statistics set up with their names and units, the scales not
     // manual, the loops' start scales; no plot bound yet.
@@ -32,16 +36,12 @@ public:
     TLiveData(const TLiveData&) = delete;
     TLiveData& operator=(const TLiveData&) = delete;
 
-    // View: told about every sample and record; Device: takes the link's
-    // callbacks that are not the live data's (identity, status, raw frames).
-    // Either may be null (nothing is told then; the device kind is
-    // dkAnalyzer).
+    // Told about every sample and record; may be null (nothing is told).
     void SetView(TLiveDataView* View) { FView = View; }
-    void SetDevice(TMainFormLink* Device) { FDevice = Device; }
     // The tests whose reports TReportSource lends; null while none.
     void SetTestSources(const TTestReportSource* Trend, const TLeakTestReportSource* Leak);
 
-    // ------------------------------------------------- the link's callbacks
+    // ------------------------------------------------- the measurement link
     // A sample: into the nine signal statistics and the four parameter
     // statistics fed from the waveform, its counter and breath marker kept,
     // a point on every plot (unless a report prints), the view told.
@@ -49,23 +49,6 @@ public:
     // A record: into the parameter statistics (but oxygen, barometric
     // pressure and time), kept as the last one, the view told.
     void NewParameters(TParameterStruct Params) override;
-    // Passed on to the device.
-    TDeviceKind DeviceKind() const override;
-    void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
-    void ConfigureForDevice(int Kind, const std::string& Version) override;
-    void SetDeviceKind(uint8_t Kind) override;
-    void SetCorrectionMode(int Mode) override;
-    void SetInspGas(TGasProperties Gas) override;
-    void SetExpGas(TGasProperties Gas) override;
-    void SetAmbientTemp(float Kelvin) override;
-    void SetGasType(int GasType) override;
-    void SetBreathThreshold(float Threshold) override;
-    void ShowBreathDetectMode(int Mode) override;
-    void ShowZeroMode(int Mode) override;
-    void ShowSerialMode(int Mode) override;
-    void ShowFlowPort(int Port) override;
-    void StatusReceived(uint8_t Extra) override;
-    void ShowDeviceVersion(const std::string& Version) override;
 
     // ------------------------------------------------------ TReportSource
     std::string PrintHeader() const override { return FPrintHeader; }
@@ -90,13 +73,21 @@ public:
     void SetSerialNumber(const std::string& Text) { FSerialNumber = Text; }
 
     // ------------------------------------------------------------ the data
-    // Signal ids 0 to MaxSignals - 1, parameter ids 0 to ParameterCount - 1.
-    TSignalStats& SignalStats(int Id) { return FSignalStats[Id]; }
+    // Signal ids 0 to MaxSignals - 1 (SignalStats above), parameter ids 0 to
+    // ParameterCount - 1.
     const TSignalStats& ParamStats(int Id) const { return FParamStats[Id]; }
-    TSignalStats& ParamStats(int Id) { return FParamStats[Id]; }
     // Shows signal Id in Unit: its statistics, and the points the monitor
     // plots and loops showing it drew already, converted.
     void SetDisplayUnit(int Id, TUnitCode Unit);
+    // The unit the settings file keeps for signal Id, before anything is
+    // drawn: its statistics only.
+    void SetSavedDisplayUnit(int Id, TUnitCode Unit) { FSignalStats[Id].SetDisplayUnit(Unit); }
+    // The statistics of signal Id restart at its next value.
+    void ResetSignalStats(int Id) { FSignalStats[Id].Reset(); }
+    // The statistics of signal (parameter) Id become Stored, as a handheld
+    // record kept them.
+    void RestoreSignalStats(int Id, const TSignalStats& Stored) { FSignalStats[Id].Restore(Stored); }
+    void RestoreParamStats(int Id, const TSignalStats& Stored) { FParamStats[Id].Restore(Stored); }
     // The counter and breath marker of the latest sample.
     int32_t SampleTime() const { return FSampleTime; }
     uint8_t SampleMarker() const { return FSampleMarker; }
@@ -107,12 +98,49 @@ public:
 
     // ------------------------------------------------------------ the plots
     // Monitor plots 0 to 2, loops 0 and 1; the scales by signal id and loop.
-    TMonitorPlotInfo& MonitorPlot(int Plot) { return FMonitorPlots[Plot]; }
     const TMonitorPlotInfo& MonitorPlot(int Plot) const { return FMonitorPlots[Plot]; }
-    TLoopPlotInfo& LoopPlot(int Loop) { return FLoopPlots[Loop]; }
     const TLoopPlotInfo& LoopPlot(int Loop) const { return FLoopPlots[Loop]; }
-    TPlotScale& SignalScale(int Id) { return FSignalScales[Id]; }
-    TPlotScale& LoopScale(int Loop) { return FLoopScales[Loop]; }
+    const TPlotScale& SignalScale(int Id) const { return FSignalScales[Id]; }
+    const TPlotScale& LoopScale(int Loop) const { return FLoopScales[Loop]; }
+
+    // The window's controls a plot draws on (not owned). Monitor plot P
+    // shows Signal on Chart, drawn in Colour by its two series in turn (the
+    // previous sweep grey), and its statistics in the seven labels.
+    void AttachMonitorPlot(int Plot, int Signal, TColor Colour, TChart* Chart, TFastLineSeries* SeriesA,
+                           TFastLineSeries* SeriesB);
+    void AttachMonitorLabels(int Plot, TLabel* Title, TLabel* Units, TLabel* Units2, TLabel* Max, TLabel* Min,
+                             TLabel* Avg, TLabel* Current);
+    // Loop L on Chart, drawn in Colour by its four series in turn (the
+    // earlier loops grey), titled Title in TitleLabel, on its scale's ranges.
+    void AttachLoopPlot(int Loop, TColor Colour, TChart* Chart, TFastLineSeries* Series1, TFastLineSeries* Series2,
+                        TFastLineSeries* Series3, TFastLineSeries* Series4, TLabel* TitleLabel,
+                        const std::string& Title);
+
+    // Monitor plot P shows Signal from now on; its sweep is emptied, the
+    // axis keeps its range until the next wrap.
+    void ShowSignal(int Plot, int Signal);
+    // Every monitor plot keeps (or not) the previous sweep beside the new.
+    void SetShowPrevious(bool Value);
+    // Every monitor plot sweeps Seconds wide; what they drew stays.
+    void SetTimeSpan(float Seconds);
+    // The points of one monitor plot (the sweep goes on where it is), of
+    // one loop.
+    void ClearMonitorPlot(int Plot);
+    void ClearLoop(int Loop);
+
+    // Signal Id (loop L) scaled by hand, or automatically again from its
+    // next automatic scaling; the range stays as it is until then.
+    void SetSignalScaleManual(int Id, bool Manual) { FSignalScales[Id].Manual = Manual; }
+    void SetLoopScaleManual(int Loop, bool Manual) { FLoopScales[Loop].Manual = Manual; }
+    // The user's scale for the signal monitor plot P shows: its bounds put in
+    // order and widened to the signal's minimum span, the axis of this plot
+    // alone set to them at once (others showing the signal keep theirs until
+    // they rescale, which none does while the signal is scaled by hand), and
+    // kept as the signal's manual scale.
+    void ScaleMonitorPlotByHand(int Plot, const TPlotScale& Scale);
+    // The user's scale for loop L, each pair in order, the larger value
+    // upper: kept as the loop's manual scale and set on both axes.
+    void ScaleLoopByHand(int Loop, const TPlotScale& Scale);
 
     // The latest sample as a point on each monitor and loop plot, each
     // rescaled when its sweep wrapped or its loops came round, then the
@@ -146,7 +174,6 @@ public:
 
 private:
     TLiveDataView* FView = nullptr;
-    TMainFormLink* FDevice = nullptr;
     const TTestReportSource* FTrendTest = nullptr;
     const TLeakTestReportSource* FLeakTest = nullptr;
 

@@ -85,14 +85,12 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     static const TColor Colours[3] = {clBlue, clRed, clGreen};
     TChart* const MonitorCharts[3] = {chartMonitor1, chartMonitor2, chartMonitor3};
     for (int p = 0; p < 3; ++p) {
-        TMonitorPlotInfo& Plot = FLiveData.MonitorPlot(p);
-        Plot.SetSignalId(Shown[p]);
-        Plot.SetColours(Colours[p], clGray);
-        Plot.Attach(MonitorCharts[p], seriesMonitor[p][0], seriesMonitor[p][1]);
-        Plot.AttachLabels(lblTitleMonitor[p], lblUnits1Monitor[p], lblUnits2Monitor[p], lblMaxMonitor[p],
-                          lblMinMonitor[p], lblAvgMonitor[p], lblCurrMonitor[p]);
-        Plot.SetTimeSpan(30, false);
+        FLiveData.AttachMonitorPlot(p, Shown[p], Colours[p], MonitorCharts[p], seriesMonitor[p][0],
+                                    seriesMonitor[p][1]);
+        FLiveData.AttachMonitorLabels(p, lblTitleMonitor[p], lblUnits1Monitor[p], lblUnits2Monitor[p], lblMaxMonitor[p],
+                                      lblMinMonitor[p], lblAvgMonitor[p], lblCurrMonitor[p]);
     }
+    FLiveData.SetTimeSpan(30);
 
     // The loop plots; they start on their scales' ranges until their first
     // automatic scaling.
@@ -100,17 +98,9 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     static const char* const LoopTitles[2] = {"Flow / Volume", "Volume / Pressure"};
     TChart* const LoopCharts[2] = {chartLoop1, chartLoop2};
     TLabel* const LoopTitleLabels[2] = {lblLoopTitle1, lblLoopTitle2};
-    for (int l = 0; l < 2; ++l) {
-        TLoopPlotInfo& Loop = FLiveData.LoopPlot(l);
-        Loop.SetColours(LoopColours[l], clGray);
-        Loop.Attach(LoopCharts[l], seriesLoop[l][0], seriesLoop[l][1], seriesLoop[l][2], seriesLoop[l][3],
-                    LoopTitleLabels[l]);
-        Loop.SetTitle(LoopTitles[l]);
-    }
-    for (int l = 0; l < 2; ++l) {
-        const TPlotScale& Scale = FLiveData.LoopScale(l);
-        FLiveData.LoopPlot(l).SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
-    }
+    for (int l = 0; l < 2; ++l)
+        FLiveData.AttachLoopPlot(l, LoopColours[l], LoopCharts[l], seriesLoop[l][0], seriesLoop[l][1], seriesLoop[l][2],
+                                 seriesLoop[l][3], LoopTitleLabels[l], LoopTitles[l]);
 
     // The leak test draws in the leak chart; both tests get their side-bar
     // pages.
@@ -141,17 +131,16 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
-    // Samples and records go to the live data, the rest on to the window.
+    // Samples and records go to the live data, the device's identity,
+    // status and raw frames to the window.
     FLiveData.SetView(this);
-    FLiveData.SetDevice(this);
     FLiveData.SetTestSources(&FTrendTest, &FLeakTest);
-    FProtocol->SetMainWindow(&FLiveData);
+    FProtocol->SetLinks(&FLiveData, this);
 
     actnInitFromIni->Execute();
-    for (int p = 0; p < 3; ++p) {
-        FLiveData.MonitorPlot(p).SetShowPrevious(FShowPrevious);
+    FLiveData.SetShowPrevious(FShowPrevious);
+    for (int p = 0; p < 3; ++p)
         FLiveData.SetStartRange(p);
-    }
 
     PageControl->SetActivePage(tsMonitor);
     actnResizePlots->Execute();
@@ -180,7 +169,7 @@ TMainForm::~TMainForm()
     }
     if (FProtocol) {
         FProtocol->SetClosing(true);
-        FProtocol->SetMainWindow(nullptr);
+        FProtocol->SetLinks(nullptr, nullptr);
         try {
             if (CommPort && CommPort->Open())
                 CommPort->SetOpen(false);

@@ -1,9 +1,9 @@
-// The main window: its menus, actions and pages, the callbacks through
-// which the protocol object delivers identity and status, the settings file
-// and the connection. The live measurement (statistics, last breath record,
-// the plot records and their scales) is its TLiveData (workbench/LiveData.h):
-// the protocol object delivers samples and records there, the reports read
-// it, and the window's members of the same names forward to it.
+// The main window: its menus, actions and pages, the analyzer link's device
+// side (identity, status, raw frames for the recording: TDeviceLink), the
+// settings file and the connection. The live measurement (statistics, last
+// breath record, the plot records and their scales) is its TLiveData
+// (workbench/LiveData.h): the protocol object delivers samples and records
+// there, and the reports read it.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -36,8 +36,10 @@
 //   Mainprint.cpp      printing and the printout header
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Devicelink.h"
+#include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
+#include "analyzer/Protocollogmemo.h"
 #include "analyzer/Shownvalue.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
@@ -104,7 +106,7 @@ struct TMainFormOptions {
     int32_t PortOverride = 0;
 };
 
-class TMainForm : public TForm, public TMainFormLink, private TLiveDataView {
+class TMainForm : public TForm, public TDeviceLink, private TLiveDataView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -120,6 +122,9 @@ public:
     // ------------------------------------------------- live data, state
     // The live measurement's statistics and last record (workbench/LiveData.h).
     const TLiveData& LiveData() const { return FLiveData; }
+    // Where samples and breath records go, as the analyzer link delivers
+    // them (playback and the handheld import feed it the same way).
+    TMeasurementLink& Measurements() { return FLiveData; }
     const TSignalStats& SignalStats(int Id) const { return FLiveData.SignalStats(Id); }
     TParameterStruct LastParameters() const { return FLiveData.LastParameters(); }
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
@@ -153,8 +158,6 @@ public:
     // ------------------------------------------------ receive and status
     void CommPortTriggerAvail(TObject* Sender, uint16_t Count);
     void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
-    void NewWaveformSample(TWaveformSample Sample) override { FLiveData.NewWaveformSample(Sample); }
-    void NewParameters(TParameterStruct Params) override { FLiveData.NewParameters(Params); }
     void ConfigureForDevice(int Kind, const std::string& Version) override;
     void SetDeviceKind(uint8_t Kind) override;
     void SetCorrectionMode(int Mode) override;

@@ -223,8 +223,7 @@ void TMainForm::actnShowPreviousDataExecute(TObject* Sender)
 {
     actnShowPreviousData->SetChecked(!actnShowPreviousData->Checked());
     FShowPrevious = actnShowPreviousData->Checked();
-    for (int p = 0; p < 3; ++p)
-        FLiveData.MonitorPlot(p).SetShowPrevious(FShowPrevious);
+    FLiveData.SetShowPrevious(FShowPrevious);
     // The plot the popup menu addressed last starts afresh.
     actnClearMonitorSeries->Execute();
 }
@@ -285,11 +284,11 @@ void TMainForm::menuLoopPopupPopup(TObject* Sender)
 void TMainForm::actnAutoScaleLoopExecute(TObject* Sender)
 {
     // Back to automatic takes effect at the next automatic scaling.
-    TPlotScale& Scale = FLiveData.LoopScale(LoopOf(menuLoopPopup));
-    Scale.Manual = !Scale.Manual;
+    const int Loop = LoopOf(menuLoopPopup);
+    FLiveData.SetLoopScaleManual(Loop, !FLiveData.LoopScale(Loop).Manual);
 }
 
 void TMainForm::actnClearLoopExecute(TObject* Sender)
 {
-    FLiveData.LoopPlot(LoopOf(menuLoopPopup)).Clear();
+    FLiveData.ClearLoop(LoopOf(menuLoopPopup));
 }

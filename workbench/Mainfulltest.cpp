@@ -239,42 +239,42 @@ void TMainForm::actnClearAllExecute(TObject* Sender)
 
 void TMainForm::actnClearFlowStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigFlow).Reset();
+    FLiveData.ResetSignalStats(sigFlow);
 }
 
 void TMainForm::actnClearVolumeStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigVolume).Reset();
+    FLiveData.ResetSignalStats(sigVolume);
 }
 
 void TMainForm::actnClearAPressStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigAirwayPressure).Reset();
+    FLiveData.ResetSignalStats(sigAirwayPressure);
 }
 
 void TMainForm::actnClearLPressStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigLowPressure).Reset();
+    FLiveData.ResetSignalStats(sigLowPressure);
 }
 
 void TMainForm::actnClearHPressStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigHighPressure).Reset();
+    FLiveData.ResetSignalStats(sigHighPressure);
 }
 
 void TMainForm::actnClearOxygenStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigOxygen).Reset();
+    FLiveData.ResetSignalStats(sigOxygen);
 }
 
 void TMainForm::actnClearTemperatureStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigTemperature).Reset();
+    FLiveData.ResetSignalStats(sigTemperature);
 }
 
 void TMainForm::actnClearRelHumStatsExecute(TObject* Sender)
 {
-    FLiveData.SignalStats(sigRelHumidity).Reset();
+    FLiveData.ResetSignalStats(sigRelHumidity);
 }
 
 void TMainForm::actnResetEverytingExecute(TObject* Sender)

@@ -36,22 +36,23 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
 
     // The sample index is the counter: one sweep step per sample.
     for (int k = 0; k < Record.SampleCount(); ++k)
-        NewWaveformSample(Record.GetSample(k));
-    NewParameters(Record.Parameters());
+        FLiveData.NewWaveformSample(Record.GetSample(k));
+    FLiveData.NewParameters(Record.Parameters());
 
     // A statistic the handheld did not store (or stored as absent) keeps
     // what the record's samples and last breath gave it (the tidal volume
     // the page shows, the hold times): taken over, its absent minimum and
     // mean would stay in every value that follows. One they gave nothing
     // waits for its next value.
-    auto TakeOver = [](TSignalStats& Into, const TSignalStats& Stored) {
-        if (Stored.Min() != NoValue || Stored.Max() != NoValue || Stored.Mean() != NoValue)
-            Into.Restore(Stored);
+    auto Stored = [](const TSignalStats& S) {
+        return S.Min() != NoValue || S.Max() != NoValue || S.Mean() != NoValue;
     };
     for (int i = 0; i < MaxSignals; ++i)
-        TakeOver(FLiveData.SignalStats(i), Record.SignalStats(i));
+        if (Stored(Record.SignalStats(i)))
+            FLiveData.RestoreSignalStats(i, Record.SignalStats(i));
     for (int Id = 0; Id < ParameterCount; ++Id)
-        TakeOver(FLiveData.ParamStats(Id), Record.ParamStats(Id));
+        if (Stored(Record.ParamStats(Id)))
+            FLiveData.RestoreParamStats(Id, Record.ParamStats(Id));
 
     // The plots rescale when a sweep wraps or a loop comes round, which a
     // record may never do: they are fitted to the record now (a plot scaled

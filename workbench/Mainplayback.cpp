@@ -45,8 +45,8 @@ public:
     bool PlaybackStarted() const override { return F.FPlaybackStarted; }
     TDeviceKind PlaybackDeviceKind() const override { return F.FDeviceKind; }
     void SetPlaybackDeviceKind(TDeviceKind Kind) override { F.FDeviceKind = Kind; }
-    void PlayWaveformSample(const TWaveformSample& Sample) override { F.NewWaveformSample(Sample); }
-    void PlayParameters(const TParameterStruct& Params) override { F.NewParameters(Params); }
+    void PlayWaveformSample(const TWaveformSample& Sample) override { F.FLiveData.NewWaveformSample(Sample); }
+    void PlayParameters(const TParameterStruct& Params) override { F.FLiveData.NewParameters(Params); }
     void PlayBenchStatus(const uint8_t* Frame) override { F.FProtocol->DecodeBenchStatus(Frame); }
     void PlayHandheldStatus(const uint8_t* Frame) override { F.FProtocol->DecodeHandheldStatus(Frame); }
 

@@ -300,10 +300,8 @@ void TMainForm::SelectMonitorSignal(int Signal)
     const int Plot = AddressedPlot();
     if (Plot < 0)
         return;
-    FLiveData.MonitorPlot(Plot).SetSignalId(Signal);
+    FLiveData.ShowSignal(Plot, Signal);
     actnUpdateMonitorTitles->Execute();
-    // The axis keeps its range until the next wrap.
-    FLiveData.MonitorPlot(Plot).Clear(false);
 }
 
 void TMainForm::actnFlowExecute(TObject* Sender)
@@ -366,8 +364,8 @@ void TMainForm::actnAutoScaleExecute(TObject* Sender)
     if (Plot < 0)
         return;
     // Back to automatic takes effect at the next wrap.
-    TPlotScale& Scale = FLiveData.SignalScale(FLiveData.MonitorPlot(Plot).SignalId());
-    Scale.Manual = !Scale.Manual;
+    const int S = FLiveData.MonitorPlot(Plot).SignalId();
+    FLiveData.SetSignalScaleManual(S, !FLiveData.SignalScale(S).Manual);
 }
 
 void TMainForm::actnManualScaleExecute(TObject* Sender)
@@ -379,20 +377,7 @@ void TMainForm::actnManualScaleExecute(TObject* Sender)
     dlgPlotScale->SetScale(FLiveData.SignalScale(S));
     if (!dlgPlotScale->Execute(true, AxisCaption(FLiveData.SignalStats(S)), ""))
         return;
-    TPlotScale& Scale = FLiveData.SignalScale(S);
-    Scale = dlgPlotScale->Scale();
-    Scale.Manual = true;
-    // High and low typed the wrong way round are put in order before the
-    // minimum span widens the range.
-    float Lo = Scale.YLower;
-    float Hi = Scale.YUpper;
-    if (Lo > Hi)
-        std::swap(Lo, Hi);
-    EnsureMinSpan(Lo, Hi, FLiveData.SignalStats(S).MinSpanValue());
-    // Only this plot takes the new axis at once; others showing the signal
-    // keep theirs, and none rescales while the signal is scaled by hand.
-    FLiveData.MonitorPlot(Plot).SetYRange(Lo, Hi, false);
-    SetPlotScale(Scale, Hi, Lo);
+    FLiveData.ScaleMonitorPlotByHand(Plot, dlgPlotScale->Scale());
 }
 
 void TMainForm::actnTimeExecute(TObject* Sender)
@@ -402,8 +387,7 @@ void TMainForm::actnTimeExecute(TObject* Sender)
     const int Plot = std::max(0, AddressedPlot());
     if (!dlgTimeScale || !dlgTimeScale->Execute(FLiveData.MonitorPlot(Plot).GetTimeSpan()))
         return;
-    for (int p = 0; p < 3; ++p)
-        FLiveData.MonitorPlot(p).SetTimeSpan(dlgTimeScale->Seconds(), false);
+    FLiveData.SetTimeSpan(dlgTimeScale->Seconds());
     actnUpdateMonitorTitles->Execute();
     actnRescalePlots->Execute();
 }
@@ -412,7 +396,7 @@ void TMainForm::actnClearMonitorSeriesExecute(TObject* Sender)
 {
     const int Plot = AddressedPlot();
     if (Plot >= 0)
-        FLiveData.MonitorPlot(Plot).Clear(false);
+        FLiveData.ClearMonitorPlot(Plot);
 }
 
 void TMainForm::actnRescalePlotsExecute(TObject* Sender)
@@ -455,10 +439,5 @@ void TMainForm::actnManualScaleLoopExecute(TObject* Sender)
     dlgPlotScale->SetScale(FLiveData.LoopScale(Loop));
     if (!dlgPlotScale->Execute(false, AxisCaption(Y), AxisCaption(X)))
         return;
-    TPlotScale Scale = dlgPlotScale->Scale();
-    Scale.Manual = true;
-    // Kept in order, the larger value upper, as automatic scaling keeps it.
-    ::SetLoopScale(Scale, Scale.YUpper, Scale.YLower, Scale.XUpper, Scale.XLower);
-    FLiveData.LoopScale(Loop) = Scale;
-    FLiveData.LoopPlot(Loop).SetRanges(Scale.XLower, Scale.YLower, Scale.XUpper, Scale.YUpper, false);
+    FLiveData.ScaleLoopByHand(Loop, dlgPlotScale->Scale());
 }

@@ -97,7 +97,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
         // a wrong unit name.
         if (Unit < K.First || Unit > K.Last)
             Unit = K.Default;
-        FLiveData.SignalStats(K.Signal).SetDisplayUnit(Unit);
+        FLiveData.SetSavedDisplayUnit(K.Signal, Unit);
     }
     if (actnUpdateFullTest->OnExecute)
         actnUpdateFullTest->Execute();

@@ -3,7 +3,7 @@
 // dialog closes by itself five seconds after the load.
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Flashloadmonitor.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"

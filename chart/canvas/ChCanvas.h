@@ -3,6 +3,19 @@
 // through, and its implementation over the platform canvas (buffered passes,
 // clipping, 2-D identity and 3-D projection, solids, gradients, translucency
 // and text).
+//
+// The bodies:
+//   ChCanvas.cpp           the pens, brush, picture and 3-D view settings,
+//                          and what every canvas shares
+//   ChCanvas3D.cpp         the canvas over the platform canvas: its drawing
+//                          pass, clipping, 2-D primitives and projection
+//   ChCanvasBlend.cpp      translucency
+//   ChCanvasGradient.cpp   the gradients and the gradient fill
+//   ChCanvasShadow.cpp     the shadow
+//   ChCanvasSolids.cpp     solids and curved shapes
+//   ChCanvasText.cpp       the font and text output
+//   chart/stream/ChartStream.cpp  the stored properties of the pens, brush,
+//                          picture, 3-D options, gradients, shadow and font
 #pragma once
 
 #include "platform/controls/Controls.h"

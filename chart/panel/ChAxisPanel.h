@@ -9,6 +9,7 @@
 //   ChAxisPanelDraw.cpp  the drawing pass, the axis layout and margins,
 //                        paging, copying into the standard axes, the
 //                        series shown in the legend
+//   ChartMouse.cpp       the mouse, the wheel and undoing a zoom
 //   ChartStream.cpp      its published properties
 #pragma once
 

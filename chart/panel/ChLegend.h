@@ -1,5 +1,10 @@
 // The chart's legend: its symbol and title settings, the legend box with its
 // layout of the last drawing, and the legend's own errors.
+//
+// The bodies:
+//   ChLegend.cpp                  layout and drawing
+//   chart/stream/ChartStream.cpp  the stored properties of the symbol, the
+//                                 title, the gradient and the legend
 #pragma once
 
 #include "chart/engine/ChEngine.h"

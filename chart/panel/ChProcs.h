@@ -5,6 +5,15 @@
 // behind titles, legend and marks; and the library's free routines (default
 // palette, date-time steps, sorting, hit tests, field splitting, unique names,
 // text export).
+//
+// The bodies:
+//   ChProcs.cpp           the free routines and the export
+//   ChProcsPanel.cpp      the panel: paint pass, chart rectangle, bevels,
+//                         listeners, setter helpers, printing, picture export
+//   ChProcsPanelExt.cpp   the extended panel, the zoom and panning settings
+//   ChProcsShapes.cpp     the framed shapes
+//   chart/stream/ChartStream.cpp  the stored properties of the panels, the
+//                         zoom settings, the back image and the shapes
 #pragma once
 
 #include "chart/canvas/ChCanvas.h"

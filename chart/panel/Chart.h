@@ -1,5 +1,15 @@
 // The complete chart control: the axis panel with its titles and feet, the
 // walls around the plot and the legend.
+//
+// The bodies:
+//   Chart.cpp                     titles, walls and their drawing, the
+//                                 series' order, pages, the legend's texts
+//   ChartMouse.cpp                the chart's answer to the mouse: hit test,
+//                                 clicks, zooming, panning, the wheel and the
+//                                 saved scales
+//   chart/stream/ChartStream.cpp  the stored properties of the titles, the
+//                                 walls and the chart, the chart's stored
+//                                 children and its class
 #pragma once
 
 #include "chart/panel/ChDragObject.h"

@@ -1,6 +1,11 @@
 // The marks of a series: the shared style of the boxes drawn next to the
 // points, their per-point style overrides and the geometry of every mark,
 // which the user may fix by hand.
+//
+// The bodies:
+//   ChMarks.cpp                   the marks, their items and positions
+//   chart/stream/ChartStream.cpp  the stored properties of the marks, an
+//                                 item and the gradient, and the marks' class
 #pragma once
 
 #include "chart/series/ChCallout.h"

@@ -1,5 +1,10 @@
 // Line series: the line-series base and the fast line series every live plot
 // is drawn with.
+//
+// The bodies:
+//   Series.cpp                    points and drawing
+//   chart/stream/ChartStream.cpp  the fast line series' stored properties
+//                                 and class
 #pragma once
 
 #include "chart/engine/ChEngine.h"

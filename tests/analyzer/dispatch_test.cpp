@@ -159,9 +159,9 @@ TEST(Dispatch, StreamFramesAreRecordedBeforeTheirAckGoesOut)
     LinkRig R;
     AckWatcher W;
     W.Port = &R.Port;
-    R.Proto.SetMainWindow(&W);
+    R.Proto.SetLinks(&W, &W);
     R.Receive(Join({WaveFrame(1), MakeFrame('P', Bytes(43, 0)), WaveFrame(2)}));
     EXPECT_EQ(W.AcksBefore, (std::vector<size_t>{0, 1, 2}));
     EXPECT_EQ(std::count(R.Port.Written.begin(), R.Port.Written.end(), ACK), 3);
-    R.Proto.SetMainWindow(&R.Window);
+    R.Proto.SetLinks(&R.Window, &R.Window);
 }

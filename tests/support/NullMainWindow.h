@@ -1,15 +1,17 @@
-// A main window for the analyzer link that takes every callback and does
-// nothing with it, but keep the device kind it is told: tests, fuzz targets
-// and benchmarks derive from it and override the callbacks they watch. A new
-// callback of the link is added here, once.
+// Both sides of the analyzer link (measurements and device) in one object
+// that takes every callback and does nothing with it, but keep the device
+// kind it is told: tests, fuzz targets and benchmarks derive from it and
+// override the callbacks they watch, and hand it to the protocol as both
+// links. A new callback of the link is added here, once.
 #pragma once
 
-#include "analyzer/Mainformlink.h"
+#include "analyzer/Devicelink.h"
+#include "analyzer/Measurementlink.h"
 
 #include <cstdint>
 #include <string>
 
-class NullMainWindow : public TMainFormLink {
+class NullMainWindow : public TMeasurementLink, public TDeviceLink {
 public:
     // What DeviceKind reports; SetDeviceKind sets it.
     TDeviceKind Kind = dkAnalyzer;

@@ -2,7 +2,7 @@
 // test gives; every other value is absent (NoValue), as when the analyzer
 // sends none. A test sets further fields on the result.
 //
-//   F.NewWaveformSample(WaveformSample(Counter, 40, 250, 12, Marker));
+//   F.Measurements().NewWaveformSample(WaveformSample(Counter, 40, 250, 12, Marker));
 #pragma once
 
 #include "analyzer/Types.h"

@@ -18,7 +18,7 @@ struct TMainFormProbe {
     const TSignalStats& ParamStats(int Id) const { return F.FLiveData.ParamStats(Id); }
     // What the reports read.
     TReportSource& ReportSource() { return F.FLiveData; }
-    void SetSignalDisplayUnit(int Id, TUnitCode Unit) { F.FLiveData.SignalStats(Id).SetDisplayUnit(Unit); }
+    void SetSignalDisplayUnit(int Id, TUnitCode Unit) { F.FLiveData.SetSavedDisplayUnit(Id, Unit); }
     const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTestInfo[Id]; }
     int32_t SelectedParam() const { return F.FSelectedParam; }
     int32_t BreathsToStack() const { return F.FBreathsToStack; }
@@ -29,12 +29,12 @@ struct TMainFormProbe {
     // ----------------------------------------------------------- plots
     const TMonitorPlotInfo& MonitorPlot(int Plot) const { return F.FLiveData.MonitorPlot(Plot); }
     // A new time span clears the plot.
-    void SetMonitorTimeSpan(int Plot, float Seconds) { F.FLiveData.MonitorPlot(Plot).SetTimeSpan(Seconds, true); }
+    void SetMonitorTimeSpan(int Plot, float Seconds) { F.FLiveData.FMonitorPlots[Plot].SetTimeSpan(Seconds, true); }
     const TLoopPlotInfo& LoopPlot(int Loop) const { return F.FLiveData.LoopPlot(Loop); }
     TPlotScale SignalScale(int Id) const { return F.FLiveData.SignalScale(Id); }
-    void SetSignalScale(int Id, TPlotScale Scale) { F.FLiveData.SignalScale(Id) = Scale; }
+    void SetSignalScale(int Id, TPlotScale Scale) { F.FLiveData.FSignalScales[Id] = Scale; }
     TPlotScale LoopScale(int Loop) const { return F.FLiveData.LoopScale(Loop); }
-    void SetLoopScale(int Loop, TPlotScale Scale) { F.FLiveData.LoopScale(Loop) = Scale; }
+    void SetLoopScale(int Loop, TPlotScale Scale) { F.FLiveData.FLoopScales[Loop] = Scale; }
     // Samples since the monitor's current and average labels last changed
     // (they change every 25th).
     void SetLabelRefreshCount(int32_t Value) { F.FLiveData.FLabelRefreshCount = Value; }

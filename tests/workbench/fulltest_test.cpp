@@ -78,12 +78,12 @@ void Feed(TMainForm& F, int Part)
     for (int i = 0; i < 30; ++i) {
         const int N = Part * 30 + i;
         const float V = static_cast<float>(N);
-        F.NewWaveformSample(Sample(N + 1, 21 + V * 0.3f, 300 + V * 0.1f, 40 + V));
+        F.Measurements().NewWaveformSample(Sample(N + 1, 21 + V * 0.3f, 300 + V * 0.1f, 40 + V));
         if (i % 10 == 9)
-            F.NewParameters(Record({{parTidalVolume2, 400 + V},
-                                    {parPIP, 20 + V * 0.5f},
-                                    {parIERatio, -2.0f},
-                                    {parRespiratoryRate, 12.0f + static_cast<float>(Part)}}));
+            F.Measurements().NewParameters(Record({{parTidalVolume2, 400 + V},
+                                                   {parPIP, 20 + V * 0.5f},
+                                                   {parIERatio, -2.0f},
+                                                   {parRespiratoryRate, 12.0f + static_cast<float>(Part)}}));
     }
 }
 
@@ -147,19 +147,19 @@ TEST(FullTest, ValueLabelsShowTheLatestValueWithItsUnit)
     for (const char* L : ValueLabels)
         EXPECT_NE(Text(F, L).find("-----"), std::string::npos) << L;
 
-    F.NewParameters(Record({{parTidalVolume2, 500}, {parIERatio, -2.0f}, {parRespiratoryRate, 12}}));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 500}, {parIERatio, -2.0f}, {parRespiratoryRate, 12}}));
     EXPECT_EQ(Text(F, "lblTV"), "500.0 mL");
     // The ratio's unit is a blank.
     const std::string RatioUnit = Probe(F).ParamStats(parIERatio).DisplayUnitName();
     EXPECT_EQ(RatioUnit.find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(Text(F, "lblIE"), "1:2.00 " + RatioUnit);
-    F.NewParameters(Record({{parTidalVolume2, 480}, {parIERatio, 2.0f}}));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 480}, {parIERatio, 2.0f}}));
     EXPECT_EQ(Text(F, "lblTV"), "480.0 mL");
     EXPECT_EQ(Text(F, "lblIE"), "2.00:1 " + RatioUnit);
     // An absent value shows dashes, with the unit.
     EXPECT_EQ(Text(F, "lblRR").substr(0, 6), "----- ");
 
-    F.NewWaveformSample(Sample(1, 21.5f));
+    F.Measurements().NewWaveformSample(Sample(1, 21.5f));
     EXPECT_EQ(Text(F, "lblOxy").find("21.5"), 0u) << Text(F, "lblOxy");
     // The detail panel shows tidal volume from the start.
     EXPECT_EQ(Text(F, "lblFullDetailTitle"), Probe(F).ParamStats(parTidalVolume2).LongName() + ":");
@@ -178,8 +178,8 @@ TEST(FullTest, ClearStatisticsShowsDashesUntilTheNextValue)
     R.Build();
     TMainForm& F = *R.Form;
     ShowFullTestPage(F);
-    F.NewWaveformSample(Sample(1));
-    F.NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}, {parIERatio, -2.0f}}));
+    F.Measurements().NewWaveformSample(Sample(1));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}, {parIERatio, -2.0f}}));
     ASSERT_EQ(Text(F, "lblTV"), "500.0 mL");
 
     Find<TAction>(&F, "actnClearOxygenStats")->Execute();
@@ -201,10 +201,10 @@ TEST(FullTest, ClearStatisticsShowsDashesUntilTheNextValue)
     EXPECT_EQ(Text(F, "lblFullDetailMax"), "-----");
 
     // A sample brings back the environment values, a record the others.
-    F.NewWaveformSample(Sample(2, 30));
+    F.Measurements().NewWaveformSample(Sample(2, 30));
     EXPECT_EQ(Text(F, "lblOxy").find("30"), 0u) << Text(F, "lblOxy");
     EXPECT_EQ(Text(F, "lblTV"), "----- mL");
-    F.NewParameters(Record({{parTidalVolume2, 450}}));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 450}}));
     EXPECT_EQ(Text(F, "lblTV"), "450.0 mL");
     EXPECT_EQ(Text(F, "lblFullDetailMax"), "450.0");
 }
@@ -229,7 +229,7 @@ TEST(FullTest, SelectionButtonsChooseTheDetailedParameter)
         EXPECT_FALSE(Probe(F).FullTestInfo(Id).Selected());
     EXPECT_EQ(Probe(F).SelectedParam(), parTidalVolume2);
 
-    F.NewWaveformSample(Sample(1, 40));
+    F.Measurements().NewWaveformSample(Sample(1, 40));
     Oxy->Click();
     EXPECT_EQ(Probe(F).SelectedParam(), parOxygen);
     EXPECT_TRUE(Probe(F).FullTestInfo(parOxygen).Selected());
@@ -276,7 +276,7 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
     TMainForm& F = *R.Form;
     ShowFullTestPage(F);
     for (float V : {400.0f, 410.0f})
-        F.NewParameters(Record({{parTidalVolume2, V}}));
+        F.Measurements().NewParameters(Record({{parTidalVolume2, V}}));
     const int32_t Before = Probe(F).BreathsToStack();
 
     std::string Proposed;
@@ -304,9 +304,9 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
         EXPECT_EQ(Probe(F).ParamStats(Id).StackSize(), 3) << Id;
     EXPECT_EQ(Text(F, "lblNStacked"), "(3)");
     EXPECT_EQ(Text(F, "lblStacked"), "-----");
-    F.NewParameters(Record({{parTidalVolume2, 420}}));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 420}}));
     EXPECT_EQ(Text(F, "lblStacked"), "-----");
-    F.NewParameters(Record({{parTidalVolume2, 430}}));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 430}}));
     EXPECT_EQ(Text(F, "lblStacked"), "1260.0");
 
     // Beyond the limits the spin edit holds the value at 25 and 1.
@@ -329,8 +329,8 @@ TEST(FullTest, ResetEverythingClearsEveryLiveDisplay)
     TMainForm& F = *R.Form;
     ShowFullTestPage(F);
     for (int i = 1; i <= 20; ++i)
-        F.NewWaveformSample(Sample(i));
-    F.NewParameters(Record({{parTidalVolume2, 500}}));
+        F.Measurements().NewWaveformSample(Sample(i));
+    F.Measurements().NewParameters(Record({{parTidalVolume2, 500}}));
     ASSERT_GT(Find<TFastLineSeries>(&F, "seriesMonitor1_1")->Count(), 0);
     ASSERT_GT(Find<TFastLineSeries>(&F, "seriesLoop1_1")->Count(), 0);
 

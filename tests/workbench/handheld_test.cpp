@@ -507,14 +507,14 @@ TEST(HandheldImport, UnstoredStatisticsStartAfreshWithTheNextValue)
     TWaveformSample Live;
     Live.BaroPressure = 700;
     Live.Oxygen = 30;
-    F.NewWaveformSample(Live);   // before the import
+    F.Measurements().NewWaveformSample(Live);   // before the import
     ASSERT_TRUE(F.ImportHandheldFile(I.Write(Rec)));
     EXPECT_EQ(F.SignalStats(sigBaroPressure).FormatMean(false), "-----");
     EXPECT_EQ(F.SignalStats(sigOxygen).FormatMax(false), "-----");
     Live.BaroPressure = 760;
     Live.Oxygen = 21;
     Live.Flow = 100;
-    F.NewWaveformSample(Live);
+    F.Measurements().NewWaveformSample(Live);
     EXPECT_FLOAT_EQ(F.SignalStats(sigBaroPressure).MinValue(), 760);
     EXPECT_FLOAT_EQ(F.SignalStats(sigBaroPressure).MeanValue(), 760);
     EXPECT_FLOAT_EQ(Probe(F).ParamStats(parBaroPressure).MeanValue(), 760);

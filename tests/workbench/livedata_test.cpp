@@ -213,19 +213,19 @@ TEST(LiveData, SyringeCalibrationAndAbsentValues)
     S.Flow = 30;
     S.SampleCounter = 7;
     Probe(F).SetSyringeCalActive(true);
-    F.NewWaveformSample(S);
+    F.Measurements().NewWaveformSample(S);
     TParameterStruct P;
-    F.NewParameters(P);
+    F.Measurements().NewParameters(P);
     EXPECT_EQ(F.SignalStats(sigFlow).Current(), 0.0f);
     EXPECT_EQ(Probe(F).SampleTime(), 0);
     EXPECT_TRUE(F.SignalStats(sigFlow).ResetPending());
 
     Probe(F).SetSyringeCalActive(false);
-    F.NewWaveformSample(S);
+    F.Measurements().NewWaveformSample(S);
     S.Flow = NoValue;
     S.Flags[0] = 1;
     S.SampleCounter = 8;
-    F.NewWaveformSample(S);
+    F.Measurements().NewWaveformSample(S);
     EXPECT_EQ(F.SignalStats(sigFlow).Current(), NoValue);
     EXPECT_EQ(F.SignalStats(sigFlow).FormatMax(false), "30.00");
     EXPECT_EQ(Probe(F).SampleTime(), 8);

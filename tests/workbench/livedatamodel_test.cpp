@@ -166,10 +166,8 @@ TEST(LiveDataModel, PlotsDrawUnlessAReportPrints)
         L->SetParent(&Screen);
     }
     TLiveData D;
-    TMonitorPlotInfo& Plot = D.MonitorPlot(0);
-    Plot.SetSignalId(sigFlow);
-    Plot.Attach(Chart, Series[0], Series[1]);
-    Plot.AttachLabels(Labels[0], Labels[1], Labels[2], Labels[3], Labels[4], Labels[5], Labels[6]);
+    D.AttachMonitorPlot(0, sigFlow, clBlue, Chart, Series[0], Series[1]);
+    D.AttachMonitorLabels(0, Labels[0], Labels[1], Labels[2], Labels[3], Labels[4], Labels[5], Labels[6]);
     TLabel* Max = Labels[3];
     TLabel* Current = Labels[6];
     D.UpdateMonitorTitles();
@@ -208,15 +206,153 @@ TEST(LiveDataModel, PlotsDrawUnlessAReportPrints)
 
 namespace {
 
-// The live data as the analyzer link's main window, on the simulator; the
-// device's identity, status and raw frames go on to the rig's recording
-// window.
+// A chart with Count fast line series on a form that owns them.
+TChart* ChartWithSeries(TForm& Screen, int Count, TFastLineSeries** Series)
+{
+    auto* Chart = new TChart(&Screen);
+    Chart->SetParent(&Screen);
+    for (int i = 0; i < Count; ++i) {
+        Series[i] = new TFastLineSeries(&Screen);
+        Series[i]->SetParentChart(Chart);
+    }
+    return Chart;
+}
+
+}  // namespace
+
+// The user's scale of a monitor plot: its bounds put in order and widened
+// to the signal's minimum span, on that plot's axis alone (with the plot's
+// 5 % margin), and kept as the signal's manual scale, which no wrap undoes;
+// back to automatic, the next wrap fits the axis to the signal again.
+TEST(LiveDataModel, MonitorPlotScaledByHand)
+{
+    TForm Screen(nullptr);
+    TFastLineSeries* Series[2][2];
+    TChart* Charts[2] = {ChartWithSeries(Screen, 2, Series[0]), ChartWithSeries(Screen, 2, Series[1])};
+    TLiveData D;
+    for (int p = 0; p < 2; ++p)
+        D.AttachMonitorPlot(p, sigAirwayPressure, clBlue, Charts[p], Series[p][0], Series[p][1]);
+    D.SetTimeSpan(0.1f);   // a wrap every sixth sample
+    TChartAxis* Axis = Charts[0]->LeftAxis();
+    TChartAxis* Other = Charts[1]->LeftAxis();
+    const double OtherMin = Other->Minimum();
+    const double OtherMax = Other->Maximum();
+
+    // Airway pressure spans at least 2 cmH2O.
+    const struct {
+        float Upper, Lower;   // as typed
+        float Hi, Lo;         // kept
+    } Cases[] = {
+        {40, 20, 40, 20},
+        {20, 40, 40, 20},   // the wrong way round
+        {31, 30, 31.5f, 29.5f},
+        {30, 30, 31, 29},
+    };
+    for (const auto& C : Cases) {
+        TPlotScale Typed;
+        Typed.YUpper = C.Upper;
+        Typed.YLower = C.Lower;
+        D.ScaleMonitorPlotByHand(0, Typed);
+        const TPlotScale& Kept = D.SignalScale(sigAirwayPressure);
+        EXPECT_TRUE(Kept.Manual) << C.Upper << " " << C.Lower;
+        EXPECT_FLOAT_EQ(Kept.YUpper, C.Hi) << C.Upper << " " << C.Lower;
+        EXPECT_FLOAT_EQ(Kept.YLower, C.Lo) << C.Upper << " " << C.Lower;
+        const float Margin = (C.Hi - C.Lo) * 0.05f;
+        EXPECT_NEAR(Axis->Minimum(), C.Lo - Margin, 1e-4) << C.Upper << " " << C.Lower;
+        EXPECT_NEAR(Axis->Maximum(), C.Hi + Margin, 1e-4) << C.Upper << " " << C.Lower;
+        EXPECT_EQ(Other->Minimum(), OtherMin);
+        EXPECT_EQ(Other->Maximum(), OtherMax);
+    }
+
+    // Pressures of 2 to 100 cmH2O through two wraps.
+    for (int i = 1; i <= 12; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    EXPECT_NEAR(Axis->Minimum(), 28.9, 1e-4);
+    EXPECT_NEAR(Axis->Maximum(), 31.1, 1e-4);
+
+    D.SetSignalScaleManual(sigAirwayPressure, false);
+    EXPECT_FALSE(D.SignalScale(sigAirwayPressure).Manual);
+    EXPECT_NEAR(Axis->Minimum(), 28.9, 1e-4);   // until the next wrap
+    for (int i = 13; i <= 18; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    EXPECT_LT(Axis->Minimum(), 2);
+    EXPECT_GT(Axis->Maximum(), 36);
+    EXPECT_FLOAT_EQ(D.SignalScale(sigAirwayPressure).YUpper, 36 + 34 * 0.05f);
+}
+
+// The user's scale of a loop: each pair put in order, the larger value
+// upper, on both axes, kept as the loop's manual scale, which a loop coming
+// round leaves alone.
+TEST(LiveDataModel, LoopScaledByHand)
+{
+    TForm Screen(nullptr);
+    TFastLineSeries* Series[4];
+    TChart* Chart = ChartWithSeries(Screen, 4, Series);
+    auto* Title = new TLabel(&Screen);
+    Title->SetParent(&Screen);
+    TLiveData D;
+    D.AttachLoopPlot(0, clRed, Chart, Series[0], Series[1], Series[2], Series[3], Title, "Flow / Volume");
+
+    TPlotScale Typed;
+    Typed.YUpper = -50;
+    Typed.YLower = 150;
+    Typed.XUpper = 0;
+    Typed.XLower = 800;
+    D.ScaleLoopByHand(0, Typed);
+    const TPlotScale& Kept = D.LoopScale(0);
+    EXPECT_TRUE(Kept.Manual);
+    EXPECT_FLOAT_EQ(Kept.YUpper, 150);
+    EXPECT_FLOAT_EQ(Kept.YLower, -50);
+    EXPECT_FLOAT_EQ(Kept.XUpper, 800);
+    EXPECT_FLOAT_EQ(Kept.XLower, 0);
+    EXPECT_NEAR(Chart->LeftAxis()->Minimum(), -60, 1e-4);
+    EXPECT_NEAR(Chart->LeftAxis()->Maximum(), 160, 1e-4);
+    EXPECT_NEAR(Chart->BottomAxis()->Minimum(), -40, 1e-4);
+    EXPECT_NEAR(Chart->BottomAxis()->Maximum(), 840, 1e-4);
+
+    // Four breaths bring the rotation back to the first loop.
+    for (int i = 1; i <= 40; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i, i % 10 == 0));
+    EXPECT_EQ(D.LoopPlot(0).Rotation(), 0);
+    EXPECT_NEAR(Chart->LeftAxis()->Minimum(), -60, 1e-4);
+    EXPECT_NEAR(Chart->BottomAxis()->Maximum(), 840, 1e-4);
+    EXPECT_TRUE(D.LoopScale(0).Manual);
+}
+
+// A monitor plot switched to another signal starts empty where its sweep
+// stands, keeps its axis until the next wrap, and draws the new signal.
+TEST(LiveDataModel, MonitorPlotShowsAnotherSignal)
+{
+    TForm Screen(nullptr);
+    TFastLineSeries* Series[2];
+    TChart* Chart = ChartWithSeries(Screen, 2, Series);
+    TLiveData D;
+    D.AttachMonitorPlot(0, sigFlow, clBlue, Chart, Series[0], Series[1]);
+    for (int i = 1; i <= 3; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    const double Min = Chart->LeftAxis()->Minimum();
+    const int32_t Sweep = D.MonitorPlot(0).SweepPos();
+
+    D.ShowSignal(0, sigVolume);
+    EXPECT_EQ(D.MonitorPlot(0).SignalId(), sigVolume);
+    EXPECT_EQ(Series[0]->Count() + Series[1]->Count(), 0);
+    EXPECT_EQ(D.MonitorPlot(0).SweepPos(), Sweep);
+    EXPECT_EQ(Chart->LeftAxis()->Minimum(), Min);
+    D.NewWaveformSample(SampleOf(4, 4));
+    ASSERT_EQ(D.MonitorPlot(0).ActiveSeries()->Count(), 1);
+    EXPECT_FLOAT_EQ(D.MonitorPlot(0).ActiveSeries()->YValues()->Value(0), 40);
+}
+
+namespace {
+
+// The live data as the analyzer link's measurement side, on the simulator;
+// the device's identity, status and raw frames go to the rig's recording
+// window, the link's device side.
 class LiveDataOnTheLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Rig.Proto->SetMainWindow(&Data);
-        Data.SetDevice(&Device);
+        Rig.Proto->SetLinks(&Data, &Device);
         Data.SetView(&View);
         Rig.Start();
     }
@@ -252,7 +388,7 @@ TEST_F(LiveDataOnTheLink, StreamBuildsTheStatistics)
     }
     Rig.Proto->SendFrame('G', 0, nullptr);
     ASSERT_TRUE(Rig.Proto->ConnectReply());
-    EXPECT_EQ(Data.DeviceKind(), dkAnalyzerOldFirmware);
+    EXPECT_EQ(Device.Kind, dkAnalyzerOldFirmware);
     const uint8_t Both[1] = {'3'};
     Rig.Proto->SendFrame('M', 1, Both);
     ASSERT_TRUE(Rig.Proto->Acked());

@@ -30,7 +30,7 @@ struct LoopRig {
 
 void Sample(TMainForm& F, int32_t Counter, float Flow, float Volume, float Pressure, bool Marker)
 {
-    F.NewWaveformSample(WaveformSample(Counter, Flow, Volume, Pressure, Marker));
+    F.Measurements().NewWaveformSample(WaveformSample(Counter, Flow, Volume, Pressure, Marker));
 }
 
 }  // namespace

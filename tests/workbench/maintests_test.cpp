@@ -43,7 +43,7 @@ void LowPressure(TMainForm& F, float Value)
     S.LowPressure = Value;
     S.AirwayPressure = 5;
     S.SampleCounter = ++Counter;
-    F.NewWaveformSample(S);
+    F.Measurements().NewWaveformSample(S);
 }
 
 TParameterStruct TidalVolume(float Value)
@@ -240,7 +240,7 @@ TEST(MainTrendTest, StartCountAndEnd)
     TMainForm& F = *R.Form;
     auto* Page = Find<TLookOutPage>(&F, "lopTrendTest");
     EXPECT_FALSE(Page->Enabled());
-    F.NewParameters(TidalVolume(500));
+    F.Measurements().NewParameters(TidalVolume(500));
 
     // While the dialog is open, records keep arriving: the proposed limits
     // follow the live value until one is edited.
@@ -250,10 +250,10 @@ TEST(MainTrendTest, StartCountAndEnd)
         Answers.Forms(mrOk, [&](TObject* Form) {
                 auto* D = dynamic_cast<TComponent*>(Form);
                 Preselected = Find<TComboBox>(D, "cbTrendParam")->Text();
-                F.NewParameters(TidalVolume(600));
+                F.Measurements().NewParameters(TidalVolume(600));
                 Follow = Find<TIcNumSpin>(D, "eMin")->Text() + " " + Find<TIcNumSpin>(D, "eMax")->Text();
                 Find<TIcNumSpin>(D, "eMax")->SetValue(650);
-                F.NewParameters(TidalVolume(500));
+                F.Measurements().NewParameters(TidalVolume(500));
                 Kept = Find<TIcNumSpin>(D, "eMin")->Text() + " " + Find<TIcNumSpin>(D, "eMax")->Text();
                 Find<TIcNumSpin>(D, "eMax")->SetValue(525);
             }).Messages(mrOk);
@@ -272,7 +272,7 @@ TEST(MainTrendTest, StartCountAndEnd)
     EXPECT_EQ(Find<TNotebook>(&F, "nbkTrendTest")->ActivePage(), "Testing");
 
     for (float V : {500.0f, 525.0f, 525.1f, NoValue, 474.9f, 490.0f})
-        F.NewParameters(TidalVolume(V));
+        F.Measurements().NewParameters(TidalVolume(V));
     EXPECT_EQ(Text(F, "lblTrendParameter"), "TV");
     EXPECT_EQ(Text(F, "lblTrendInitialValue"), "500.0");
     EXPECT_EQ(Text(F, "lblTrendCurrentValue"), "490.0");
@@ -302,7 +302,7 @@ TEST(MainTrendTest, StartCountAndEnd)
     Clock.Advance(5000);
     Find<TTimer>(&F, "tmrTrendTest")->OnTimer(nullptr);
     EXPECT_EQ(Text(F, "lblTrendRunningTime"), "00:01:23");
-    F.NewParameters(TidalVolume(100));
+    F.Measurements().NewParameters(TidalVolume(100));
     EXPECT_EQ(Probe(F).TrendTest().TestCount(), 6);
 
     const TReportSource& Source = Probe(F).ReportSource();
@@ -326,15 +326,15 @@ TEST(MainTrendTest, IncidentsKeepTheBarometricPressureOfTheSamples)
     TWaveformSample S;
     S.BaroPressure = 760;
     S.SampleCounter = 1;
-    F.NewWaveformSample(S);
-    F.NewParameters(TidalVolume(500));
+    F.Measurements().NewWaveformSample(S);
+    F.Measurements().NewParameters(TidalVolume(500));
     {
         DialogAnswers Answers;
         Answers.Forms(mrOk).Messages(mrOk);
         Find<TAction>(&F, "actnTrendTest")->Execute();
     }
     for (float V : {600.0f, 700.0f})
-        F.NewParameters(TidalVolume(V));
+        F.Measurements().NewParameters(TidalVolume(V));
     ASSERT_EQ(Probe(F).TrendTest().IncidentCount(), 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(Probe(F).TrendTest().Incident(i).GetValue(parBaroPressure), 760) << i;

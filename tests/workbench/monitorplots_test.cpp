@@ -35,7 +35,7 @@ struct PlotRig {
     }
     void Sample(int32_t Counter, float Flow, float Volume = 0, float Pressure = 0, bool Marker = false)
     {
-        F->NewWaveformSample(WaveformSample(Counter, Flow, Volume, Pressure, Marker));
+        F->Measurements().NewWaveformSample(WaveformSample(Counter, Flow, Volume, Pressure, Marker));
     }
 };
 

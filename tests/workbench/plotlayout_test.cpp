@@ -42,7 +42,7 @@ struct PlotRig {
         for (int i = From; i < To; ++i) {
             // One breath every 4 s.
             const float Phase = static_cast<float>(std::sin(i * 2 * 3.14159265 / 200));
-            F->NewWaveformSample(WaveformSample(i, 40 * Phase, 250 + 250 * Phase, 12 + 8 * Phase,
+            F->Measurements().NewWaveformSample(WaveformSample(i, 40 * Phase, 250 + 250 * Phase, 12 + 8 * Phase,
                                                 MarkerEvery > 0 && i % MarkerEvery == 0));
         }
     }

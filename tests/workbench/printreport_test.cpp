@@ -422,7 +422,7 @@ TEST_F(PrintReport, EveryReportPrintsOnThePaperTheDialogShows)
     TParameterStruct Record = R.Form->LastParameters();
     Record.SetSlot(TParameterStruct::SlotOf(parBaroPressure), NoValue);
     for (int i = 0; i < 3; ++i)
-        R.Form->NewParameters(Record);
+        R.Form->Measurements().NewParameters(Record);
     Find<TAction>(R.Form.get(), "actnEndTrendTest")->Execute();
     ASSERT_EQ(Probe(*R.Form).TrendTest().IncidentCount(), 3);
 
@@ -472,7 +472,7 @@ TEST(PrintedPlots, ThePauseIsAGapInTheLivePlots)
     R.Build();
     TMainForm& F = *R.Form;
     auto Sample = [&F](int Counter) {
-        F.NewWaveformSample(WaveformSample(Counter, static_cast<float>(Counter % 7), static_cast<float>(Counter % 5),
+        F.Measurements().NewWaveformSample(WaveformSample(Counter, static_cast<float>(Counter % 7), static_cast<float>(Counter % 5),
                                            static_cast<float>(Counter % 3)));
     };
     for (int i = 0; i < 10; ++i)

@@ -13,7 +13,7 @@ namespace {
 
 void Sample(TMainForm& F, int32_t Counter, float Flow)
 {
-    F.NewWaveformSample(WaveformSample(Counter, Flow, 10 * Flow, 2));
+    F.Measurements().NewWaveformSample(WaveformSample(Counter, Flow, 10 * Flow, 2));
 }
 
 std::string CaptionOf(TMainForm& F, const std::string& Name)
@@ -34,7 +34,7 @@ TEST(ReportSource, RecordsAreWhatTheScreenShows)
     for (int i = 1; i <= 30; ++i)
         Sample(F, i, static_cast<float>(i));
     const TParameterStruct Params;
-    F.NewParameters(Params);
+    F.Measurements().NewParameters(Params);
 
     const TReportSource& Source = Probe(F).ReportSource();
     EXPECT_EQ(Source.PrintHeader(), "Bench 7");

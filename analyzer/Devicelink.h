@@ -1,0 +1,43 @@
+// What the analyzer link says about the device it talks to: its identity,
+// its status and modes, the version the user asked for; and each waveform,
+// parameter and handheld status frame as it came, for the recording. The
+// main window implements it (the names are its own members'). Behaviour
+// only: the state stays with the implementer.
+#pragma once
+
+#include "analyzer/Types.h"
+
+#include <cstdint>
+#include <string>
+
+class TDeviceLink {
+public:
+    virtual ~TDeviceLink() = default;
+
+    // Read for every parameter frame (the main window's FDeviceKind, written
+    // by ConfigureForDevice and SetDeviceKind): dkAnalyzerOldFirmware
+    // selects the old scaling.
+    virtual TDeviceKind DeviceKind() const = 0;
+
+    // The raw frame ('W', 'p' or 0xF2; 'P' for a breath record of old
+    // firmware), before it is decoded and acknowledged.
+    virtual void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) = 0;
+    // On the connect reply. Kind 1 bench analyzer, 2 handheld.
+    virtual void ConfigureForDevice(int Kind, const std::string& Version) = 0;
+
+    // Status setters, called in the order the status decoders give.
+    virtual void SetDeviceKind(uint8_t Kind) = 0;
+    virtual void SetCorrectionMode(int Mode) = 0;
+    virtual void SetInspGas(TGasProperties Gas) = 0;
+    virtual void SetExpGas(TGasProperties Gas) = 0;
+    virtual void SetAmbientTemp(float Kelvin) = 0;
+    virtual void SetGasType(int GasType) = 0;
+    virtual void SetBreathThreshold(float Threshold) = 0;
+    virtual void ShowBreathDetectMode(int Mode) = 0;
+    virtual void ShowZeroMode(int Mode) = 0;
+    virtual void ShowSerialMode(int Mode) = 0;
+    virtual void ShowFlowPort(int Port) = 0;
+    virtual void StatusReceived(uint8_t Extra) = 0;
+    // The analyzer's firmware version, asked for by the user, to be shown.
+    virtual void ShowDeviceVersion(const std::string& Version) = 0;
+};
