@@ -389,6 +389,9 @@ TEST(MainTrendTest, SimulatorTidalVolumes)
         R.Sim.Device().Parameters = sim::TidalVolumeRecords({500});
         R.Sim.Device().ParametersLoop = false;
         R.Sim.Device().ParameterPeriodMs = 100;
+        // Breath records alone: on a loaded machine the records would
+        // otherwise wait behind seconds of waveform frames.
+        R.Sim.Device().WaveformPeriodMs = 0;
     }
     ConnectAndShow(R);
     TMainForm& F = *R.Form;
