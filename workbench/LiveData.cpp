@@ -274,15 +274,26 @@ void TLiveData::SetDisplayUnit(int Id, TUnitCode Unit)
     for (TMonitorPlotInfo& Plot : FMonitorPlots)
         if (Plot.SignalId() == Id)
             Plot.ConvertValues(Old, Unit);
+    // The kept scales are in the display unit, as the axes are: a scale
+    // typed by hand keeps its place on the trace in the new unit.
+    const auto Convert = [Old, Unit](float& Lower, float& Upper) {
+        Lower = ConvertUnits(Old, Unit, Lower);
+        Upper = ConvertUnits(Old, Unit, Upper);
+    };
+    Convert(FSignalScales[Id].YLower, FSignalScales[Id].YUpper);
     // The flow/volume loop draws flow over volume, the volume/pressure
     // loop volume over airway pressure.
     if (Id == sigVolume) {
         FLoopPlots[0].ConvertX(Old, Unit);
         FLoopPlots[1].ConvertY(Old, Unit);
+        Convert(FLoopScales[0].XLower, FLoopScales[0].XUpper);
+        Convert(FLoopScales[1].YLower, FLoopScales[1].YUpper);
     } else if (Id == sigFlow) {
         FLoopPlots[0].ConvertY(Old, Unit);
+        Convert(FLoopScales[0].YLower, FLoopScales[0].YUpper);
     } else if (Id == sigAirwayPressure) {
         FLoopPlots[1].ConvertX(Old, Unit);
+        Convert(FLoopScales[1].XLower, FLoopScales[1].XUpper);
     }
 }
 

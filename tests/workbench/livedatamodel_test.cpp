@@ -319,6 +319,48 @@ TEST(LiveDataModel, LoopScaledByHand)
     EXPECT_TRUE(D.LoopScale(0).Manual);
 }
 
+// A unit change carries the scales typed by hand into the new unit with
+// the trace: the kept bounds, which the manual-scale dialog shows, and the
+// axes, which a wrap leaves alone.
+TEST(LiveDataModel, ScalesTypedByHandFollowAUnitChange)
+{
+    TForm Screen(nullptr);
+    TFastLineSeries* Series[6];
+    TChart* Monitor = ChartWithSeries(Screen, 2, Series);
+    TChart* Loop = ChartWithSeries(Screen, 4, Series + 2);
+    auto* Title = new TLabel(&Screen);
+    Title->SetParent(&Screen);
+    TLiveData D;
+    D.AttachMonitorPlot(0, sigVolume, clBlue, Monitor, Series[0], Series[1]);
+    D.AttachLoopPlot(0, clRed, Loop, Series[2], Series[3], Series[4], Series[5], Title, "Flow / Volume");
+    D.SetTimeSpan(0.1f);   // a wrap every sixth sample
+
+    const TUnitCode Litres = 15, Millilitres = 17;
+    D.SetDisplayUnit(sigVolume, Litres);
+    TPlotScale Typed;
+    Typed.YUpper = 0.8f;
+    Typed.YLower = 0;
+    D.ScaleMonitorPlotByHand(0, Typed);
+    Typed.YUpper = 60;   // flow, LPM
+    Typed.YLower = -60;
+    Typed.XUpper = 0.8f;   // volume
+    Typed.XLower = 0;
+    D.ScaleLoopByHand(0, Typed);
+
+    D.SetDisplayUnit(sigVolume, Millilitres);
+    const TPlotScale& Kept = D.SignalScale(sigVolume);
+    EXPECT_TRUE(Kept.Manual);
+    EXPECT_NEAR(Kept.YUpper, 800, 1e-3);
+    EXPECT_NEAR(Kept.YLower, 0, 1e-3);
+    EXPECT_NEAR(D.LoopScale(0).XUpper, 800, 1e-3);
+    EXPECT_NEAR(D.LoopScale(0).YUpper, 60, 1e-3) << "flow keeps its unit";
+    for (int i = 1; i <= 12; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    EXPECT_NEAR(Monitor->LeftAxis()->Maximum(), 840, 1e-2);
+    EXPECT_NEAR(Loop->BottomAxis()->Maximum(), 840, 1e-2);
+    EXPECT_NEAR(Loop->LeftAxis()->Maximum(), 66, 1e-2);
+}
+
 // A monitor plot switched to another signal starts empty where its sweep
 // stands, keeps its axis until the next wrap, and draws the new signal.
 TEST(LiveDataModel, MonitorPlotShowsAnotherSignal)
