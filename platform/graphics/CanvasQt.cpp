@@ -1709,65 +1709,72 @@ bool TCanvasSurface::PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, i
 
 namespace {
 
-// Points of the polygons whose fill is written straight into an image.
-constexpr int ScanMaxPoints = 32;
+// Polygons of up to this many points are scanned without the surface's
+// scratch room.
+constexpr int ScanSmallPoints = 32;
 
-// The pixels of the odd-even fill of the polygon Pts[0..N-1] (N at most
-// ScanMaxPoints, coordinates within +-16384), as the painter's aliased fill
-// finds them: a row takes the pixels whose centres lie from where an edge
-// crosses the row's centre line (left out) to where the next one does
-// (taken in), an edge crossing the centre lines of its rows from the one
-// below its top up to its bottom, the crossings found in 16.16 fixed point
-// with the slope cut to that precision as the painter does. Fill(Top,
-// Bottom, Left, Right) takes pixels Left..Right-1 of rows Top..Bottom-1.
+// The pixels of the odd-even fill of the polygon Pts[0..N-1] (coordinates
+// within +-16384), as the painter's aliased fill finds them: a row takes the
+// pixels whose centres lie from where an edge crosses the row's centre line
+// (left out) to where the next one does (taken in), an edge crossing the
+// centre lines of its rows from the one below its top up to its bottom, the
+// crossings found in 16.16 fixed point with the slope cut to that precision
+// as the painter does. Fill(Top, Bottom, Left, Right) takes pixels
+// Left..Right-1 of rows Top..Bottom-1. Edges, Active and Xs hold room for N
+// each. A row looks only at the edges that cross it, so a polygon of many
+// points (an area's outline) costs about what its rows and crossings do.
 template <class F>
-void ScanPolygon(const QPoint* Pts, int N, F Fill)
+void ScanPolygon(const QPoint* Pts, int N, TScanEdge* Edges, const TScanEdge** Active, int64_t* Xs, F Fill)
 {
-    struct TEdge {
-        int Top, Bottom;   // rows Top..Bottom-1
-        int64_t X;         // where it crosses row Top's centre line, half a pixel on, 16.16
-        int64_t Slope;     // per row, 16.16
-    };
-    TEdge Edges[ScanMaxPoints];
-    int Count = 0, Top = INT_MAX, Bottom = INT_MIN;
+    int Count = 0;
     for (int I = 0; I < N; ++I) {
         QPoint A = Pts[I], B = Pts[I + 1 == N ? 0 : I + 1];
         if (A.y() == B.y())
             continue;
         if (A.y() > B.y())
             std::swap(A, B);
-        TEdge& E = Edges[Count++];
+        TScanEdge& E = Edges[Count++];
         E.Top = A.y();
         E.Bottom = B.y();
         const int64_t X = (int64_t{A.x()} << 16) + (1 << 15);
         E.Slope = static_cast<int32_t>(static_cast<double>(B.x() - A.x()) / (B.y() - A.y()) * 65536.0);
         E.X = X + ((E.Slope << 15) >> 16);
-        Top = std::min(Top, E.Top);
-        Bottom = std::max(Bottom, E.Bottom);
     }
-    int64_t Xs[ScanMaxPoints];
-    int Y = Top;
+    if (Count == 0)
+        return;
+    std::sort(Edges, Edges + Count, [](const TScanEdge& A, const TScanEdge& B) { return A.Top < B.Top; });
+    int Bottom = INT_MIN;
+    for (int I = 0; I < Count; ++I)
+        Bottom = std::max(Bottom, Edges[I].Bottom);
+    int Pending = 0, Live = 0;
+    int Y = Edges[0].Top;
     while (Y < Bottom) {
+        while (Pending < Count && Edges[Pending].Top <= Y)
+            Active[Live++] = &Edges[Pending++];
         // Rows up to the next edge's top or bottom cross the same edges; where
         // all of them are upright the rows are alike.
-        int Next = Bottom, K = 0;
+        int Next = Pending < Count ? Edges[Pending].Top : Bottom, K = 0, Kept = 0;
         bool Upright = true;
-        for (int I = 0; I < Count; ++I) {
-            const TEdge& E = Edges[I];
-            if (E.Top > Y) {
-                Next = std::min(Next, E.Top);
-                continue;
-            }
+        for (int I = 0; I < Live; ++I) {
+            const TScanEdge& E = *Active[I];
             if (E.Bottom <= Y)
                 continue;
+            Active[Kept++] = &E;
             Next = std::min(Next, E.Bottom);
             Upright &= E.Slope == 0;
-            const int64_t X = E.X + E.Slope * (Y - E.Top);
-            int J = K++;
-            for (; J > 0 && Xs[J - 1] > X; --J)
-                Xs[J] = Xs[J - 1];
-            Xs[J] = X;
+            Xs[K++] = E.X + E.Slope * (Y - E.Top);
         }
+        Live = Kept;
+        if (K > ScanSmallPoints)
+            std::sort(Xs, Xs + K);
+        else
+            for (int I = 1; I < K; ++I) {
+                const int64_t X = Xs[I];
+                int J = I;
+                for (; J > 0 && Xs[J - 1] > X; --J)
+                    Xs[J] = Xs[J - 1];
+                Xs[J] = X;
+            }
         if (!Upright)
             Next = Y + 1;
         for (int J = 0; J + 1 < K; J += 2) {
@@ -1788,10 +1795,28 @@ bool TCanvasSurface::PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op)
     TPlainBox Box;
     TThinPen Thin;
     const int N = static_cast<int>(Op.Pts.size());
-    if (N == 0 || N > ScanMaxPoints || !PlainBoxOf(Canvas, Box) || (Box.Outline && !ThinPenOf(Canvas, Thin)) ||
+    if (N == 0 || !PlainBoxOf(Canvas, Box) || (Box.Outline && !ThinPenOf(Canvas, Thin)) ||
         (Box.Outline && !Thin.Pattern->empty()))
         return false;
-    QPoint Pts[ScanMaxPoints];
+    // Small polygons on the stack, large ones in the surface's room.
+    QPoint SmallPts[ScanSmallPoints];
+    TScanEdge SmallEdges[ScanSmallPoints];
+    const TScanEdge* SmallActive[ScanSmallPoints];
+    int64_t SmallXs[ScanSmallPoints];
+    QPoint* Pts = SmallPts;
+    TScanEdge* Edges = SmallEdges;
+    const TScanEdge** Active = SmallActive;
+    int64_t* Xs = SmallXs;
+    if (N > ScanSmallPoints) {
+        FScan.Pts.resize(static_cast<size_t>(N));
+        FScan.Edges.resize(static_cast<size_t>(N));
+        FScan.Active.resize(static_cast<size_t>(N));
+        FScan.Xs.resize(static_cast<size_t>(N));
+        Pts = FScan.Pts.data();
+        Edges = FScan.Edges.data();
+        Active = FScan.Active.data();
+        Xs = FScan.Xs.data();
+    }
     for (int I = 0; I < N; ++I)
         Pts[I] = QPoint(Op.Pts[static_cast<size_t>(I)].X + Box.DX, Op.Pts[static_cast<size_t>(I)].Y + Box.DY);
     if (Box.Fill && N >= 2) {
@@ -1801,7 +1826,7 @@ bool TCanvasSurface::PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op)
             if (Pts[I].x() < Box.Area.left() || Pts[I].x() > Box.Area.right() + 1 || Pts[I].y() < Box.Area.top() ||
                 Pts[I].y() > Box.Area.bottom() + 1 || std::abs(Pts[I].x()) > 16384 || std::abs(Pts[I].y()) > 16384)
                 return false;
-        ScanPolygon(Pts, N, [&](int Top, int Bottom, int Left, int Right) {
+        ScanPolygon(Pts, N, Edges, Active, Xs, [&](int Top, int Bottom, int Left, int Right) {
             for (int Y = Top; Y < Bottom; ++Y)
                 std::fill_n(reinterpret_cast<QRgb*>(Box.Bits + Y * Box.Stride) + Left, Right - Left, Box.BrushColor);
         });

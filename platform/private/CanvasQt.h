@@ -116,6 +116,13 @@ T& PerApplicationCache()
     return *Current;
 }
 
+// An edge of a polygon a surface fills itself, as its scan finds it.
+struct TScanEdge {
+    int Top, Bottom;   // rows Top..Bottom-1
+    int64_t X;         // where it crosses row Top's centre line, half a pixel on, 16.16
+    int64_t Slope;     // per row, 16.16
+};
+
 // Where a TCanvas paints. Three kinds:
 // - over a QImage (bitmaps, the backing image of a custom control): the
 //   painter opens on the first drawing and stays open until Flush, which the
@@ -228,6 +235,13 @@ private:
     int FDpiX = 96;
     int FDpiY = 96;
     std::unique_ptr<TPathState> FPath;
+    // Room for the fills of polygons of many points, kept between them.
+    struct TScanRoom {
+        std::vector<QPoint> Pts;
+        std::vector<TScanEdge> Edges;
+        std::vector<const TScanEdge*> Active;
+        std::vector<int64_t> Xs;
+    } FScan;
     // The font and pen colour PaintPrintedText left on the print job's
     // painter (none while FRestingPainter is not the painter).
     QPainter* FRestingPainter = nullptr;

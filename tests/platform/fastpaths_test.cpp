@@ -15,8 +15,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -426,6 +428,14 @@ TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
                 // Sides along rows and columns across the clip's edges.
                 C.Polygon(std::vector<TPoint>{{2, 30}, {88, 30}, {88, 34}, {2, 34}});
                 C.Polygon(std::vector<TPoint>{{40, 2}, {44, 2}, {44, 68}, {40, 68}});
+                // Polygons of many corners, crossing themselves over and over.
+                for (int I = 0; I < 6; ++I) {
+                    std::vector<TPoint> Corners(static_cast<size_t>(33 + Next(300)));
+                    for (TPoint& P : Corners)
+                        P = {2 + Next(W - 4), 2 + Next(H - 4)};
+                    C.Brush()->SetColor(I % 2 ? clLime : clFuchsia);
+                    C.Polygon(Corners);
+                }
             });
             EXPECT_EQ(Shapes, 0) << K.Name << ", format " << Format;
             // Strips of every slant, rising and falling, over an origin
@@ -448,6 +458,71 @@ TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
                 QSize(Wide, High));
             EXPECT_EQ(Strips, 0) << K.Name << ", format " << Format;
         }
+    }
+}
+
+// An area under a wavy line, its points a pixel or two apart and some on
+// one column, filled as one polygon along the points and back along the
+// origin lands the pixels of its strips from each point to the next, filled
+// one by one: on an image the canvas paints itself and through a painter,
+// clipped or not, the origin below the points and across them.
+TEST(CanvasFastPaths, AnAreaFilledAtOnceLandsThePixelsOfItsStrips)
+{
+    EnsureApplication();
+    constexpr int Wide = 400, High = 160;
+    for (const TPlainCase& K : PlainCases) {
+        if (K.Pen != psClear)
+            continue;
+        for (int Clip : {0, 1, 2})
+            for (int Origin : {High - 5, High / 2}) {
+                std::vector<TPoint> Points;
+                for (int X = 3, I = 0; X < Wide - 3; ++I) {
+                    const double Y = High / 2 + 60 * std::sin(I * 0.05) + 15 * std::sin(I * 0.9);
+                    Points.push_back({X, static_cast<int>(Y)});
+                    X += I % 7 == 3 ? 0 : 1 + I % 2;
+                }
+                const auto Setup = [&](TCanvas& C) {
+                    SetUpPlain(C, K);
+                    if (Clip > 0) {
+                        C.IntersectClipRect(Rect(40, 30, 300, 130));
+                        if (Clip == 2)
+                            C.ExcludeClipRect(Rect(100, 60, 160, 90));
+                    }
+                };
+                const auto Strips = [&](TCanvas& C) {
+                    Setup(C);
+                    for (size_t I = 1; I < Points.size(); ++I) {
+                        const TPoint A = Points[I - 1], B = Points[I];
+                        if (A != B)
+                            C.Polygon(std::vector<TPoint>{{A.X, Origin}, A, B, {B.X, Origin}});
+                    }
+                };
+                const auto Whole = [&](TCanvas& C) {
+                    Setup(C);
+                    std::vector<TPoint> Corners{{Points.front().X, Origin}};
+                    Corners.insert(Corners.end(), Points.begin(), Points.end());
+                    Corners.push_back({Points.back().X, Origin});
+                    C.Polygon(Corners);
+                };
+                for (bool Direct : {true, false}) {
+                    QImage A(Wide, High, QImage::Format_RGB32), B(Wide, High, QImage::Format_RGB32);
+                    for (auto [Image, Scene] : {std::pair{&A, std::function<void(TCanvas&)>(Strips)},
+                                                std::pair{&B, std::function<void(TCanvas&)>(Whole)}}) {
+                        Image->fill(Qt::white);
+                        if (Direct) {
+                            TQtCanvas C(Image);
+                            Scene(C);
+                            C.Flush();
+                        } else {
+                            QPainter P(Image);
+                            TQtCanvas C(&P, Image->size());
+                            Scene(C);
+                        }
+                    }
+                    EXPECT_EQ(Differing(A, B), 0) << K.Name << ", clip " << Clip << ", origin " << Origin
+                                                  << (Direct ? ", direct" : ", through a painter");
+                }
+            }
     }
 }
 
