@@ -1173,6 +1173,36 @@ constexpr size_t MaxNumberDepth = 16;
 // What a value of the numeric form is known to be while it is compiled.
 enum class TNumberKind : uint8_t { Int, Double, Bool };
 
+// A product or quotient the next step adds to a value or takes from it (or
+// the value from it) is computed in that step: the value each step leaves
+// in a slot is read by one later step only, so nothing else reads the
+// product's slot. The sum is the same either way round.
+void FuseSums(std::vector<TRpNumberStep>& Steps)
+{
+    size_t Kept = 0;
+    for (size_t i = 0; i < Steps.size(); ++i) {
+        TRpNumberStep S = Steps[i];
+        if (i + 1 < Steps.size() && (S.Code == opMul || S.Code == opDiv)) {
+            const TRpNumberStep& Next = Steps[i + 1];
+            const bool Left = Next.A == S.To, Right = Next.B == S.To;
+            if ((Next.Code == opPlus || Next.Code == opMinus) && Left != Right) {
+                const bool Mul = S.Code == opMul;
+                if (Next.Code == opPlus)
+                    S.Code = Mul ? TRpNumberStep::MulPlusCode : TRpNumberStep::DivPlusCode;
+                else if (Right)
+                    S.Code = Mul ? TRpNumberStep::MulMinusCode : TRpNumberStep::DivMinusCode;
+                else
+                    S.Code = Mul ? TRpNumberStep::MinusMulCode : TRpNumberStep::MinusDivCode;
+                S.C = Left ? Next.B : Next.A;
+                S.To = Next.To;
+                ++i;
+            }
+        }
+        Steps[Kept++] = S;
+    }
+    Steps.resize(Kept);
+}
+
 }  // namespace
 
 void TRpEvaluator::CompileNumbers()
@@ -1272,7 +1302,9 @@ void TRpEvaluator::CompileNumbers()
             if (Step.Count == 1 && Step.Map) {
                 if (Stack.empty() || Stack.back().Kind == TNumberKind::Bool)
                     return;
-                N.Code = TRpNumberStep::FunctionCode;
+                // The square root in line, as its map computes it.
+                N.Code = typeid(*Step.Element) == typeid(TRpEvSQRTFunction) ? TRpNumberStep::SqrtCode
+                                                                             : TRpNumberStep::FunctionCode;
                 N.Function = Step.Map;
                 N.A = N.B = Pop().Slot;
                 N.To = Computed();
@@ -1303,6 +1335,7 @@ void TRpEvaluator::CompileNumbers()
     }
     if (Stack.size() != 1)
         return;
+    FuseSums(Steps);
     // Named constants take the first slots, numbers of the text the next:
     // each kind is read in a loop of its own.
     std::vector<uint8_t> SlotOf(Leaves.size());
@@ -1384,6 +1417,35 @@ void TRpEvaluator::CompileNumbers()
             break;
         case TRpNumberStep::ChooseCode:
             To = L != 0 ? R : Slots[Step.C];
+            break;
+        case TRpNumberStep::SqrtCode:
+            if (!(L >= 0))
+                return false;
+            To = std::sqrt(L);
+            break;
+        case TRpNumberStep::MulPlusCode:
+            To = Slots[Step.C] + L * R;
+            break;
+        case TRpNumberStep::MulMinusCode:
+            To = Slots[Step.C] - L * R;
+            break;
+        case TRpNumberStep::MinusMulCode:
+            To = L * R - Slots[Step.C];
+            break;
+        case TRpNumberStep::DivPlusCode:
+            if (R == 0)
+                return false;
+            To = Slots[Step.C] + L / R;
+            break;
+        case TRpNumberStep::DivMinusCode:
+            if (R == 0)
+                return false;
+            To = Slots[Step.C] - L / R;
+            break;
+        case TRpNumberStep::MinusDivCode:
+            if (R == 0)
+                return false;
+            To = L / R - Slots[Step.C];
             break;
         default:
             __builtin_unreachable();   // no other code is compiled
