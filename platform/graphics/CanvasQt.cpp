@@ -390,11 +390,29 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
 // draws the same labels in the same few fonts on every pass, and shaping is
 // most of what drawing a short text costs. Drawn with drawGlyphRun at the
 // baseline they give drawText's pixels (tests/platform/fastpaths_test.cpp).
+// What a shaped text drawn over one colour leaves: the pixels of a block
+// around its ink, relative to the text's reference point, those that differ
+// from the colour beneath. The painter blends each glyph pixel from its
+// coverage, the pen's colour and the pixel beneath alone, and puts a glyph
+// where the fraction of its position says: drawn again at whole pixels
+// further over the same colour, the text gives these pixels.
+struct TTextInk {
+    QRgb Color = 0, Back = 0;
+    QImage::Format Format = QImage::Format_Invalid;
+    QPointF At;          // where the runs are drawn, from the reference point
+    QRect Block;         // from the reference point
+    bool Usable = false;   // the ink stays inside the block
+    std::vector<std::pair<int, QRgb>> Pixels;   // (Y * width + X in the block, pixel)
+};
+
 struct TShapedText {
     QFont Font;
     bool RightToLeft = false;
     QList<QGlyphRun> Runs;
     qreal Ascent = 0;   // of the laid-out line: where the runs' baseline lies
+    QRectF Bounds;      // of the runs' glyphs, from where they are drawn
+    // Drawn over a colour, for the few colours and places it is drawn with.
+    mutable std::vector<TTextInk> Inks;
 };
 
 const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool RightToLeft)
@@ -427,6 +445,8 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
     if (Line.isValid())
         T.Ascent = Line.ascent();
     T.Runs = Layout.glyphRuns();
+    for (const QGlyphRun& Run : T.Runs)
+        T.Bounds |= Run.boundingRect();
     It->second.push_back(std::move(T));
     return It->second.back();
 }
@@ -999,6 +1019,105 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
         Touched = P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    if (FExternal || !FOwn || !FImage || Op.Text.empty() || Op.Pts.empty() || Canvas.BackgroundMode() == bkOpaque ||
+        Canvas.Font()->Orientation() != 0 || Op.Text.find('\n') != std::string::npos)
+        return false;
+    const QImage::Format Format = FImage->format();
+    if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const TCanvasTransform& Tr = Canvas.Transform();
+    if (!IsPixelExact(Tr))
+        return false;
+    const TTextBlock L = LayoutText(Canvas, Op.Text);
+    if (L.Font.underline() || L.Font.strikeOut() || L.Font.overline())
+        return false;
+    const bool RightToLeft = (Canvas.TextAlign() & TA_RTLREADING) != 0;
+    const TShapedText& Shaped = ShapedText(L.Font, Op.Text, RightToLeft);
+    const QPointF Origin = TextOrigin(L, Canvas.TextAlign());
+    const QPointF At(Origin.x(), Origin.y() - Shaped.Ascent);
+    // The text's reference point on the image, and the block around its
+    // ink: all in the image and the clip, all of one colour.
+    const QPoint Ref(Op.Pts[0].X + static_cast<int>(Tr.DX), Op.Pts[0].Y + static_cast<int>(Tr.DY));
+    const QRect Block = Shaped.Bounds.translated(At).toAlignedRect().adjusted(-3, -3, 3, 3);
+    const QRect Target = Block.translated(Ref);
+    QRect Area(QPoint(0, 0), FImage->size());
+    const TCanvas::TClipState& ClipState = Canvas.FClip;
+    if (ClipState.HasClip) {
+        const QRegion& Clip = ClipState.Clip.Data()->Region;
+        if (Clip.rectCount() > 1)
+            return false;
+        Area = Area.intersected(Clip.boundingRect());
+    }
+    if (!Area.contains(Target))
+        return false;
+    uchar* const Bits = const_cast<uchar*>(FImage->constBits());
+    const qsizetype Stride = FImage->bytesPerLine();
+    const auto Row = [&](int Y) { return reinterpret_cast<QRgb*>(Bits + (Target.top() + Y) * Stride) + Target.left(); };
+    const QRgb Back = Row(0)[0];
+    for (int Y = 0; Y < Target.height(); ++Y) {
+        const QRgb* Line = Row(Y);
+        for (int X = 0; X < Target.width(); ++X)
+            if (Line[X] != Back)
+                return false;
+    }
+    const QRgb Color = ToQColor(Canvas.Font()->Color()).rgba();
+    const TTextInk* Ink = nullptr;
+    for (const TTextInk& I : Shaped.Inks)
+        if (I.Color == Color && I.Back == Back && I.Format == Format && I.At == At) {
+            Ink = &I;
+            break;
+        }
+    if (!Ink) {
+        // Drawn once over the colour as PaintText draws it.
+        constexpr size_t MaxInks = 8;
+        if (Shaped.Inks.size() >= MaxInks)
+            Shaped.Inks.clear();
+        TTextInk I;
+        I.Color = Color;
+        I.Back = Back;
+        I.Format = Format;
+        I.At = At;
+        I.Block = Block;
+        QImage Scratch(Block.size(), Format);
+        Scratch.fill(Back);
+        {
+            QPainter P(&Scratch);
+            P.setRenderHint(QPainter::Antialiasing, false);
+            P.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            P.setFont(L.Font);
+            P.setBackgroundMode(Qt::TransparentMode);
+            P.setPen(QColor::fromRgba(Color));
+            for (const QGlyphRun& Run : Shaped.Runs)
+                P.drawGlyphRun(At - QPointF(Block.topLeft()), Run);
+        }
+        I.Usable = true;
+        for (int Y = 0; Y < Scratch.height(); ++Y) {
+            const QRgb* Line = reinterpret_cast<const QRgb*>(Scratch.constScanLine(Y));
+            for (int X = 0; X < Scratch.width(); ++X) {
+                if (Line[X] == Back)
+                    continue;
+                // Ink on the block's edge may go on beyond it.
+                I.Usable &= X > 0 && Y > 0 && X + 1 < Scratch.width() && Y + 1 < Scratch.height();
+                I.Pixels.emplace_back(Y * Scratch.width() + X, Line[X]);
+            }
+        }
+        Shaped.Inks.push_back(std::move(I));
+        Ink = &Shaped.Inks.back();
+    }
+    if (!Ink->Usable)
+        return false;
+    const int Width = Target.width();
+    for (const auto& [Index, Pixel] : Ink->Pixels)
+        Row(Index / Width)[Index % Width] = Pixel;
+    // What PaintText reports for the text.
+    const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+    Inked(Anywhere);
+    Notify(Cell.translated(Ref).toAlignedRect().adjusted(-2, -2, 2, 2));
+    return true;
+}
+
 bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P)
 {
     // A print job writes every change of its painter's state to the page:
@@ -1249,6 +1368,8 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     if (Op.Kind == TCanvasOp::opRectangle && PaintPlainRectangle(Canvas, Op))
         return;
     if (Op.Kind == TCanvasOp::opPolygon && PaintPlainPolygon(Canvas, Op))
+        return;
+    if (Op.Kind == TCanvasOp::opTextOut && PaintTextOverColor(Canvas, Op))
         return;
 
     const QTransform T = ToQTransform(Canvas.Transform());

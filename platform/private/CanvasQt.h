@@ -218,6 +218,10 @@ private:
     void PaintPathOp(TCanvas& Canvas, const TCanvasOp& Op);
     void AddToPath(TCanvas& Canvas, const TCanvasOp& Op);
     void PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P, QRect& Touched);
+    // A plain line of text on an image this surface paints itself, over
+    // pixels of one colour: the pixels it left there the first time, written
+    // straight into the image. False when Op needs the painter.
+    bool PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op);
     // A plain line of text on a print job's painter, drawn in its resting
     // state. False when Op needs the full state.
     bool PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);

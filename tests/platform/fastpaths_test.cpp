@@ -526,6 +526,57 @@ TEST(CanvasFastPaths, AnAreaFilledAtOnceLandsThePixelsOfItsStrips)
     }
 }
 
+// Text over pixels of one colour is written from the pixels it left there
+// the first time: over white, over colours, moved to other places, in
+// colours of its own, aligned every way, moved and clipped, on both kinds
+// of image, the pixels are the painter's; over pixels of more than one
+// colour (stripes, another text) and across the clip's edge it is drawn
+// by the painter.
+TEST(CanvasFastPaths, TextOverOneColourMatchesThePainter)
+{
+    EnsureApplication();
+    const std::vector<std::string> Texts{"-100", "12.5", "Seconds", "W\xc3\xa4rme %", "0", "jg|"};
+    const TColor Backs[] = {clWhite, clBtnFace, clNavy};
+    const TColor Inks[] = {clBlack, clRed, clWhite};
+    const unsigned Aligns[] = {TA_LEFT, TA_RIGHT, TA_CENTER | TA_BOTTOM, TA_CENTER | TA_BASELINE};
+    for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (int Clip : {0, 1}) {
+            const int Differ = DirectAgainstPainter(
+                Format,
+                [&](TCanvas& C) {
+                    MoveAndClip(C, Clip ? TCanvasTransform{1, 1, 3, -2} : TCanvasTransform{}, Clip);
+                    C.Font()->SetName("Arial");
+                    C.Brush()->SetStyle(bsClear);
+                    int Band = 0;
+                    for (TColor Back : Backs) {
+                        C.Brush()->SetStyle(bsSolid);
+                        C.Brush()->SetColor(Back);
+                        C.FillRect(Rect(0, Band * 90, 400, Band * 90 + 90));
+                        // Stripes under the right-hand side.
+                        C.Brush()->SetColor(clLime);
+                        for (int X = 300; X < 400; X += 3)
+                            C.FillRect(Rect(X, Band * 90, X + 1, Band * 90 + 90));
+                        C.Brush()->SetStyle(bsClear);
+                        for (size_t I = 0; I < Texts.size(); ++I) {
+                            C.Font()->SetSize(7 + static_cast<int>(I) % 4);
+                            C.Font()->SetStyle(I % 3 == 1 ? TFontStyles{fsBold} : TFontStyles{});
+                            C.Font()->SetColor(Inks[(I + static_cast<size_t>(Band)) % 3]);
+                            C.SetTextAlign(Aligns[I % 4]);
+                            // Twice over the colour (from the second time on
+                            // from what it left), once over the stripes, once
+                            // over another text.
+                            const int Y = Band * 90 + 14 + static_cast<int>(I) * 12;
+                            for (int X : {40 + static_cast<int>(I) * 7, 170 + static_cast<int>(I) * 5, 310, 171 + static_cast<int>(I) * 5})
+                                C.TextOut(X, Y, Texts[I]);
+                        }
+                        ++Band;
+                    }
+                },
+                QSize(400, 270));
+            EXPECT_EQ(Differ, 0) << "format " << Format << ", clip " << Clip;
+        }
+}
+
 // Text sizes are kept per font: every setting that changes a width changes
 // the width measured, and changing it back gives the first size again.
 TEST(CanvasFastPaths, TextSizesFollowEveryFontSetting)
