@@ -397,12 +397,20 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
 // where the fraction of its position says: drawn again at whole pixels
 // further over the same colour, the text gives these pixels.
 struct TTextInk {
+    QFont Font;
+    bool RightToLeft = false;
     QRgb Color = 0, Back = 0;
     QImage::Format Format = QImage::Format_Invalid;
-    QPointF At;          // where the runs are drawn, from the reference point
-    QRect Block;         // from the reference point
+    QPointF At;            // where the runs are drawn, from the reference point
+    QRect Block;           // from the reference point
     bool Usable = false;   // the ink stays inside the block
-    std::vector<std::pair<int, QRgb>> Pixels;   // (Y * width + X in the block, pixel)
+    std::vector<std::pair<uint32_t, QRgb>> Pixels;   // (Y * width + X in the block, pixel)
+};
+
+// The inks kept, per text, and how many pixels they hold in all.
+struct TTextInks {
+    std::unordered_map<std::string, std::vector<TTextInk>> Texts;
+    size_t Pixels = 0;
 };
 
 struct TShapedText {
@@ -411,8 +419,6 @@ struct TShapedText {
     QList<QGlyphRun> Runs;
     qreal Ascent = 0;   // of the laid-out line: where the runs' baseline lies
     QRectF Bounds;      // of the runs' glyphs, from where they are drawn
-    // Drawn over a colour, for the few colours and places it is drawn with.
-    mutable std::vector<TTextInk> Inks;
 };
 
 const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool RightToLeft)
@@ -1063,18 +1069,39 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
                 return false;
     }
     const QRgb Color = ToQColor(Canvas.Font()->Color()).rgba();
+    auto& Inks = PerApplicationCache<TTextInks>();
+    std::vector<TTextInk>* Kept = nullptr;
+    if (auto It = Inks.Texts.find(Op.Text); It != Inks.Texts.end())
+        Kept = &It->second;
     const TTextInk* Ink = nullptr;
-    for (const TTextInk& I : Shaped.Inks)
-        if (I.Color == Color && I.Back == Back && I.Format == Format && I.At == At) {
-            Ink = &I;
-            break;
-        }
+    if (Kept)
+        for (const TTextInk& I : *Kept)
+            if (I.Color == Color && I.Back == Back && I.Format == Format && I.At.x() == At.x() && I.At.y() == At.y() &&
+                I.RightToLeft == RightToLeft && I.Font == L.Font) {
+                Ink = &I;
+                break;
+            }
     if (!Ink) {
-        // Drawn once over the colour as PaintText draws it.
-        constexpr size_t MaxInks = 8;
-        if (Shaped.Inks.size() >= MaxInks)
-            Shaped.Inks.clear();
+        // Drawn once over the colour as PaintText draws it. Kept within
+        // a few megabytes, for texts of a label's size.
+        constexpr size_t MaxPixels = 1 << 20, MaxBlock = 64 * 1024, MaxInks = 8, MaxTexts = 4096;
+        if (static_cast<size_t>(Block.width()) * static_cast<size_t>(Block.height()) > MaxBlock)
+            return false;
+        if (Inks.Pixels > MaxPixels || Inks.Texts.size() > MaxTexts) {
+            Inks.Texts.clear();
+            Inks.Pixels = 0;
+            Kept = nullptr;
+        }
+        if (!Kept)
+            Kept = &Inks.Texts[Op.Text];
+        if (Kept->size() >= MaxInks) {
+            for (const TTextInk& I : *Kept)
+                Inks.Pixels -= I.Pixels.size();
+            Kept->clear();
+        }
         TTextInk I;
+        I.Font = L.Font;
+        I.RightToLeft = RightToLeft;
         I.Color = Color;
         I.Back = Back;
         I.Format = Format;
@@ -1100,17 +1127,18 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
                     continue;
                 // Ink on the block's edge may go on beyond it.
                 I.Usable &= X > 0 && Y > 0 && X + 1 < Scratch.width() && Y + 1 < Scratch.height();
-                I.Pixels.emplace_back(Y * Scratch.width() + X, Line[X]);
+                I.Pixels.emplace_back(static_cast<uint32_t>(Y * Scratch.width() + X), Line[X]);
             }
         }
-        Shaped.Inks.push_back(std::move(I));
-        Ink = &Shaped.Inks.back();
+        Inks.Pixels += I.Pixels.size();
+        Kept->push_back(std::move(I));
+        Ink = &Kept->back();
     }
     if (!Ink->Usable)
         return false;
-    const int Width = Target.width();
+    const uint32_t Width = static_cast<uint32_t>(Target.width());
     for (const auto& [Index, Pixel] : Ink->Pixels)
-        Row(Index / Width)[Index % Width] = Pixel;
+        Row(static_cast<int>(Index / Width))[Index % Width] = Pixel;
     // What PaintText reports for the text.
     const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
     Inked(Anywhere);
