@@ -1173,33 +1173,52 @@ constexpr size_t MaxNumberDepth = 16;
 // What a value of the numeric form is known to be while it is compiled.
 enum class TNumberKind : uint8_t { Int, Double, Bool };
 
-// A product or quotient the next step adds to a value or takes from it (or
-// the value from it) is computed in that step: the value each step leaves
-// in a slot is read by one later step only, so nothing else reads the
-// product's slot. The sum is the same either way round.
+// A product or quotient a later step adds to a value or takes from it (or
+// the value from it) is computed in that step, when nothing runs between the
+// two or its operands are read in place (they hold their values all
+// through): the value a step leaves in a slot is read by one later step
+// only, so nothing else reads the product's slot, and a product that
+// cannot be computed (a division by zero) stops the numbers either way.
+// The sum is the same either way round.
 void FuseSums(std::vector<TRpNumberStep>& Steps)
 {
-    size_t Kept = 0;
+    // The step that last wrote each slot.
+    std::array<int, MaxNumberLeaves + MaxNumberDepth> Writer;
+    Writer.fill(-1);
+    std::vector<bool> Gone(Steps.size());
     for (size_t i = 0; i < Steps.size(); ++i) {
-        TRpNumberStep S = Steps[i];
-        if (i + 1 < Steps.size() && (S.Code == opMul || S.Code == opDiv)) {
-            const TRpNumberStep& Next = Steps[i + 1];
-            const bool Left = Next.A == S.To, Right = Next.B == S.To;
-            if ((Next.Code == opPlus || Next.Code == opMinus) && Left != Right) {
-                const bool Mul = S.Code == opMul;
-                if (Next.Code == opPlus)
-                    S.Code = Mul ? TRpNumberStep::MulPlusCode : TRpNumberStep::DivPlusCode;
+        TRpNumberStep& N = Steps[i];
+        if (N.Code == opPlus || N.Code == opMinus) {
+            for (const bool Right : {true, false}) {
+                const uint8_t X = Right ? N.B : N.A;
+                if (X < MaxNumberLeaves || Writer[X] < 0)
+                    continue;
+                const size_t j = static_cast<size_t>(Writer[X]);
+                const TRpNumberStep& M = Steps[j];
+                const bool InPlace = M.A < MaxNumberLeaves && M.B < MaxNumberLeaves;
+                if ((M.Code != opMul && M.Code != opDiv) || !(InPlace || j + 1 == i))
+                    continue;
+                const bool Mul = M.Code == opMul;
+                TRpNumberStep F = M;
+                if (N.Code == opPlus)
+                    F.Code = Mul ? TRpNumberStep::MulPlusCode : TRpNumberStep::DivPlusCode;
                 else if (Right)
-                    S.Code = Mul ? TRpNumberStep::MulMinusCode : TRpNumberStep::DivMinusCode;
+                    F.Code = Mul ? TRpNumberStep::MulMinusCode : TRpNumberStep::DivMinusCode;
                 else
-                    S.Code = Mul ? TRpNumberStep::MinusMulCode : TRpNumberStep::MinusDivCode;
-                S.C = Left ? Next.B : Next.A;
-                S.To = Next.To;
-                ++i;
+                    F.Code = Mul ? TRpNumberStep::MinusMulCode : TRpNumberStep::MinusDivCode;
+                F.C = Right ? N.A : N.B;
+                F.To = N.To;
+                N = F;
+                Gone[j] = true;
+                break;
             }
         }
-        Steps[Kept++] = S;
+        Writer[N.To] = static_cast<int>(i);
     }
+    size_t Kept = 0;
+    for (size_t i = 0; i < Steps.size(); ++i)
+        if (!Gone[i])
+            Steps[Kept++] = Steps[i];
     Steps.resize(Kept);
 }
 

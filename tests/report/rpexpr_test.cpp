@@ -485,6 +485,7 @@ TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
         "Y - X / Y",
         "X / Y - 1.5",
         "(X - Y) * 2 - Y / X + X * Y",
+        "(X + 1) * (Y + 1) - (X - Y) * 2",   // a product of values whose slots are used again
         "2",
         "X",
     };
