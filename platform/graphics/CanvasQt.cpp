@@ -1969,14 +1969,16 @@ bool TCanvasSurface::PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op)
     for (int I = 0; I < N; ++I)
         Pts[I] = QPoint(Op.Pts[static_cast<size_t>(I)].X + Box.DX, Op.Pts[static_cast<size_t>(I)].Y + Box.DY);
     if (Box.Fill && N >= 2) {
-        // Only a polygon within the area: the painter cuts edges at the
-        // sides of its clip in its own way.
         for (int I = 0; I < N; ++I)
-            if (Pts[I].x() < Box.Area.left() || Pts[I].x() > Box.Area.right() + 1 || Pts[I].y() < Box.Area.top() ||
-                Pts[I].y() > Box.Area.bottom() + 1 || std::abs(Pts[I].x()) > 16384 || std::abs(Pts[I].y()) > 16384)
+            if (std::abs(Pts[I].x()) > 16384 || std::abs(Pts[I].y()) > 16384)
                 return false;
+        // The pixels within the area of the fill's.
+        const int AreaLeft = Box.Area.left(), AreaRight = Box.Area.right() + 1;
+        const int AreaTop = Box.Area.top(), AreaBottom = Box.Area.bottom() + 1;
         ScanPolygon(Pts, N, Edges, Active, Xs, [&](int Top, int Bottom, int Left, int Right) {
-            for (int Y = Top; Y < Bottom; ++Y)
+            Left = std::max(Left, AreaLeft);
+            Right = std::min(Right, AreaRight);
+            for (int Y = std::max(Top, AreaTop); Y < std::min(Bottom, AreaBottom) && Left < Right; ++Y)
                 std::fill_n(reinterpret_cast<QRgb*>(Box.Bits + Y * Box.Stride) + Left, Right - Left, Box.BrushColor);
         });
     }

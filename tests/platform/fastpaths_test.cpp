@@ -394,8 +394,8 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
 // one to three pixels wide between two upright sides and a slanted top
 // (what an area chart draws) at every slant up to the surface's height,
 // polygons of any shape crossing themselves, figures shrunk to a line or a
-// point, and polygons crossing the clip's or the surface's edges (drawn by
-// the painter) land the same pixels.
+// point, and polygons crossing the clip's or the surface's edges, some by
+// thousands of pixels (their fill cut to the clip), land the same pixels.
 TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
 {
     EnsureApplication();
@@ -428,6 +428,11 @@ TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
                 // Sides along rows and columns across the clip's edges.
                 C.Polygon(std::vector<TPoint>{{2, 30}, {88, 30}, {88, 34}, {2, 34}});
                 C.Polygon(std::vector<TPoint>{{40, 2}, {44, 2}, {44, 68}, {40, 68}});
+                // Corners far beyond the surface and the clip.
+                C.Polygon(std::vector<TPoint>{{-3000, 20}, {40, -2000}, {5000, 61}});
+                C.Polygon(std::vector<TPoint>{{45, 35}, {16000, 36}, {16000, 39}, {45, 40}});
+                C.Polygon(std::vector<TPoint>{{10, 16000}, {10, 20}, {80, 31}, {80, 16000}});
+                C.Polygon(std::vector<TPoint>{{-16000, -16000}, {16000, -15999}, {33, 50}});
                 // Polygons of many corners, crossing themselves over and over.
                 for (int I = 0; I < 6; ++I) {
                     std::vector<TPoint> Corners(static_cast<size_t>(33 + Next(300)));
