@@ -404,7 +404,11 @@ struct TTextInk {
     QPointF At;            // where the runs are drawn, from the reference point
     QRect Block;           // from the reference point
     bool Usable = false;   // the ink stays inside the block
-    std::vector<std::pair<uint32_t, QRgb>> Pixels;   // (Y * width + X in the block, pixel)
+    struct TPixel {
+        uint16_t X, Y;   // in the block
+        QRgb Value;
+    };
+    std::vector<TPixel> Pixels;
 };
 
 // The inks kept, per text, and how many pixels they hold in all.
@@ -1062,11 +1066,14 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     const qsizetype Stride = FImage->bytesPerLine();
     const auto Row = [&](int Y) { return reinterpret_cast<QRgb*>(Bits + (Target.top() + Y) * Stride) + Target.left(); };
     const QRgb Back = Row(0)[0];
-    for (int Y = 0; Y < Target.height(); ++Y) {
+    const int Width = Target.width(), Height = Target.height();
+    for (int Y = 0; Y < Height; ++Y) {
         const QRgb* Line = Row(Y);
-        for (int X = 0; X < Target.width(); ++X)
-            if (Line[X] != Back)
-                return false;
+        QRgb Differ = 0;
+        for (int X = 0; X < Width; ++X)
+            Differ |= Line[X] ^ Back;
+        if (Differ != 0)
+            return false;
     }
     const QRgb Color = ToQColor(Canvas.Font()->Color()).rgba();
     auto& Inks = PerApplicationCache<TTextInks>();
@@ -1127,7 +1134,7 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
                     continue;
                 // Ink on the block's edge may go on beyond it.
                 I.Usable &= X > 0 && Y > 0 && X + 1 < Scratch.width() && Y + 1 < Scratch.height();
-                I.Pixels.emplace_back(static_cast<uint32_t>(Y * Scratch.width() + X), Line[X]);
+                I.Pixels.push_back({static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Line[X]});
             }
         }
         Inks.Pixels += I.Pixels.size();
@@ -1136,9 +1143,9 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     }
     if (!Ink->Usable)
         return false;
-    const uint32_t Width = static_cast<uint32_t>(Target.width());
-    for (const auto& [Index, Pixel] : Ink->Pixels)
-        Row(static_cast<int>(Index / Width))[Index % Width] = Pixel;
+    uchar* const Corner = Bits + Target.top() * Stride + Target.left() * qsizetype{sizeof(QRgb)};
+    for (const TTextInk::TPixel& P : Ink->Pixels)
+        reinterpret_cast<QRgb*>(Corner + P.Y * Stride)[P.X] = P.Value;
     // What PaintText reports for the text.
     const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
     Inked(Anywhere);
