@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -1065,16 +1066,17 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     uchar* const Bits = const_cast<uchar*>(FImage->constBits());
     const qsizetype Stride = FImage->bytesPerLine();
     const auto Row = [&](int Y) { return reinterpret_cast<QRgb*>(Bits + (Target.top() + Y) * Stride) + Target.left(); };
+    // The first row of one colour, every other row as the first.
     const QRgb Back = Row(0)[0];
     const int Width = Target.width(), Height = Target.height();
-    for (int Y = 0; Y < Height; ++Y) {
-        const QRgb* Line = Row(Y);
-        QRgb Differ = 0;
-        for (int X = 0; X < Width; ++X)
-            Differ |= Line[X] ^ Back;
-        if (Differ != 0)
+    QRgb Differ = 0;
+    for (int X = 0; X < Width; ++X)
+        Differ |= Row(0)[X] ^ Back;
+    if (Differ != 0)
+        return false;
+    for (int Y = 1; Y < Height; ++Y)
+        if (std::memcmp(Row(Y), Row(0), static_cast<size_t>(Width) * sizeof(QRgb)) != 0)
             return false;
-    }
     const QRgb Color = ToQColor(Canvas.Font()->Color()).rgba();
     auto& Inks = PerApplicationCache<TTextInks>();
     std::vector<TTextInk>* Kept = nullptr;
