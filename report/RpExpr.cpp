@@ -1395,9 +1395,11 @@ void TRpEvaluator::CompileNumbers()
         if (!ReadNumber<false>(Leaves[i], Slots[i]))
             return false;
     // One switch over the codes, each operator's computation in line.
+    // The last step's value stays at hand for the result too.
+    double Last = 0;
     for (const TRpNumberStep& Step : FNumbers) {
         const double L = Slots[Step.A], R = Slots[Step.B];
-        double& To = Slots[Step.To];
+        double To = 0;
         switch (Step.Code) {
         case opLess:
             ComputeNumbers(opLess, L, R, To);
@@ -1469,8 +1471,9 @@ void TRpEvaluator::CompileNumbers()
         default:
             __builtin_unreachable();   // no other code is compiled
         }
+        Slots[Step.To] = Last = To;
     }
-    const double Value = Slots[FNumberSlot];
+    const double Value = !FNumbers.empty() && FNumbers.back().To == FNumberSlot ? Last : Slots[FNumberSlot];
     switch (FNumberKind) {
     case resInt: Result.SetInt(static_cast<int32_t>(Value)); break;
     case resBool: Result.SetBool(Value != 0); break;
