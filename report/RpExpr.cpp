@@ -1321,9 +1321,13 @@ void TRpEvaluator::CompileNumbers()
             if (Step.Count == 1 && Step.Map) {
                 if (Stack.empty() || Stack.back().Kind == TNumberKind::Bool)
                     return;
-                // The square root in line, as its map computes it.
-                N.Code = typeid(*Step.Element) == typeid(TRpEvSQRTFunction) ? TRpNumberStep::SqrtCode
-                                                                             : TRpNumberStep::FunctionCode;
+                // The square root, sine and cosine in line, as their maps
+                // compute them.
+                const std::type_info& Type = typeid(*Step.Element);
+                N.Code = Type == typeid(TRpEvSQRTFunction)  ? TRpNumberStep::SqrtCode
+                         : Type == typeid(TRpEvSinFunction) ? TRpNumberStep::SinCode
+                         : Type == typeid(TRpEvCosFunction) ? TRpNumberStep::CosCode
+                                                            : TRpNumberStep::FunctionCode;
                 N.Function = Step.Map;
                 N.A = N.B = Pop().Slot;
                 N.To = Computed();
@@ -1438,6 +1442,12 @@ void TRpEvaluator::CompileNumbers()
             break;
         case TRpNumberStep::ChooseCode:
             To = L != 0 ? R : Slots[Step.C];
+            break;
+        case TRpNumberStep::SinCode:
+            To = std::sin(L);
+            break;
+        case TRpNumberStep::CosCode:
+            To = std::cos(L);
             break;
         case TRpNumberStep::SqrtCode:
             if (!(L >= 0))

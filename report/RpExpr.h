@@ -456,6 +456,8 @@ struct TRpNumberStep {
     static constexpr uint8_t FunctionCode = 0x40;
     static constexpr uint8_t ChooseCode = 0x41;
     static constexpr uint8_t SqrtCode = 0x42;
+    static constexpr uint8_t SinCode = 0x49;
+    static constexpr uint8_t CosCode = 0x4A;
     // A product or quotient of A and B, and the value in C added to it, or
     // one taken from the other, in one step (each rounded as two steps
     // round them).
