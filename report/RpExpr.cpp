@@ -1173,6 +1173,55 @@ constexpr size_t MaxNumberDepth = 16;
 // What a value of the numeric form is known to be while it is compiled.
 enum class TNumberKind : uint8_t { Int, Double, Bool };
 
+// A product or quotient a later step adds to a value or takes from it (or
+// the value from it) is computed in that step, when nothing runs between the
+// two or its operands are read in place (they hold their values all
+// through): the value a step leaves in a slot is read by one later step
+// only, so nothing else reads the product's slot, and a product that
+// cannot be computed (a division by zero) stops the numbers either way.
+// The sum is the same either way round.
+void FuseSums(std::vector<TRpNumberStep>& Steps)
+{
+    // The step that last wrote each slot.
+    std::array<int, MaxNumberLeaves + MaxNumberDepth> Writer;
+    Writer.fill(-1);
+    std::vector<bool> Gone(Steps.size());
+    for (size_t i = 0; i < Steps.size(); ++i) {
+        TRpNumberStep& N = Steps[i];
+        if (N.Code == opPlus || N.Code == opMinus) {
+            for (const bool Right : {true, false}) {
+                const uint8_t X = Right ? N.B : N.A;
+                if (X < MaxNumberLeaves || Writer[X] < 0)
+                    continue;
+                const size_t j = static_cast<size_t>(Writer[X]);
+                const TRpNumberStep& M = Steps[j];
+                const bool InPlace = M.A < MaxNumberLeaves && M.B < MaxNumberLeaves;
+                if ((M.Code != opMul && M.Code != opDiv) || !(InPlace || j + 1 == i))
+                    continue;
+                const bool Mul = M.Code == opMul;
+                TRpNumberStep F = M;
+                if (N.Code == opPlus)
+                    F.Code = Mul ? TRpNumberStep::MulPlusCode : TRpNumberStep::DivPlusCode;
+                else if (Right)
+                    F.Code = Mul ? TRpNumberStep::MulMinusCode : TRpNumberStep::DivMinusCode;
+                else
+                    F.Code = Mul ? TRpNumberStep::MinusMulCode : TRpNumberStep::MinusDivCode;
+                F.C = Right ? N.A : N.B;
+                F.To = N.To;
+                N = F;
+                Gone[j] = true;
+                break;
+            }
+        }
+        Writer[N.To] = static_cast<int>(i);
+    }
+    size_t Kept = 0;
+    for (size_t i = 0; i < Steps.size(); ++i)
+        if (!Gone[i])
+            Steps[Kept++] = Steps[i];
+    Steps.resize(Kept);
+}
+
 }  // namespace
 
 void TRpEvaluator::CompileNumbers()
@@ -1272,7 +1321,13 @@ void TRpEvaluator::CompileNumbers()
             if (Step.Count == 1 && Step.Map) {
                 if (Stack.empty() || Stack.back().Kind == TNumberKind::Bool)
                     return;
-                N.Code = TRpNumberStep::FunctionCode;
+                // The square root, sine and cosine in line, as their maps
+                // compute them.
+                const std::type_info& Type = typeid(*Step.Element);
+                N.Code = Type == typeid(TRpEvSQRTFunction)  ? TRpNumberStep::SqrtCode
+                         : Type == typeid(TRpEvSinFunction) ? TRpNumberStep::SinCode
+                         : Type == typeid(TRpEvCosFunction) ? TRpNumberStep::CosCode
+                                                            : TRpNumberStep::FunctionCode;
                 N.Function = Step.Map;
                 N.A = N.B = Pop().Slot;
                 N.To = Computed();
@@ -1303,6 +1358,7 @@ void TRpEvaluator::CompileNumbers()
     }
     if (Stack.size() != 1)
         return;
+    FuseSums(Steps);
     // Named constants take the first slots, numbers of the text the next:
     // each kind is read in a loop of its own.
     std::vector<uint8_t> SlotOf(Leaves.size());
@@ -1343,9 +1399,11 @@ void TRpEvaluator::CompileNumbers()
         if (!ReadNumber<false>(Leaves[i], Slots[i]))
             return false;
     // One switch over the codes, each operator's computation in line.
+    // The last step's value stays at hand for the result too.
+    double Last = 0;
     for (const TRpNumberStep& Step : FNumbers) {
         const double L = Slots[Step.A], R = Slots[Step.B];
-        double& To = Slots[Step.To];
+        double To = 0;
         switch (Step.Code) {
         case opLess:
             ComputeNumbers(opLess, L, R, To);
@@ -1385,11 +1443,47 @@ void TRpEvaluator::CompileNumbers()
         case TRpNumberStep::ChooseCode:
             To = L != 0 ? R : Slots[Step.C];
             break;
+        case TRpNumberStep::SinCode:
+            To = std::sin(L);
+            break;
+        case TRpNumberStep::CosCode:
+            To = std::cos(L);
+            break;
+        case TRpNumberStep::SqrtCode:
+            if (!(L >= 0))
+                return false;
+            To = std::sqrt(L);
+            break;
+        case TRpNumberStep::MulPlusCode:
+            To = Slots[Step.C] + L * R;
+            break;
+        case TRpNumberStep::MulMinusCode:
+            To = Slots[Step.C] - L * R;
+            break;
+        case TRpNumberStep::MinusMulCode:
+            To = L * R - Slots[Step.C];
+            break;
+        case TRpNumberStep::DivPlusCode:
+            if (R == 0)
+                return false;
+            To = Slots[Step.C] + L / R;
+            break;
+        case TRpNumberStep::DivMinusCode:
+            if (R == 0)
+                return false;
+            To = Slots[Step.C] - L / R;
+            break;
+        case TRpNumberStep::MinusDivCode:
+            if (R == 0)
+                return false;
+            To = L / R - Slots[Step.C];
+            break;
         default:
             __builtin_unreachable();   // no other code is compiled
         }
+        Slots[Step.To] = Last = To;
     }
-    const double Value = Slots[FNumberSlot];
+    const double Value = !FNumbers.empty() && FNumbers.back().To == FNumberSlot ? Last : Slots[FNumberSlot];
     switch (FNumberKind) {
     case resInt: Result.SetInt(static_cast<int32_t>(Value)); break;
     case resBool: Result.SetBool(Value != 0); break;

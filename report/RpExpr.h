@@ -455,6 +455,18 @@ struct TRpNumberLeaf {
 struct TRpNumberStep {
     static constexpr uint8_t FunctionCode = 0x40;
     static constexpr uint8_t ChooseCode = 0x41;
+    static constexpr uint8_t SqrtCode = 0x42;
+    static constexpr uint8_t SinCode = 0x49;
+    static constexpr uint8_t CosCode = 0x4A;
+    // A product or quotient of A and B, and the value in C added to it, or
+    // one taken from the other, in one step (each rounded as two steps
+    // round them).
+    static constexpr uint8_t MulPlusCode = 0x43;    // C + A * B
+    static constexpr uint8_t MulMinusCode = 0x44;   // C - A * B
+    static constexpr uint8_t MinusMulCode = 0x45;   // A * B - C
+    static constexpr uint8_t DivPlusCode = 0x46;    // C + A / B
+    static constexpr uint8_t DivMinusCode = 0x47;   // C - A / B
+    static constexpr uint8_t MinusDivCode = 0x48;   // A / B - C
     uint8_t Code = 0;
     uint8_t To = 0, A = 0, B = 0, C = 0;
     TRpEvElementFunction::TNumberMap Function = nullptr;

@@ -174,6 +174,14 @@ private:
     // points From..Last: the same lines, the line pen prepared once and
     // the lines handed to the canvas together.
     void DrawLinePixels(const int* PX, const int* PY, int From, int Last);
+    // DrawColumnRuns for one colour and an area of a solid fill without
+    // outlines or a top line, every corner within the chart: the strips
+    // from each of the points From..Last (pixels PX, PY) to the next, down
+    // to the one origin, tile the polygon along the points and back along
+    // the origin, which is filled at once with the same pixels. False, with
+    // nothing drawn, otherwise.
+    bool DrawAreaPixels(const int* PX, const int* PY, int From, int Last);
+    std::vector<TPoint> FAreaCorners;
     // The pen of the outlines of area polygons, for a point of AColor.
     void PrepareAreaLinesPen(TCanvas3D* Canvas, TColor AColor);
     // Rows of the top line shown in an area run (pairs, first and last).

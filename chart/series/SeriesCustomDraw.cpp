@@ -434,6 +434,8 @@ void TCustomSeries::DrawColumnRuns()
         DrawLinePixels(PX, PY, From, Last);
         return;
     }
+    if (OneColour && FDrawArea && FPrevColor != clNone && DrawAreaPixels(PX, PY, From, Last))
+        return;
     const auto ColourOf = [&](int i) { return OneColour ? FPrevColor : GetValueColor(i); };
     int i = From;
     while (i <= Last) {
@@ -566,6 +568,53 @@ void TCustomSeries::DrawLinePixels(const int* PX, const int* PY, int From, int L
     FLineBatch.End();
     if (LastValue >= 0)
         FOriginPos = FPrevOriginPos = GetOriginPos(LastValue);
+}
+
+bool TCustomSeries::DrawAreaPixels(const int* PX, const int* PY, int From, int Last)
+{
+    TCustomAxisPanel* const Chart = ParentChart();
+    TCanvas3D* const C = Chart->ChartCanvas();
+    if (LinePen()->Visible() || FAreaChartBrush->Style() != bsSolid || FAreaChartBrush->HasImage() ||
+        C->Monochrome())
+        return false;
+    const TColor Color = FPrevColor;
+    // What DrawValue and DrawSegment leave for the last point.
+    if (C->Pen->Color() != clBlack)
+        C->Pen->SetColor(clBlack);
+    PrepareAreaLinesPen(C, Color);
+    if (Paints(C->Pen))
+        return false;
+    const TRect& R = Chart->ChartRect;
+    const auto Inside = [&](int X, int Y) { return X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom; };
+    const int Origin = FPrevOriginPos;
+    if (!Inside(FPrevPoint.X, FPrevPoint.Y) || !Inside(FPrevPoint.X, Origin))
+        return false;
+    for (int i = From; i <= Last; ++i)
+        if (!Inside(PX[i - From], PY[i - From]))
+            return false;
+    FAreaCorners.clear();
+    FAreaCorners.push_back({FPrevPoint.X, Origin});
+    FAreaCorners.push_back(FPrevPoint);
+    // Upright edges one after another in a column cross a row's centre as
+    // often, at the same place, as the one edge from the first to the last
+    // of them: a run of points in a column leaves its last point alone.
+    for (int i = From; i <= Last; ++i) {
+        const TPoint P{PX[i - From], PY[i - From]};
+        const size_t N = FAreaCorners.size();
+        if (FAreaCorners[N - 1].X == P.X && FAreaCorners[N - 2].X == P.X)
+            FAreaCorners[N - 1].Y = P.Y;
+        else
+            FAreaCorners.push_back(P);
+    }
+    FAreaCorners.push_back({PX[Last - From], Origin});
+    const TColor Area = GetAreaBrushColor(Color);
+    const TColor Back = FAreaChartBrush->Color() == clSeriesDefault ? DrawingSeriesColor() : FAreaChartBrush->Color();
+    C->Brush->SetColor(Area);
+    Chart->SetBrushCanvas(Area, FAreaChartBrush.get(), Back);
+    C->Polygon(FAreaCorners.data(), static_cast<int>(FAreaCorners.size()));
+    FPrevPoint = {PX[Last - From], PY[Last - From]};
+    FOriginPos = FPrevOriginPos = GetOriginPos(Last);
+    return true;
 }
 
 void TCustomSeries::PaintColumnSpan(int X, int Lo, int Hi, TColor AColor)

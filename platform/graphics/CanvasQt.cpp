@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -390,11 +391,39 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
 // draws the same labels in the same few fonts on every pass, and shaping is
 // most of what drawing a short text costs. Drawn with drawGlyphRun at the
 // baseline they give drawText's pixels (tests/platform/fastpaths_test.cpp).
+// What a shaped text drawn over one colour leaves: the pixels of a block
+// around its ink, relative to the text's reference point, those that differ
+// from the colour beneath. The painter blends each glyph pixel from its
+// coverage, the pen's colour and the pixel beneath alone, and puts a glyph
+// where the fraction of its position says: drawn again at whole pixels
+// further over the same colour, the text gives these pixels.
+struct TTextInk {
+    QFont Font;
+    bool RightToLeft = false;
+    QRgb Color = 0, Back = 0;
+    QImage::Format Format = QImage::Format_Invalid;
+    QPointF At;            // where the runs are drawn, from the reference point
+    QRect Block;           // from the reference point
+    bool Usable = false;   // the ink stays inside the block
+    struct TPixel {
+        uint16_t X, Y;   // in the block
+        QRgb Value;
+    };
+    std::vector<TPixel> Pixels;
+};
+
+// The inks kept, per text, and how many pixels they hold in all.
+struct TTextInks {
+    std::unordered_map<std::string, std::vector<TTextInk>> Texts;
+    size_t Pixels = 0;
+};
+
 struct TShapedText {
     QFont Font;
     bool RightToLeft = false;
     QList<QGlyphRun> Runs;
     qreal Ascent = 0;   // of the laid-out line: where the runs' baseline lies
+    QRectF Bounds;      // of the runs' glyphs, from where they are drawn
 };
 
 const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool RightToLeft)
@@ -427,6 +456,8 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
     if (Line.isValid())
         T.Ascent = Line.ascent();
     T.Runs = Layout.glyphRuns();
+    for (const QGlyphRun& Run : T.Runs)
+        T.Bounds |= Run.boundingRect();
     It->second.push_back(std::move(T));
     return It->second.back();
 }
@@ -999,6 +1030,131 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
         Touched = P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    if (FExternal || !FOwn || !FImage || Op.Text.empty() || Op.Pts.empty() || Canvas.BackgroundMode() == bkOpaque ||
+        Canvas.Font()->Orientation() != 0 || Op.Text.find('\n') != std::string::npos)
+        return false;
+    const QImage::Format Format = FImage->format();
+    if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const TCanvasTransform& Tr = Canvas.Transform();
+    if (!IsPixelExact(Tr))
+        return false;
+    const TTextBlock L = LayoutText(Canvas, Op.Text);
+    if (L.Font.underline() || L.Font.strikeOut() || L.Font.overline())
+        return false;
+    const bool RightToLeft = (Canvas.TextAlign() & TA_RTLREADING) != 0;
+    const TShapedText& Shaped = ShapedText(L.Font, Op.Text, RightToLeft);
+    const QPointF Origin = TextOrigin(L, Canvas.TextAlign());
+    const QPointF At(Origin.x(), Origin.y() - Shaped.Ascent);
+    // The text's reference point on the image, and the block around its
+    // ink: all in the image and the clip, all of one colour.
+    const QPoint Ref(Op.Pts[0].X + static_cast<int>(Tr.DX), Op.Pts[0].Y + static_cast<int>(Tr.DY));
+    const QRect Block = Shaped.Bounds.translated(At).toAlignedRect().adjusted(-3, -3, 3, 3);
+    const QRect Target = Block.translated(Ref);
+    QRect Area(QPoint(0, 0), FImage->size());
+    const TCanvas::TClipState& ClipState = Canvas.FClip;
+    if (ClipState.HasClip) {
+        const QRegion& Clip = ClipState.Clip.Data()->Region;
+        if (Clip.rectCount() > 1)
+            return false;
+        Area = Area.intersected(Clip.boundingRect());
+    }
+    if (!Area.contains(Target))
+        return false;
+    uchar* const Bits = const_cast<uchar*>(FImage->constBits());
+    const qsizetype Stride = FImage->bytesPerLine();
+    const auto Row = [&](int Y) { return reinterpret_cast<QRgb*>(Bits + (Target.top() + Y) * Stride) + Target.left(); };
+    // The first row of one colour, every other row as the first.
+    const QRgb Back = Row(0)[0];
+    const int Width = Target.width(), Height = Target.height();
+    QRgb Differ = 0;
+    for (int X = 0; X < Width; ++X)
+        Differ |= Row(0)[X] ^ Back;
+    if (Differ != 0)
+        return false;
+    for (int Y = 1; Y < Height; ++Y)
+        if (std::memcmp(Row(Y), Row(0), static_cast<size_t>(Width) * sizeof(QRgb)) != 0)
+            return false;
+    const QRgb Color = ToQColor(Canvas.Font()->Color()).rgba();
+    auto& Inks = PerApplicationCache<TTextInks>();
+    std::vector<TTextInk>* Kept = nullptr;
+    if (auto It = Inks.Texts.find(Op.Text); It != Inks.Texts.end())
+        Kept = &It->second;
+    const TTextInk* Ink = nullptr;
+    if (Kept)
+        for (const TTextInk& I : *Kept)
+            if (I.Color == Color && I.Back == Back && I.Format == Format && I.At.x() == At.x() && I.At.y() == At.y() &&
+                I.RightToLeft == RightToLeft && I.Font == L.Font) {
+                Ink = &I;
+                break;
+            }
+    if (!Ink) {
+        // Drawn once over the colour as PaintText draws it. Kept within
+        // a few megabytes, for texts of a label's size.
+        constexpr size_t MaxPixels = 1 << 20, MaxBlock = 64 * 1024, MaxInks = 8, MaxTexts = 4096;
+        if (static_cast<size_t>(Block.width()) * static_cast<size_t>(Block.height()) > MaxBlock)
+            return false;
+        if (Inks.Pixels > MaxPixels || Inks.Texts.size() > MaxTexts) {
+            Inks.Texts.clear();
+            Inks.Pixels = 0;
+            Kept = nullptr;
+        }
+        if (!Kept)
+            Kept = &Inks.Texts[Op.Text];
+        if (Kept->size() >= MaxInks) {
+            for (const TTextInk& I : *Kept)
+                Inks.Pixels -= I.Pixels.size();
+            Kept->clear();
+        }
+        TTextInk I;
+        I.Font = L.Font;
+        I.RightToLeft = RightToLeft;
+        I.Color = Color;
+        I.Back = Back;
+        I.Format = Format;
+        I.At = At;
+        I.Block = Block;
+        QImage Scratch(Block.size(), Format);
+        Scratch.fill(Back);
+        {
+            QPainter P(&Scratch);
+            P.setRenderHint(QPainter::Antialiasing, false);
+            P.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            P.setFont(L.Font);
+            P.setBackgroundMode(Qt::TransparentMode);
+            P.setPen(QColor::fromRgba(Color));
+            for (const QGlyphRun& Run : Shaped.Runs)
+                P.drawGlyphRun(At - QPointF(Block.topLeft()), Run);
+        }
+        I.Usable = true;
+        for (int Y = 0; Y < Scratch.height(); ++Y) {
+            const QRgb* Line = reinterpret_cast<const QRgb*>(Scratch.constScanLine(Y));
+            for (int X = 0; X < Scratch.width(); ++X) {
+                if (Line[X] == Back)
+                    continue;
+                // Ink on the block's edge may go on beyond it.
+                I.Usable &= X > 0 && Y > 0 && X + 1 < Scratch.width() && Y + 1 < Scratch.height();
+                I.Pixels.push_back({static_cast<uint16_t>(X), static_cast<uint16_t>(Y), Line[X]});
+            }
+        }
+        Inks.Pixels += I.Pixels.size();
+        Kept->push_back(std::move(I));
+        Ink = &Kept->back();
+    }
+    if (!Ink->Usable)
+        return false;
+    uchar* const Corner = Bits + Target.top() * Stride + Target.left() * qsizetype{sizeof(QRgb)};
+    for (const TTextInk::TPixel& P : Ink->Pixels)
+        reinterpret_cast<QRgb*>(Corner + P.Y * Stride)[P.X] = P.Value;
+    // What PaintText reports for the text.
+    const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+    Inked(Anywhere);
+    Notify(Cell.translated(Ref).toAlignedRect().adjusted(-2, -2, 2, 2));
+    return true;
+}
+
 bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P)
 {
     // A print job writes every change of its painter's state to the page:
@@ -1249,6 +1405,8 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     if (Op.Kind == TCanvasOp::opRectangle && PaintPlainRectangle(Canvas, Op))
         return;
     if (Op.Kind == TCanvasOp::opPolygon && PaintPlainPolygon(Canvas, Op))
+        return;
+    if (Op.Kind == TCanvasOp::opTextOut && PaintTextOverColor(Canvas, Op))
         return;
 
     const QTransform T = ToQTransform(Canvas.Transform());
@@ -1709,65 +1867,72 @@ bool TCanvasSurface::PaintPlainRectangles(TCanvas& Canvas, const TRect* Rects, i
 
 namespace {
 
-// Points of the polygons whose fill is written straight into an image.
-constexpr int ScanMaxPoints = 32;
+// Polygons of up to this many points are scanned without the surface's
+// scratch room.
+constexpr int ScanSmallPoints = 32;
 
-// The pixels of the odd-even fill of the polygon Pts[0..N-1] (N at most
-// ScanMaxPoints, coordinates within +-16384), as the painter's aliased fill
-// finds them: a row takes the pixels whose centres lie from where an edge
-// crosses the row's centre line (left out) to where the next one does
-// (taken in), an edge crossing the centre lines of its rows from the one
-// below its top up to its bottom, the crossings found in 16.16 fixed point
-// with the slope cut to that precision as the painter does. Fill(Top,
-// Bottom, Left, Right) takes pixels Left..Right-1 of rows Top..Bottom-1.
+// The pixels of the odd-even fill of the polygon Pts[0..N-1] (coordinates
+// within +-16384), as the painter's aliased fill finds them: a row takes the
+// pixels whose centres lie from where an edge crosses the row's centre line
+// (left out) to where the next one does (taken in), an edge crossing the
+// centre lines of its rows from the one below its top up to its bottom, the
+// crossings found in 16.16 fixed point with the slope cut to that precision
+// as the painter does. Fill(Top, Bottom, Left, Right) takes pixels
+// Left..Right-1 of rows Top..Bottom-1. Edges, Active and Xs hold room for N
+// each. A row looks only at the edges that cross it, so a polygon of many
+// points (an area's outline) costs about what its rows and crossings do.
 template <class F>
-void ScanPolygon(const QPoint* Pts, int N, F Fill)
+void ScanPolygon(const QPoint* Pts, int N, TScanEdge* Edges, const TScanEdge** Active, int64_t* Xs, F Fill)
 {
-    struct TEdge {
-        int Top, Bottom;   // rows Top..Bottom-1
-        int64_t X;         // where it crosses row Top's centre line, half a pixel on, 16.16
-        int64_t Slope;     // per row, 16.16
-    };
-    TEdge Edges[ScanMaxPoints];
-    int Count = 0, Top = INT_MAX, Bottom = INT_MIN;
+    int Count = 0;
     for (int I = 0; I < N; ++I) {
         QPoint A = Pts[I], B = Pts[I + 1 == N ? 0 : I + 1];
         if (A.y() == B.y())
             continue;
         if (A.y() > B.y())
             std::swap(A, B);
-        TEdge& E = Edges[Count++];
+        TScanEdge& E = Edges[Count++];
         E.Top = A.y();
         E.Bottom = B.y();
         const int64_t X = (int64_t{A.x()} << 16) + (1 << 15);
         E.Slope = static_cast<int32_t>(static_cast<double>(B.x() - A.x()) / (B.y() - A.y()) * 65536.0);
         E.X = X + ((E.Slope << 15) >> 16);
-        Top = std::min(Top, E.Top);
-        Bottom = std::max(Bottom, E.Bottom);
     }
-    int64_t Xs[ScanMaxPoints];
-    int Y = Top;
+    if (Count == 0)
+        return;
+    std::sort(Edges, Edges + Count, [](const TScanEdge& A, const TScanEdge& B) { return A.Top < B.Top; });
+    int Bottom = INT_MIN;
+    for (int I = 0; I < Count; ++I)
+        Bottom = std::max(Bottom, Edges[I].Bottom);
+    int Pending = 0, Live = 0;
+    int Y = Edges[0].Top;
     while (Y < Bottom) {
+        while (Pending < Count && Edges[Pending].Top <= Y)
+            Active[Live++] = &Edges[Pending++];
         // Rows up to the next edge's top or bottom cross the same edges; where
         // all of them are upright the rows are alike.
-        int Next = Bottom, K = 0;
+        int Next = Pending < Count ? Edges[Pending].Top : Bottom, K = 0, Kept = 0;
         bool Upright = true;
-        for (int I = 0; I < Count; ++I) {
-            const TEdge& E = Edges[I];
-            if (E.Top > Y) {
-                Next = std::min(Next, E.Top);
-                continue;
-            }
+        for (int I = 0; I < Live; ++I) {
+            const TScanEdge& E = *Active[I];
             if (E.Bottom <= Y)
                 continue;
+            Active[Kept++] = &E;
             Next = std::min(Next, E.Bottom);
             Upright &= E.Slope == 0;
-            const int64_t X = E.X + E.Slope * (Y - E.Top);
-            int J = K++;
-            for (; J > 0 && Xs[J - 1] > X; --J)
-                Xs[J] = Xs[J - 1];
-            Xs[J] = X;
+            Xs[K++] = E.X + E.Slope * (Y - E.Top);
         }
+        Live = Kept;
+        if (K > ScanSmallPoints)
+            std::sort(Xs, Xs + K);
+        else
+            for (int I = 1; I < K; ++I) {
+                const int64_t X = Xs[I];
+                int J = I;
+                for (; J > 0 && Xs[J - 1] > X; --J)
+                    Xs[J] = Xs[J - 1];
+                Xs[J] = X;
+            }
         if (!Upright)
             Next = Y + 1;
         for (int J = 0; J + 1 < K; J += 2) {
@@ -1788,21 +1953,41 @@ bool TCanvasSurface::PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op)
     TPlainBox Box;
     TThinPen Thin;
     const int N = static_cast<int>(Op.Pts.size());
-    if (N == 0 || N > ScanMaxPoints || !PlainBoxOf(Canvas, Box) || (Box.Outline && !ThinPenOf(Canvas, Thin)) ||
+    if (N == 0 || !PlainBoxOf(Canvas, Box) || (Box.Outline && !ThinPenOf(Canvas, Thin)) ||
         (Box.Outline && !Thin.Pattern->empty()))
         return false;
-    QPoint Pts[ScanMaxPoints];
+    // Small polygons on the stack, large ones in the surface's room.
+    QPoint SmallPts[ScanSmallPoints];
+    TScanEdge SmallEdges[ScanSmallPoints];
+    const TScanEdge* SmallActive[ScanSmallPoints];
+    int64_t SmallXs[ScanSmallPoints];
+    QPoint* Pts = SmallPts;
+    TScanEdge* Edges = SmallEdges;
+    const TScanEdge** Active = SmallActive;
+    int64_t* Xs = SmallXs;
+    if (N > ScanSmallPoints) {
+        FScan.Pts.resize(static_cast<size_t>(N));
+        FScan.Edges.resize(static_cast<size_t>(N));
+        FScan.Active.resize(static_cast<size_t>(N));
+        FScan.Xs.resize(static_cast<size_t>(N));
+        Pts = FScan.Pts.data();
+        Edges = FScan.Edges.data();
+        Active = FScan.Active.data();
+        Xs = FScan.Xs.data();
+    }
     for (int I = 0; I < N; ++I)
         Pts[I] = QPoint(Op.Pts[static_cast<size_t>(I)].X + Box.DX, Op.Pts[static_cast<size_t>(I)].Y + Box.DY);
     if (Box.Fill && N >= 2) {
-        // Only a polygon within the area: the painter cuts edges at the
-        // sides of its clip in its own way.
         for (int I = 0; I < N; ++I)
-            if (Pts[I].x() < Box.Area.left() || Pts[I].x() > Box.Area.right() + 1 || Pts[I].y() < Box.Area.top() ||
-                Pts[I].y() > Box.Area.bottom() + 1 || std::abs(Pts[I].x()) > 16384 || std::abs(Pts[I].y()) > 16384)
+            if (std::abs(Pts[I].x()) > 16384 || std::abs(Pts[I].y()) > 16384)
                 return false;
-        ScanPolygon(Pts, N, [&](int Top, int Bottom, int Left, int Right) {
-            for (int Y = Top; Y < Bottom; ++Y)
+        // The pixels within the area of the fill's.
+        const int AreaLeft = Box.Area.left(), AreaRight = Box.Area.right() + 1;
+        const int AreaTop = Box.Area.top(), AreaBottom = Box.Area.bottom() + 1;
+        ScanPolygon(Pts, N, Edges, Active, Xs, [&](int Top, int Bottom, int Left, int Right) {
+            Left = std::max(Left, AreaLeft);
+            Right = std::min(Right, AreaRight);
+            for (int Y = std::max(Top, AreaTop); Y < std::min(Bottom, AreaBottom) && Left < Right; ++Y)
                 std::fill_n(reinterpret_cast<QRgb*>(Box.Bits + Y * Box.Stride) + Left, Right - Left, Box.BrushColor);
         });
     }

@@ -116,6 +116,13 @@ T& PerApplicationCache()
     return *Current;
 }
 
+// An edge of a polygon a surface fills itself, as its scan finds it.
+struct TScanEdge {
+    int Top, Bottom;   // rows Top..Bottom-1
+    int64_t X;         // where it crosses row Top's centre line, half a pixel on, 16.16
+    int64_t Slope;     // per row, 16.16
+};
+
 // Where a TCanvas paints. Three kinds:
 // - over a QImage (bitmaps, the backing image of a custom control): the
 //   painter opens on the first drawing and stays open until Flush, which the
@@ -211,6 +218,10 @@ private:
     void PaintPathOp(TCanvas& Canvas, const TCanvasOp& Op);
     void AddToPath(TCanvas& Canvas, const TCanvasOp& Op);
     void PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P, QRect& Touched);
+    // A plain line of text on an image this surface paints itself, over
+    // pixels of one colour: the pixels it left there the first time, written
+    // straight into the image. False when Op needs the painter.
+    bool PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op);
     // A plain line of text on a print job's painter, drawn in its resting
     // state. False when Op needs the full state.
     bool PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);
@@ -228,6 +239,13 @@ private:
     int FDpiX = 96;
     int FDpiY = 96;
     std::unique_ptr<TPathState> FPath;
+    // Room for the fills of polygons of many points, kept between them.
+    struct TScanRoom {
+        std::vector<QPoint> Pts;
+        std::vector<TScanEdge> Edges;
+        std::vector<const TScanEdge*> Active;
+        std::vector<int64_t> Xs;
+    } FScan;
     // The font and pen colour PaintPrintedText left on the print job's
     // painter (none while FRestingPainter is not the painter).
     QPainter* FRestingPainter = nullptr;

@@ -47,6 +47,14 @@ TAreaSeries* Area(TComponent* O)
     S->LinePen()->SetColor(clLime);
     return S;
 }
+// A solid fill alone.
+TChartSeries* FillOnly(TComponent* O)
+{
+    auto* S = Area(O);
+    S->LinePen()->SetVisible(false);
+    S->AreaLinesPen()->SetVisible(false);
+    return S;
+}
 TFastLineSeries* Fast(TComponent* O)
 {
     auto* S = new TFastLineSeries(O);
@@ -102,6 +110,14 @@ const TCase Cases[] = {
          S->AreaLinesPen()->SetVisible(false);
          return S;
      }, nullptr, 900},
+    // A solid fill alone: filled as one polygon along the points, within
+    // the chart and partly beyond it.
+    {"area_fill_only", FillOnly},
+    {"area_fill_only_few_points", FillOnly, nullptr, 300},
+    {"area_fill_only_zoomed", FillOnly,
+     [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); C->LeftAxis()->SetMinMax(-20, 40); }, 6000},
+    {"area_fill_only_inside_zoomed", FillOnly,
+     [](TChart* C) { C->BottomAxis()->SetMinMax(300.5, 700.5); C->LeftAxis()->SetMinMax(-100, 100); }, 900},
     {"area_hatched", [](TComponent* O) -> TChartSeries* { auto* S = Area(O); S->SetAreaBrushStyle(bsDiagCross); return S; }},
     {"area_zoomed", [](TComponent* O) -> TChartSeries* { return Area(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); C->LeftAxis()->SetMinMax(-20, 40); }},
     {"area_each_point_coloured", [](TComponent* O) -> TChartSeries* { auto* S = Area(O); S->SetColorEachPoint(true); return S; }},

@@ -15,8 +15,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -392,8 +394,8 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
 // one to three pixels wide between two upright sides and a slanted top
 // (what an area chart draws) at every slant up to the surface's height,
 // polygons of any shape crossing themselves, figures shrunk to a line or a
-// point, and polygons crossing the clip's or the surface's edges (drawn by
-// the painter) land the same pixels.
+// point, and polygons crossing the clip's or the surface's edges, some by
+// thousands of pixels (their fill cut to the clip), land the same pixels.
 TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
 {
     EnsureApplication();
@@ -426,6 +428,19 @@ TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
                 // Sides along rows and columns across the clip's edges.
                 C.Polygon(std::vector<TPoint>{{2, 30}, {88, 30}, {88, 34}, {2, 34}});
                 C.Polygon(std::vector<TPoint>{{40, 2}, {44, 2}, {44, 68}, {40, 68}});
+                // Corners far beyond the surface and the clip.
+                C.Polygon(std::vector<TPoint>{{-3000, 20}, {40, -2000}, {5000, 61}});
+                C.Polygon(std::vector<TPoint>{{45, 35}, {16000, 36}, {16000, 39}, {45, 40}});
+                C.Polygon(std::vector<TPoint>{{10, 16000}, {10, 20}, {80, 31}, {80, 16000}});
+                C.Polygon(std::vector<TPoint>{{-16000, -16000}, {16000, -15999}, {33, 50}});
+                // Polygons of many corners, crossing themselves over and over.
+                for (int I = 0; I < 6; ++I) {
+                    std::vector<TPoint> Corners(static_cast<size_t>(33 + Next(300)));
+                    for (TPoint& P : Corners)
+                        P = {2 + Next(W - 4), 2 + Next(H - 4)};
+                    C.Brush()->SetColor(I % 2 ? clLime : clFuchsia);
+                    C.Polygon(Corners);
+                }
             });
             EXPECT_EQ(Shapes, 0) << K.Name << ", format " << Format;
             // Strips of every slant, rising and falling, over an origin
@@ -449,6 +464,122 @@ TEST(CanvasFastPaths, PlainPolygonsMatchThePainter)
             EXPECT_EQ(Strips, 0) << K.Name << ", format " << Format;
         }
     }
+}
+
+// An area under a wavy line, its points a pixel or two apart and some on
+// one column, filled as one polygon along the points and back along the
+// origin lands the pixels of its strips from each point to the next, filled
+// one by one: on an image the canvas paints itself and through a painter,
+// clipped or not, the origin below the points and across them.
+TEST(CanvasFastPaths, AnAreaFilledAtOnceLandsThePixelsOfItsStrips)
+{
+    EnsureApplication();
+    constexpr int Wide = 400, High = 160;
+    for (const TPlainCase& K : PlainCases) {
+        if (K.Pen != psClear)
+            continue;
+        for (int Clip : {0, 1, 2})
+            for (int Origin : {High - 5, High / 2}) {
+                std::vector<TPoint> Points;
+                for (int X = 3, I = 0; X < Wide - 3; ++I) {
+                    const double Y = High / 2 + 60 * std::sin(I * 0.05) + 15 * std::sin(I * 0.9);
+                    Points.push_back({X, static_cast<int>(Y)});
+                    X += I % 7 == 3 ? 0 : 1 + I % 2;
+                }
+                const auto Setup = [&](TCanvas& C) {
+                    SetUpPlain(C, K);
+                    if (Clip > 0) {
+                        C.IntersectClipRect(Rect(40, 30, 300, 130));
+                        if (Clip == 2)
+                            C.ExcludeClipRect(Rect(100, 60, 160, 90));
+                    }
+                };
+                const auto Strips = [&](TCanvas& C) {
+                    Setup(C);
+                    for (size_t I = 1; I < Points.size(); ++I) {
+                        const TPoint A = Points[I - 1], B = Points[I];
+                        if (A != B)
+                            C.Polygon(std::vector<TPoint>{{A.X, Origin}, A, B, {B.X, Origin}});
+                    }
+                };
+                const auto Whole = [&](TCanvas& C) {
+                    Setup(C);
+                    std::vector<TPoint> Corners{{Points.front().X, Origin}};
+                    Corners.insert(Corners.end(), Points.begin(), Points.end());
+                    Corners.push_back({Points.back().X, Origin});
+                    C.Polygon(Corners);
+                };
+                for (bool Direct : {true, false}) {
+                    QImage A(Wide, High, QImage::Format_RGB32), B(Wide, High, QImage::Format_RGB32);
+                    for (auto [Image, Scene] : {std::pair{&A, std::function<void(TCanvas&)>(Strips)},
+                                                std::pair{&B, std::function<void(TCanvas&)>(Whole)}}) {
+                        Image->fill(Qt::white);
+                        if (Direct) {
+                            TQtCanvas C(Image);
+                            Scene(C);
+                            C.Flush();
+                        } else {
+                            QPainter P(Image);
+                            TQtCanvas C(&P, Image->size());
+                            Scene(C);
+                        }
+                    }
+                    EXPECT_EQ(Differing(A, B), 0) << K.Name << ", clip " << Clip << ", origin " << Origin
+                                                  << (Direct ? ", direct" : ", through a painter");
+                }
+            }
+    }
+}
+
+// Text over pixels of one colour is written from the pixels it left there
+// the first time: over white, over colours, moved to other places, in
+// colours of its own, aligned every way, moved and clipped, on both kinds
+// of image, the pixels are the painter's; over pixels of more than one
+// colour (stripes, another text) and across the clip's edge it is drawn
+// by the painter.
+TEST(CanvasFastPaths, TextOverOneColourMatchesThePainter)
+{
+    EnsureApplication();
+    const std::vector<std::string> Texts{"-100", "12.5", "Seconds", "W\xc3\xa4rme %", "0", "jg|"};
+    const TColor Backs[] = {clWhite, clBtnFace, clNavy};
+    const TColor Inks[] = {clBlack, clRed, clWhite};
+    const unsigned Aligns[] = {TA_LEFT, TA_RIGHT, TA_CENTER | TA_BOTTOM, TA_CENTER | TA_BASELINE};
+    for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (int Clip : {0, 1}) {
+            const int Differ = DirectAgainstPainter(
+                Format,
+                [&](TCanvas& C) {
+                    MoveAndClip(C, Clip ? TCanvasTransform{1, 1, 3, -2} : TCanvasTransform{}, Clip);
+                    C.Font()->SetName("Arial");
+                    C.Brush()->SetStyle(bsClear);
+                    int Band = 0;
+                    for (TColor Back : Backs) {
+                        C.Brush()->SetStyle(bsSolid);
+                        C.Brush()->SetColor(Back);
+                        C.FillRect(Rect(0, Band * 90, 400, Band * 90 + 90));
+                        // Stripes under the right-hand side.
+                        C.Brush()->SetColor(clLime);
+                        for (int X = 300; X < 400; X += 3)
+                            C.FillRect(Rect(X, Band * 90, X + 1, Band * 90 + 90));
+                        C.Brush()->SetStyle(bsClear);
+                        for (size_t I = 0; I < Texts.size(); ++I) {
+                            C.Font()->SetSize(7 + static_cast<int>(I) % 4);
+                            C.Font()->SetStyle(I % 3 == 1 ? TFontStyles{fsBold} : TFontStyles{});
+                            C.Font()->SetColor(Inks[(I + static_cast<size_t>(Band)) % 3]);
+                            C.SetTextAlign(Aligns[I % 4]);
+                            // Twice over the colour (from the second time on
+                            // from what it left), once over the stripes, once
+                            // over another text.
+                            const int Y = Band * 90 + 14 + static_cast<int>(I) * 12;
+                            for (int X : {40 + static_cast<int>(I) * 7, 170 + static_cast<int>(I) * 5, 310, 171 + static_cast<int>(I) * 5})
+                                C.TextOut(X, Y, Texts[I]);
+                        }
+                        ++Band;
+                    }
+                },
+                QSize(400, 270));
+            EXPECT_EQ(Differ, 0) << "format " << Format << ", clip " << Clip;
+        }
 }
 
 // Text sizes are kept per font: every setting that changes a width changes

@@ -477,6 +477,15 @@ TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
         "Z * X",
         "X * 2 + Y / 3 - X * 4 + Y / 5 - X * 6 + Y / 7 - X * 8 + Y / 9 - X",   // each operand read once
         "IF(X < 1, X, 1) + IF(Y < 1, 2, 3)",
+        // A product or quotient added or subtracted either way round, a
+        // division by zero among them.
+        "Y - X * 3",
+        "X * 3 - Y",
+        "1.5 + X / Y",
+        "Y - X / Y",
+        "X / Y - 1.5",
+        "(X - Y) * 2 - Y / X + X * Y",
+        "(X + 1) * (Y + 1) - (X - Y) * 2",   // a product of values whose slots are used again
         "2",
         "X",
     };
