@@ -426,9 +426,20 @@ struct TShapedText {
     QRectF Bounds;      // of the runs' glyphs, from where they are drawn
 };
 
+using TShapedTexts = std::unordered_map<std::string, std::vector<TShapedText>>;
+
+// The texts a thread other than the main one shapes (a report prepared in
+// the background): its own, since the application's are the main thread's
+// and unlocked.
+TShapedTexts& ThreadShapedTexts()
+{
+    thread_local TShapedTexts Texts;
+    return Texts;
+}
+
 const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool RightToLeft)
 {
-    auto& Cache = PerApplicationCache<std::unordered_map<std::string, std::vector<TShapedText>>>();
+    auto& Cache = IsMainThread() ? PerApplicationCache<TShapedTexts>() : ThreadShapedTexts();
     constexpr size_t MaxTexts = 4096;
     auto It = Cache.find(Text);
     if (It != Cache.end()) {
@@ -1032,7 +1043,9 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
 
 bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
 {
-    if (FExternal || !FOwn || !FImage || Op.Text.empty() || Op.Pts.empty() || Canvas.BackgroundMode() == bkOpaque ||
+    // The kept inks are the main thread's; elsewhere the painter writes.
+    if (!IsMainThread() || FExternal || !FOwn || !FImage || Op.Text.empty() || Op.Pts.empty() ||
+        Canvas.BackgroundMode() == bkOpaque ||
         Canvas.Font()->Orientation() != 0 || Op.Text.find('\n') != std::string::npos)
         return false;
     const QImage::Format Format = FImage->format();

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -580,6 +581,41 @@ TEST(CanvasFastPaths, TextOverOneColourMatchesThePainter)
                 QSize(400, 270));
             EXPECT_EQ(Differ, 0) << "format " << Format << ", clip " << Clip;
         }
+}
+
+// Text written on images by other threads at once (reports prepared in the
+// background) lands the pixels the main thread writes, its kept texts and
+// inks left to the main thread.
+TEST(CanvasFastPaths, TextFromOtherThreadsMatchesTheMainThreads)
+{
+    EnsureApplication();
+    const auto Scene = [](TCanvas& C) {
+        C.Font()->SetName("Arial");
+        C.Brush()->SetStyle(bsClear);
+        for (int I = 0; I < 40; ++I) {
+            C.Font()->SetSize(7 + I % 5);
+            C.TextOut(4 + (I % 4) * 20, 2 + (I % 6) * 11, std::to_string(I * 37) + (I % 3 ? " s" : " mL"));
+        }
+    };
+    const QImage Main = DrawnDirectly(Scene);
+    constexpr int Threads = 4;
+    std::vector<QImage> Drawn(Threads);
+    std::vector<std::thread> Workers;
+    for (int T = 0; T < Threads; ++T)
+        Workers.emplace_back([&, T] {
+            // Texts enough to fill any cache of shaped texts over and again.
+            TBitmap B(60, 20);
+            for (int I = 0; I < 6000; ++I)
+                B.Canvas()->TextOut(0, 0, std::to_string(T * 100000 + I));
+            for (int Round = 0; Round < 20; ++Round)
+                Drawn[T] = DrawnDirectly(Scene);
+        });
+    for (int Round = 0; Round < 20; ++Round)
+        EXPECT_EQ(Differing(DrawnDirectly(Scene), Main), 0);
+    for (std::thread& Worker : Workers)
+        Worker.join();
+    for (int T = 0; T < Threads; ++T)
+        EXPECT_EQ(Differing(Drawn[T], Main), 0) << "thread " << T;
 }
 
 // Text sizes are kept per font: every setting that changes a width changes
