@@ -1285,12 +1285,33 @@ void TakeImage(TBitmap& Bitmap, const QImage& In)
 
 // Decodes the picture in Bytes; false, with why in Why, when there is none
 // to be had: none in the bytes, or one larger than the image reader takes.
+// The format whose signature starts Bytes, of those a picture of ours comes
+// in; empty for any other, which the reader then finds by asking every
+// image plugin (each loaded for it).
+QByteArray SignatureFormat(const QByteArray& Bytes)
+{
+    static const struct {
+        const char* Signature;
+        const char* Format;
+    } Known[] = {
+        {"\x89PNG\r\n\x1a\n", "png"},
+        {"\xff\xd8\xff", "jpeg"},
+        {"GIF87a", "gif"},
+        {"GIF89a", "gif"},
+        {"BM", "bmp"},
+    };
+    for (const auto& K : Known)
+        if (Bytes.startsWith(K.Signature))
+            return K.Format;
+    return {};
+}
+
 bool DecodeImage(const QByteArray& Bytes, QImage& Out, std::string& Why)
 {
     QBuffer Buffer;
     Buffer.setData(Bytes);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
+    QImageReader Reader(&Buffer, SignatureFormat(Bytes));
     // From the header, before any pixel is read.
     const QSize Size = Reader.size();
     const QImage::Format Format = Reader.imageFormat();
@@ -1478,8 +1499,8 @@ bool LoadBitmapResource(TBitmap& Bitmap, const std::string& Name)
     if (It == BitmapResources().end() || It->second.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return false;
     EnsureApplication();
-    const QImage In = QImage::fromData(reinterpret_cast<const uchar*>(It->second.data()),
-                                       static_cast<int>(It->second.size()));
+    const QByteArray Bytes = QByteArray::fromRawData(It->second.data(), static_cast<qsizetype>(It->second.size()));
+    const QImage In = QImage::fromData(Bytes, SignatureFormat(Bytes).constData());
     if (In.isNull())
         return false;
     TakeImage(Bitmap, In);
