@@ -9,12 +9,15 @@
 #pragma once
 
 #include "tools/analyzer-sim/AnalyzerSim.h"
+#include "tools/analyzer-sim/SimDevice.h"
 #include "tools/analyzer-sim/SimEncode.h"
 
 #include <QEvent>
 #include <QObject>
 
 #include <dirent.h>
+#include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
