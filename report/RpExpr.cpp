@@ -3,6 +3,7 @@
 #include "platform/application/Application.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
+#include "report/RpNumberMaps.h"
 
 #include <algorithm>
 #include <array>
@@ -1444,15 +1445,14 @@ void TRpEvaluator::CompileNumbers()
             To = L != 0 ? R : Slots[Step.C];
             break;
         case TRpNumberStep::SinCode:
-            To = std::sin(L);
+            RpSinOf(L, To);
             break;
         case TRpNumberStep::CosCode:
-            To = std::cos(L);
+            RpCosOf(L, To);
             break;
         case TRpNumberStep::SqrtCode:
-            if (!(L >= 0))
+            if (!RpSqrtOf(L, To))
                 return false;
-            To = std::sqrt(L);
             break;
         case TRpNumberStep::MulPlusCode:
             To = Slots[Step.C] + L * R;

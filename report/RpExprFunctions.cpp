@@ -3,6 +3,7 @@
 #include "report/RpExpr.h"
 
 #include "platform/core/SysUtils.h"
+#include "report/RpNumberMaps.h"
 
 #include <cmath>
 #include <limits>
@@ -470,12 +471,7 @@ void TRpEvSQRTFunction::Calculate(TRpEvResult& Result)
 // A negative number (or NaN) is the error with its message: left to Calculate.
 TRpEvElementFunction::TNumberMap TRpEvSQRTFunction::NumberMap() const
 {
-    return [](double X, double& Y) {
-        if (!(X >= 0))
-            return false;
-        Y = std::sqrt(X);
-        return true;
-    };
+    return &RpSqrtOf;
 }
 
 std::string TRpEvSQRTFunction::FunctionDescription() const
@@ -585,10 +581,7 @@ void TRpEvCosFunction::Calculate(TRpEvResult& Result)
 
 TRpEvElementFunction::TNumberMap TRpEvCosFunction::NumberMap() const
 {
-    return [](double X, double& Y) {
-        Y = std::cos(X);
-        return true;
-    };
+    return &RpCosOf;
 }
 
 std::string TRpEvCosFunction::FunctionDescription() const
@@ -603,10 +596,7 @@ void TRpEvSinFunction::Calculate(TRpEvResult& Result)
 
 TRpEvElementFunction::TNumberMap TRpEvSinFunction::NumberMap() const
 {
-    return [](double X, double& Y) {
-        Y = std::sin(X);
-        return true;
-    };
+    return &RpSinOf;
 }
 
 std::string TRpEvSinFunction::FunctionDescription() const
