@@ -45,9 +45,9 @@ bool TLoopPlotInfo::AddPoint(float X, float Y, bool NewLoop)
         if (!S)
             return false;
 
-    ++FPointsSinceRepaint;
-    FActiveSeries->SetAutoRepaint(false);
-
+    // A point draws its own segment alone; the chart is drawn again in full
+    // only when a new loop takes a series (and its colours change) or the
+    // cap drops a loop's oldest points.
     bool Result = false;
     if (NewLoop) {
         FActiveSeries->SetSeriesColor(FShadowColour);
@@ -65,6 +65,7 @@ bool TLoopPlotInfo::AddPoint(float X, float Y, bool NewLoop)
         // The previous loop's end; a gap after it stays a gap.
         for (int i = 4; i >= 0; --i)
             FActiveSeries->AddXY(FHistoryX[i], FHistoryY[i], "", FActiveColour);
+        FActiveSeries->SetAutoRepaint(false);
         Result = FRotation == 0;
     }
 
@@ -78,14 +79,11 @@ bool TLoopPlotInfo::AddPoint(float X, float Y, bool NewLoop)
         FHistoryY[0] = Y;
     }
 
-    if (FPointsSinceRepaint >= 100) {
-        FActiveSeries->SetAutoRepaint(true);
-        FPointsSinceRepaint = 0;
-    }
-
     // A loop that never closes keeps its newest points only.
-    if (FActiveSeries->Count() >= MaxLoopPoints)
+    if (FActiveSeries->Count() >= MaxLoopPoints) {
         FActiveSeries->Delete(0, LoopPointsDropped);
+        FActiveSeries->Repaint();
+    }
 
     // A gap keeps the last good point (the newest of the history).
     AddPointOrGap(*FActiveSeries, Gap ? FHistoryX[0] : X, Gap ? FHistoryY[0] : Y, Gap, FActiveColour, FInGap);

@@ -60,7 +60,6 @@ private:
     TFastLineSeries* FActiveSeries = nullptr;
     TFastLineSeries* FSeries[4] = {};
     int32_t FRotation = 0;
-    int32_t FPointsSinceRepaint = 0;
     TColor FActiveColour = clRed;
     TColor FShadowColour = clGray;
     float FHistoryX[5] = {};

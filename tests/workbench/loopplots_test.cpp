@@ -8,6 +8,10 @@
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
+#include "tests/chart/ChartRig.h"
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -159,7 +163,7 @@ TEST(LoopPlots, GapsAndTheCap)
     for (int i = 0; i < 10000; ++i)
         C.Loop.AddPoint(static_cast<float>(i), 0, false);
     EXPECT_LE(C.S[0].Count(), TLoopPlotInfo::MaxLoopPoints);
-    EXPECT_GT(C.S[0].Count(), TLoopPlotInfo::MaxLoopPoints - TLoopPlotInfo::LoopPointsDropped);
+    EXPECT_GT(C.S[0].Count(), TLoopPlotInfo::MaxLoopPoints - TLoopPlotInfo::LoopPointsDropped + 1);
     // The newest points stay.
     EXPECT_DOUBLE_EQ(C.S[0].XValue(C.S[0].Count() - 1), 9999);
 }
@@ -217,6 +221,64 @@ TEST(LoopPlots, MainWindowLoopsRescaleEveryFourthBreath)
     EXPECT_NEAR(Find<TChart>(&F, "chartLoop2")->LeftAxis()->Minimum(), -55.125, 1e-3);
     EXPECT_NEAR(Find<TChart>(&F, "chartLoop2")->LeftAxis()->Maximum(), 580.125, 1e-3);
     EXPECT_NEAR(Probe(F).LoopScale(1).YUpper, 551.25, 1e-3);
+}
+
+// A shown loop draws each new point's segment alone: the chart is drawn
+// again in full only at a marker (a new loop takes a series, the colours
+// change) and when the cap drops a loop's oldest points. What it shows,
+// through gaps, rotations, a rescale and the cap, is what a full redraw of
+// the same points shows, pixel for pixel.
+TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
+{
+    MainRig M;
+    M.Build();
+    TMainForm& F = *M.Form;
+    F.Show();
+    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsLoop"));
+    TChart* Chart = Find<TChart>(&F, "chartLoop1");
+    ASSERT_TRUE(ProcessUntil([&] { return !IsStale(*Chart); }, 5000));
+    // Breaths of 40 samples, a marker at the start of the second to the
+    // sixth, gaps in the third; then a loop that never closes, past the cap.
+    constexpr int Breath = 40, Markers = 5, Open = 3100;
+    const auto Marker = [&](int i) { return i % Breath == 0 && i >= Breath && i <= Markers * Breath; };
+    const auto Gap = [&](int i) { return i >= 2 * Breath + 10 && i < 2 * Breath + 14; };
+    int Drawn = 0, Unexpected = 0;
+    bool Due = false;
+    const int Total = (Markers + 1) * Breath + Open;
+    for (int i = 0; i < Total; ++i) {
+        const double Phase = i * 2 * 3.14159265 / Breath;
+        const float Flow = Gap(i) ? NoValue : static_cast<float>(40 * std::sin(Phase));
+        const float Volume = static_cast<float>(0.5 - 0.45 * std::cos(Phase));
+        Sample(F, i, Flow, Volume, 10, Marker(i));
+        Due = Due || Marker(i) || (i > (Markers + 1) * Breath && Find<TFastLineSeries>(&F, "seriesLoop1_2")->Count() ==
+                                                                  TLoopPlotInfo::MaxLoopPoints - TLoopPlotInfo::LoopPointsDropped + 1);
+        if (i % 10 == 9) {
+            const bool Stale = i > 10 && IsStale(*Chart);
+            Drawn += Stale;
+            Unexpected += Stale && !Due;
+            Due = false;
+            ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
+        }
+    }
+    EXPECT_EQ(Unexpected, 0) << "only a marker or the cap draws the chart again";
+    EXPECT_GE(Drawn, Markers);
+    const TRect R = Chart->ClientRect();
+    const auto Pixels = [&] {
+        std::vector<TColor> All;
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X)
+                All.push_back(Chart->Canvas()->Pixels(X, Y));
+        return All;
+    };
+    const std::vector<TColor> Shown = Pixels();
+    Chart->Invalidate();
+    Chart->Draw();
+    const std::vector<TColor> Redrawn = Pixels();
+    ASSERT_EQ(Shown.size(), Redrawn.size());
+    int Differ = 0;
+    for (size_t i = 0; i < Shown.size(); ++i)
+        Differ += Shown[i] != Redrawn[i];
+    EXPECT_EQ(Differ, 0);
 }
 
 // A loop scaled by hand keeps its axes at the fourth marker.
