@@ -23,6 +23,31 @@ inline bool IsStale(TCustomChPanel& P)
     return static_cast<TChCanvas3D*>(P.ChartCanvas())->BufferStale();
 }
 
+// How many pixels of what the chart shows now differ from a full redraw of
+// it (which then is what it shows, in Redrawn when asked for): 0 when what it
+// drew bit by bit is what a whole pass draws.
+inline int PixelsApartFromAFullRedraw(TChart& Chart, std::vector<TColor>* Redrawn = nullptr)
+{
+    const TRect R = Chart.ClientRect();
+    const auto Pixels = [&] {
+        std::vector<TColor> All;
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X)
+                All.push_back(Chart.Canvas()->Pixels(X, Y));
+        return All;
+    };
+    const std::vector<TColor> Shown = Pixels();
+    Chart.Invalidate();
+    Chart.Draw();
+    const std::vector<TColor> Again = Pixels();
+    int Apart = 0;
+    for (size_t i = 0; i < Shown.size(); ++i)
+        Apart += Shown[i] != Again[i];
+    if (Redrawn)
+        *Redrawn = Again;
+    return Apart;
+}
+
 // One whole pass into a bitmap: afterwards the panel's buffer is current.
 inline void DrawOnce(TCustomChPanel& P)
 {

@@ -262,23 +262,7 @@ TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
     }
     EXPECT_EQ(Unexpected, 0) << "only a marker or the cap draws the chart again";
     EXPECT_GE(Drawn, Markers);
-    const TRect R = Chart->ClientRect();
-    const auto Pixels = [&] {
-        std::vector<TColor> All;
-        for (int Y = R.Top; Y < R.Bottom; ++Y)
-            for (int X = R.Left; X < R.Right; ++X)
-                All.push_back(Chart->Canvas()->Pixels(X, Y));
-        return All;
-    };
-    const std::vector<TColor> Shown = Pixels();
-    Chart->Invalidate();
-    Chart->Draw();
-    const std::vector<TColor> Redrawn = Pixels();
-    ASSERT_EQ(Shown.size(), Redrawn.size());
-    int Differ = 0;
-    for (size_t i = 0; i < Shown.size(); ++i)
-        Differ += Shown[i] != Redrawn[i];
-    EXPECT_EQ(Differ, 0);
+    EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart), 0);
 }
 
 // A loop scaled by hand keeps its axes at the fourth marker.

@@ -143,23 +143,8 @@ TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
         }
     }
     EXPECT_EQ(Repaints, 1) << "once the sweep runs, the wrap alone draws the chart again";
-    const TRect R = Chart->ClientRect();
-    const auto Pixels = [&] {
-        std::vector<TColor> All;
-        for (int Y = R.Top; Y < R.Bottom; ++Y)
-            for (int X = R.Left; X < R.Right; ++X)
-                All.push_back(Chart->Canvas()->Pixels(X, Y));
-        return All;
-    };
-    const std::vector<TColor> Drawn = Pixels();
-    Chart->Invalidate();
-    Chart->Draw();
-    const std::vector<TColor> Redrawn = Pixels();
-    ASSERT_EQ(Drawn.size(), Redrawn.size());
-    int Differ = 0;
-    for (size_t i = 0; i < Drawn.size(); ++i)
-        Differ += Drawn[i] != Redrawn[i];
-    EXPECT_EQ(Differ, 0);
+    std::vector<TColor> Redrawn;
+    EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart, &Redrawn), 0);
     EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
 }
 
