@@ -6,8 +6,9 @@
 // time over theirs, the median of the rounds. "walk_rss_MB" is how far the
 // resident memory rose above where it stood before our open while the walk
 // went on (the highest of the rounds), "allocs_per_record" our heap
-// allocations per record. The database lives in a file under TMPDIR that is
-// removed at the end.
+// allocations per record; the time taken to read the resident memory is left
+// out of ours. The database lives in a file under TMPDIR that is removed at
+// the end.
 #include "SideBySide.h"
 #include "AllocationCount.h"
 #include "platform/data/DBTables.h"
@@ -70,9 +71,19 @@ struct TRecords {
     }
 };
 
+// The resident memory read into Peak when it is higher; the time the reading
+// took (some 20 microseconds: the system writes the figures out as text) is
+// added to Spent, to be left out of the walk's time.
+void SamplePeak(double& Peak, double& Spent)
+{
+    const auto T0 = TClock::now();
+    Peak = std::max(Peak, ResidentBytes());
+    Spent += std::chrono::duration<double>(TClock::now() - T0).count();
+}
+
 // Ours: open the query and walk it through its fields; Peak gets the highest
-// resident memory seen on the way.
-TTotals OursWalk(TQuery& Q, double& Peak)
+// resident memory seen on the way, Spent the time taken to look.
+TTotals OursWalk(TQuery& Q, double& Peak, double& Spent)
 {
     TTotals T;
     Q.Open();
@@ -84,9 +95,9 @@ TTotals OursWalk(TQuery& Q, double& Peak)
         T.Reals += X->AsFloat();
         T.TextBytes += static_cast<long long>(S->AsString().size());
         if ((++T.Rows & 0xFFFF) == 0)
-            Peak = std::max(Peak, ResidentBytes());
+            SamplePeak(Peak, Spent);
     }
-    Peak = std::max(Peak, ResidentBytes());
+    SamplePeak(Peak, Spent);
     Q.Close();
     return T;
 }
@@ -141,9 +152,10 @@ void BM_OpenAndWalkVsSqlite(benchmark::State& State)
             const double Before = ResidentBytes();
             double Peak = Before;
             const long AllocationsBefore = AllocationCount();
+            double Sampling = 0;
             const auto T0 = TClock::now();
-            OursRead = OursWalk(Q, Peak);
-            const double Seconds = std::chrono::duration<double>(TClock::now() - T0).count();
+            OursRead = OursWalk(Q, Peak, Sampling);
+            const double Seconds = std::chrono::duration<double>(TClock::now() - T0).count() - Sampling;
             Allocations += AllocationCount() - AllocationsBefore;
             RssGrowth = std::max(RssGrowth, Peak - Before);
             return Seconds;

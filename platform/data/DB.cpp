@@ -1087,22 +1087,25 @@ void TDataSet::TRowStore::SetUnbounded()
     FSlots = std::numeric_limits<size_t>::max();
 }
 
-TDBValue* TDataSet::TRowStore::Push()
+int TDataSet::TRowStore::PushRows(int Count)
 {
     ++FChanges;
-    if (Full()) {   // the oldest row makes room
-        ++FFirst;
-        --FCount;
-        FStart = FStart + 1 < FSlots ? FStart + 1 : 0;
+    const size_t slot = Slot(End());
+    size_t rows = std::min(static_cast<size_t>(std::max(Count, 0)), FSlots - slot);   // up to the ring's end
+    if (!Full())
+        rows = std::min(rows, FSlots - static_cast<size_t>(FCount));   // free slots first
+    if (Full()) {   // the oldest rows make room; they lie from slot on
+        FFirst += static_cast<int>(rows);
+        FCount -= static_cast<int>(rows);
+        FStart = FStart + rows < FSlots ? FStart + rows : FStart + rows - FSlots;
     }
-    const size_t slot = Slot(FFirst + FCount);
     const size_t cols = static_cast<size_t>(FColumns);
-    if (FKeys.size() <= slot) {   // still growing to its size: slots follow one another
-        FValues.resize((slot + 1) * cols);
-        FKeys.resize(slot + 1);
+    if (FKeys.size() < slot + rows) {   // still growing to its size: slots follow one another
+        FValues.resize((slot + rows) * cols);
+        FKeys.resize(slot + rows);
     }
-    ++FCount;
-    return FValues.data() + slot * cols;
+    FCount += static_cast<int>(rows);
+    return static_cast<int>(rows);
 }
 
 void TDataSet::TRowStore::Adopt(std::vector<TDBValue>& Values, std::vector<int64_t>& Keys, int Rows)
@@ -1133,6 +1136,9 @@ namespace {
 // stays in the processor's cache as it slides.
 constexpr int HeldRows = 1024;
 constexpr int WindowRows = 128;
+// Rows read at a time beyond those held: the window keeps at least
+// WindowRows - ReadAheadRows rows behind the current one.
+constexpr int ReadAheadRows = 32;
 
 }  // namespace
 
@@ -1158,8 +1164,10 @@ bool TDataSet::HoldsAllRows() const
     return FCursorDone && FCountKnown && FFirstRows.Count() == FRowCount;
 }
 
-// Reads the cursor's next row into the first rows while they have room,
-// else into the window, which slides.
+// Reads the cursor's next rows into the first rows while they have room,
+// else into the window, which slides: a few rows at a time, ahead of the
+// current one, so that a walk reads its rows in one tight loop. False when
+// the result had no more rows.
 bool TDataSet::FetchRow()
 {
     if (FCursorDone)
@@ -1170,25 +1178,35 @@ bool TDataSet::FetchRow()
         if (FWindow.End() != FCursorRow || FWindow.Count() == 0)
             FWindow.Reset(FieldCount(), WindowRows, FCursorRow);
     }
-    TDBValue* row = store->Push();
-    int64_t key = FCursorRow + 1;   // the position stands in for a key
-    bool more = false;
+    const int room = store->PushRows(ReadAheadRows);
+    // The rows made room for lie in slots that follow one another.
+    TDBValue* values = store->Values(FCursorRow);
+    int64_t* keys = &store->Key(FCursorRow);
+    const size_t columns = static_cast<size_t>(store->Columns());
+    int read = 0;
     try {
-        more = InternalFetch(row, key);
+        for (; read < room; ++read, values += columns) {
+            keys[read] = FCursorRow + 1;   // the position stands in for a key
+            if (!InternalFetch(values, keys[read]))
+                break;
+            ++FCursorRow;
+        }
+    } catch (const EDatabaseError&) {
+        store->DropLast(room - read);
+        if (read == 0)
+            throw;
+        return true;   // the rows before the error first: a next read meets it at its row
     } catch (...) {
-        store->DropLast();
+        store->DropLast(room - read);
         throw;
     }
-    if (!more) {
-        store->DropLast();
+    if (read < room) {
+        store->DropLast(room - read);
         FCursorDone = true;
         FRowCount = FCursorRow;
         FCountKnown = true;
-        return false;
     }
-    store->Key(FCursorRow) = key;
-    ++FCursorRow;
-    return true;
+    return read > 0;
 }
 
 bool TDataSet::Seek(int Row)
@@ -1204,7 +1222,12 @@ bool TDataSet::Seek(int Row)
         // going on back finds them.
         const int from = std::max(FFirstRows.End(), Row - (WindowRows - 1));
         FCursorDone = false;
-        FCursorRow = InternalRestart(from);
+        try {
+            FCursorRow = InternalRestart(from);
+        } catch (...) {
+            FCursorRow = 0;   // the query begins again at the next read
+            throw;
+        }
         FWindow.Reset(FieldCount(), WindowRows, FCursorRow);
         if (FCursorRow < from) {
             FCursorDone = true;
@@ -1435,8 +1458,10 @@ void TDataSet::Next()
     CheckBrowseMode();
     if (FEof)
         return;
-    if (FRow >= 0 && Seek(FRow + 1))
-        MoveTo(FRow + 1, false, false);
+    const int next = FRow + 1;
+    // A walk mostly finds the next row held already.
+    if (FRow >= 0 && (FWindow.Holds(next) || FFirstRows.Holds(next) || Seek(next)))
+        MoveTo(next, false, false);
     else {
         FBof = false;   // the last record stays current
         FEof = true;
@@ -1606,7 +1631,8 @@ void TDataSet::Post()
         key = InternalPost(inserting, key, FEditValues, FChanged, reread);   // raises in edit state
     std::vector<TDBValue>& row = reread.size() == n ? reread : FEditValues;
     if (inserting) {
-        std::move(row.begin(), row.end(), FFirstRows.Push());
+        FFirstRows.PushRows(1);   // the rows are all held, unbounded
+        std::move(row.begin(), row.end(), FFirstRows.Values(FRowCount));
         FFirstRows.Key(FRowCount) = key;
         ++FRowCount;
         FCursorRow = FRowCount;

@@ -642,6 +642,7 @@ private:
     public:
         void Reset(int Columns, int Slots, int First);
         void SetUnbounded();
+        int Columns() const { return FColumns; }
         int First() const { return FFirst; }
         int Count() const { return FCount; }
         int End() const { return FFirst + FCount; }
@@ -650,15 +651,16 @@ private:
         TDBValue* Values(int Row) { return &FValues[Slot(Row) * FColumns]; }
         const TDBValue* Values(int Row) const { return &FValues[Slot(Row) * FColumns]; }
         int64_t& Key(int Row) { return FKeys[Slot(Row)]; }
-        // Room for row End() (the oldest row goes when a bounded store is
-        // full); DropLast takes it back.
-        TDBValue* Push();
+        // Room for up to Count rows from End(), in slots that follow one
+        // another (the oldest rows go when a bounded store is full); returns
+        // how many rows it made room for. DropLast takes rows back.
+        int PushRows(int Count);
         // Takes Rows rows (Values row after row, a key each) as rows
         // First()... of an empty store, without copying them.
         void Adopt(std::vector<TDBValue>& Values, std::vector<int64_t>& Keys, int Rows);
-        void DropLast()
+        void DropLast(int Rows = 1)
         {
-            --FCount;
+            FCount -= Rows;
             ++FChanges;
         }
         // Counts the changes that may move a row or give its slot to

@@ -174,8 +174,8 @@ TFieldType typeOfValue(const TDBValue& V)
 // Writes a column of the current row over V, keeping V's text storage. One
 // call into the engine takes the value; its type and contents are read off
 // it (the connection is used from one thread, the value before the next
-// step).
-void readColumn(sqlite3_stmt* Stmt, int Index, TDBValue& V)
+// step). In line: a walk reads every column of every row through it.
+[[gnu::always_inline]] inline void readColumn(sqlite3_stmt* Stmt, int Index, TDBValue& V)
 {
     sqlite3_value* value = sqlite3_column_value(Stmt, Index);
     V.Int = 0;
@@ -255,20 +255,28 @@ bool parkCursorsInTheWay(sqlite3* Db, bool SameConnection)
     return parked;
 }
 
+// The end of a step that gave no row: the query stops; false at its end,
+// the engine's error otherwise (the rows read stay read).
+bool stepEnded(TDBCursor& C, int Rc)
+{
+    stopCursor(C);
+    if (Rc != SQLITE_DONE) {
+        C.Parked = true;   // a next try begins again and passes over the rows read
+        engineError(C.Db);
+    }
+    return false;
+}
+
 // True while there is a row; at the end (or on an error) the query stops.
-bool stepCursor(TDBCursor& C)
+// In line: a walk steps through it for every row.
+[[gnu::always_inline]] inline bool stepCursor(TDBCursor& C)
 {
     if (!C.Running) {
         runningCursors().push_back(&C);
         C.Running = true;
     }
     const int rc = sqlite3_step(C.Statement->Get());
-    if (rc == SQLITE_ROW)
-        return true;
-    stopCursor(C);
-    if (rc != SQLITE_DONE)
-        engineError(C.Db);
-    return false;
+    return rc == SQLITE_ROW || stepEnded(C, rc);
 }
 
 // Passes over Rows rows; false when the result ends first.
@@ -733,20 +741,19 @@ bool TDBDataSet::InternalFetch(TDBValue* Row, int64_t& Key)
     if (!FCursor)
         return false;
     TDBCursor& c = *FCursor;
-    if (c.Parked) {   // a write stopped the query: begin again where it was
+    if (c.Parked) {   // a write or an error stopped the query: begin again where it was
         c.Parked = false;
-        const int read = c.Read;
-        c.Read = 0;
-        if (!skipRows(c, read))
-            return false;
+        for (int row = 0; row < c.Read; ++row)
+            if (!stepCursor(c))
+                return false;
     }
     if (!stepCursor(c))
         return false;
     sqlite3_stmt* st = c.Statement->Get();
     if (c.First)
-        Key = sqlite3_column_int64(st, 0);
-    for (int i = 0; i < c.Columns; ++i)
-        readColumn(st, c.First + i, Row[i]);
+        Key = sqlite3_value_int64(sqlite3_column_value(st, 0));
+    for (int i = 0, n = c.Columns, first = c.First; i < n; ++i)
+        readColumn(st, first + i, Row[i]);
     ++c.Read;
     return true;
 }
@@ -759,7 +766,14 @@ int TDBDataSet::InternalRestart(int Skip)
     stopCursor(c);
     c.Parked = false;
     c.Read = 0;
-    skipRows(c, Skip);
+    try {
+        skipRows(c, Skip);
+    } catch (...) {   // at the start again
+        stopCursor(c);
+        c.Parked = false;
+        c.Read = 0;
+        throw;
+    }
     return c.Read;
 }
 

@@ -1,7 +1,8 @@
 // Data sets over results larger than the rows they hold: a walk takes the
 // same memory whatever the result's size and reads every value, going back,
-// bookmarks, counting and editing still find the right records, and a write
-// made during a walk neither waits for it nor loses its place.
+// bookmarks, counting and editing still find the right records, a write
+// made during a walk neither waits for it nor loses its place, and an error
+// the engine meets partway comes at its row, on every try.
 #include "platform/data/DBTables.h"
 #include "tests/support/TempDir.h"
 
@@ -235,4 +236,43 @@ TEST(DbLargeResult, AWriteDuringAWalkNeitherWaitsNorLosesThePlace)
     Q.Next();
     EXPECT_TRUE(AtRow(Q, 2));
     EXPECT_EQ(Other.ExecSQL("INSERT INTO U VALUES (2)"), 1);
+}
+
+TEST(DbLargeResult, AnErrorPartwayComesAtItsRowOnEveryTryAndShowsNoOtherRow)
+{
+    constexpr int Rows = 3000, Bad = 1100;   // past the rows read on open
+    TDatabase Db(nullptr);
+    Db.SetDatabaseName(":memory:");
+    FillTable(Db, Rows);
+    // abs() of the smallest integer fails, when the engine reaches row Bad.
+    const std::string Fails =
+        "abs(CASE WHEN I = " + std::to_string(Bad) + " THEN -9223372036854775807 - 1 ELSE 0 END)";
+    const struct {
+        std::string SQL;
+        bool Editable;
+    } Cases[] = {
+        {"SELECT I, X, S FROM T WHERE " + Fails + " = 0", true},
+        {"SELECT I, X, S, " + Fails + " AS A FROM T", false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.SQL);
+        TQuery Q(nullptr);
+        Q.SetDatabase(&Db);
+        Q.SQL()->SetText(C.SQL);
+        Q.Open();
+        EXPECT_EQ(Q.CanModify(), C.Editable);
+        for (int K = 1; K < Bad; ++K) {
+            Q.Next();
+            ASSERT_TRUE(AtRow(Q, K));
+        }
+        for (int Try = 0; Try < 2; ++Try) {
+            EXPECT_THROW(Q.Next(), EDatabaseError);
+            EXPECT_TRUE(AtRow(Q, Bad - 1));
+            EXPECT_FALSE(Q.Eof());
+        }
+        Q.Prior();
+        EXPECT_TRUE(AtRow(Q, Bad - 2));
+        Q.First();
+        EXPECT_TRUE(AtRow(Q, 0));
+    }
 }
