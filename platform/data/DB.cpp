@@ -1092,9 +1092,9 @@ int TDataSet::TRowStore::PushRows(int Count)
     ++FChanges;
     const size_t slot = Slot(End());
     size_t rows = std::min(static_cast<size_t>(std::max(Count, 0)), FSlots - slot);   // up to the ring's end
-    if (!Full())
+    if (!Full()) {
         rows = std::min(rows, FSlots - static_cast<size_t>(FCount));   // free slots first
-    if (Full()) {   // the oldest rows make room; they lie from slot on
+    } else {   // the oldest rows make room; they lie from slot on
         FFirst += static_cast<int>(rows);
         FCount -= static_cast<int>(rows);
         FStart = FStart + rows < FSlots ? FStart + rows : FStart + rows - FSlots;

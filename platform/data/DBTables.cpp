@@ -279,13 +279,14 @@ bool stepEnded(TDBCursor& C, int Rc)
     return rc == SQLITE_ROW || stepEnded(C, rc);
 }
 
-// Passes over Rows rows; false when the result ends first.
-bool skipRows(TDBCursor& C, int Rows)
+// Steps over Rows rows from where the query stands; returns how many it
+// passed (fewer when the result ends first).
+int passOver(TDBCursor& C, int Rows)
 {
-    for (; C.Read < Rows; ++C.Read)
-        if (!stepCursor(C))
-            return false;
-    return true;
+    int passed = 0;
+    while (passed < Rows && stepCursor(C))
+        ++passed;
+    return passed;
 }
 
 // The types of the columns in Untyped, from their first non-null value in
@@ -743,9 +744,8 @@ bool TDBDataSet::InternalFetch(TDBValue* Row, int64_t& Key)
     TDBCursor& c = *FCursor;
     if (c.Parked) {   // a write or an error stopped the query: begin again where it was
         c.Parked = false;
-        for (int row = 0; row < c.Read; ++row)
-            if (!stepCursor(c))
-                return false;
+        if (passOver(c, c.Read) < c.Read)
+            return false;
     }
     if (!stepCursor(c))
         return false;
@@ -767,11 +767,10 @@ int TDBDataSet::InternalRestart(int Skip)
     c.Parked = false;
     c.Read = 0;
     try {
-        skipRows(c, Skip);
+        c.Read = passOver(c, Skip);
     } catch (...) {   // at the start again
         stopCursor(c);
         c.Parked = false;
-        c.Read = 0;
         throw;
     }
     return c.Read;

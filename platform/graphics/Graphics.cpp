@@ -1283,8 +1283,6 @@ void TakeImage(TBitmap& Bitmap, const QImage& In)
         Bitmap.OnChange(&Bitmap);
 }
 
-// Decodes the picture in Bytes; false, with why in Why, when there is none
-// to be had: none in the bytes, or one larger than the image reader takes.
 // The format whose signature starts Bytes, of those a picture of ours comes
 // in; empty for any other, which the reader then finds by asking every
 // image plugin (each loaded for it).
@@ -1306,6 +1304,8 @@ QByteArray SignatureFormat(const QByteArray& Bytes)
     return {};
 }
 
+// Decodes the picture in Bytes; false, with why in Why, when there is none
+// to be had: none in the bytes, or one larger than the image reader takes.
 bool DecodeImage(const QByteArray& Bytes, QImage& Out, std::string& Why)
 {
     QBuffer Buffer;
