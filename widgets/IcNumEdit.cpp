@@ -751,25 +751,39 @@ void TIcNumEdit::DoExit()
     CheckEdit(true);
 }
 
-bool IcCommitNumEdits(TWinControl* Parent)
+namespace {
+
+// IcCommitNumEdits below Parent; Refused becomes the first field the user
+// can reach that refused its text.
+void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Refused)
 {
-    if (!Parent)
-        return true;
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
         if (auto* edit = dynamic_cast<TIcNumEdit*>(c)) {
             if (edit->State() != esNormal) {
                 if (edit->Text().empty())
                     edit->SetText(std::string("0"));
-                if (!edit->CheckEdit(true) && edit->CanFocus())
-                    return false;
+                if (!edit->CheckEdit(true) && !Refused && edit->CanFocus())
+                    Refused = edit;
             }
         }
         if (auto* win = dynamic_cast<TWinControl*>(c))
-            if (!IcCommitNumEdits(win))
-                return false;
+            commitNumEdits(win, Refused);
     }
-    return true;
+}
+
+}  // namespace
+
+bool IcCommitNumEdits(TWinControl* Parent)
+{
+    TIcNumEdit* Refused = nullptr;
+    if (Parent)
+        commitNumEdits(Parent, Refused);
+    // Checked again, the first refused field takes the focus back from any
+    // later one and marks its text (the user was told once already).
+    if (Refused)
+        Refused->CheckEdit(true);
+    return !Refused;
 }
 
 void IcCommitNumEditsOnOk(TCustomForm* Form)

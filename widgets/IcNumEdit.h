@@ -266,10 +266,10 @@ private:
 };
 
 // Commits every numeric field on Parent (and below) that holds typed text,
-// so a dialog closed with OK loses no value being typed. False at the first
-// field the user can reach that refuses its text: it keeps its value and
-// has the focus, its bad text marked, and the fields after it are left as
-// they are. A refused field out of reach (hidden, disabled) keeps its value.
+// so a dialog closed with OK loses no value being typed. A field that
+// refuses its text keeps its value. False when a field the user can reach
+// (shown and enabled) refused: the first such field has the focus, its bad
+// text marked.
 bool IcCommitNumEdits(TWinControl* Parent);
 
 // OK on Form commits its numeric fields before it closes: a field that

@@ -392,37 +392,52 @@ TEST_F(NumEdit, EditorDisabledSwallowsTyping)
     EXPECT_EQ(IcBeepCount(), beeps + 1);
 }
 
+// Two numbers on a panel and OK; OK commits the fields first.
 class TdlgNumber : public TForm {
 public:
     explicit TdlgNumber(TComponent* Owner) : TForm(Owner)
     {
-        eNumber = new TIcNumSpin(this);
-        eNumber->SetName("eNumber");
-        eNumber->SetParent(this);
-        eNumber->SetFormatStr("#0.0");
-        eNumber->SetBounds(10, 10, 80, 24);
+        SetName("dlgNumber");
         SetClientWidth(200);
-        SetClientHeight(60);
+        SetClientHeight(90);
+        auto* Panel = new TPanel(this);
+        Panel->SetParent(this);
+        Panel->SetBounds(0, 0, 100, 90);
+        eNumber = Spin(Panel, "eNumber", 10);
+        eOther = Spin(Panel, "eOther", 50);
         btnOK = new TButton(this);
         btnOK->SetName("btnOK");
         btnOK->SetParent(this);
         btnOK->SetModalResult(mrOk);
         btnOK->SetBounds(110, 10, 75, 25);
         btnOK->SetCaption("OK");
+        IcCommitNumEditsOnOk(this);
         DoCreate();
     }
-    bool Execute(double& Number)
+    bool Execute(double& Number, double& Other)
     {
         eNumber->SetValue(Number);
-        const bool ok = ShowModal() == mrOk;
-        if (ok) {
-            IcCommitNumEdits(this);
-            Number = eNumber->Value();
-        }
-        return ok;
+        eOther->SetValue(Other);
+        if (ShowModal() != mrOk)
+            return false;
+        Number = eNumber->Value();
+        Other = eOther->Value();
+        return true;
     }
     TIcNumSpin* eNumber;
+    TIcNumSpin* eOther;
     TButton* btnOK;
+
+private:
+    TIcNumSpin* Spin(TWinControl* Parent, const char* Name, int Top)
+    {
+        auto* E = new TIcNumSpin(this);
+        E->SetName(Name);
+        E->SetParent(Parent);
+        E->SetFormatStr("#0.0");
+        E->SetBounds(10, Top, 80, 24);
+        return E;
+    }
 };
 
 TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
@@ -436,8 +451,57 @@ TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
         shot->SaveToFile(Artifact("widgets_numspin_typing.png"));
     });
     double n = 1;
-    EXPECT_TRUE(dlg.Execute(n));
+    double other = 2;
+    EXPECT_TRUE(dlg.Execute(n, other));
     EXPECT_EQ(n, 42.5);
+    EXPECT_EQ(other, 2.0);
+}
+
+// OK with a refused entry: every other field is committed, the dialog stays
+// open with the first refused field focused and its bad text marked; a
+// refused field the user cannot reach keeps its value and blocks nothing.
+TEST(NumSpinInDialog, ARefusedEntryKeepsTheDialogOpenAtThatField)
+{
+    EnsureApplication();
+    TdlgNumber dlg(nullptr);
+    DialogAnswers answers;
+    answers.Messages(mrOk);
+    int round = 0;
+    double otherAtRefusal = 0;
+    std::string marked;
+    bool focused = false;
+    answers.Forms(mrOk, [&](TComponent*) {
+        Application->ProcessMessages();   // the dialog comes up
+        if (round++ == 0) {
+            dlg.eNumber->SelectAll();
+            TypeKeys(dlg.eNumber, "2,5");
+            dlg.eOther->SelectAll();
+            TypeKeys(dlg.eOther, "7");
+            return;
+        }
+        otherAtRefusal = dlg.eOther->Value();
+        marked = dlg.eNumber->SelText();
+        focused = dlg.eNumber->Focused();
+        TypeKeys(dlg.eNumber, ".");   // in place of the marked comma
+    });
+    double n = 1;
+    double other = 2;
+    EXPECT_TRUE(dlg.Execute(n, other));
+    EXPECT_EQ(round, 2);
+    EXPECT_EQ(otherAtRefusal, 7.0);
+    EXPECT_EQ(marked, ",");
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(n, 2.5);
+    EXPECT_EQ(other, 7.0);
+
+    // Out of reach: hidden with a bad text left in it.
+    answers.Reset();
+    answers.Forms(mrOk, [&](TComponent*) {
+        dlg.eOther->SetText(std::string("7x"));
+        dlg.eOther->SetVisible(false);
+    });
+    EXPECT_TRUE(dlg.Execute(n, other));
+    EXPECT_EQ(other, 7.0);
 }
 
 }  // namespace
