@@ -57,6 +57,12 @@ TParameterStruct TidalVolume(float Value)
 
 std::vector<DialogCase> DialogCases()
 {
+    const auto StackSetup = [](double& Taken) {
+        TdlgStackSetup D(nullptr);
+        const bool Ok = D.Execute(5);
+        Taken = D.BreathsToStack();
+        return Ok;
+    };
     return {
         {"dlgStartLeakTest", "eLeakCompliance", "2,5", "2.5", 2.5,
          [](double& Taken) {
@@ -95,22 +101,10 @@ std::vector<DialogCase> DialogCases()
              Taken = D.Scale().YUpper;
              return Ok;
          }},
-        {"dlgStackSetup", "eStackTest", "7,5", "7", 7,
-         [](double& Taken) {
-             TdlgStackSetup D(nullptr);
-             const bool Ok = D.Execute(5);
-             Taken = D.BreathsToStack();
-             return Ok;
-         }},
+        {"dlgStackSetup", "eStackTest", "7,5", "7", 7, StackSetup},
         // A bad character is refused without a message, the dialog open all
         // the same.
-        {"dlgStackSetup", "eStackTest", "7x", "8", 8,
-         [](double& Taken) {
-             TdlgStackSetup D(nullptr);
-             const bool Ok = D.Execute(5);
-             Taken = D.BreathsToStack();
-             return Ok;
-         }},
+        {"dlgStackSetup", "eStackTest", "7x", "8", 8, StackSetup},
         {"dlgValueEntry", "eValue", "759,5", "759.5", 759.5,
          [](double& Taken) {
              TdlgValueEntry D(nullptr);
