@@ -99,3 +99,23 @@ std::string ChildVar(const char* Name)
     const char* V = std::getenv(Name);
     return V ? V : "";
 }
+
+namespace {
+constexpr const char* ChildLocaleVar = "OZ_CHILD_LOCALE";
+}
+
+::testing::AssertionResult RunChildTestInLocales(const std::string& Test, const std::vector<std::string>& Locales)
+{
+    for (const std::string& Locale : Locales) {
+        ::testing::AssertionResult Result =
+            RunChildTest(Test, {std::string(ChildLocaleVar) + "=" + Locale, "LC_ALL=" + Locale});
+        if (!Result)
+            return Result << "\n(in the locale " << Locale << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string ChildLocale()
+{
+    return ChildVar(ChildLocaleVar);
+}

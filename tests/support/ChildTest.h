@@ -37,3 +37,11 @@ int WaitChild(pid_t Pid, int Ms);
 
 // The environment variable Name; "" when it is not set.
 std::string ChildVar(const char* Name);
+
+// Runs Test in a child for each of Locales, the locale set as LC_ALL (the
+// system's locale is read once in a process, so a test that needs one runs
+// in a child of its own): success when every child passed.
+::testing::AssertionResult RunChildTestInLocales(const std::string& Test, const std::vector<std::string>& Locales);
+// The locale RunChildTestInLocales started this child in; "" in a process it
+// did not start (the child test then skips).
+std::string ChildLocale();
