@@ -7,6 +7,9 @@
 #include "tests/support/DialogAnswers.h"
 
 #include "analyzer/Units.h"
+#include "analyzer/dialogs/AdvancedGasSettings.h"
+#include "analyzer/dialogs/BasicGasSettings.h"
+#include "analyzer/dialogs/CalculatorGasSettings.h"
 #include "platform/application/Application.h"
 #include "platform/controls/KeyStrokes.h"
 #include "widgets/IcNumEdit.h"
@@ -105,6 +108,29 @@ std::vector<DialogCase> DialogCases()
         // A bad character is refused without a message, the dialog open all
         // the same.
         {"dlgStackSetup", "eStackTest", "7x", "8", 8, StackSetup},
+        {"dlgGasSettings", "eRelHum", "2,5", "40", 40,
+         [](double& Taken) {
+             TdlgGasSettings D(nullptr);
+             const bool Ok = D.Execute(0, 295, 0, 295, cmBTPS);
+             Taken = D.RelHumidity();
+             return Ok;
+         }},
+        // 22 degrees Celsius, kept as whole kelvin.
+        {"dlgAdvGasSettings", "eAmbTemp", "22,5", "22", 295,
+         [](double& Taken) {
+             TdlgAdvGasSettings D(nullptr);
+             const TGasProperties Gas{310.15f, 100, 180.0f, 28.96f};
+             const bool Ok = D.Execute(Gas, Gas, 295, cmBTPS);
+             Taken = D.AmbientTemp();
+             return Ok;
+         }},
+        {"dlgGasCalculator", "eInspTemperature", "37,5", "37", 310.15,
+         [](double& Taken) {
+             TdlgGasCalculator D(nullptr);
+             const bool Ok = D.Execute(760);
+             Taken = D.InspResult().Temperature;
+             return Ok;
+         }},
         {"dlgValueEntry", "eValue", "759,5", "759.5", 759.5,
          [](double& Taken) {
              TdlgValueEntry D(nullptr);
