@@ -490,29 +490,10 @@ TEST_F(OrdersDb, ListBuilderMakesAColumnPerFieldAndTurnsThePage)
 
 namespace {
 
-// A word of a PDF page as pdftotext -bbox places it (points).
-struct TPlacedWord {
-    std::string Text;
-    double Left, Top, Right, Bottom;
-};
-
-std::vector<TPlacedWord> PlacedWords(const std::string& Pdf, int Page)
-{
-    const std::string N = std::to_string(Page);
-    const std::string Bbox = RunTool("pdftotext -bbox -f " + N + " -l " + N + " '" + Pdf + "' - 2>&1");
-    const std::regex Word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<TPlacedWord> Words;
-    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)
-        Words.push_back({(*It)[5].str(), std::stod((*It)[1].str()), std::stod((*It)[2].str()),
-                         std::stod((*It)[3].str()), std::stod((*It)[4].str())});
-    return Words;
-}
-
 // The first word Text (After: the word after it); nullptr when none is.
-const TPlacedWord* FindWord(const std::vector<TPlacedWord>& Words, const std::string& Text, bool After = false)
+const TPdfWord* FindWord(const std::vector<TPdfWord>& Words, const std::string& Text, bool After = false)
 {
-    const auto It = std::find_if(Words.begin(), Words.end(), [&](const TPlacedWord& W) { return W.Text == Text; });
+    const auto It = std::find_if(Words.begin(), Words.end(), [&](const TPdfWord& W) { return W.Text == Text; });
     if (It == Words.end() || (After && It + 1 == Words.end()))
         return nullptr;
     return After ? &*(It + 1) : &*It;
@@ -550,10 +531,10 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
         const TPdfInfo Info = PdfInfo(Pdf);
         ASSERT_GE(Info.Pages, 2);
         const double Margin = 10 / 25.4 * 72;
-        const std::vector<TPlacedWord> First = PlacedWords(Pdf, 1);
-        const TPlacedWord* Breath = FindWord(First, "Breath");
-        const TPlacedWord* Volumes = FindWord(First, "volumes");
-        const TPlacedWord* Heading = FindWord(First, "BREATH");
+        const std::vector<TPdfWord> First = PdfWords(Pdf, 1);
+        const TPdfWord* Breath = FindWord(First, "Breath");
+        const TPdfWord* Volumes = FindWord(First, "volumes");
+        const TPdfWord* Heading = FindWord(First, "BREATH");
         ASSERT_TRUE(Breath && Volumes && Heading);
         EXPECT_LE(Breath->Bottom, Heading->Top) << "the title above the column headings";
         EXPECT_GE(Breath->Left, Margin - 1);
@@ -562,8 +543,8 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
         double Right = -1, Top = -1;
         for (int Page = 1; Page <= Info.Pages; ++Page) {
             SCOPED_TRACE("page " + std::to_string(Page));
-            const std::vector<TPlacedWord> Words = PlacedWords(Pdf, Page);
-            const TPlacedWord* Number = FindWord(Words, "Page", true);
+            const std::vector<TPdfWord> Words = PdfWords(Pdf, Page);
+            const TPdfWord* Number = FindWord(Words, "Page", true);
             ASSERT_NE(Number, nullptr);
             EXPECT_EQ(Number->Text, std::to_string(Page));
             if (Page == 1) {
@@ -573,6 +554,67 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
             }
             EXPECT_NEAR(Number->Right, Right, 0.5);
             EXPECT_NEAR(Number->Top, Top, 0.5);
+        }
+    }
+    delete List;
+}
+
+// A list report whose paper changes after it is built: its columns fit the
+// new paper's printable width as they fit the paper they were built on
+// (the last one stood past the edge of A5, its last digit cut), and every
+// value prints whole.
+TEST_F(OrdersDb, ListColumnsFitAPaperChosenAfterTheyAreBuilt)
+{
+    std::string Rows = "CREATE TABLE READINGS (BREATH INTEGER, VOLUME REAL, PRESSURE REAL, NOTE VARCHAR(30),"
+                       " STAMP INTEGER);";
+    for (int I = 1; I <= 40; ++I)
+        Rows += "INSERT INTO READINGS VALUES (" + std::to_string(I) + ", " + std::to_string(400 + I) + ".5, " +
+                std::to_string(20 + I % 7) + ".25, 'bench " + std::to_string(I) + "', " +
+                std::to_string(1700000000 + I * 1111) + ");";
+    Db->ExecSQL(Rows);
+    auto* Readings = new TQuery(Owner.get());
+    Readings->SetDatabase(Db);
+    Readings->SQL()->SetText("SELECT * FROM READINGS");
+    Readings->Open();
+    auto Form = std::make_unique<TWinControl>(nullptr);
+    TCustomRpReport* List = nullptr;
+    RpCreateList(List, Form.get(), Readings, "Readings", nullptr);
+    ASSERT_NE(List, nullptr);
+    ASSERT_EQ(List->Page()->Orientation(), poPortrait);
+    const TRpPaperSize Built = List->Page()->PaperSize();
+
+    std::vector<std::string> AsBuilt;
+    double StampRight = -1;
+    for (const TRpPaperSize Paper : {Built, TRpPaperSize::A5, TRpPaperSize::Letter, Built}) {
+        SCOPED_TRACE(RpPaperName(Paper));
+        List->Page()->SetPaperSize(Paper);
+        std::remove(Pdf.c_str());
+        List->Print();
+        const TPdfInfo Info = PdfInfo(Pdf);
+        const double Right = Info.Width - List->Page()->NativeValue(5) * 72 / 254;
+        // The values, without the headings and "Page n" of each page (A5
+        // holds fewer rows a page).
+        const std::vector<TPdfWord> Words = PdfWords(Pdf);
+        const Strings Headings = {"Readings", "BREATH", "VOLUME", "PRESSURE", "NOTE", "STAMP"};
+        std::vector<std::string> Texts;
+        for (size_t I = 0; I < Words.size(); ++I) {
+            EXPECT_LE(Words[I].Right, Right + 0.5) << Words[I].Text << " on page " << Words[I].Page;
+            if (Words[I].Text == "Page" && I + 1 < Words.size() && Words[I + 1].Text == std::to_string(Words[I].Page))
+                ++I;
+            else if (std::find(Headings.begin(), Headings.end(), Words[I].Text) == Headings.end())
+                Texts.push_back(Words[I].Text);
+        }
+        if (AsBuilt.empty())
+            AsBuilt = Texts;
+        EXPECT_EQ(Texts, AsBuilt);
+        EXPECT_NE(std::find(Texts.begin(), Texts.end(), "1700044440"), Texts.end()) << "the last stamp whole";
+        // Back on the paper it was built on, the list is as built.
+        const TPdfWord* Stamp = FindWord(Words, "1700001111");
+        ASSERT_NE(Stamp, nullptr);
+        if (Paper == Built && StampRight < 0) {
+            StampRight = Stamp->Right;
+        } else if (Paper == Built) {
+            EXPECT_NEAR(Stamp->Right, StampRight, 0.1);
         }
     }
     delete List;
