@@ -17,7 +17,7 @@
 
 // ================================================================== values
 
-TRpEvResult TRpEvResult::Int(int32_t Value)
+TRpEvResult TRpEvResult::Int(int64_t Value)
 {
     TRpEvResult R;
     R.SetInt(Value);
@@ -65,7 +65,7 @@ void TRpEvResult::ConvertToString()
     switch (FKind) {
     case resInt: {
         // Straight into the value: no allocation.
-        char Buffer[16];
+        char Buffer[24];
         const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, FInt).ptr;
         SetString(std::string_view(Buffer, static_cast<size_t>(End - Buffer)));
         break;
@@ -88,6 +88,16 @@ bool RpRoundToInt32(double Value, int32_t& Result)
     if (!(R >= -2147483648.0 && R <= 2147483647.0))
         return false;
     Result = static_cast<int32_t>(R);
+    return true;
+}
+
+bool RpRoundToInt64(double Value, int64_t& Result)
+{
+    // 2^63 is a double; the largest 64-bit integer is not.
+    const double R = std::nearbyint(Value);
+    if (!(R >= -9223372036854775808.0 && R < 9223372036854775808.0))
+        return false;
+    Result = static_cast<int64_t>(R);
     return true;
 }
 
@@ -144,8 +154,8 @@ std::string RpEvResultToString(const TRpEvResult& Value)
 
 int32_t RpEvResultToInt(const TRpEvResult& Value)
 {
-    if (Value.Kind() == resInt)
-        return Value.IntValue();
+    if (Value.Kind() == resInt && Value.IntValue() >= INT32_MIN && Value.IntValue() <= INT32_MAX)
+        return static_cast<int32_t>(Value.IntValue());
     int32_t Rounded = 0;
     if (Value.Kind() == resDouble && RpRoundToInt32(Value.DoubleValue(), Rounded))
         return Rounded;
@@ -181,9 +191,9 @@ void Align(TRpEvResult& Left, TRpEvResult& Right)
 {
     if (Left.IsNumber() && Right.IsNumber()) {
         if (Left.Kind() == resInt)
-            Left.SetDouble(Left.IntValue());
+            Left.SetDouble(static_cast<double>(Left.IntValue()));
         if (Right.Kind() == resInt)
-            Right.SetDouble(Right.IntValue());
+            Right.SetDouble(static_cast<double>(Right.IntValue()));
         return;
     }
     Left.ConvertToString();
@@ -267,9 +277,9 @@ int SignOf(T Left, T Right)
 
 void ApplyInt(TRpEvOperator Operator, TRpEvResult& Left, const TRpEvResult& Right)
 {
-    const int32_t A = Left.IntValue();
-    const int32_t B = Right.IntValue();
-    int32_t R = 0;
+    const int64_t A = Left.IntValue();
+    const int64_t B = Right.IntValue();
+    int64_t R = 0;
     bool Overflow = false;
     switch (Operator) {
     case opPlus:
@@ -285,7 +295,7 @@ void ApplyInt(TRpEvOperator Operator, TRpEvResult& Left, const TRpEvResult& Righ
         if (B == 0)
             Left.SetError(LoadResString(SRpExpDivideByZero));
         else
-            Left.SetDouble(static_cast<double>(A) / B);
+            Left.SetDouble(static_cast<double>(A) / static_cast<double>(B));
         return;
     case opOr:
         R = A | B;
@@ -1357,7 +1367,9 @@ void TRpEvaluator::CompileNumbers()
         if (Step.Kind != TRpEvElementKind::Constant && Step.Kind != TRpEvElementKind::Wrapper)
             Steps.push_back(N);
     }
-    if (Stack.size() != 1)
+    // An integer result is left to the steps: through a double it would
+    // lose the digits of one beyond 2^53.
+    if (Stack.size() != 1 || Stack[0].Kind == TNumberKind::Int)
         return;
     FuseSums(Steps);
     // Named constants take the first slots, numbers of the text the next:
@@ -1383,7 +1395,7 @@ void TRpEvaluator::CompileNumbers()
     FNumberSlot = Stack[0].Slot;
     FNamedLeaves = static_cast<uint8_t>(std::count_if(Leaves.begin(), Leaves.end(), [](const TRpNumberLeaf& L) { return L.Entry; }));
     Leaves = std::move(Ordered);
-    FNumberKind = Stack[0].Kind == TNumberKind::Int ? resInt : Stack[0].Kind == TNumberKind::Double ? resDouble : resBool;
+    FNumberKind = Stack[0].Kind == TNumberKind::Double ? resDouble : resBool;
     FNumberLeaves = std::move(Leaves);
     FNumbers = std::move(Steps);
 }
@@ -1484,11 +1496,10 @@ void TRpEvaluator::CompileNumbers()
         Slots[Step.To] = Last = To;
     }
     const double Value = !FNumbers.empty() && FNumbers.back().To == FNumberSlot ? Last : Slots[FNumberSlot];
-    switch (FNumberKind) {
-    case resInt: Result.SetInt(static_cast<int32_t>(Value)); break;
-    case resBool: Result.SetBool(Value != 0); break;
-    default: Result.SetDouble(Value); break;
-    }
+    if (FNumberKind == resBool)
+        Result.SetBool(Value != 0);
+    else
+        Result.SetDouble(Value);
     return true;
 }
 
@@ -1760,12 +1771,12 @@ void TRpEvaluator::EvalConstant(std::string_view Text)
         }
     }
     const std::string Number(Text);
-    int IntValue = 0;
-    if (!IsFloat && TryStrToInt(Number, IntValue)) {
+    int64_t IntValue = 0;
+    if (!IsFloat && std::from_chars(Number.data(), Number.data() + Number.size(), IntValue).ec == std::errc()) {
         Append(std::make_unique<TRpEvElementConstant>(TRpEvResult::Int(IntValue)));
         return;
     }
-    // Digits only but beyond 32 bits: a double.
+    // Digits only but beyond 64 bits: a double.
     double FloatValue = 0;
     if (TryStrToFloat(Number, FloatValue))
         Append(std::make_unique<TRpEvElementConstant>(TRpEvResult::Double(FloatValue)));

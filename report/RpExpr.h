@@ -47,8 +47,9 @@ enum TRpEvResultType : uint8_t { resInt, resDouble, resString, resBool, resError
 constexpr size_t RpMaxTextChars = 255;
 constexpr size_t RpMaxTextBytes = 4 * RpMaxTextChars;
 
-// One value of an expression: a 32-bit integer, a double, a text, a boolean
-// or an error with its message. A default value is an error without a message.
+// One value of an expression: a 64-bit integer (a database's integers are
+// 64-bit), a double, a text, a boolean or an error with its message. A
+// default value is an error without a message.
 class TRpEvResult {
 public:
     TRpEvResult() = default;
@@ -60,7 +61,7 @@ public:
         return *this;
     }
 
-    static TRpEvResult Int(int32_t Value);
+    static TRpEvResult Int(int64_t Value);
     static TRpEvResult Double(double Value)
     {
         TRpEvResult R;
@@ -72,7 +73,7 @@ public:
     static TRpEvResult Error(std::string_view Message);
 
     TRpEvResultType Kind() const { return FKind; }
-    int32_t IntValue() const { return FInt; }
+    int64_t IntValue() const { return FInt; }
     double DoubleValue() const { return FDouble; }
     bool BoolValue() const { return FBool; }
     // The text of a string, the message of an error.
@@ -82,7 +83,7 @@ public:
     // An integer as a double, a double as it is.
     double Number() const { return FKind == resInt ? static_cast<double>(FInt) : FDouble; }
 
-    void SetInt(int32_t Value)
+    void SetInt(int64_t Value)
     {
         FKind = resInt;
         FInt = Value;
@@ -133,18 +134,20 @@ private:
     TRpEvResultType FKind = resError;
     bool FBool = false;
     uint16_t FLength = 0;
-    int32_t FInt = 0;
+    int64_t FInt = 0;
     double FDouble = 0;
     char FText[RpMaxTextBytes];
 };
 
 // Conversions of one value, as the evaluator's typed readers do them. They
 // raise ERpError: "Error in expression : %s" for an error in a text, "Not a
-// numeric value" for what is no number or a double outside the 32-bit range.
+// numeric value" for what is no number or a number outside the 32-bit range
+// (RpEvResultToInt).
 std::string RpEvResultToString(const TRpEvResult& Value);
 // Rounds to the nearest integer, halves to even; false outside the 32-bit
-// range and for what is no number.
+// (64-bit) range and for what is no number.
 bool RpRoundToInt32(double Value, int32_t& Result);
+bool RpRoundToInt64(double Value, int64_t& Result);
 int32_t RpEvResultToInt(const TRpEvResult& Value);
 double RpEvResultToFloat(const TRpEvResult& Value);
 

@@ -187,25 +187,44 @@ TEST_F(OrdersDb, ReprintedGroupHeaderFollowsThePageHeaderWhereItsGroupContinues)
     EXPECT_EQ(std::count(Seen.begin(), Seen.end(), "H FR"), 1);
 }
 
-// The database keeps 64-bit integers; an expression's integer is 32 bits.
-// A field value beyond it reaches the expression whole, as a number.
-TEST_F(OrdersDb, IntegerFieldsBeyondThirtyTwoBitsKeepTheirValue)
+// The database keeps 64-bit integers, and so do expressions: a field's
+// value reaches the expression whole, and a report prints it, and integer
+// arithmetic on it, to the last digit (beyond 2^53 a double rounded it and
+// printed it in E notation).
+TEST_F(OrdersDb, IntegerFieldsKeepAllTheirDigits)
 {
     Db->ExecSQL("CREATE TABLE COUNTS (N INTEGER);"
-                "INSERT INTO COUNTS VALUES (7), (2147483647), (-2147483648), (5000000000), (-5000000001);");
+                "INSERT INTO COUNTS VALUES (7), (-2147483648), (5000000000), (9007199254740993),"
+                " (9223372036854775806), (-9223372036854775807);");
     Q->SQL()->SetText("SELECT N FROM COUNTS");
     Q->Open();
-    const struct {
-        TRpEvResultType Kind;
-        double Value;
-    } Rows[] = {{resInt, 7}, {resInt, 2147483647.0}, {resInt, -2147483648.0}, {resDouble, 5e9}, {resDouble, -5000000001.0}};
-    for (const auto& Row : Rows) {
+    const int64_t Rows[] = {7, -2147483648LL, 5000000000LL, 9007199254740993LL, 9223372036854775806LL,
+                            -9223372036854775807LL};
+    for (const int64_t Row : Rows) {
         const TRpEvResult V = RpFieldValue(Q->FieldByName("N"));
-        EXPECT_EQ(V.Kind(), Row.Kind) << Row.Value;
-        EXPECT_EQ(V.Number(), Row.Value);
+        EXPECT_EQ(V.Kind(), resInt) << Row;
+        EXPECT_EQ(V.IntValue(), Row);
         Q->Next();
     }
     EXPECT_TRUE(Q->Eof());
+
+    // Printed: the field, the next and the one before, each as a word.
+    MakeReport(10, false);
+    for (const char* Expression : {"[N]", "[N]+1", "[N]-1"}) {
+        auto* E = R->Bands()->GetBand(4)->AddPrintable<TRpExpr>();
+        E->SetAutoSize(false);
+        E->Size()->SetWidth(60);
+        E->SetExpression(Expression);
+    }
+    R->Print();
+    std::vector<std::string> Printed;
+    for (const TPdfWord& W : PdfWords(Pdf))
+        Printed.push_back(W.Text);
+    EXPECT_EQ(Printed, (Strings{"7", "8", "6", "-2147483648", "-2147483647", "-2147483649", "5000000000",
+                                "5000000001", "4999999999", "9007199254740993", "9007199254740994",
+                                "9007199254740992", "9223372036854775806", "9223372036854775807",
+                                "9223372036854775805", "-9223372036854775807", "-9223372036854775806",
+                                "-9223372036854775808"}));
 }
 
 TEST_F(OrdersDb, EmptyDataSetAndNeedDataWithoutRecords)
