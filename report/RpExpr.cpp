@@ -782,6 +782,7 @@ void TRpEvaluator::UnPrepare()
     FProgram.clear();
     FNumberLeaves.clear();
     FNumbers.clear();
+    FSlots.clear();
     FStack.clear();
     FSingleConstant = nullptr;
     FFiFo.reset();
@@ -799,8 +800,13 @@ TRpEvResult TRpEvaluator::Value()
 void TRpEvaluator::GetValue(TRpEvResult& Result)
 {
     // A numeric form is there only while the expression is prepared.
-    if (!FNumberLeaves.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
+    if (!FNumbers.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
         return;
+    GetValueByStep(Result);
+}
+
+[[gnu::noinline]] void TRpEvaluator::GetValueByStep(TRpEvResult& Result)
+{
     CheckPrepared();
     if (!FProgram.empty()) {
         Run(Result);
@@ -865,6 +871,7 @@ void TRpEvaluator::Compile()
     FProgram.clear();
     FNumberLeaves.clear();
     FNumbers.clear();
+    FSlots.clear();
     FStack.clear();
     FSingleConstant = nullptr;
     int Position = 0;
@@ -1158,24 +1165,6 @@ void TRpEvaluator::Run(TRpEvResult& Result)
 
 namespace {
 
-template <bool Named>
-inline bool ReadNumber(const TRpNumberLeaf& Leaf, double& Value)
-{
-    // A named constant's value is read where it was when compiled as long
-    // as its evaluator still has it there (the two loads do not wait for
-    // each other).
-    if constexpr (Named) {
-        if (Leaf.Entry->SingleConstant() != Leaf.Value || Leaf.Value->Kind() != resDouble)
-            return false;
-        Value = Leaf.Value->DoubleValue();
-    } else {
-        if (Leaf.Value->Kind() != Leaf.Kind)
-            return false;
-        Value = Leaf.Value->Number();
-    }
-    return true;
-}
-
 // The slots of the numeric form: operands, then the values of the steps,
 // one for each place of the stack the steps in postfix order would use.
 constexpr size_t MaxNumberLeaves = 16;
@@ -1233,13 +1222,53 @@ void FuseSums(std::vector<TRpNumberStep>& Steps)
     Steps.resize(Kept);
 }
 
+// An IF on a comparison of two operands compares them in its own step: the
+// comparison's value is read by the IF alone, and operands (unlike the
+// values of steps, whose slots the branches may use again) hold theirs all
+// through. A comparison cannot fail, so making it after the branches
+// changes nothing.
+void FuseChoices(std::vector<TRpNumberStep>& Steps)
+{
+    std::array<int, MaxNumberLeaves + MaxNumberDepth> Writer;
+    Writer.fill(-1);
+    std::vector<bool> Gone(Steps.size());
+    for (size_t i = 0; i < Steps.size(); ++i) {
+        TRpNumberStep& N = Steps[i];
+        if (N.Code == TRpNumberStep::ChooseCode && N.A >= MaxNumberLeaves && Writer[N.A] >= 0) {
+            const size_t j = static_cast<size_t>(Writer[N.A]);
+            const TRpNumberStep& M = Steps[j];
+            if (M.Code <= opUnequal && M.A < MaxNumberLeaves && M.B < MaxNumberLeaves) {
+                N.D = N.C;
+                N.C = N.B;
+                N.A = M.A;
+                N.B = M.B;
+                N.Code = static_cast<uint8_t>(TRpNumberStep::CompareChooseCode + M.Code);
+                Gone[j] = true;
+            }
+        }
+        Writer[N.To] = static_cast<int>(i);
+    }
+    size_t Kept = 0;
+    for (size_t i = 0; i < Steps.size(); ++i)
+        if (!Gone[i])
+            Steps[Kept++] = Steps[i];
+    Steps.resize(Kept);
+}
+
 }  // namespace
 
 void TRpEvaluator::CompileNumbers()
 {
     FNumberLeaves.clear();
     FNumbers.clear();
-    std::vector<TRpNumberLeaf> Leaves;
+    FSlots.clear();
+    // The operands, and for a number of the text its value (the slots
+    // take them named constants first).
+    struct TNumberOperand {
+        TRpNumberLeaf Leaf;
+        double Number;
+    };
+    std::vector<TNumberOperand> Leaves;
     std::vector<TRpNumberStep> Steps;
     // The values the postfix steps would have on their stack: their slots
     // and what they are known to be.
@@ -1248,31 +1277,29 @@ void TRpEvaluator::CompileNumbers()
         TNumberKind Kind;
     };
     std::vector<TValue> Stack;
-    // The slot of an operand read in place, with the kind it must hold; false
-    // when it cannot be read as a number so. An operand met before shares
-    // its slot.
+    // The slot of an operand, with what it holds; false when it cannot be
+    // read as a number so. An operand met before shares its slot.
     auto Leaf = [&Leaves](TOperand Operand, TRpEvElement* Element, TValue& To) {
-        TRpNumberLeaf L;
+        TNumberOperand L{};
         if (Operand == TOperand::Constant) {
             const TRpEvResult& Value = static_cast<const TRpEvElementConstant*>(Element)->Constant();
             if (Value.Kind() != resInt && Value.Kind() != resDouble)
                 return false;
-            L.Value = &Value;
-            L.Kind = Value.Kind();
+            L.Leaf.Value = &Value;
+            L.Number = Value.Number();
             To.Kind = Value.Kind() == resInt ? TNumberKind::Int : TNumberKind::Double;
         } else if (Operand == TOperand::Wrapper) {
             TRpEvEmbeddedFunction* const Entry = static_cast<TRpEvElementWrapper*>(Element)->Wrapped();
             if (Entry->Shared() || !Entry->Evaluator().SingleConstant())
                 return false;
-            L.Entry = &Entry->Evaluator();   // lives as long as the entry
-            L.Value = Entry->Evaluator().SingleConstant();
-            L.Kind = resDouble;
+            L.Leaf.Entry = &Entry->Evaluator();   // lives as long as the entry
+            L.Leaf.Value = Entry->Evaluator().SingleConstant();
             To.Kind = TNumberKind::Double;
         } else {
             return false;
         }
         size_t Slot = 0;
-        while (Slot < Leaves.size() && (Leaves[Slot].Value != L.Value || Leaves[Slot].Entry != L.Entry))
+        while (Slot < Leaves.size() && (Leaves[Slot].Leaf.Value != L.Leaf.Value || Leaves[Slot].Leaf.Entry != L.Leaf.Entry))
             ++Slot;
         if (Slot == Leaves.size()) {
             if (Leaves.size() == MaxNumberLeaves)
@@ -1367,20 +1394,25 @@ void TRpEvaluator::CompileNumbers()
         if (Step.Kind != TRpEvElementKind::Constant && Step.Kind != TRpEvElementKind::Wrapper)
             Steps.push_back(N);
     }
-    // An integer result is left to the steps: through a double it would
-    // lose the digits of one beyond 2^53.
-    if (Stack.size() != 1 || Stack[0].Kind == TNumberKind::Int)
+    // A value of steps, never an integer: through a double it would lose
+    // the digits of one beyond 2^53. (A lone operand is read as it is.)
+    if (Stack.size() != 1 || Stack[0].Kind == TNumberKind::Int || Steps.empty())
         return;
     FuseSums(Steps);
-    // Named constants take the first slots, numbers of the text the next:
-    // each kind is read in a loop of its own.
+    FuseChoices(Steps);
+    // Named constants take the first slots, numbers of the text the next.
     std::vector<uint8_t> SlotOf(Leaves.size());
-    std::vector<TRpNumberLeaf> Ordered;
+    FSlots.assign(MaxNumberLeaves + MaxNumberDepth, 0.0);
+    uint8_t Next = 0;
     for (bool Named : {true, false})
         for (size_t i = 0; i < Leaves.size(); ++i)
-            if ((Leaves[i].Entry != nullptr) == Named) {
-                SlotOf[i] = static_cast<uint8_t>(Ordered.size());
-                Ordered.push_back(Leaves[i]);
+            if ((Leaves[i].Leaf.Entry != nullptr) == Named) {
+                SlotOf[i] = Next;
+                if (Named)
+                    FNumberLeaves.push_back(Leaves[i].Leaf);
+                else
+                    FSlots[Next] = Leaves[i].Number;
+                ++Next;
             }
     auto Placed = [&SlotOf](uint8_t& Slot) {
         if (Slot < MaxNumberLeaves)
@@ -1390,116 +1422,143 @@ void TRpEvaluator::CompileNumbers()
         Placed(N.A);
         Placed(N.B);
         Placed(N.C);
+        Placed(N.D);
     }
-    Placed(Stack[0].Slot);
-    FNumberSlot = Stack[0].Slot;
-    FNamedLeaves = static_cast<uint8_t>(std::count_if(Leaves.begin(), Leaves.end(), [](const TRpNumberLeaf& L) { return L.Entry; }));
-    Leaves = std::move(Ordered);
     FNumberKind = Stack[0].Kind == TNumberKind::Double ? resDouble : resBool;
-    FNumberLeaves = std::move(Leaves);
     FNumbers = std::move(Steps);
 }
 
+namespace {
+
+// Slot C or D as L and R compare by Operator or not.
+[[gnu::always_inline]] inline double Choose(TRpEvOperator Operator, double L, double R, const double* Slots,
+                                            const TRpNumberStep& Step)
+{
+    double Y = 0;
+    ComputeNumbers(Operator, L, R, Y);
+    return Y != 0 ? Slots[Step.C] : Slots[Step.D];
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline bool TRpEvaluator::RunNumbers(TRpEvResult& Result) const
 {
-    double Slots[MaxNumberLeaves + MaxNumberDepth];
-    const TRpNumberLeaf* const Leaves = FNumberLeaves.data();
-    const size_t Named = FNamedLeaves, Count = FNumberLeaves.size();
-    for (size_t i = 0; i < Named; ++i)
-        if (!ReadNumber<true>(Leaves[i], Slots[i]))
+    double* const Slots = FSlots.data();
+    // A named constant's value is read where it was when compiled as long
+    // as its evaluator still has it there (the two loads do not wait for
+    // each other).
+    double* To = Slots;
+    for (const TRpNumberLeaf& Leaf : FNumberLeaves) {
+        if (Leaf.Entry->SingleConstant() != Leaf.Value || Leaf.Value->Kind() != resDouble)
             return false;
-    for (size_t i = Named; i < Count; ++i)
-        if (!ReadNumber<false>(Leaves[i], Slots[i]))
-            return false;
-    // One switch over the codes, each operator's computation in line.
-    // The last step's value stays at hand for the result too.
+        *To++ = Leaf.Value->DoubleValue();
+    }
+    // One switch over the codes, each operator's computation in line. The
+    // last step gives the value.
     double Last = 0;
     for (const TRpNumberStep& Step : FNumbers) {
         const double L = Slots[Step.A], R = Slots[Step.B];
-        double To = 0;
+        double Y = 0;
         switch (Step.Code) {
         case opLess:
-            ComputeNumbers(opLess, L, R, To);
+            ComputeNumbers(opLess, L, R, Y);
             break;
         case opLessOrEqual:
-            ComputeNumbers(opLessOrEqual, L, R, To);
+            ComputeNumbers(opLessOrEqual, L, R, Y);
             break;
         case opGreater:
-            ComputeNumbers(opGreater, L, R, To);
+            ComputeNumbers(opGreater, L, R, Y);
             break;
         case opGreaterOrEqual:
-            ComputeNumbers(opGreaterOrEqual, L, R, To);
+            ComputeNumbers(opGreaterOrEqual, L, R, Y);
             break;
         case opEqual:
-            ComputeNumbers(opEqual, L, R, To);
+            ComputeNumbers(opEqual, L, R, Y);
             break;
         case opUnequal:
-            ComputeNumbers(opUnequal, L, R, To);
+            ComputeNumbers(opUnequal, L, R, Y);
             break;
         case opPlus:
-            To = L + R;
+            Y = L + R;
             break;
         case opMinus:
-            To = L - R;
+            Y = L - R;
             break;
         case opMul:
-            To = L * R;
+            Y = L * R;
             break;
         case opDiv:
-            if (!ComputeNumbers(opDiv, L, R, To))
+            if (!ComputeNumbers(opDiv, L, R, Y))
                 return false;
             break;
         case TRpNumberStep::FunctionCode:
-            if (!Step.Function(L, To))
+            if (!Step.Function(L, Y))
                 return false;
             break;
         case TRpNumberStep::ChooseCode:
-            To = L != 0 ? R : Slots[Step.C];
+            Y = L != 0 ? R : Slots[Step.C];
+            break;
+        case TRpNumberStep::CompareChooseCode + opLess:
+            Y = Choose(opLess, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opLessOrEqual:
+            Y = Choose(opLessOrEqual, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opGreater:
+            Y = Choose(opGreater, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opGreaterOrEqual:
+            Y = Choose(opGreaterOrEqual, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opEqual:
+            Y = Choose(opEqual, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opUnequal:
+            Y = Choose(opUnequal, L, R, Slots, Step);
             break;
         case TRpNumberStep::SinCode:
-            RpSinOf(L, To);
+            RpSinOf(L, Y);
             break;
         case TRpNumberStep::CosCode:
-            RpCosOf(L, To);
+            RpCosOf(L, Y);
             break;
         case TRpNumberStep::SqrtCode:
-            if (!RpSqrtOf(L, To))
+            if (!RpSqrtOf(L, Y))
                 return false;
             break;
         case TRpNumberStep::MulPlusCode:
-            To = Slots[Step.C] + L * R;
+            Y = Slots[Step.C] + L * R;
             break;
         case TRpNumberStep::MulMinusCode:
-            To = Slots[Step.C] - L * R;
+            Y = Slots[Step.C] - L * R;
             break;
         case TRpNumberStep::MinusMulCode:
-            To = L * R - Slots[Step.C];
+            Y = L * R - Slots[Step.C];
             break;
         case TRpNumberStep::DivPlusCode:
             if (R == 0)
                 return false;
-            To = Slots[Step.C] + L / R;
+            Y = Slots[Step.C] + L / R;
             break;
         case TRpNumberStep::DivMinusCode:
             if (R == 0)
                 return false;
-            To = Slots[Step.C] - L / R;
+            Y = Slots[Step.C] - L / R;
             break;
         case TRpNumberStep::MinusDivCode:
             if (R == 0)
                 return false;
-            To = L / R - Slots[Step.C];
+            Y = L / R - Slots[Step.C];
             break;
         default:
             __builtin_unreachable();   // no other code is compiled
         }
-        Slots[Step.To] = Last = To;
+        Slots[Step.To] = Last = Y;
     }
-    const double Value = !FNumbers.empty() && FNumbers.back().To == FNumberSlot ? Last : Slots[FNumberSlot];
     if (FNumberKind == resBool)
-        Result.SetBool(Value != 0);
+        Result.SetBool(Last != 0);
     else
-        Result.SetDouble(Value);
+        Result.SetDouble(Last);
     return true;
 }
 

@@ -504,6 +504,12 @@ TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
         "Z * X",
         "X * 2 + Y / 3 - X * 4 + Y / 5 - X * 6 + Y / 7 - X * 8 + Y / 9 - X",   // each operand read once
         "IF(X < 1, X, 1) + IF(Y < 1, 2, 3)",
+        // An IF on a comparison of two operands, in one step; on computed
+        // values, whose slots the branches use again, in two.
+        "IF(X > Y, X * 2, Y + 1)",
+        "IF(X < Y, X, 2.5) - IF(X >= 1.5, Y, X)",
+        "IF(X <= 0.5, 1.5, Y) * IF(X = Y, X, Y) + IF(X <> Y, 1.5, 2.5)",
+        "IF(X + 1 > Y * 2, X - Y, Y - X)",
         // A product or quotient added or subtracted either way round, a
         // division by zero among them.
         "Y - X * 3",
