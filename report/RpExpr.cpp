@@ -1173,6 +1173,16 @@ constexpr size_t MaxNumberDepth = 16;
 // What a value of the numeric form is known to be while it is compiled.
 enum class TNumberKind : uint8_t { Int, Double, Bool };
 
+// The steps but those marked gone, in their order.
+void Drop(std::vector<TRpNumberStep>& Steps, const std::vector<bool>& Gone)
+{
+    size_t Kept = 0;
+    for (size_t i = 0; i < Steps.size(); ++i)
+        if (!Gone[i])
+            Steps[Kept++] = Steps[i];
+    Steps.resize(Kept);
+}
+
 // A product or quotient a later step adds to a value or takes from it (or
 // the value from it) is computed in that step, when nothing runs between the
 // two or its operands are read in place (they hold their values all
@@ -1215,11 +1225,7 @@ void FuseSums(std::vector<TRpNumberStep>& Steps)
         }
         Writer[N.To] = static_cast<int>(i);
     }
-    size_t Kept = 0;
-    for (size_t i = 0; i < Steps.size(); ++i)
-        if (!Gone[i])
-            Steps[Kept++] = Steps[i];
-    Steps.resize(Kept);
+    Drop(Steps, Gone);
 }
 
 // An IF on a comparison of two operands compares them in its own step: the
@@ -1248,11 +1254,7 @@ void FuseChoices(std::vector<TRpNumberStep>& Steps)
         }
         Writer[N.To] = static_cast<int>(i);
     }
-    size_t Kept = 0;
-    for (size_t i = 0; i < Steps.size(); ++i)
-        if (!Gone[i])
-            Steps[Kept++] = Steps[i];
-    Steps.resize(Kept);
+    Drop(Steps, Gone);
 }
 
 }  // namespace
