@@ -234,23 +234,23 @@ void TrptBasicText::FitToPaper()
     for (const TDesignedBand& B : FBandDesign)
         if (B.Band != bndText && B.Band->Enabled())
             Heading += B.Height;
-    FScale = static_cast<double>(std::min({1.0L, Wide / Px(DesignWidth), High / Heading}));
+    const long double Scale = std::min({1.0L, Wide / Px(DesignWidth), High / Heading});
     for (const TDesignedBand& B : FBandDesign) {
         B.Band->SetUnits(TRpUnit::Native);
-        B.Band->Size()->SetHeight(B.Height * FScale);
+        B.Band->Size()->SetHeight(B.Height * Scale);
     }
     for (const TDesigned& D : FDesign) {
         TRpPrintableSize* Size = D.Printable->Size();
         Size->SetUnits(TRpUnit::Native);
-        Size->SetHeight(D.Values[0] * FScale);
-        Size->SetLeft(D.Values[1] * FScale);
-        Size->SetTop(D.Values[2] * FScale);
-        Size->SetWidth(D.Values[3] * FScale);
+        Size->SetHeight(D.Values[0] * Scale);
+        Size->SetLeft(D.Values[1] * Scale);
+        Size->SetTop(D.Values[2] * Scale);
+        Size->SetWidth(D.Values[3] * Scale);
         D.Printable->AlignIt();   // the header stays centred on its band
         // Whole pixels, never larger than the scale: a line of the
         // fixed-pitch text stays within the width it had.
         if (D.FontHeight > 0)
-            D.Printable->Font()->SetHeight(-std::max(1, static_cast<int>(std::floor(D.FontHeight * FScale))));
+            D.Printable->Font()->SetHeight(-std::max(1, static_cast<int>(std::floor(D.FontHeight * Scale))));
     }
     FReport->SetUnits(TRpUnit::Inches);
 }

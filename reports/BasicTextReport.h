@@ -65,8 +65,6 @@ public:
                          const TLeakTestReportSource& LeakTest);
 
     TRpReport* Report() const { return FReport; }
-    // The scale of the last output against the design (1 on Letter).
-    double Scale() const { return FScale; }
 
 private:
     // Where a printable stands as designed: its size values (native units)
@@ -102,7 +100,6 @@ private:
 
     std::vector<TDesigned> FDesign;
     std::vector<TDesignedBand> FBandDesign;
-    double FScale = 1;
 
     // The plot band's charts and memos of the monitor report on or off.
     void ShowMonitorParts(bool Value);
@@ -110,7 +107,7 @@ private:
     // Takes the form as it now stands as its design.
     void KeepDesign();
     TDesigned& DesignOf(const TRpPrintable* Printable);
-    // The design at the scale that fits the report's paper (FScale).
+    // The design at the one scale that fits the report's paper.
     void FitToPaper();
 };
 
