@@ -4,7 +4,7 @@
 // must show and which margins the chart leaves.
 #pragma once
 
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChSeries.h"
 #include "platform/core/TypInfo.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // kind, margins, marks, hit test and legend symbol.
 #pragma once
 
-#include "chart/series/ChSeriesPointer.h"
+#include "chart/engine/ChSeriesPointer.h"
 #include "chart/series/Series.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"

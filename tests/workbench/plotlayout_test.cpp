@@ -9,6 +9,7 @@
 #include "tests/workbench/DialogRig.h"
 
 #include "analyzer/Units.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
