@@ -123,7 +123,8 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     R.Action("actnSaveFile")->Execute();
     ASSERT_TRUE(Probe(F).Recording());
     R.Action("actnResetEveryting")->Execute();
-    Probe(F).SetLabelRefreshCount(0);
+    // The labels' cadence starts again here, as below for the playback.
+    R.Action("actnUpdateMonitorTitles")->Execute();
     size_t WaveCount = 0;
     size_t ParamCount = 0;
     {
@@ -171,7 +172,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     }
     ASSERT_TRUE(Probe(F).PlayingFile());
     EXPECT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
-    Probe(F).SetLabelRefreshCount(0);
+    R.Action("actnUpdateMonitorTitles")->Execute();
     // Opening switched the analyzer's output off.
     const auto Modes = R.Got('M');
     ASSERT_FALSE(Modes.empty());
@@ -288,6 +289,45 @@ TEST(Playback, EachRecordTypeReachesItsLinesCallbacksAndDecoders)
         EXPECT_EQ(Probe(*R.Form).Event(i), "");
     EXPECT_EQ(Probe(*R.Form).FileInfo(0), "nothing.zrp");
     EXPECT_EQ(Probe(*R.Form).FileInfo(1), "");
+}
+
+// The side bar, as a played file fills it: the information memo shows the
+// file's name, its time, subject and investigator, then the four notes on
+// one line, each followed by a blank; the events memo the time stamp and
+// the four comments likewise. Clearing leaves the blanks.
+TEST(SideBar, FileInformationAndEventPanels)
+{
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto* Info = Find<TMemo>(&F, "pnlFileInfo");
+    auto* Events = Find<TMemo>(&F, "CommentMemo");
+    EXPECT_TRUE(Info->ReadOnly());
+    EXPECT_TRUE(Events->ReadOnly());
+
+    R.Play("file.zrp", {MakeTextRecord(drtTimeStamp, "00:01:30", 0), MakeTextRecord(drtSubject, "Subject", 0),
+                        MakeTextRecord(drtInvestigator, "Investigator", 0),
+                        MakeFieldsRecord(drtNotes, "a", "b", "", "c", 0),
+                        MakeFieldsRecord(drtComments, "one", "", "three", "", 0)});
+    R.Tick();
+    const char* const Shown[5] = {"file.zrp", "00:01:30", "Subject", "Investigator", "a b  c "};
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), Shown[i]) << i;
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "00:01:30");
+    EXPECT_EQ(Events->Lines()->Strings(1), "one  three  ");
+
+    Find<TAction>(&F, "actnClearFileInfo")->Execute();
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), "") << i;
+    EXPECT_EQ(Info->Lines()->Strings(4), "    ");
+    Find<TAction>(&F, "actnClearEvents")->Execute();
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "");
+    EXPECT_EQ(Events->Lines()->Strings(1), "    ");
+    EXPECT_EQ(Probe(F).Event(1), "");
 }
 
 namespace {
