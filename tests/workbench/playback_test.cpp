@@ -95,6 +95,15 @@ std::map<std::string, std::string> LiveResults(TMainForm& F)
     return Out;
 }
 
+// The monitor labels' current and average as the statistics stand, however
+// many samples came since they last changed: they change on every 25th
+// update, and 25 title updates in a row hold one.
+void ShowEveryLabel(TMainForm& F)
+{
+    for (int i = 0; i < 25; ++i)
+        Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+}
+
 // The window recording into Signals/run.zrp, the recording dialogs
 // answered.
 struct RecordingRig : MainRig {
@@ -123,8 +132,6 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     R.Action("actnSaveFile")->Execute();
     ASSERT_TRUE(Probe(F).Recording());
     R.Action("actnResetEveryting")->Execute();
-    // The labels' cadence starts again here, as below for the playback.
-    R.Action("actnUpdateMonitorTitles")->Execute();
     size_t WaveCount = 0;
     size_t ParamCount = 0;
     {
@@ -150,6 +157,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ProcessFor(300);
     R.Action("actnSerialModeNone")->Execute();
     ProcessFor(100);
+    ShowEveryLabel(F);
     const auto Live = LiveResults(F);
     EXPECT_GT(F.SignalStats(sigLowPressure).MeanCount(), static_cast<double>(WaveCount) - 1);
     const std::string TimeText = dlgRecord->TimeText();
@@ -172,7 +180,6 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     }
     ASSERT_TRUE(Probe(F).PlayingFile());
     EXPECT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
-    R.Action("actnUpdateMonitorTitles")->Execute();
     // Opening switched the analyzer's output off.
     const auto Modes = R.Got('M');
     ASSERT_FALSE(Modes.empty());
@@ -180,6 +187,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ASSERT_TRUE(
         ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
     ProcessFor(50);
+    ShowEveryLabel(F);
     const auto Played = LiveResults(F);
     for (const auto& [Key, Value] : Live)
         EXPECT_EQ(Played.at(Key), Value) << Key;
