@@ -9,6 +9,24 @@
 // Everything runs on the GUI thread and re-entrantly: every wait processes
 // window messages and serial events, so received frames are parsed and
 // dispatched while a command waits, and a dispatch may itself send and wait.
+//
+// TZEBBSerialProtocol's body:
+//   Serialfunctions.cpp   construction, the receive ring, parsing and
+//                         answering frames, sending and waiting, the log
+//   ApdPortAdapter.cpp    the constructor on the program's serial component
+//   Portfunctions.cpp     opening and closing the port with its line settings
+//   Framedispatch.cpp     what happens to each frame the parser accepted, the
+//                         recording's raw frames, the device's version
+//   Framedecoders.cpp     waveform, breath-parameter and status frames into
+//                         values in base units
+//   Commands.cpp          the commands that change the analyzer's settings,
+//                         the probe for an analyzer
+//   Registers.cpp         registers, memory, version, serial numbers and the
+//                         printout header
+//   Flowtables.cpp        loading and reading the flow linearization tables
+//   Flashload.cpp         firmware loading through the boot loader
+//   Handhelddownload.cpp  the handheld unit's file directory and the
+//                         download of one file
 #pragma once
 
 #include "analyzer/Devicelink.h"

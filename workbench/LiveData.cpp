@@ -4,6 +4,7 @@
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -83,7 +84,7 @@ void TLiveData::NewParameters(TParameterStruct Params)
 {
     if (FView && FView->TakesParameters(Params))
         return;
-    for (int Id = 0; Id <= parAssistPressure; ++Id) {
+    for (int Id = 0; Id < std::ssize(ParamSlots); ++Id) {
         if (Id == parOxygen || Id == parBaroPressure)
             continue;  // these two come from the waveform samples
         FParamStats[Id].AddSample(Params.GetValue(Id));

@@ -198,6 +198,4 @@ private:
     // The monitor labels' texts are the statistics' own formatting; this
     // sets the four of plot P (Every: current and average too).
     void ShowPlotStatistics(TMonitorPlotInfo& Plot, bool Every);
-
-    friend struct TMainFormProbe;
 };

@@ -2,6 +2,7 @@
 
 #include "analyzer/Types.h"
 #include "analyzer/Units.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/StdCtrls.h"

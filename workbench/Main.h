@@ -542,12 +542,12 @@ private:
     TButton* btnLoop2Menu = nullptr;
 
     // Full Test page: a value label per parameter id (none for 1 and 21),
-    // the 20 selection buttons and the detail panel, on a scroll box for a
-    // page smaller than the panel.
+    // a selection button per id that can be selected (20 of them) and the
+    // detail panel, on a scroll box for a page smaller than the panel.
     TScrollBox* sbFullTest = nullptr;
     TPanel* pnlFullTest = nullptr;
     TLabel* lblFullTestValues[ParameterCount] = {};
-    TToolSpeedButton* btnSelect[20] = {};
+    TToolSpeedButton* btnSelect[ParameterCount] = {};
     TGroupBox* gbFullDetail = nullptr;
     TLabel* lblFullDetailTitle = nullptr;
     TLabel* lblFullDetailCurrent = nullptr;

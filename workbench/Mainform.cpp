@@ -2,6 +2,7 @@
 // status bar, pages, side bar, timers, file dialogs and the serial port.
 #include "workbench/Main.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/serial/ApdComPort.h"

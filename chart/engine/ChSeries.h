@@ -24,8 +24,8 @@
 #include "chart/engine/ChLabelsList.h"
 #include "chart/engine/ChSeriesList.h"
 #include "chart/engine/ChValueList.h"
-#include "platform/core/Classes.h"
 #include "platform/controls/Controls.h"
+#include "platform/core/Classes.h"
 
 #include <cstdint>
 #include <deque>

@@ -19,11 +19,17 @@
 //              a position is written zeroed and not custom
 // The value is the mandatory list's, the position the other list's; for a
 // series drawn across they are exchanged back into (X, Y) on reading.
-#include "chart/engine/ChEngine.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChCustomSeries.h"
+#include "chart/engine/ChDataSourcesList.h"
 #include "chart/engine/ChFunctions.h"
-#include "chart/series/ChMarks.h"
-#include "platform/streaming/Filer.h"
+#include "chart/engine/ChLabelsList.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeries.h"
+#include "chart/engine/ChValueList.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/streaming/Filer.h"
 #include "platform/streaming/Streams.h"
 
 #include <algorithm>

@@ -4,14 +4,19 @@
 // properties and, once read, follows its anchors, older names set what they
 // stand for, damaged forms raise EReadError, and what a chart keeps comes
 // back in a fresh process.
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/tools/ChCustomToolAxis.h"
 #include "chart/tools/ChCustomToolSeries.h"
 #include "chart/engine/ChFunctions.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesLine.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/streaming/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/streaming/Streams.h"

@@ -2,7 +2,7 @@
 // records of a query, grouped and aggregated through their source texts,
 // refilled when the data set opens, posts or closes and on the refresh timer.
 #include "chart/db/DBChart.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/data/DBTables.h"

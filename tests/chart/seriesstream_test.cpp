@@ -1,7 +1,7 @@
 // The stored points of a series ("Data"): exact bytes, long labels, series
 // drawn across, and a reader that trusts nothing; stored data source names.
 #include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "platform/streaming/Streams.h"
 #include "tests/chart/ChartRig.h"
 

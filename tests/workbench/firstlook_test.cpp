@@ -284,8 +284,7 @@ TEST(FirstLook, MonitorUnitsStandRightOfTheTitle)
     F.SetBounds(10, 10, 1000, 700);
     ProcessFor(20);
     Check("resized");
-    Probe(F).SetSignalDisplayUnit(sigAirwayPressure, ucMmHg);
-    Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+    ShowPlotInUnit(F, 1, ucMmHg);
     Check("new unit");
     EXPECT_EQ(Find<TLabel>(&F, "lblUnits1Monitor2")->Caption(), "mmHg");
 }
@@ -333,8 +332,7 @@ TEST(FirstLook, FirstSweepStartsOnTheSignalsUsualRange)
         EXPECT_NEAR(Find<TChart>(&F, C.Chart)->LeftAxis()->Maximum(), C.Max, 1e-4) << C.Chart;
     }
     // A unit change before any value: the start range in the new unit.
-    Probe(F).SetSignalDisplayUnit(sigFlow, ucLPS);
-    F.AutoScaleMonitorPlot(0);
+    ShowPlotInUnit(F, 0, ucLPS);
     EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Maximum(), 110.0 / 60, 1e-4);
     EXPECT_FALSE(Probe(F).SignalScale(sigFlow).Manual);
 }

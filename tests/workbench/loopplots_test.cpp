@@ -271,9 +271,11 @@ TEST(LoopPlots, ManualLoopKeepsItsAxes)
     MainRig M;
     M.Build();
     TMainForm& F = *M.Form;
-    TPlotScale Scale = Probe(F).LoopScale(0);
-    Scale.Manual = true;
-    Probe(F).SetLoopScale(0, Scale);
+    // The first loop's menu: automatic scaling off.
+    Find<TButton>(&F, "btnLoop1Menu")->Click();
+    ProcessFor(20);
+    Find<TAction>(&F, "actnAutoScaleLoop")->Execute();
+    ASSERT_TRUE(Probe(F).LoopScale(0).Manual);
     for (int i = 0; i < 50; ++i)
         Sample(F, i, static_cast<float>(i), static_cast<float>(i * 10), 5, i % 10 == 0 && i > 0);
     EXPECT_EQ(Probe(F).LoopPlot(0).Rotation(), 0);

@@ -6,6 +6,7 @@
 #include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
@@ -13,7 +14,10 @@
 #include "reports/Reportfunctions.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/workbench/DialogRig.h"
+#include "widgets/IcNumEdit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -217,16 +221,20 @@ TEST(MonitorPlots, WrapKeepsTheAxisWhenManualOrWithoutStatistics)
     for (const Case C : {Case{true, 5}, Case{false, NoValue}}) {
         PlotRig P;
         TMainForm& F = *P.F;
-        TPlotScale Scale = Probe(F).SignalScale(sigFlow);
-        Scale.Manual = C.Manual;
-        Scale.YUpper = 7;
-        Probe(F).SetSignalScale(sigFlow, Scale);
+        if (C.Manual) {
+            // The flow plot's menu: automatic scaling off.
+            Find<TButton>(&F, "btnMonitor1Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, "actnAutoScale")->Execute();
+        }
+        const TPlotScale Kept = Probe(F).SignalScale(sigFlow);
+        ASSERT_EQ(Kept.Manual, C.Manual);
         for (int i = 0; i <= 1500; ++i)
             P.Sample(i, C.Flow);
         EXPECT_EQ(Probe(F).MonitorPlot(0).SweepPos(), 0);
         EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Minimum(), -110, 1e-4) << C.Manual;
         EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Maximum(), 110, 1e-4) << C.Manual;
-        EXPECT_FLOAT_EQ(Probe(F).SignalScale(sigFlow).YUpper, 7) << C.Manual;
+        EXPECT_FLOAT_EQ(Probe(F).SignalScale(sigFlow).YUpper, Kept.YUpper) << C.Manual;
     }
 }
 
@@ -273,31 +281,37 @@ TEST(MonitorPlots, AbsentValueLeavesAGap)
 }
 
 // Maximum and minimum follow every sample; current and average change on
-// every 25th only.
+// every 25th only. The window's title updates count in that cadence too, so
+// the first change comes within 25 samples of its start.
 TEST(MonitorPlots, LabelsRefreshOnTheirCadence)
 {
     PlotRig P;
     TMainForm& F = *P.F;
-    // The count runs across title updates too; start it here.
-    Probe(F).SetLabelRefreshCount(0);
-    for (int i = 1; i <= 24; ++i)
-        P.Sample(i, static_cast<float>(i));
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "24.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMinMonitor1")), "1.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblCurrMonitor1")), "-----");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "-----");
-    P.Sample(25, 25);
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "25.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblCurrMonitor1")), F.SignalStats(sigFlow).FormatSmoothed(false));
-    EXPECT_NE(Caption(Find<TLabel>(&F, "lblCurrMonitor1")), "-----");
-    // The next 24 leave current and average as they were.
-    for (int i = 26; i <= 49; ++i)
-        P.Sample(i, 100);
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "100.00");
-    P.Sample(50, 100);
-    EXPECT_NE(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
+    TLabel* Max = Find<TLabel>(&F, "lblMaxMonitor1");
+    TLabel* Min = Find<TLabel>(&F, "lblMinMonitor1");
+    TLabel* Current = Find<TLabel>(&F, "lblCurrMonitor1");
+    TLabel* Average = Find<TLabel>(&F, "lblAvgMonitor1");
+    int Counter = 0;
+    while (Caption(Average) == "-----") {
+        ASSERT_LT(Counter, 25) << "no refresh in 25 samples";
+        P.Sample(++Counter, 1);
+        EXPECT_EQ(Caption(Max), "1.00");
+    }
+    EXPECT_EQ(Caption(Average), "1.00");
+    const std::string Shown = Caption(Current);
+    EXPECT_EQ(Shown, F.SignalStats(sigFlow).FormatSmoothed(false));
+    // The next 24 move the maximum and minimum alone.
+    for (int Value = 2; Value <= 25; ++Value) {
+        P.Sample(++Counter, static_cast<float>(Value));
+        EXPECT_EQ(Caption(Max), std::to_string(Value) + ".00");
+    }
+    EXPECT_EQ(Caption(Min), "1.00");
+    EXPECT_EQ(Caption(Average), "1.00");
+    EXPECT_EQ(Caption(Current), Shown);
+    P.Sample(++Counter, 26);
+    EXPECT_NE(Caption(Average), "1.00");
+    EXPECT_EQ(Caption(Current), F.SignalStats(sigFlow).FormatSmoothed(false));
+    EXPECT_NE(Caption(Current), Shown);
 }
 
 // A statistic's label written some other way shows the statistic again,
@@ -408,8 +422,7 @@ TEST(MonitorPlots, TitlesAndUnits)
     EXPECT_EQ(Find<TChart>(&F, "chartLoop2")->BottomAxis()->Title()->Caption(), "Airway Pressure (cmH2O)");
     EXPECT_EQ(Find<TChart>(&F, "chartMonitor1")->BottomAxis()->Title()->Caption(), "Seconds");
 
-    Probe(F).SetSignalDisplayUnit(sigAirwayPressure, ucMBar);
-    Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+    ShowPlotInUnit(F, 1, ucMBar);
     EXPECT_EQ(Caption(Find<TLabel>(&F, "lblUnits1Monitor2")), "mBar");
     EXPECT_EQ(Find<TChart>(&F, "chartLoop2")->BottomAxis()->Title()->Caption(), "Airway Pressure (mBar)");
 }
@@ -510,11 +523,18 @@ TEST(MonitorPlots, SimulatorBreathsOnBothPages)
     }
     ASSERT_TRUE(R.ShowConnected(10));
     TMainForm& F = *R.Form;
-    // 300 ticks: a wrap every 3 s of the simulator's stream.
-    for (int p = 0; p < 3; ++p)
-        Probe(F).SetMonitorTimeSpan(p, 6);
+    // The shortest sweep the time dialog takes, 10 s (500 ticks: a wrap
+    // every 5 s of the simulator's stream), and every display started again
+    // at the left.
+    WorkbenchDialogs D;
+    {
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* Dlg) { Find<TIcNumSpin>(Dlg, "eTime")->SetText("10"); });
+        Find<TAction>(&F, "actnTime")->Execute();
+    }
+    Find<TAction>(&F, "actnResetEveryting")->Execute();
     const int32_t Start = Probe(F).SampleTime();
-    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() - Start > 450; }, 15000));
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() - Start > 650; }, 20000));
 
     // The flow plot wrapped and took flow's range: -30 .. 40 and margins.
     EXPECT_LT(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Minimum(), -30);

@@ -95,6 +95,15 @@ std::map<std::string, std::string> LiveResults(TMainForm& F)
     return Out;
 }
 
+// The monitor labels' current and average as the statistics stand, however
+// many samples came since they last changed: they change on every 25th
+// update, and 25 title updates in a row hold one.
+void ShowEveryLabel(TMainForm& F)
+{
+    for (int i = 0; i < 25; ++i)
+        Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+}
+
 // The window recording into Signals/run.zrp, the recording dialogs
 // answered.
 struct RecordingRig : MainRig {
@@ -123,7 +132,6 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     R.Action("actnSaveFile")->Execute();
     ASSERT_TRUE(Probe(F).Recording());
     R.Action("actnResetEveryting")->Execute();
-    Probe(F).SetLabelRefreshCount(0);
     size_t WaveCount = 0;
     size_t ParamCount = 0;
     {
@@ -149,6 +157,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ProcessFor(300);
     R.Action("actnSerialModeNone")->Execute();
     ProcessFor(100);
+    ShowEveryLabel(F);
     const auto Live = LiveResults(F);
     EXPECT_GT(F.SignalStats(sigLowPressure).MeanCount(), static_cast<double>(WaveCount) - 1);
     const std::string TimeText = dlgRecord->TimeText();
@@ -171,7 +180,6 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     }
     ASSERT_TRUE(Probe(F).PlayingFile());
     EXPECT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
-    Probe(F).SetLabelRefreshCount(0);
     // Opening switched the analyzer's output off.
     const auto Modes = R.Got('M');
     ASSERT_FALSE(Modes.empty());
@@ -179,6 +187,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ASSERT_TRUE(
         ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
     ProcessFor(50);
+    ShowEveryLabel(F);
     const auto Played = LiveResults(F);
     for (const auto& [Key, Value] : Live)
         EXPECT_EQ(Played.at(Key), Value) << Key;
@@ -288,6 +297,45 @@ TEST(Playback, EachRecordTypeReachesItsLinesCallbacksAndDecoders)
         EXPECT_EQ(Probe(*R.Form).Event(i), "");
     EXPECT_EQ(Probe(*R.Form).FileInfo(0), "nothing.zrp");
     EXPECT_EQ(Probe(*R.Form).FileInfo(1), "");
+}
+
+// The side bar, as a played file fills it: the information memo shows the
+// file's name, its time, subject and investigator, then the four notes on
+// one line, each followed by a blank; the events memo the time stamp and
+// the four comments likewise. Clearing leaves the blanks.
+TEST(SideBar, FileInformationAndEventPanels)
+{
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto* Info = Find<TMemo>(&F, "pnlFileInfo");
+    auto* Events = Find<TMemo>(&F, "CommentMemo");
+    EXPECT_TRUE(Info->ReadOnly());
+    EXPECT_TRUE(Events->ReadOnly());
+
+    R.Play("file.zrp", {MakeTextRecord(drtTimeStamp, "00:01:30", 0), MakeTextRecord(drtSubject, "Subject", 0),
+                        MakeTextRecord(drtInvestigator, "Investigator", 0),
+                        MakeFieldsRecord(drtNotes, "a", "b", "", "c", 0),
+                        MakeFieldsRecord(drtComments, "one", "", "three", "", 0)});
+    R.Tick();
+    const char* const Shown[5] = {"file.zrp", "00:01:30", "Subject", "Investigator", "a b  c "};
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), Shown[i]) << i;
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "00:01:30");
+    EXPECT_EQ(Events->Lines()->Strings(1), "one  three  ");
+
+    Find<TAction>(&F, "actnClearFileInfo")->Execute();
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), "") << i;
+    EXPECT_EQ(Info->Lines()->Strings(4), "    ");
+    Find<TAction>(&F, "actnClearEvents")->Execute();
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "");
+    EXPECT_EQ(Events->Lines()->Strings(1), "    ");
+    EXPECT_EQ(Probe(F).Event(1), "");
 }
 
 namespace {

@@ -83,7 +83,7 @@ TEST(Settings, ValuesSurviveARestart)
     R.Ini("Window Settings", "Left", "40");
     R.Ini("Window Settings", "Width", "500");
     R.Build();
-    Probe(*R.Form).SetSignalDisplayUnit(sigVolume, ucLiters);
+    ShowPlotInUnit(*R.Form, 2, ucLiters);
     R.Form->Close();
     R.Form.reset();
 
@@ -404,7 +404,7 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     EXPECT_EQ(R.Form->SignalStats(sigFlow).DisplayUnit(), ucLPS);
     EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 7);
     EXPECT_EQ(Probe(*R.Form).SignalsDir(), Home + "/data/ozezudo/Signals/");
-    Probe(*R.Form).SetSignalDisplayUnit(sigVolume, ucLiters);
+    ShowPlotInUnit(*R.Form, 2, ucLiters);
     R.Form->Close();
     R.Form.reset();
     EXPECT_TRUE(B.MessageTexts().empty()) << B.MessageTexts()[0];
