@@ -148,7 +148,7 @@ public:
     static constexpr uint8_t ChannelAmbient = 'A';
 
     // True only when the analyzer's connect reply arrived while the probe
-    // waited for its acknowledgement.
+    // waited for its acknowledgement, or within the reply time after it.
     bool ProbeConnection();
     bool SendSerialMode(char Mode);           // '0' none, '1', '2', '3' both, 'X' stop
     bool SendFlowPort(char Port);             // '1' low, '2' high
@@ -215,9 +215,11 @@ public:
     // loaded), then the output is stopped, the boot loader woken at 2,400
     // and 19,200 baud, the flash erased and the text file and then the code
     // file sent record by record. flLoaded when every record of both files
-    // was acknowledged, flFailed otherwise (no port, a bad file, a record
-    // refused five times); Monitor (may be null) hears the progress and why
-    // a load failed. The port is left at 19,200 baud.
+    // was acknowledged; flNothingSent for a bad file or no port (nothing
+    // reached the analyzer); flFailed for a record refused five times (the
+    // flash was erased by then). Monitor (may be null) hears the progress
+    // and why a load failed. The port is left at 19,200 baud once the load
+    // began.
     static constexpr int FlashRecordTries = 5;
     TFlashLoadResult FlashLoad(const std::string& TextFile, const std::string& CodeFile,
                                TFlashLoadMonitor* Monitor);

@@ -281,6 +281,10 @@ void TMainForm::actnResetEverytingExecute(TObject* Sender)
 {
     actnClearAll->Execute();
     FLiveData.ClearPlots();
+    // What the plots showed (a file's ranges) is gone with it: each starts
+    // again on what its signal usually spans.
+    for (int p = 0; p < 3; ++p)
+        FLiveData.SetStartRange(p);
     FLiveData.ShowMonitorStatistics();
     actnUpdateFullTest->Execute();
 }

@@ -451,7 +451,7 @@ TEST(FirstLook, CommandLineHelpAndRefusals)
         const char* Says;
     };
     const Case Cases[] = {
-        {"--help", 0, "usage: ozezudo [--port DEVICE]"},
+        {"--help", 0, "usage: ozezudo [--port DEVICE] [--help] [--version]\n"},
         {"--version", 0, "ozezudo 2.01.07\n"},
         {"--port", 2, "--port needs a device"},
         {"--port=", 2, "--port needs a device"},

@@ -118,10 +118,11 @@ TEST(MonitorPlots, SweepWrapsAndRescalesFromTheStatistics)
     EXPECT_EQ(Find<TChart>(&F, "chartMonitor1")->Series(1), First);
 }
 
-// A shown plot draws each new point's segment alone, never the whole chart
-// again while the sweep runs: what it shows, through gaps, a value beyond
-// the axis and a wrap with its new range, is what a full redraw of the same
-// points shows, pixel for pixel.
+// A shown plot draws each new point's segment alone, the whole chart again
+// only when its range changes (at the wrap, and for a value beyond the axis,
+// which widens it): what it shows, through gaps, such a value and a wrap
+// with its new range, is what a full redraw of the same points shows, pixel
+// for pixel.
 TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
 {
     PlotRig P;
@@ -146,7 +147,7 @@ TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
             ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
         }
     }
-    EXPECT_EQ(Repaints, 1) << "once the sweep runs, the wrap alone draws the chart again";
+    EXPECT_EQ(Repaints, 2) << "once the sweep runs, the wrap and the widening alone draw the chart again";
     std::vector<TColor> Redrawn;
     EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart, &Redrawn), 0);
     EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
@@ -235,6 +236,49 @@ TEST(MonitorPlots, WrapKeepsTheAxisWhenManualOrWithoutStatistics)
         EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Minimum(), -110, 1e-4) << C.Manual;
         EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Maximum(), 110, 1e-4) << C.Manual;
         EXPECT_FLOAT_EQ(Probe(F).SignalScale(sigFlow).YUpper, Kept.YUpper) << C.Manual;
+    }
+}
+
+// Closing a file puts every automatic plot back on what its signal usually
+// spans: a handheld record at rest had fitted the flow plot to a hair's
+// breadth, and the live trace after it must not wait a sweep to be seen.
+// From then on an automatic axis follows a trace that leaves it at once,
+// above or below, not at the next wrap; an axis scaled by hand stays.
+TEST(MonitorPlots, AnAutomaticAxisFollowsATraceThatLeavesIt)
+{
+    PlotRig P;
+    TMainForm& F = *P.F;
+    const TChartAxis* Axis = Find<TChart>(&F, "chartMonitor1")->LeftAxis();
+    for (int i = 0; i < 50; ++i)
+        P.Sample(i, 0.1f);
+    F.AutoScaleMonitorPlot(0);   // as an imported record fits it
+    ASSERT_LT(Axis->Maximum(), 2);
+
+    F.actnCloseFileExecute(nullptr);
+    EXPECT_NEAR(Axis->Minimum(), -110, 1e-4);
+    EXPECT_NEAR(Axis->Maximum(), 110, 1e-4);
+
+    const struct {
+        float Flow;
+        bool Manual;
+        double Min, Max;   // the axis after the sample
+    } Steps[] = {
+        {150, false, -110, 150},    // above: widened with this point
+        {-160, false, -160, 150},   // below
+        {20, false, -160, 150},     // inside: as it was
+        {500, true, -160, 150},     // scaled by hand: stays
+    };
+    int32_t Counter = 100;
+    for (const auto& S : Steps) {
+        SCOPED_TRACE(S.Flow);
+        TPlotScale Scale = Probe(F).SignalScale(sigFlow);
+        Scale.Manual = S.Manual;
+        Probe(F).SetSignalScale(sigFlow, Scale);
+        P.Sample(++Counter, S.Flow);
+        EXPECT_NE(Probe(F).MonitorPlot(0).SweepPos(), 0);   // no wrap
+        EXPECT_LE(Axis->Minimum(), S.Min);
+        EXPECT_GE(Axis->Maximum(), S.Max);
+        EXPECT_LT(Axis->Maximum() - Axis->Minimum(), 1.3 * (S.Max - S.Min));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tools/analyzer-sim/SimScripts.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ReportDialogs.h"
+#include "workbench/TrendTestSettings.h"
 
 #include <fstream>
 #include <map>
@@ -496,11 +497,12 @@ TEST(Playback, JumpsLeaveAGapInThePlots)
         EXPECT_FALSE(S->IsNull(i)) << i;
 }
 
-// While a modal dialog is up the replay holds where it stands, the timer
-// ticking on: the print set-up (answered, with a report printed after it),
-// a form shown to the user and a message box answered. Afterwards it goes
-// on from there, the sweep one joined trace with no sample left out.
-TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
+// While a dialog that hides or interrupts the replay is up, the replay
+// holds where it stands, the timer ticking on: the print set-up (answered,
+// with a report printed after it) and a message box answered. Afterwards it
+// goes on from there, the sweep one joined trace with no sample left out.
+// Behind a form of the program's own, shown to the user, it plays on.
+TEST(Playback, DialogsThatHideTheReplayHoldItWhereItStands)
 {
     std::vector<TDataFileRecord> Records;
     for (uint16_t Counter = 1; Counter <= 1000; ++Counter)
@@ -554,7 +556,10 @@ TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
         });
         MessageDlg("A question", mtConfirmation, TMsgDlgButtons{mbOK});
     }
-    EXPECT_EQ(PlayedMeanwhile, (std::vector<int64_t>{0, 0, 0}));
+    ASSERT_EQ(PlayedMeanwhile.size(), 3u);
+    EXPECT_EQ(PlayedMeanwhile[0], 0);   // print set-up
+    EXPECT_GT(PlayedMeanwhile[1], 0);   // the program's own form
+    EXPECT_EQ(PlayedMeanwhile[2], 0);   // message box
     EXPECT_LT(Probe(F).PlaybackPosition(), 1000);
     EXPECT_TRUE(R.Timer()->Enabled());
 
@@ -565,6 +570,38 @@ TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
         EXPECT_FALSE(Sweep->IsNull(i)) << i;
         EXPECT_NEAR(Sweep->XValue(i) - Sweep->XValue(i - 1), 0.02, 1e-4) << i;
     }
+}
+
+// The trend test's dialog, a form of the program's own, goes on receiving
+// the replay while it is open: its current value follows the file's breath
+// records.
+TEST(Playback, TheTrendTestDialogShowsTheReplayedValues)
+{
+    std::vector<TDataFileRecord> Records;
+    for (uint16_t Ti = 100; Ti < 400; ++Ti)
+        Records.push_back(ParamRecord(drtParameters, Ti, 200));
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    TdlgTrendTest Trend(nullptr);
+    dlgTrendTest = &Trend;
+    Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);   // a tick every millisecond
+    R.Play("trend.zrp", Records);
+    R.Tick();
+    std::vector<std::string> Shown;
+    R.Dialogs.Form("dlgTrendTest", mrCancel, [&](TComponent* Form) {
+        Find<TComboBox>(Form, "cbTrendParam")->SetItemIndex(12);   // In. Time
+        for (int i = 0; i < 2; ++i) {
+            const int64_t From = Probe(F).PlaybackPosition();
+            ProcessUntil([&] { return Probe(F).PlaybackPosition() > From; }, 2000);
+            Shown.push_back(Find<TLabel>(Form, "eCurrentValue")->Caption());
+        }
+    });
+    Find<TAction>(&F, "actnTrendTest")->Execute();
+    dlgTrendTest = nullptr;
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_NE(Shown[0], Shown[1]);
+    EXPECT_NE(Shown[1], "-----");
 }
 
 TEST(Playback, AtTheEndContinuousPlayWrapsInTheSameTickElseTheLastRecordPlaysOnce)

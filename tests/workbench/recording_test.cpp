@@ -316,6 +316,56 @@ TEST(Recording, ANewRecordingAsksFirstAndClosesTheOldOneComplete)
     EXPECT_TRUE(PartFilesIn(R.Dir + "/Signals").empty());
 }
 
+// Open File while a recording runs asks first. Cancel at the question, or
+// at the open dialog, leaves the recording running and taking every frame;
+// a file chosen ends the recording whole and opens that file.
+TEST(Recording, OpenFileEndsARecordingOnlyOnceAFileIsChosen)
+{
+    RecordingRig R;
+    R.Build();
+    R.Action("actnSaveFile")->Execute();
+    Feed(*R.Form, 1);
+    const std::string Played = R.Dir + "/played.zrp";
+    datafile::WriteRecords(Played, {datafile::WaveRecord(7)});
+    std::string OpenName;
+    R.User.Dialogs.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
+        A.FileName = OpenName;
+        A.ModalResult = OpenName.empty() ? mrCancel : mrOk;
+        return true;
+    });
+    const std::string Asked = "A recording is running into \"" + R.FileName +
+                              "\".\nOpening a file ends it (what was recorded is kept). Open a file?";
+    const struct {
+        const char* What;
+        int Answer;        // to the question; after OK the open dialog is cancelled
+        int OpenDialogs;   // shown so far
+    } Cases[] = {
+        {"cancelled question", mrCancel, 0},
+        {"cancelled open dialog", mrOk, 1},
+    };
+    uint16_t Counter = 1;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        R.User.Messages.clear();
+        R.User.MessageAnswer = C.Answer;
+        R.Action("actnOpenFile")->Execute();
+        EXPECT_EQ(R.User.Messages, std::vector<std::string>{Asked});
+        EXPECT_EQ(R.User.Dialogs.Count(TDialogKind::OpenFile), C.OpenDialogs);
+        EXPECT_TRUE(Probe(*R.Form).Recording());
+        EXPECT_EQ(R.StatusText(), R.FileName);
+        Feed(*R.Form, ++Counter);
+    }
+    EXPECT_EQ(Probe(*R.Form).RecordedCount(), 5 + 3);
+
+    R.User.MessageAnswer = mrOk;
+    OpenName = Played;
+    R.Action("actnOpenFile")->Execute();
+    EXPECT_FALSE(Probe(*R.Form).Recording());
+    EXPECT_TRUE(Probe(*R.Form).PlayingFile());
+    EXPECT_EQ(R.StatusText(), Played);
+    EXPECT_EQ(TypesOf(ReadDataFile(R.FileName)), "!TJIHWWW");
+}
+
 TEST(Recording, TheNameWrittenIsTheOneAskedAbout)
 {
     // "run.dat" is chosen, "run.zrp" is what would be written, and it exists.
