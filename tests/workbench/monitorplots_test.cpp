@@ -271,9 +271,13 @@ TEST(MonitorPlots, AnAutomaticAxisFollowsATraceThatLeavesIt)
     int32_t Counter = 100;
     for (const auto& S : Steps) {
         SCOPED_TRACE(S.Flow);
-        TPlotScale Scale = Probe(F).SignalScale(sigFlow);
-        Scale.Manual = S.Manual;
-        Probe(F).SetSignalScale(sigFlow, Scale);
+        if (S.Manual != Probe(F).SignalScale(sigFlow).Manual) {
+            // The flow plot's menu: automatic scaling off.
+            Find<TButton>(&F, "btnMonitor1Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, "actnAutoScale")->Execute();
+        }
+        ASSERT_EQ(Probe(F).SignalScale(sigFlow).Manual, S.Manual);
         P.Sample(++Counter, S.Flow);
         EXPECT_NE(Probe(F).MonitorPlot(0).SweepPos(), 0);   // no wrap
         EXPECT_LE(Axis->Minimum(), S.Min);
