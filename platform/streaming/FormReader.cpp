@@ -183,6 +183,8 @@ std::string TFormReader::ReadString()
 
 void TFormReader::ReadReference(const std::function<void(TComponent*)>& Bind)
 {
+    if (FStack.empty())
+        Fail("a reference outside a component");
     const int Line = FLex.Peek().Line;
     const std::string Path = ReadString();
     if (Path.empty())
