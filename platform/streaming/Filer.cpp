@@ -168,7 +168,7 @@ public:
         std::string Why;
         const std::string Name = PathOf(Target, Why);
         if (Name.empty())
-            Fail((FWhere.empty() ? std::string() : FWhere + ".") + Path + " refers to " + Why);
+            Fail(FWhere + "." + Path + " refers to " + Why);
         return Name;
     }
 
@@ -214,8 +214,8 @@ private:
     void WriteComponent(TComponent* C, int Level)
     {
         Enter();
-        TValueRollback<std::string> Where(
-            FWhere, Level == 0 ? C->Name() : FWhere + (FWhere.empty() ? "" : ".") + (C->Name().empty() ? C->ClassName() : C->Name()));
+        const std::string Named = C->Name().empty() ? C->ClassName() : C->Name();
+        TValueRollback<std::string> Where(FWhere, Level == 0 ? Named : FWhere + "." + Named);
         if (!FWritten.insert(C).second)
             Fail(C->Name() + " is a child twice");
         if (!C->Name().empty() && !TFormLexer::IsSimpleIdent(C->Name()))
@@ -375,10 +375,8 @@ private:
         std::string Path;
         for (auto It = Names.rbegin(); It != Names.rend(); ++It) {
             if (!TFormLexer::IsSimpleIdent(*It)) {
-                const bool Own = It == std::prev(Names.rend());
-                Why = Which +
-                      (Own ? std::string()
-                           : ", inside " + (It->empty() ? std::string("a component without a name") : "\"" + *It + "\"")) +
+                const std::string Inside = It->empty() ? "a component without a name" : "\"" + *It + "\"";
+                Why = Which + (It == std::prev(Names.rend()) ? std::string() : ", inside " + Inside) +
                       (It->empty() ? ": name it" : ": rename it");
                 return std::string();
             }
@@ -387,7 +385,8 @@ private:
             Path += *It;
         }
         if (Path.size() > FormMaxIdentLength) {
-            Why = Which + ", whose path is longer than " + std::to_string(FormMaxIdentLength) + " bytes: shorten the names";
+            Why = Which + ", whose path is longer than " + std::to_string(FormMaxIdentLength) +
+                  " bytes: shorten the names";
             return std::string();
         }
         // A component the reader does not create must be found where it is.
