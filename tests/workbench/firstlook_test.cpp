@@ -517,6 +517,18 @@ TEST(FirstLook, InstallsAsADesktopProgram)
 
 namespace {
 
+// Whether the process Pid handles the signal Signal itself (its mask of
+// caught signals in /proc).
+bool CatchesSignal(pid_t Pid, int Signal)
+{
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1) & 1) != 0;
+    return false;
+}
+
 // Every file and folder under Root with its size and time, relative to Root.
 std::vector<std::string> Listing(const std::string& Root)
 {
@@ -557,9 +569,11 @@ TEST(FirstLook, AnInstalledProgramWritesNothingUnderItsPrefix)
                                     "QT_QPA_PLATFORM=offscreen"},
                                    0, Fd);
     ::close(Fd);
+    // Up once its window is made (its recordings' folder is there) and a
+    // request to end it closes the window.
     const std::string Signals = Home + "/data/ozezudo/Signals";
-    const bool Up = sim::AnalyzerSim::WaitFor([&] { return std::filesystem::is_directory(Signals); }, 20000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool Up = sim::AnalyzerSim::WaitFor(
+        [&] { return std::filesystem::is_directory(Signals) && CatchesSignal(Pid, SIGTERM); }, 60000);
     ::kill(Pid, SIGTERM);
     const int Status = WaitChild(Pid, 15000);
     ASSERT_TRUE(Up) << FileText(Output);
