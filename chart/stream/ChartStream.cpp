@@ -200,16 +200,10 @@ bool ReadBooleanOf(TReader* R)
     return R->ReadBoolean();
 }
 
-// A stored data source the chart refuses, or one that would close a circle
-// of series feeding each other, is dropped like an unknown name.
 void StoredDataSource(TChartSeries& Series, TComponent* Value)
 {
-    TCustomAxisPanel* Chart = Series.ParentChart();
-    if (Value != nullptr && (Chart == nullptr || !Chart->IsValidDataSource(&Series, Value)))
-        return;
-    if (auto* Source = dynamic_cast<TChartSeries*>(Value); Source != nullptr && TakesDataFrom(Source, &Series))
-        return;
-    Series.SetDataSource(Value);
+    if (Value == nullptr || Series.TakesStoredDataSource(Value))
+        Series.SetDataSource(Value);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ struct TDBChartRig {
     {
         EnsureApplication();
         Db.SetDatabaseName(DatabaseName);
+        Db.SetCreateIfMissing(true);
         Q.SetDatabase(&Db);
         Series = new TChartSeries(nullptr);
         Chart.AddSeries(Series);

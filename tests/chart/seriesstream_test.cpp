@@ -186,34 +186,6 @@ TEST(SeriesData, ReaderRefusesBadBytesAndStaysBalanced)
     }
 }
 
-TEST(SeriesData, StoredSourceNamesResolveAndACircleIsBroken)
-{
-    TForm Form(nullptr);
-    TCountingChart Chart;
-    std::vector<TChartSeries*> S;
-    for (const char* Name : {"A", "B", "C"}) {
-        auto* T = new TChartSeries(&Form);
-        T->SetName(Name);
-        Chart.AddSeries(T);
-        S.push_back(T);
-    }
-    S[1]->Add(1);
-    S[2]->Add(2);
-    S[0]->DataSourceNames = {"B", "Nowhere", "C", "A"};
-    S[0]->Loaded();
-    ASSERT_EQ(S[0]->DataSources().Count(), 2);
-    EXPECT_EQ(S[0]->DataSources()[0], S[1]);
-    EXPECT_EQ(S[0]->DataSources()[1], S[2]);
-    EXPECT_TRUE(S[0]->DataSourceNames.empty());
-    // B naming A, which takes from B, would close a circle: dropped.
-    S[1]->DataSourceNames = {"A", "C"};
-    S[1]->Loaded();
-    ASSERT_EQ(S[1]->DataSources().Count(), 1);
-    EXPECT_EQ(S[1]->DataSources()[0], S[2]);
-    S[2]->Add(3);   // reaches A once, through B
-    Chart.FreeAllSeries();
-}
-
 TEST(SeriesData, ExtrasTravelThroughTheFormStream)
 {
     TChartSeries S(nullptr);

@@ -34,6 +34,7 @@ protected:
         Owner = std::make_unique<TComponent>(nullptr);
         Db = new TDatabase(Owner.get());
         Db->SetDatabaseName(Dir / "orders.db");
+        Db->SetCreateIfMissing(true);
         Db->ExecSQL("CREATE TABLE ORDERS (COUNTRY VARCHAR(2), CITY VARCHAR(20), QTY INTEGER, PRICE REAL, SOLD DATE);"
                     "INSERT INTO ORDERS VALUES ('FR', 'Lyon', 2, 1.5, '2024-03-01');"
                     "INSERT INTO ORDERS VALUES ('FR', 'Lyon', 3, 2.5, '2024-03-02');"

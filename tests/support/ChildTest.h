@@ -13,10 +13,15 @@
 
 class TComponent;
 
-// Starts this program with only Test selected and Vars ("NAME=value") added
-// to the environment. FileSizeLimit > 0 limits every file the child writes
-// to that many bytes (SIGXFSZ ignored, so a write past it fails with an
-// error). OutputFd >= 0 receives the child's standard output and error.
+// Starts the program Args[0] with the arguments after it and Vars
+// ("NAME=value", before any of this environment's of that name) added to
+// the environment. FileSizeLimit > 0 limits every file the child writes to
+// that many bytes (SIGXFSZ ignored, so a write past it fails with an error).
+// OutputFd >= 0 receives the child's standard output and error.
+pid_t StartProgram(const std::vector<std::string>& Args, const std::vector<std::string>& Vars,
+                   rlim_t FileSizeLimit = 0, int OutputFd = -1);
+
+// Starts this program with only Test selected, as StartProgram.
 pid_t StartChildTest(const std::string& Test, const std::vector<std::string>& Vars, rlim_t FileSizeLimit = 0,
                      int OutputFd = -1);
 

@@ -1,5 +1,5 @@
 // The main window in a folder of its own (settings file and "Signals"
-// beside a program name there), optionally connected to the analyzer
+// beside a portable program's name there), optionally connected to the analyzer
 // simulator on a pseudo-terminal named as on the command line.
 #pragma once
 
@@ -57,9 +57,12 @@ struct MainRig {
     sim::AnalyzerSim Sim;
     std::unique_ptr<TMainForm> Form;
 
+    // The program is marked portable, as the build marks its own: its
+    // settings and "Signals" are beside it while the folder is writable.
     MainRig()
     {
         Options.ExeName = Dir + "/ozezudo";
+        Folder.Write("ozezudo.portable", "");
     }
     ~MainRig()
     {

@@ -387,10 +387,12 @@ TEST(HandheldDownload, UnwritableFileIsToldByName)
     EXPECT_FALSE(std::filesystem::exists(Missing));
 
     // Confirmed, an existing file is replaced whole.
-    WriteFile(R.Dir + "/Rec.zrm", "old");
-    EXPECT_EQ(Dlg.SaveImage(std::vector<uint8_t>(ZrmImageSize, 0xAB), E, R.Dir), siSaved);
-    EXPECT_EQ(ReadFile(R.Dir + "/Rec.zrm"), TokensOf(std::vector<uint8_t>(ZrmImageSize, 0xAB)));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 1);
+    const std::string Into = R.Dir + "/Downloads";
+    std::filesystem::create_directory(Into);
+    WriteFile(Into + "/Rec.zrm", "old");
+    EXPECT_EQ(Dlg.SaveImage(std::vector<uint8_t>(ZrmImageSize, 0xAB), E, Into), siSaved);
+    EXPECT_EQ(ReadFile(Into + "/Rec.zrm"), TokensOf(std::vector<uint8_t>(ZrmImageSize, 0xAB)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Into), {}), 1);
 }
 
 // -------------------------------------------------------------------- import

@@ -468,7 +468,21 @@ TEST(Recording, InterruptedRecordingsAreOfferedAtTheNextStart)
         const auto AtWork = TRecordFile::Create(Signals + "busy.zrp", Busy);
         ASSERT_TRUE(AtWork) << Busy;
         WriteMarkerRecord(0, AtWork.get());
-        const std::vector<std::string> Before = NamesIn(Signals);
+        // A program killed with the Record dialog open left an empty file,
+        // holding nothing: it goes. An empty look-alike of the user's stays,
+        // and so does the empty file of a recording that has just begun.
+        std::string Empty;
+        {
+            const auto Never = TRecordFile::Create(Signals + "never.zrp", Error);
+            ASSERT_TRUE(Never) << Error;
+            Empty = Never->PartName();
+        }   // never closed, as after a kill
+        std::string Beginning;
+        const auto Begun = TRecordFile::Create(Signals + "begun.zrp", Beginning);
+        ASSERT_TRUE(Begun) << Beginning;
+        std::ofstream(Signals + "blank.zrp.Tuesday1.part");
+        std::vector<std::string> Kept = NamesIn(Signals);
+        Kept.erase(std::find(Kept.begin(), Kept.end(), ExtractFileName(Empty)));
 
         R.User.MessageAnswer = Answer;
         R.Build();
@@ -494,13 +508,14 @@ TEST(Recording, InterruptedRecordingsAreOfferedAtTheNextStart)
             EXPECT_EQ(TypesOf(ReadDataFile(Signals + "run (2).zrp")), "!TWWW");
             EXPECT_EQ(TypesOf(ReadDataFile(Signals + "trend.zrp")), "!TWW");
             EXPECT_EQ(TypesOf(ReadDataFile(Signals + "old.zrp")), "!TWW");
-            const std::string BusyPart = AtWork->PartName();
-            EXPECT_EQ(NamesIn(Signals),
-                      (std::vector<std::string>{ExtractFileName(BusyPart), "notes.zrp.Monday01.part", "old.zrp",
-                                                "run (2).zrp", "run.zrp", "trend.zrp"}));
+            std::vector<std::string> After = {ExtractFileName(AtWork->PartName()), ExtractFileName(Begun->PartName()),
+                                              "blank.zrp.Tuesday1.part", "notes.zrp.Monday01.part", "old.zrp",
+                                              "run (2).zrp", "run.zrp", "trend.zrp"};
+            std::sort(After.begin(), After.end());
+            EXPECT_EQ(NamesIn(Signals), After);
         } else {
             EXPECT_EQ(R.User.Messages.size(), 1u);
-            EXPECT_EQ(NamesIn(Signals), Before);
+            EXPECT_EQ(NamesIn(Signals), Kept);
             // Recording in that folder does not ask again in this session ...
             R.User.SaveName = Signals + "new.zrp";
             R.Action("actnSaveFile")->Execute();
