@@ -398,7 +398,7 @@ void TLiveData::ClearPlots()
     for (TMonitorPlotInfo& Plot : FMonitorPlots)
         Plot.Clear(true);
     for (TLoopPlotInfo& Loop : FLoopPlots)
-        Loop.Clear();
+        Loop.Clear(true);
 }
 
 void TLiveData::BreakTraces()

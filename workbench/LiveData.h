@@ -169,7 +169,8 @@ public:
     void AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor);
     void AutoScaleFlowVolumeLoop();
     void AutoScaleVolumePressureLoop();
-    // Every plot emptied: the monitor sweeps start again at the left.
+    // Every plot emptied for new data: the monitor sweeps start again at the
+    // left, and the loops rescale at the end of the next loop drawn.
     void ClearPlots();
     // The data jumps (playback moved, points not drawn while printing): no
     // plot joins the next point to the last.

@@ -94,12 +94,12 @@ bool TLoopPlotInfo::AddPoint(float X, float Y, bool NewLoop)
     return Result;
 }
 
-void TLoopPlotInfo::Clear()
+void TLoopPlotInfo::Clear(bool RescaleNextLoop)
 {
     for (int i = 0; i < 5; ++i)
         FHistoryX[i] = FHistoryY[i] = 0;
     FInGap = false;
-    FRescaleDue = true;
+    FRescaleDue = FRescaleDue || RescaleNextLoop;
     for (TFastLineSeries* S : FSeries)
         if (S)
             S->Clear();

@@ -34,7 +34,9 @@ public:
     // The data jumps (playback skipped): the next point is joined to none
     // before it.
     void BreakTrace() { FInGap = true; }
-    void Clear();
+    // No points; the rotation stays. RescaleNextLoop: what was shown (a
+    // file's) is gone, and the end of the next loop drawn rescales.
+    void Clear(bool RescaleNextLoop = false);
     // The display unit of the signal along x (or y) changed from From to
     // To: the points drawn, the previous loops' too, and that axis's range
     // are converted.
@@ -71,8 +73,8 @@ private:
     // The last point added was a gap: the loop resumes without a line
     // from it.
     bool FInGap = false;
-    // Cleared since the last rescale: the end of the next loop drawn
-    // rescales.
+    // Cleared for new data since the last rescale: the end of the next
+    // loop drawn rescales.
     bool FRescaleDue = false;
 
     void ConvertAlong(bool AlongX, TUnitCode From, TUnitCode To);

@@ -2,8 +2,8 @@
 // else; the callout between a series point and its mark box; and the small
 // colour square a mark may show before its text.
 //
-// The engine declares them with the marks (chart/engine/ChMarks.h); their
-// bodies are in chart/series/ChCallout.cpp.
+// They stand in the engine with the marks (chart/engine/ChMarks.h); their
+// bodies are in chart/engine/ChCallout.cpp.
 #pragma once
 
 #include "chart/engine/ChSeriesPointer.h"

@@ -2,11 +2,10 @@
 // points, their per-point style overrides and the geometry of every mark,
 // which the user may fix by hand.
 //
-// The engine declares them: the series base draws its marks. Their bodies
-// lie with the kinds of series.
+// They stand in the engine: the series base draws its marks.
 //
 // The bodies:
-//   chart/series/ChMarks.cpp      the marks, their items and positions
+//   chart/engine/ChMarks.cpp      the marks, their items and positions
 //   chart/stream/ChartStream.cpp  the stored properties of the marks, an
 //                                 item and the gradient, and the marks' class
 #pragma once

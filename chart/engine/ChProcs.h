@@ -6,17 +6,17 @@
 // palette, date-time steps, sorting, hit tests, field splitting, unique names,
 // text export).
 //
-// The engine declares them: every element, axis and series draws on the
-// panel and its shapes. Their bodies lie with the chart window.
+// They stand in the engine: every element, axis and series draws on the
+// panel and its shapes.
 //
 // The bodies:
-//   chart/panel/ChProcs.cpp           the free routines and the export
-//   chart/panel/ChProcsPanel.cpp      the panel: paint pass, chart rectangle,
+//   chart/engine/ChProcs.cpp          the free routines and the export
+//   chart/engine/ChProcsPanel.cpp     the panel: paint pass, chart rectangle,
 //                                     bevels, listeners, setter helpers,
 //                                     printing, picture export
-//   chart/panel/ChProcsPanelExt.cpp   the extended panel, the zoom and
+//   chart/engine/ChProcsPanelExt.cpp  the extended panel, the zoom and
 //                                     panning settings
-//   chart/panel/ChProcsShapes.cpp     the framed shapes
+//   chart/engine/ChProcsShapes.cpp    the framed shapes
 //   chart/stream/ChartStream.cpp      the stored properties of the panels,
 //                                     the zoom settings, the back image and
 //                                     the shapes

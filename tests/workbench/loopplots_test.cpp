@@ -240,11 +240,12 @@ TEST(LoopPlots, AfterAFileTheFirstLiveLoopRescales)
         Breath(0.001f);
     const TChart* Loop1 = Find<TChart>(&F, "chartLoop1");
     const TChart* Loop2 = Find<TChart>(&F, "chartLoop2");
-    ASSERT_LT(Loop1->BottomAxis()->Maximum(), 1);
+    const double Small = Loop1->BottomAxis()->Maximum();
+    ASSERT_LT(Small, 100);
 
     F.actnCloseFileExecute(nullptr);
     Breath(1);   // its marker comes first: no loop drawn yet
-    EXPECT_LT(Loop1->BottomAxis()->Maximum(), 1);
+    EXPECT_EQ(Loop1->BottomAxis()->Maximum(), Small);
     Breath(1);
     EXPECT_NE(Probe(F).LoopPlot(0).Rotation(), 0);
     EXPECT_NEAR(Loop1->BottomAxis()->Maximum(), 552.5, 1e-3);

@@ -21,6 +21,9 @@
 #include "reports/BasicTextReport.h"
 #include "reports/Reportfunctions.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/PrivateCups.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/ScopeGuard.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ReportDialogs.h"
 #include "tools/analyzer-sim/SimScripts.h"
@@ -39,12 +42,15 @@ namespace {
 // During, when set, runs while the dialog is open.
 class PrintAnswer {
 public:
-    enum TKind { ToPdf, Cancel, Fail };
+    // ToQueue: OK on the queue the printer has chosen (File unused).
+    enum TKind { ToPdf, ToQueue, Cancel, Fail };
     PrintAnswer(const std::string& File, TKind Kind = ToPdf)
     {
-        Printer()->SetFileName(File);
+        Printer()->SetFileName(Kind == ToQueue ? "" : File);
         if (Kind == ToPdf)
             FDialogs.PrintToFile(File);
+        else if (Kind == ToQueue)
+            FDialogs.Kind(TDialogKind::Print, mrOk);
         else if (Kind == Cancel)
             FDialogs.Kind(TDialogKind::Print, mrCancel);
         else
@@ -424,6 +430,20 @@ int InkOutside(const std::string& Pdf, int Page, double Margin)
     return Dark;
 }
 
+// Every word and all the ink of every page of Pdf within Margin points of
+// the paper's edges.
+void ExpectWithinMargins(const std::string& Pdf, const TPdfInfo& Info, const std::vector<TPdfWord>& Words, double Margin)
+{
+    for (const TPdfWord& W : Words) {
+        EXPECT_TRUE(W.Left >= Margin - 1 && W.Top >= Margin - 1 && W.Right <= Info.Width - Margin + 1 &&
+                    W.Bottom <= Info.Height - Margin + 1)
+            << W.Text << " on page " << W.Page << " at " << W.Left << ", " << W.Top << " to " << W.Right << ", "
+            << W.Bottom;
+    }
+    for (int Page = 1; Page <= Info.Pages; ++Page)
+        EXPECT_EQ(InkOutside(Pdf, Page, Margin), 0) << "page " << Page;
+}
+
 }  // namespace
 
 // The paper the print dialog shows is the paper each of the five reports
@@ -475,14 +495,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
             EXPECT_NEAR(Info.Width, K.Width, 1);
             EXPECT_NEAR(Info.Height, K.Height, 1);
             const std::vector<TPdfWord> Words = PdfWords(Pdf);
-            for (const TPdfWord& W : Words) {
-                EXPECT_TRUE(W.Left >= Margin - 1 && W.Top >= Margin - 1 && W.Right <= Info.Width - Margin + 1 &&
-                            W.Bottom <= Info.Height - Margin + 1)
-                    << W.Text << " on page " << W.Page << " at " << W.Left << ", " << W.Top << " to " << W.Right
-                    << ", " << W.Bottom;
-            }
-            for (int Page = 1; Page <= Info.Pages; ++Page)
-                EXPECT_EQ(InkOutside(Pdf, Page, Margin), 0) << "page " << Page;
+            ExpectWithinMargins(Pdf, Info, Words, Margin);
             ASSERT_GE(Words.size(), 4u);
             EXPECT_EQ(Words[0].Text + Words[3].Text, "BenchB");
             EXPECT_NEAR((Words[0].Left + Words[3].Right) / 2, Info.Width / 2, 6) << "the header centred";
@@ -505,6 +518,53 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
                 const std::string Value = Baro.substr(0, Baro.find(' '));
                 const std::vector<std::string> Said = Content(Words);
                 EXPECT_EQ(std::count(Said.begin(), Said.end(), Value), 3) << Baro;
+            }
+        }
+    }
+}
+
+// Printed to a queue of the print server whose printer holds A5 and A4,
+// the paper chosen in the dialog is the job's, and every report stands
+// whole on it: the same words on A5 as on A4, each within the margins.
+TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Ward", Why, {"A5", "A4"}) || !Cups.SetDefault("Ward", Why))
+        GTEST_SKIP() << Why;
+    Printer()->Refresh();
+    const std::vector<std::string>& Queues = Printer()->Printers();
+    const auto Queue = std::find(Queues.begin(), Queues.end(), "Ward");
+    ASSERT_NE(Queue, Queues.end());
+    Printer()->SetPrinterIndex(static_cast<int>(Queue - Queues.begin()));
+    TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+
+    const struct {
+        int Paper;
+        double Width, Height;   // points
+    } Papers[] = {{DMPAPER_A4, 595.3, 841.9}, {DMPAPER_A5, 419.5, 595.3}};
+    for (TReportKind Kind : {rkFullTest, rkMonitor, rkLoops, rkTrend, rkLeak}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        std::vector<std::string> OnA4;
+        for (const auto& K : Papers) {
+            SCOPED_TRACE(K.Paper);
+            std::remove(Cups.JobFile.c_str());
+            {
+                PrintAnswer A("", PrintAnswer::ToQueue);
+                A.Paper = K.Paper;
+                R.Form->PrintReport(Kind, false);
+            }
+            ASSERT_TRUE(privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 10000)) << "the job reached the queue";
+            const TPdfInfo Info = PdfInfo(Cups.JobFile);
+            EXPECT_NEAR(Info.Width, K.Width, 1);
+            EXPECT_NEAR(Info.Height, K.Height, 1);
+            const std::vector<TPdfWord> Words = PdfWords(Cups.JobFile);
+            ExpectWithinMargins(Cups.JobFile, Info, Words, 36);
+            if (K.Paper == DMPAPER_A4) {
+                OnA4 = Content(Words);
+                EXPECT_GT(OnA4.size(), 20u);
+            } else {
+                EXPECT_EQ(Content(Words), OnA4);
             }
         }
     }
