@@ -394,6 +394,7 @@ TEST(ChartForm, DamagedFormsRaiseReadErrors)
     Bad.push_back(Head + "  object S: TNoSuchSeries\n  end\nend\n");
     Bad.push_back(Head + "  NoSuchProperty = 1\nend\n");
     Bad.push_back(Head + "  BackColor = clNoSuchColour\nend\n");
+    Bad.push_back(Head + "  BackImage.Data = {FFD8FF}\nend\n");
     for (const std::string& B : Bad)
         EXPECT_THROW(ReadChart(B), EReadError) << B;
 }
