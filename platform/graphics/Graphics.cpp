@@ -1275,9 +1275,20 @@ void TakeImage(TBitmap& Bitmap, const QImage& In)
     TBitmap::TData* D = Bitmap.Data();
     D->Flush();
     QImage Rgb = WhiteImage(In.width(), In.height());
+    // The pixels of a picture of a colour table (BMP, PNG) may name colours
+    // past its end: the painter would read past the table, so it gets one
+    // of every colour a pixel can name, those added black.
+    QImage Indexed;
+    const int Colours = In.format() == QImage::Format_Indexed8 ? 256 : In.depth() == 1 ? 2 : 0;
+    if (Colours > 0 && In.colorCount() < Colours) {
+        Indexed = In;
+        Indexed.setColorCount(Colours);
+        for (int I = In.colorCount(); I < Colours; ++I)
+            Indexed.setColor(I, 0xFF000000u);
+    }
     {
         QPainter P(&Rgb);
-        P.drawImage(0, 0, In);
+        P.drawImage(0, 0, Indexed.isNull() ? In : Indexed);
     }
     D->Image = std::move(Rgb);
     if (Bitmap.OnChange)
@@ -1287,8 +1298,9 @@ void TakeImage(TBitmap& Bitmap, const QImage& In)
 // Decodes the picture in Bytes; false, with why in Why, when there is none
 // to be had. Its layout is walked first (platform/graphics/PictureLayout.h):
 // the decoder sees only a PNG, JPEG, GIF or BMP file whose pixels are all
-// there, whose image the reader takes (QT_IMAGEIO_MAXALLOC megabytes, 256
-// by default) and whose headers it can read in a bounded time.
+// there, whose image the reader takes (its allocation limit, set by
+// QT_IMAGEIO_MAXALLOC in megabytes) and whose headers it can read in a
+// bounded time.
 bool DecodeImage(const QByteArray& Bytes, QImage& Out, std::string& Why)
 {
     const int LimitMb = QImageReader::allocationLimit();

@@ -34,6 +34,7 @@ public:
 
     void Damaged(const std::string& Detail) { Fail(pvDamaged, "its picture is damaged (" + Detail + ")"); }
     void CutShort(const std::string& Detail) { Fail(pvCutShort, "the picture is cut short: " + Detail); }
+    void TooManyHeaders(const std::string& Detail) { Fail(pvHeadersTooLarge, "its headers are too large: " + Detail); }
     bool Failed() const { return L.Verdict != pvWhole; }
 
     void SetSize(int64_t Width, int64_t Height)
@@ -49,8 +50,7 @@ public:
         HeaderBytes += Bytes;
         if (++HeaderBlocks <= MaxPictureHeaderBlocks)
             return true;
-        Fail(pvHeadersTooLarge, "its headers are too large: more than " + std::to_string(MaxPictureHeaderBlocks) +
-                                    " header blocks");
+        TooManyHeaders("more than " + std::to_string(MaxPictureHeaderBlocks) + " header blocks");
         return false;
     }
 
@@ -77,8 +77,8 @@ public:
             L.Why = "the picture is too large to read: " + std::to_string(L.Width) + " x " + std::to_string(L.Height) +
                     " pixels, more than the " + std::to_string(LimitBytes >> 20) + " MB the image reader takes";
         } else if (!Failed() && HeaderBytes > PictureHeaderAllowance + Times(Pixels, 4)) {
-            Fail(pvHeadersTooLarge, "its headers are too large: " + std::to_string(HeaderBytes) + " bytes for " +
-                                        std::to_string(L.Width) + " x " + std::to_string(L.Height) + " pixels");
+            TooManyHeaders(std::to_string(HeaderBytes) + " bytes for " + std::to_string(L.Width) + " x " +
+                           std::to_string(L.Height) + " pixels");
         }
         return L;
     }
@@ -101,6 +101,7 @@ void WalkJpeg(TWalk& W)
     const size_t N = W.N;
     size_t P = 2;
     bool Frame = false, Scan = false;
+    int64_t Scans = 0;
     for (;;) {
         // A decoder skips stray bytes before a marker, and any FF fill.
         while (P < N && B[P] != 0xFF)
@@ -145,6 +146,8 @@ void WalkJpeg(TWalk& W)
         } else if (Code == 0xDA) {
             if (!Frame)
                 return W.Damaged("image data before its frame header" + At(Marker));
+            if (++Scans > MaxJpegScans)
+                return W.TooManyHeaders("more than " + std::to_string(MaxJpegScans) + " scans");
             Scan = true;
             // Entropy-coded data up to the next marker, FF 00 and the
             // restart markers being part of it.
@@ -183,7 +186,9 @@ void WalkPng(TWalk& W)
             return W.CutShort("a chunk" + At(P) + " runs past the end of the file");
         const uint8_t* Type = B + P + 4;
         const uint8_t* Body = B + P + 8;
-        const bool IsData = std::memcmp(Type, "IDAT", 4) == 0;
+        const bool Pixels = std::memcmp(Type, "IDAT", 4) == 0;
+        // An animated PNG's further frames: pixels the decoder skips.
+        const bool Frames = std::memcmp(Type, "fdAT", 4) == 0;
         if (P == 8) {
             if (std::memcmp(Type, "IHDR", 4) != 0 || Length < 13)
                 return W.Damaged("its first chunk is not an image header");
@@ -202,9 +207,8 @@ void WalkPng(TWalk& W)
                 W.Damaged("no image data before its end chunk");
             return;
         }
-        if (IsData)
-            Data = true;
-        else if (!W.Header(12 + static_cast<uint64_t>(Length)))
+        Data = Data || Pixels;
+        if (!Pixels && !Frames && !W.Header(12 + static_cast<uint64_t>(Length)))
             return;
         P += 12 + static_cast<size_t>(Length);
     }
@@ -249,12 +253,9 @@ void WalkGif(TWalk& W)
             P += 9;
             if (Width == 0 || Height == 0)
                 return W.Damaged("an image of " + std::to_string(Width) + " x " + std::to_string(Height) + " pixels");
-            // The image is the screen's size; a screen of no size takes the
-            // image's.
-            if (ScreenWidth > 0 && ScreenHeight > 0)
-                W.SetSize(ScreenWidth, ScreenHeight);
-            else
-                W.SetSize(Left + Width, Top + Height);
+            // The picture is the screen's size; a side of the screen of
+            // none reaches the image's far edge.
+            W.SetSize(ScreenWidth > 0 ? ScreenWidth : Left + Width, ScreenHeight > 0 ? ScreenHeight : Top + Height);
             if (!SkipTable(Flags))
                 return W.CutShort("the file ends inside its image's colour table");
             if (P >= N)

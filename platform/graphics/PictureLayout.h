@@ -12,7 +12,8 @@
 //   PNG   8-byte signature, then chunks: length (4, big-endian, below 2^31),
 //         type (4), data, CRC (4). IHDR first (13 bytes: width 4, height 4,
 //         bit depth, colour type, ...), IDAT chunks, IEND last. Whole when
-//         IEND is reached; every other chunk is a header.
+//         IEND is reached; every chunk but IDAT and fdAT (an animation's
+//         frames) is a header.
 //   JPEG  FF D8, then markers: FF (any number of FF fill bytes), a code.
 //         D0-D7 and 01 stand alone; D9 ends the picture; every other marker
 //         carries a block whose length (2, big-endian) counts itself. A
@@ -71,6 +72,9 @@ struct TPictureLayout {
 // IDAT, GIF extensions before the first image): a JPEG decoder keeps its
 // markers in a list it walks to the end for each new one.
 constexpr int64_t MaxPictureHeaderBlocks = 1000;
+// Scans a JPEG may have: a decoder goes over every pixel in each, however
+// few bytes the scan holds (a progressive picture has some ten).
+constexpr int64_t MaxJpegScans = 100;
 // Bytes of headers a picture may have beyond the 4 bytes a pixel its image
 // takes.
 constexpr int64_t PictureHeaderAllowance = 1 << 20;

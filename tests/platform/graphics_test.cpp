@@ -330,6 +330,18 @@ TEST(Graphics, PicturesOfEachFormatReadWhole)
     }
 }
 
+// Pixels naming colours past their picture's colour table read black
+// (the painter read past the table before).
+TEST(Graphics, PixelsNamingColoursPastTheTableReadBlack)
+{
+    std::string Bmp = RunsBmpPicture(4, 4);
+    Bmp[71] = '\x34';   // the first run, on the bottom row: colour 52 of 4
+    TBitmap B;
+    ASSERT_NO_THROW(Read(B, Bmp)) << Refusal(Bmp);
+    EXPECT_EQ(B.Canvas()->Pixels(0, 3), clBlack);
+    EXPECT_EQ(B.Canvas()->Pixels(1, 3), picturefiles::PatternColour(1, 3));
+}
+
 // A picture whose pixels end early is refused as cut short, never read as
 // if whole; one that breaks its format's layout as damaged; bytes of no
 // format as no picture. The message names where the bytes come from.
@@ -391,9 +403,9 @@ TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
     }
 }
 
-// A picture of far more headers than pixels, or of more header blocks than
-// a decoder sizes in a bounded time, is refused before it is decoded:
-// 200,000 comments (3.6 MB) took a JPEG decoder minutes to size.
+// A picture of far more headers than pixels, or of more header blocks or
+// scans than a decoder reads in a bounded time, is refused before it is
+// decoded: 200,000 comments (3.6 MB) took a JPEG decoder minutes to size.
 TEST(Graphics, PicturesOfFarMoreHeadersThanPixelsAreRefusedUnread)
 {
     const std::string Jpeg = JpegPicture(8, 8);
@@ -402,4 +414,14 @@ TEST(Graphics, PicturesOfFarMoreHeadersThanPixelsAreRefusedUnread)
     const std::string Long = WithComments(Jpeg, 20, 65533);
     EXPECT_EQ(Refusal(Long).rfind(Headers, 0), 0u) << Refusal(Long);
     EXPECT_NE(Refusal(Long).find(" bytes for 8 x 8 pixels"), std::string::npos) << Refusal(Long);
+
+    // A decoder goes over every pixel in each scan, an empty one too.
+    const size_t Scan = Jpeg.find("\xFF\xDA");
+    ASSERT_NE(Scan, std::string::npos);
+    const std::string ScanHeader =
+        Jpeg.substr(Scan, 2 + (static_cast<uint8_t>(Jpeg[Scan + 2]) << 8 | static_cast<uint8_t>(Jpeg[Scan + 3])));
+    std::string Scans = Jpeg.substr(0, Jpeg.size() - 2);
+    for (int I = 0; I < 100; ++I)
+        Scans += ScanHeader;
+    EXPECT_EQ(Refusal(Scans + "\xFF\xD9"), Headers + "more than 100 scans");
 }

@@ -523,6 +523,8 @@ TEST_F(RpExtraTest, DataClassesAndPrinterSettingsComeBackFromTheFormFile)
         {"group footer is the group", Replace("FooterBand = GroupFooter1", "FooterBand = Group1"),
          "a band linked to itself"},
         {"data set that is a band", Replace("DataSet = Orders", "DataSet = Group1"), "which DataSet does not take"},
+        // The group, freed after its footer, named the footer until then.
+        {"master that is not there", Replace("Master = Report1", "Master = Repo0t1"), "Repo0t1"},
     };
     for (const auto& C : Cases) {
         ClearAnsweredDialogs();
