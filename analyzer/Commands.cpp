@@ -28,6 +28,10 @@ bool TZEBBSerialProtocol::ProbeConnection()
 {
     FConnectReply = false;
     SendFrame('G', 0, nullptr);
+    // The connect reply follows the acknowledgement; on a slow or noisy line
+    // it comes in a later read.
+    if (FAcked && !FConnectReply)
+        WaitForFlag(FReplyTimeoutMs, FConnectReply, true);
     return FConnectReply;
 }
 

@@ -50,7 +50,7 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
         const std::string& Name = Queue == TextQueue.get() ? TextFile : CodeFile;
         if (Queue->LoadFromFile(Name) == 0) {
             Show.LoadFailed(Queue->ErrorText());
-            return flFailed;
+            return flNothingSent;
         }
     }
 
@@ -58,7 +58,7 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
     SendSerialMode('X');
     if (PortGone() || !FPort->Open()) {
         Show.LoadFailed("The analyzer is not connected; no firmware was loaded.");
-        return flFailed;
+        return flNothingSent;
     }
 
     FPort->SetBaud(WakeUpBaud);

@@ -17,12 +17,22 @@ constexpr int ParameterSlotCount = 24;
 //   analyzer/Types.h                  its id (par...) and ParameterCount
 //   here (Parameterstruct.cpp)        ParamLongNames, ParamShortNames,
 //                                     ParamUnits, ParamDecimals, ParamSlots
-//   workbench/Mainfulltest.cpp        its row on the Full Test page
+//   analyzer/Framedecoders.cpp        where the parameter frame carries it
+//                                     (DecodeParameters), when it does
+//   tools/analyzer-sim/SimDevice.h    the simulator's record (SimParameters)
+//   tools/analyzer-sim/SimEncode.cpp  where the simulator's frame puts it
+//                                     (ParametersPayload)
+//   workbench/Mainfulltest.cpp        its row on the Full Test page, with
+//                                     its select button when it has one
 //   workbench/TrendTestSettings.cpp   its row of trend limits
 //   workbench/Filefunctions.cpp       its column of the text export
 //   reports/Reportfunctions.cpp       its cell of the printed parameters
 //   workbench/Zrmobilefilerecord.cpp  where a handheld record stores it,
 //                                     when it does
+// What only counts the parameters reads these tables: the live data's
+// statistics (workbench/LiveData.cpp) and their benchmark take a record's
+// ids from ParamSlots, the Full Test page keeps its labels and select
+// buttons by id (workbench/Main.h).
 // Each table keeps the wording its place shows: the long name "Inspratory
 // Pause Pressure", the page's "Inspiratory Pause Pressure:", the short name
 // and trend key "IPP", the export heading "IPP (cmH2O)".

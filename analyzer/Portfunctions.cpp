@@ -112,9 +112,11 @@ std::string TZEBBSerialProtocol::OpenFailureText(int32_t Number, const Exception
                "\nYour user may not use serial ports. Add it to the dialout group:\n"
                "    sudo adduser $USER dialout\n"
                "then log out and log in again.";
+    // The serial library reports a port another program holds by its lock
+    // ("Permission error while locking"), which is no answer of the
+    // system's and no permission the user lacks: only what it means is said.
     if (dynamic_cast<const EAlreadyOpen*>(&E))
-        return Lead + "it is busy (another program has it open)." + System +
-               "\nClose the other program, then " + Choose;
+        return Lead + "it is in use by another program.\nClose the other program, then " + Choose;
     if (dynamic_cast<const EBadId*>(&E))
         return Lead + "no such device." + System +
                "\nCheck that the analyzer's cable or USB adapter is plugged in, or " + Choose;

@@ -9,6 +9,24 @@
 // Everything runs on the GUI thread and re-entrantly: every wait processes
 // window messages and serial events, so received frames are parsed and
 // dispatched while a command waits, and a dispatch may itself send and wait.
+//
+// TZEBBSerialProtocol's body:
+//   Serialfunctions.cpp   construction, the receive ring, parsing and
+//                         answering frames, sending and waiting, the log
+//   ApdPortAdapter.cpp    the constructor on the program's serial component
+//   Portfunctions.cpp     opening and closing the port with its line settings
+//   Framedispatch.cpp     what happens to each frame the parser accepted, the
+//                         recording's raw frames, the device's version
+//   Framedecoders.cpp     waveform, breath-parameter and status frames into
+//                         values in base units
+//   Commands.cpp          the commands that change the analyzer's settings,
+//                         the probe for an analyzer
+//   Registers.cpp         registers, memory, version, serial numbers and the
+//                         printout header
+//   Flowtables.cpp        loading and reading the flow linearization tables
+//   Flashload.cpp         firmware loading through the boot loader
+//   Handhelddownload.cpp  the handheld unit's file directory and the
+//                         download of one file
 #pragma once
 
 #include "analyzer/Devicelink.h"
@@ -130,7 +148,7 @@ public:
     static constexpr uint8_t ChannelAmbient = 'A';
 
     // True only when the analyzer's connect reply arrived while the probe
-    // waited for its acknowledgement.
+    // waited for its acknowledgement, or within the reply time after it.
     bool ProbeConnection();
     bool SendSerialMode(char Mode);           // '0' none, '1', '2', '3' both, 'X' stop
     bool SendFlowPort(char Port);             // '1' low, '2' high
@@ -197,9 +215,11 @@ public:
     // loaded), then the output is stopped, the boot loader woken at 2,400
     // and 19,200 baud, the flash erased and the text file and then the code
     // file sent record by record. flLoaded when every record of both files
-    // was acknowledged, flFailed otherwise (no port, a bad file, a record
-    // refused five times); Monitor (may be null) hears the progress and why
-    // a load failed. The port is left at 19,200 baud.
+    // was acknowledged; flNothingSent for a bad file or no port (nothing
+    // reached the analyzer); flFailed for a record refused five times (the
+    // flash was erased by then). Monitor (may be null) hears the progress
+    // and why a load failed. The port is left at 19,200 baud once the load
+    // began.
     static constexpr int FlashRecordTries = 5;
     TFlashLoadResult FlashLoad(const std::string& TextFile, const std::string& CodeFile,
                                TFlashLoadMonitor* Monitor);

@@ -189,7 +189,8 @@ enum TMemoryReadResult : int {
 };
 enum TFlashLoadResult : int {
     flLoaded = 1,
-    flFailed = 0,
+    flFailed = 0,        // stopped after the flash was erased: the analyzer holds no whole firmware
+    flNothingSent = 2,   // refused before anything reached the analyzer: it keeps its firmware
 };
 enum TFlowTableReadResult : int {
     ftWritten,           // every register read, checksum right, file written

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "chart/panel/ChLegend.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "chart/panel/Chart.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"

@@ -58,6 +58,7 @@ struct TRecords {
         std::filesystem::remove(Path);
         TDatabase Db(nullptr);
         Db.SetDatabaseName(Path);
+        Db.SetCreateIfMissing(true);
         Db.ExecSQL("CREATE TABLE T (I INTEGER, X REAL, S TEXT);"
                    "WITH RECURSIVE N(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM N WHERE K < " +
                    std::to_string(Records - 1) +

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -63,7 +64,7 @@ void BM_NewWaveformSample_WholeDisplay(benchmark::State& State)
 {
     Window W;
     TParameterStruct P;
-    for (int Id = 0; Id <= parAssistPressure; ++Id)
+    for (int Id = 0; Id < std::ssize(ParamSlots); ++Id)
         P.SetSlot(TParameterStruct::SlotOf(Id), 10.0f + Id);
     W.Form->Measurements().NewParameters(P);
     int i = 0;

@@ -6,6 +6,7 @@
 // axis titles "Seconds" and "LPM", 0..30 and -100..100, no antialiasing.
 #include "PlotPeers.h"
 #include "SideBySide.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/application/Application.h"

@@ -128,6 +128,7 @@ constexpr TFormula Formulas[] = {
     // A chain of nine arithmetic terms.
     {"A * 2 + B / 3 - C * 4 + A / 5 - B * 6 + C / 7 - A * 8 + B / 9 - C",
      "A * 2 + B / 3 - C * 4 + A / 5 - B * 6 + C / 7 - A * 8 + B / 9 - C"},
+    {"IF(A > B, A * 2, B + 1)", "A > B ? A * 2 : B + 1"},
 };
 
 
@@ -168,7 +169,9 @@ struct TOursVsMuparser {
         Functions.Unprepare();
         RpGlobalEnvironment()->Unprepare();
     }
-    double OursAt(int K, TRpEvResult& Result)
+    // Not in line, so that callgrind counts each side's instructions an
+    // evaluation (--toggle-collect on these two).
+    [[gnu::noinline]] double OursAt(int K, TRpEvResult& Result)
     {
         Functions.SetFloatConstant(A, VarA(K));
         Functions.SetFloatConstant(B, VarB(K));
@@ -176,7 +179,7 @@ struct TOursVsMuparser {
         Eval.GetValue(Result);
         return Result.Number();
     }
-    double TheirsAt(int K)
+    [[gnu::noinline]] double TheirsAt(int K)
     {
         TheirA = VarA(K);
         TheirB = VarB(K);

@@ -468,13 +468,20 @@ void PerformSQLParamsUpdate(TQuery* Query, TRpEvEnvironment* Environment)
         const auto AsDate = [&V](TDateTime& Value) {
             return V.Kind() == resString && TryISOTextToDateTime(std::string(V.Text()), Value);
         };
+        // An integer beyond 32 bits as the database's 64-bit one.
+        const auto SetInteger = [&V, P] {
+            if (V.IntValue() >= INT32_MIN && V.IntValue() <= INT32_MAX)
+                P->SetAsInteger(static_cast<int>(V.IntValue()));
+            else
+                P->SetAsLargeInt(V.IntValue());
+        };
         TDateTime When = 0;
         switch (P->DataType()) {
         case ftString: case ftFixedChar: case ftWideString: case ftMemo:
             if (V.Kind() == resString) P->SetAsString(std::string(V.Text()));
             break;
         case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:
-            if (V.Kind() == resInt) P->SetAsInteger(V.IntValue());
+            if (V.Kind() == resInt) SetInteger();
             break;
         case ftBoolean:
             if (V.Kind() == resBool) P->SetAsBoolean(V.BoolValue());
@@ -494,7 +501,7 @@ void PerformSQLParamsUpdate(TQuery* Query, TRpEvEnvironment* Environment)
         default:
             // A parameter without a declared type takes the value as it is.
             if (V.Kind() == resString) P->SetAsString(std::string(V.Text()));
-            else if (V.Kind() == resInt) P->SetAsInteger(V.IntValue());
+            else if (V.Kind() == resInt) SetInteger();
             else if (V.Kind() == resDouble) P->SetAsFloat(V.DoubleValue());
             else if (V.Kind() == resBool) P->SetAsBoolean(V.BoolValue());
             break;

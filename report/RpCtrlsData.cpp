@@ -220,7 +220,7 @@ void TRpExpr::Print(int OfsX, int OfsY)
     std::string Text;
     switch (V.Kind()) {
     case resInt:
-        Text = FMask.empty() ? IntToStr(V.IntValue()) : FormatFloat(FMask, V.IntValue());
+        Text = FMask.empty() ? IntToStr(V.IntValue()) : FormatFloat(FMask, static_cast<double>(V.IntValue()));
         break;
     case resDouble:
         Text = FormatFloat(FMask, V.DoubleValue());

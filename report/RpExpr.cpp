@@ -17,7 +17,7 @@
 
 // ================================================================== values
 
-TRpEvResult TRpEvResult::Int(int32_t Value)
+TRpEvResult TRpEvResult::Int(int64_t Value)
 {
     TRpEvResult R;
     R.SetInt(Value);
@@ -65,7 +65,7 @@ void TRpEvResult::ConvertToString()
     switch (FKind) {
     case resInt: {
         // Straight into the value: no allocation.
-        char Buffer[16];
+        char Buffer[24];
         const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, FInt).ptr;
         SetString(std::string_view(Buffer, static_cast<size_t>(End - Buffer)));
         break;
@@ -88,6 +88,16 @@ bool RpRoundToInt32(double Value, int32_t& Result)
     if (!(R >= -2147483648.0 && R <= 2147483647.0))
         return false;
     Result = static_cast<int32_t>(R);
+    return true;
+}
+
+bool RpRoundToInt64(double Value, int64_t& Result)
+{
+    // 2^63 is a double; the largest 64-bit integer is not.
+    const double R = std::nearbyint(Value);
+    if (!(R >= -9223372036854775808.0 && R < 9223372036854775808.0))
+        return false;
+    Result = static_cast<int64_t>(R);
     return true;
 }
 
@@ -144,8 +154,8 @@ std::string RpEvResultToString(const TRpEvResult& Value)
 
 int32_t RpEvResultToInt(const TRpEvResult& Value)
 {
-    if (Value.Kind() == resInt)
-        return Value.IntValue();
+    if (Value.Kind() == resInt && Value.IntValue() >= INT32_MIN && Value.IntValue() <= INT32_MAX)
+        return static_cast<int32_t>(Value.IntValue());
     int32_t Rounded = 0;
     if (Value.Kind() == resDouble && RpRoundToInt32(Value.DoubleValue(), Rounded))
         return Rounded;
@@ -181,9 +191,9 @@ void Align(TRpEvResult& Left, TRpEvResult& Right)
 {
     if (Left.IsNumber() && Right.IsNumber()) {
         if (Left.Kind() == resInt)
-            Left.SetDouble(Left.IntValue());
+            Left.SetDouble(static_cast<double>(Left.IntValue()));
         if (Right.Kind() == resInt)
-            Right.SetDouble(Right.IntValue());
+            Right.SetDouble(static_cast<double>(Right.IntValue()));
         return;
     }
     Left.ConvertToString();
@@ -267,9 +277,9 @@ int SignOf(T Left, T Right)
 
 void ApplyInt(TRpEvOperator Operator, TRpEvResult& Left, const TRpEvResult& Right)
 {
-    const int32_t A = Left.IntValue();
-    const int32_t B = Right.IntValue();
-    int32_t R = 0;
+    const int64_t A = Left.IntValue();
+    const int64_t B = Right.IntValue();
+    int64_t R = 0;
     bool Overflow = false;
     switch (Operator) {
     case opPlus:
@@ -285,7 +295,7 @@ void ApplyInt(TRpEvOperator Operator, TRpEvResult& Left, const TRpEvResult& Righ
         if (B == 0)
             Left.SetError(LoadResString(SRpExpDivideByZero));
         else
-            Left.SetDouble(static_cast<double>(A) / B);
+            Left.SetDouble(static_cast<double>(A) / static_cast<double>(B));
         return;
     case opOr:
         R = A | B;
@@ -772,6 +782,7 @@ void TRpEvaluator::UnPrepare()
     FProgram.clear();
     FNumberLeaves.clear();
     FNumbers.clear();
+    FSlots.clear();
     FStack.clear();
     FSingleConstant = nullptr;
     FFiFo.reset();
@@ -789,8 +800,13 @@ TRpEvResult TRpEvaluator::Value()
 void TRpEvaluator::GetValue(TRpEvResult& Result)
 {
     // A numeric form is there only while the expression is prepared.
-    if (!FNumberLeaves.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
+    if (!FNumbers.empty() && !FFiFo->Aggregate() && RunNumbers(Result))
         return;
+    GetValueByStep(Result);
+}
+
+[[gnu::noinline]] void TRpEvaluator::GetValueByStep(TRpEvResult& Result)
+{
     CheckPrepared();
     if (!FProgram.empty()) {
         Run(Result);
@@ -855,6 +871,7 @@ void TRpEvaluator::Compile()
     FProgram.clear();
     FNumberLeaves.clear();
     FNumbers.clear();
+    FSlots.clear();
     FStack.clear();
     FSingleConstant = nullptr;
     int Position = 0;
@@ -1148,24 +1165,6 @@ void TRpEvaluator::Run(TRpEvResult& Result)
 
 namespace {
 
-template <bool Named>
-inline bool ReadNumber(const TRpNumberLeaf& Leaf, double& Value)
-{
-    // A named constant's value is read where it was when compiled as long
-    // as its evaluator still has it there (the two loads do not wait for
-    // each other).
-    if constexpr (Named) {
-        if (Leaf.Entry->SingleConstant() != Leaf.Value || Leaf.Value->Kind() != resDouble)
-            return false;
-        Value = Leaf.Value->DoubleValue();
-    } else {
-        if (Leaf.Value->Kind() != Leaf.Kind)
-            return false;
-        Value = Leaf.Value->Number();
-    }
-    return true;
-}
-
 // The slots of the numeric form: operands, then the values of the steps,
 // one for each place of the stack the steps in postfix order would use.
 constexpr size_t MaxNumberLeaves = 16;
@@ -1173,6 +1172,16 @@ constexpr size_t MaxNumberDepth = 16;
 
 // What a value of the numeric form is known to be while it is compiled.
 enum class TNumberKind : uint8_t { Int, Double, Bool };
+
+// The steps but those marked gone, in their order.
+void Drop(std::vector<TRpNumberStep>& Steps, const std::vector<bool>& Gone)
+{
+    size_t Kept = 0;
+    for (size_t i = 0; i < Steps.size(); ++i)
+        if (!Gone[i])
+            Steps[Kept++] = Steps[i];
+    Steps.resize(Kept);
+}
 
 // A product or quotient a later step adds to a value or takes from it (or
 // the value from it) is computed in that step, when nothing runs between the
@@ -1216,11 +1225,36 @@ void FuseSums(std::vector<TRpNumberStep>& Steps)
         }
         Writer[N.To] = static_cast<int>(i);
     }
-    size_t Kept = 0;
-    for (size_t i = 0; i < Steps.size(); ++i)
-        if (!Gone[i])
-            Steps[Kept++] = Steps[i];
-    Steps.resize(Kept);
+    Drop(Steps, Gone);
+}
+
+// An IF on a comparison of two operands compares them in its own step: the
+// comparison's value is read by the IF alone, and operands (unlike the
+// values of steps, whose slots the branches may use again) hold theirs all
+// through. A comparison cannot fail, so making it after the branches
+// changes nothing.
+void FuseChoices(std::vector<TRpNumberStep>& Steps)
+{
+    std::array<int, MaxNumberLeaves + MaxNumberDepth> Writer;
+    Writer.fill(-1);
+    std::vector<bool> Gone(Steps.size());
+    for (size_t i = 0; i < Steps.size(); ++i) {
+        TRpNumberStep& N = Steps[i];
+        if (N.Code == TRpNumberStep::ChooseCode && N.A >= MaxNumberLeaves && Writer[N.A] >= 0) {
+            const size_t j = static_cast<size_t>(Writer[N.A]);
+            const TRpNumberStep& M = Steps[j];
+            if (M.Code <= opUnequal && M.A < MaxNumberLeaves && M.B < MaxNumberLeaves) {
+                N.D = N.C;
+                N.C = N.B;
+                N.A = M.A;
+                N.B = M.B;
+                N.Code = static_cast<uint8_t>(TRpNumberStep::CompareChooseCode + M.Code);
+                Gone[j] = true;
+            }
+        }
+        Writer[N.To] = static_cast<int>(i);
+    }
+    Drop(Steps, Gone);
 }
 
 }  // namespace
@@ -1229,7 +1263,14 @@ void TRpEvaluator::CompileNumbers()
 {
     FNumberLeaves.clear();
     FNumbers.clear();
-    std::vector<TRpNumberLeaf> Leaves;
+    FSlots.clear();
+    // The operands, and for a number of the text its value (the slots
+    // take them named constants first).
+    struct TNumberOperand {
+        TRpNumberLeaf Leaf;
+        double Number;
+    };
+    std::vector<TNumberOperand> Leaves;
     std::vector<TRpNumberStep> Steps;
     // The values the postfix steps would have on their stack: their slots
     // and what they are known to be.
@@ -1238,31 +1279,29 @@ void TRpEvaluator::CompileNumbers()
         TNumberKind Kind;
     };
     std::vector<TValue> Stack;
-    // The slot of an operand read in place, with the kind it must hold; false
-    // when it cannot be read as a number so. An operand met before shares
-    // its slot.
+    // The slot of an operand, with what it holds; false when it cannot be
+    // read as a number so. An operand met before shares its slot.
     auto Leaf = [&Leaves](TOperand Operand, TRpEvElement* Element, TValue& To) {
-        TRpNumberLeaf L;
+        TNumberOperand L{};
         if (Operand == TOperand::Constant) {
             const TRpEvResult& Value = static_cast<const TRpEvElementConstant*>(Element)->Constant();
             if (Value.Kind() != resInt && Value.Kind() != resDouble)
                 return false;
-            L.Value = &Value;
-            L.Kind = Value.Kind();
+            L.Leaf.Value = &Value;
+            L.Number = Value.Number();
             To.Kind = Value.Kind() == resInt ? TNumberKind::Int : TNumberKind::Double;
         } else if (Operand == TOperand::Wrapper) {
             TRpEvEmbeddedFunction* const Entry = static_cast<TRpEvElementWrapper*>(Element)->Wrapped();
             if (Entry->Shared() || !Entry->Evaluator().SingleConstant())
                 return false;
-            L.Entry = &Entry->Evaluator();   // lives as long as the entry
-            L.Value = Entry->Evaluator().SingleConstant();
-            L.Kind = resDouble;
+            L.Leaf.Entry = &Entry->Evaluator();   // lives as long as the entry
+            L.Leaf.Value = Entry->Evaluator().SingleConstant();
             To.Kind = TNumberKind::Double;
         } else {
             return false;
         }
         size_t Slot = 0;
-        while (Slot < Leaves.size() && (Leaves[Slot].Value != L.Value || Leaves[Slot].Entry != L.Entry))
+        while (Slot < Leaves.size() && (Leaves[Slot].Leaf.Value != L.Leaf.Value || Leaves[Slot].Leaf.Entry != L.Leaf.Entry))
             ++Slot;
         if (Slot == Leaves.size()) {
             if (Leaves.size() == MaxNumberLeaves)
@@ -1357,18 +1396,25 @@ void TRpEvaluator::CompileNumbers()
         if (Step.Kind != TRpEvElementKind::Constant && Step.Kind != TRpEvElementKind::Wrapper)
             Steps.push_back(N);
     }
-    if (Stack.size() != 1)
+    // A value of steps, never an integer: through a double it would lose
+    // the digits of one beyond 2^53. (A lone operand is read as it is.)
+    if (Stack.size() != 1 || Stack[0].Kind == TNumberKind::Int || Steps.empty())
         return;
     FuseSums(Steps);
-    // Named constants take the first slots, numbers of the text the next:
-    // each kind is read in a loop of its own.
+    FuseChoices(Steps);
+    // Named constants take the first slots, numbers of the text the next.
     std::vector<uint8_t> SlotOf(Leaves.size());
-    std::vector<TRpNumberLeaf> Ordered;
+    FSlots.assign(MaxNumberLeaves + MaxNumberDepth, 0.0);
+    uint8_t Next = 0;
     for (bool Named : {true, false})
         for (size_t i = 0; i < Leaves.size(); ++i)
-            if ((Leaves[i].Entry != nullptr) == Named) {
-                SlotOf[i] = static_cast<uint8_t>(Ordered.size());
-                Ordered.push_back(Leaves[i]);
+            if ((Leaves[i].Leaf.Entry != nullptr) == Named) {
+                SlotOf[i] = Next;
+                if (Named)
+                    FNumberLeaves.push_back(Leaves[i].Leaf);
+                else
+                    FSlots[Next] = Leaves[i].Number;
+                ++Next;
             }
     auto Placed = [&SlotOf](uint8_t& Slot) {
         if (Slot < MaxNumberLeaves)
@@ -1378,117 +1424,143 @@ void TRpEvaluator::CompileNumbers()
         Placed(N.A);
         Placed(N.B);
         Placed(N.C);
+        Placed(N.D);
     }
-    Placed(Stack[0].Slot);
-    FNumberSlot = Stack[0].Slot;
-    FNamedLeaves = static_cast<uint8_t>(std::count_if(Leaves.begin(), Leaves.end(), [](const TRpNumberLeaf& L) { return L.Entry; }));
-    Leaves = std::move(Ordered);
-    FNumberKind = Stack[0].Kind == TNumberKind::Int ? resInt : Stack[0].Kind == TNumberKind::Double ? resDouble : resBool;
-    FNumberLeaves = std::move(Leaves);
+    FNumberKind = Stack[0].Kind == TNumberKind::Double ? resDouble : resBool;
     FNumbers = std::move(Steps);
 }
 
+namespace {
+
+// Slot C or D as L and R compare by Operator or not.
+[[gnu::always_inline]] inline double Choose(TRpEvOperator Operator, double L, double R, const double* Slots,
+                                            const TRpNumberStep& Step)
+{
+    double Y = 0;
+    ComputeNumbers(Operator, L, R, Y);
+    return Y != 0 ? Slots[Step.C] : Slots[Step.D];
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline bool TRpEvaluator::RunNumbers(TRpEvResult& Result) const
 {
-    double Slots[MaxNumberLeaves + MaxNumberDepth];
-    const TRpNumberLeaf* const Leaves = FNumberLeaves.data();
-    const size_t Named = FNamedLeaves, Count = FNumberLeaves.size();
-    for (size_t i = 0; i < Named; ++i)
-        if (!ReadNumber<true>(Leaves[i], Slots[i]))
+    double* const Slots = FSlots.data();
+    // A named constant's value is read where it was when compiled as long
+    // as its evaluator still has it there (the two loads do not wait for
+    // each other).
+    double* To = Slots;
+    for (const TRpNumberLeaf& Leaf : FNumberLeaves) {
+        if (Leaf.Entry->SingleConstant() != Leaf.Value || Leaf.Value->Kind() != resDouble)
             return false;
-    for (size_t i = Named; i < Count; ++i)
-        if (!ReadNumber<false>(Leaves[i], Slots[i]))
-            return false;
-    // One switch over the codes, each operator's computation in line.
-    // The last step's value stays at hand for the result too.
+        *To++ = Leaf.Value->DoubleValue();
+    }
+    // One switch over the codes, each operator's computation in line. The
+    // last step gives the value.
     double Last = 0;
     for (const TRpNumberStep& Step : FNumbers) {
         const double L = Slots[Step.A], R = Slots[Step.B];
-        double To = 0;
+        double Y = 0;
         switch (Step.Code) {
         case opLess:
-            ComputeNumbers(opLess, L, R, To);
+            ComputeNumbers(opLess, L, R, Y);
             break;
         case opLessOrEqual:
-            ComputeNumbers(opLessOrEqual, L, R, To);
+            ComputeNumbers(opLessOrEqual, L, R, Y);
             break;
         case opGreater:
-            ComputeNumbers(opGreater, L, R, To);
+            ComputeNumbers(opGreater, L, R, Y);
             break;
         case opGreaterOrEqual:
-            ComputeNumbers(opGreaterOrEqual, L, R, To);
+            ComputeNumbers(opGreaterOrEqual, L, R, Y);
             break;
         case opEqual:
-            ComputeNumbers(opEqual, L, R, To);
+            ComputeNumbers(opEqual, L, R, Y);
             break;
         case opUnequal:
-            ComputeNumbers(opUnequal, L, R, To);
+            ComputeNumbers(opUnequal, L, R, Y);
             break;
         case opPlus:
-            To = L + R;
+            Y = L + R;
             break;
         case opMinus:
-            To = L - R;
+            Y = L - R;
             break;
         case opMul:
-            To = L * R;
+            Y = L * R;
             break;
         case opDiv:
-            if (!ComputeNumbers(opDiv, L, R, To))
+            if (!ComputeNumbers(opDiv, L, R, Y))
                 return false;
             break;
         case TRpNumberStep::FunctionCode:
-            if (!Step.Function(L, To))
+            if (!Step.Function(L, Y))
                 return false;
             break;
         case TRpNumberStep::ChooseCode:
-            To = L != 0 ? R : Slots[Step.C];
+            Y = L != 0 ? R : Slots[Step.C];
+            break;
+        case TRpNumberStep::CompareChooseCode + opLess:
+            Y = Choose(opLess, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opLessOrEqual:
+            Y = Choose(opLessOrEqual, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opGreater:
+            Y = Choose(opGreater, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opGreaterOrEqual:
+            Y = Choose(opGreaterOrEqual, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opEqual:
+            Y = Choose(opEqual, L, R, Slots, Step);
+            break;
+        case TRpNumberStep::CompareChooseCode + opUnequal:
+            Y = Choose(opUnequal, L, R, Slots, Step);
             break;
         case TRpNumberStep::SinCode:
-            RpSinOf(L, To);
+            RpSinOf(L, Y);
             break;
         case TRpNumberStep::CosCode:
-            RpCosOf(L, To);
+            RpCosOf(L, Y);
             break;
         case TRpNumberStep::SqrtCode:
-            if (!RpSqrtOf(L, To))
+            if (!RpSqrtOf(L, Y))
                 return false;
             break;
         case TRpNumberStep::MulPlusCode:
-            To = Slots[Step.C] + L * R;
+            Y = Slots[Step.C] + L * R;
             break;
         case TRpNumberStep::MulMinusCode:
-            To = Slots[Step.C] - L * R;
+            Y = Slots[Step.C] - L * R;
             break;
         case TRpNumberStep::MinusMulCode:
-            To = L * R - Slots[Step.C];
+            Y = L * R - Slots[Step.C];
             break;
         case TRpNumberStep::DivPlusCode:
             if (R == 0)
                 return false;
-            To = Slots[Step.C] + L / R;
+            Y = Slots[Step.C] + L / R;
             break;
         case TRpNumberStep::DivMinusCode:
             if (R == 0)
                 return false;
-            To = Slots[Step.C] - L / R;
+            Y = Slots[Step.C] - L / R;
             break;
         case TRpNumberStep::MinusDivCode:
             if (R == 0)
                 return false;
-            To = L / R - Slots[Step.C];
+            Y = L / R - Slots[Step.C];
             break;
         default:
             __builtin_unreachable();   // no other code is compiled
         }
-        Slots[Step.To] = Last = To;
+        Slots[Step.To] = Last = Y;
     }
-    const double Value = !FNumbers.empty() && FNumbers.back().To == FNumberSlot ? Last : Slots[FNumberSlot];
-    switch (FNumberKind) {
-    case resInt: Result.SetInt(static_cast<int32_t>(Value)); break;
-    case resBool: Result.SetBool(Value != 0); break;
-    default: Result.SetDouble(Value); break;
-    }
+    if (FNumberKind == resBool)
+        Result.SetBool(Last != 0);
+    else
+        Result.SetDouble(Last);
     return true;
 }
 
@@ -1760,12 +1832,12 @@ void TRpEvaluator::EvalConstant(std::string_view Text)
         }
     }
     const std::string Number(Text);
-    int IntValue = 0;
-    if (!IsFloat && TryStrToInt(Number, IntValue)) {
+    int64_t IntValue = 0;
+    if (!IsFloat && std::from_chars(Number.data(), Number.data() + Number.size(), IntValue).ec == std::errc()) {
         Append(std::make_unique<TRpEvElementConstant>(TRpEvResult::Int(IntValue)));
         return;
     }
-    // Digits only but beyond 32 bits: a double.
+    // Digits only but beyond 64 bits: a double.
     double FloatValue = 0;
     if (TryStrToFloat(Number, FloatValue))
         Append(std::make_unique<TRpEvElementConstant>(TRpEvResult::Double(FloatValue)));

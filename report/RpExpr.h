@@ -47,8 +47,9 @@ enum TRpEvResultType : uint8_t { resInt, resDouble, resString, resBool, resError
 constexpr size_t RpMaxTextChars = 255;
 constexpr size_t RpMaxTextBytes = 4 * RpMaxTextChars;
 
-// One value of an expression: a 32-bit integer, a double, a text, a boolean
-// or an error with its message. A default value is an error without a message.
+// One value of an expression: a 64-bit integer (a database's integers are
+// 64-bit), a double, a text, a boolean or an error with its message. A
+// default value is an error without a message.
 class TRpEvResult {
 public:
     TRpEvResult() = default;
@@ -60,7 +61,7 @@ public:
         return *this;
     }
 
-    static TRpEvResult Int(int32_t Value);
+    static TRpEvResult Int(int64_t Value);
     static TRpEvResult Double(double Value)
     {
         TRpEvResult R;
@@ -72,7 +73,7 @@ public:
     static TRpEvResult Error(std::string_view Message);
 
     TRpEvResultType Kind() const { return FKind; }
-    int32_t IntValue() const { return FInt; }
+    int64_t IntValue() const { return FInt; }
     double DoubleValue() const { return FDouble; }
     bool BoolValue() const { return FBool; }
     // The text of a string, the message of an error.
@@ -82,7 +83,7 @@ public:
     // An integer as a double, a double as it is.
     double Number() const { return FKind == resInt ? static_cast<double>(FInt) : FDouble; }
 
-    void SetInt(int32_t Value)
+    void SetInt(int64_t Value)
     {
         FKind = resInt;
         FInt = Value;
@@ -133,18 +134,20 @@ private:
     TRpEvResultType FKind = resError;
     bool FBool = false;
     uint16_t FLength = 0;
-    int32_t FInt = 0;
+    int64_t FInt = 0;
     double FDouble = 0;
     char FText[RpMaxTextBytes];
 };
 
 // Conversions of one value, as the evaluator's typed readers do them. They
 // raise ERpError: "Error in expression : %s" for an error in a text, "Not a
-// numeric value" for what is no number or a double outside the 32-bit range.
+// numeric value" for what is no number or a number outside the 32-bit range
+// (RpEvResultToInt).
 std::string RpEvResultToString(const TRpEvResult& Value);
 // Rounds to the nearest integer, halves to even; false outside the 32-bit
-// range and for what is no number.
+// (64-bit) range and for what is no number.
 bool RpRoundToInt32(double Value, int32_t& Result);
+bool RpRoundToInt64(double Value, int64_t& Result);
 int32_t RpEvResultToInt(const TRpEvResult& Value);
 double RpEvResultToFloat(const TRpEvResult& Value);
 
@@ -231,6 +234,8 @@ public:
     }
     const TRpEvResult& Constant() const { return FValue; }
     void SetConstant(const TRpEvResult& Value) { FValue = Value; }
+    // The same for a double, in place.
+    void SetDouble(double Value) { FValue.SetDouble(Value); }
     void Value(TRpFiFo& FiFo, TRpEvResult& Result) override;
 
 private:
@@ -438,20 +443,21 @@ public:
 // ---------------------------------------------------------------- evaluator
 
 // The numeric form of an evaluator (see TRpEvaluator) works on slots of
-// plain doubles: first its operands, each read where it lies, then the
-// values its steps compute. An operand is a number of the text (a constant
-// element's value, which must keep its kind) or a named constant (the value
-// of an environment entry's single constant, which must still be that and
-// hold a double).
+// plain doubles: first its operands, then the values its steps compute. An
+// operand is a named constant (the value of an environment entry's single
+// constant, which must still be that and hold a double), read where it lies
+// on every run, or a number of the text, which never changes: its slot is
+// filled once, when the form is compiled.
 struct TRpNumberLeaf {
     const TRpEvResult* Value = nullptr;
-    const TRpEvaluator* Entry = nullptr;   // the entry's evaluator, for a named constant
-    TRpEvResultType Kind = resDouble;
+    const TRpEvaluator* Entry = nullptr;   // the entry's evaluator
 };
 
 // One step: slot To gets Code applied to slots A and B (an operator of
-// TRpEvOperator), Function of slot A (FunctionCode), or slot B or C as slot
-// A is true or not (ChooseCode, for IF).
+// TRpEvOperator), Function of slot A (FunctionCode), slot B or C as slot A
+// is true or not (ChooseCode, for IF), or slot C or D as slots A and B
+// compare so or not (CompareChooseCode plus the comparison's operator: an
+// IF on a comparison of two operands, in one step).
 struct TRpNumberStep {
     static constexpr uint8_t FunctionCode = 0x40;
     static constexpr uint8_t ChooseCode = 0x41;
@@ -467,8 +473,9 @@ struct TRpNumberStep {
     static constexpr uint8_t DivPlusCode = 0x46;    // C + A / B
     static constexpr uint8_t DivMinusCode = 0x47;   // C - A / B
     static constexpr uint8_t MinusDivCode = 0x48;   // A / B - C
+    static constexpr uint8_t CompareChooseCode = 0x50;   // to 0x55
     uint8_t Code = 0;
-    uint8_t To = 0, A = 0, B = 0, C = 0;
+    uint8_t To = 0, A = 0, B = 0, C = 0, D = 0;
     TRpEvElementFunction::TNumberMap Function = nullptr;
 };
 
@@ -578,19 +585,23 @@ private:
     // The numeric form: the steps once more over plain doubles, for an
     // expression of numbers alone (literal numbers, named constants that
     // hold doubles, arithmetic and comparisons with a double among the
-    // operands, IF, functions of one number), which GetValue tries first
-    // outside an aggregation pass. Its run reads every operand afresh (once,
-    // however often the expression names it) and gives up (false, nothing
-    // written) on anything the steps would treat otherwise: a named constant
-    // that holds no double, a literal changed in place, a division by zero,
-    // a number a function refuses. Empty when the expression is not of that
-    // kind.
+    // operands, IF, functions of one number) that computes a double or a
+    // boolean in one step or more, which GetValue tries first outside an
+    // aggregation pass. Its run reads every named constant afresh (once,
+    // however often the expression names it) and gives up (false, Result
+    // untouched) on anything the steps would treat otherwise: a named
+    // constant that holds no double, a division by zero, a number a
+    // function refuses. Empty when the expression is not of that kind.
     void CompileNumbers();
     bool RunNumbers(TRpEvResult& Result) const;
-    std::vector<TRpNumberLeaf> FNumberLeaves;   // slots 0, 1 ...; none without a numeric form
-    uint8_t FNamedLeaves = 0;                   // the first ones, named constants
-    std::vector<TRpNumberStep> FNumbers;
-    uint8_t FNumberSlot = 0;                    // of the value
+    // The rest of GetValue, out of its way.
+    void GetValueByStep(TRpEvResult& Result);
+    std::vector<TRpNumberLeaf> FNumberLeaves;   // slots 0, 1 ...: the named constants
+    std::vector<TRpNumberStep> FNumbers;        // none without a numeric form; the last one gives the value
+    // The slots: the named constants', the numbers of the text (filled when
+    // compiled), the values of the steps. Written by a run only, and an
+    // evaluator runs on one thread at a time.
+    mutable std::vector<double> FSlots;
     TRpEvResultType FNumberKind = resDouble;    // of the value
 
     TRpEvDatasets* FDatasets = nullptr;
@@ -646,7 +657,7 @@ public:
     void SetFloatConstant(TRpEvElement* Element, double Value)
     {
         if (Element && Element->ElementKind() == TRpEvElementKind::Constant)
-            static_cast<TRpEvElementConstant*>(Element)->SetConstant(TRpEvResult::Double(Value));
+            static_cast<TRpEvElementConstant*>(Element)->SetDouble(Value);
     }
     void SetBooleanConstant(TRpEvElement* Element, bool Value);
     void SetStringConstant(TRpEvElement* Element, std::string_view Text);

@@ -202,14 +202,14 @@ void TRpEvCopyFunction::Calculate(TRpEvResult& Result)
     // Counted in characters.
     const std::string_view Text = Arg(0).Text();
     const int64_t Start = std::max<int64_t>(Arg(1).IntValue(), 1);
-    const int32_t Count = Arg(2).IntValue();
+    const int64_t Count = Arg(2).IntValue();
     const size_t Length = Utf8Length(Text);
     if (Count < 0 || Start > static_cast<int64_t>(Length)) {
         Result.SetString({});
         return;
     }
     const std::string_view Rest = Text.substr(Utf8PrefixBytes(Text, static_cast<size_t>(Start - 1)));
-    Result.SetString(Rest.substr(0, Utf8PrefixBytes(Rest, static_cast<size_t>(Count))));
+    Result.SetString(Rest.substr(0, Utf8PrefixBytes(Rest, static_cast<size_t>(std::min<int64_t>(Count, RpMaxTextChars)))));
 }
 
 std::string TRpEvCopyFunction::FunctionDescription() const
@@ -248,7 +248,7 @@ void TRpEvSumFunction::Aggregate()
     } else if (Value.Kind() == resString) {
         FTotal.SetError({});
     } else if (Value.Kind() == resInt && FTotal.Kind() == resInt) {
-        int32_t Sum = 0;
+        int64_t Sum = 0;
         if (__builtin_add_overflow(FTotal.IntValue(), Value.IntValue(), &Sum))
             SetOverflow(FTotal);
         else
@@ -433,11 +433,11 @@ void TRpEvIntFunction::Calculate(TRpEvResult& Result)
         Result = Arg(0);
         return;
     }
-    const double Whole = std::trunc(Arg(0).DoubleValue());
-    if (!(Whole >= -2147483648.0 && Whole <= 2147483647.0))
+    int64_t Whole = 0;
+    if (!RpRoundToInt64(std::trunc(Arg(0).DoubleValue()), Whole))
         SetOverflow(Result);
     else
-        Result.SetInt(static_cast<int32_t>(Whole));
+        Result.SetInt(Whole);
 }
 
 std::string TRpEvIntFunction::FunctionDescription() const
@@ -485,16 +485,16 @@ void TRpEvDivFunction::Calculate(TRpEvResult& Result)
         SetWrongArguments(Result, "DIV");
         return;
     }
-    int32_t X = Arg(0).IntValue();
-    int32_t Y = Arg(1).IntValue();
-    if ((Arg(0).Kind() == resDouble && !RpRoundToInt32(Arg(0).DoubleValue(), X)) ||
-        (Arg(1).Kind() == resDouble && !RpRoundToInt32(Arg(1).DoubleValue(), Y))) {
+    int64_t X = Arg(0).IntValue();
+    int64_t Y = Arg(1).IntValue();
+    if ((Arg(0).Kind() == resDouble && !RpRoundToInt64(Arg(0).DoubleValue(), X)) ||
+        (Arg(1).Kind() == resDouble && !RpRoundToInt64(Arg(1).DoubleValue(), Y))) {
         SetOverflow(Result);
         return;
     }
     if (Y == 0)
         Result.SetError(LoadResString(SRpDivisionByZero));
-    else if (X == std::numeric_limits<int32_t>::min() && Y == -1)
+    else if (X == std::numeric_limits<int64_t>::min() && Y == -1)
         SetOverflow(Result);
     else
         Result.SetInt(X / Y);

@@ -42,14 +42,9 @@ TRpEvResult RpFieldValue(const TField* Field)
 {
     if (dynamic_cast<const TStringField*>(Field))
         return TRpEvResult::String(Field->AsString().substr(0, 255));
-    if (dynamic_cast<const TIntegerField*>(Field)) {
-        // The database keeps 64-bit integers; one beyond an expression's
-        // 32-bit integer goes in as a double rather than cut to its low bits.
-        const int64_t Value = Field->AsLargeInt();
-        if (Value >= INT32_MIN && Value <= INT32_MAX)
-            return TRpEvResult::Int(static_cast<int32_t>(Value));
-        return TRpEvResult::Double(static_cast<double>(Value));
-    }
+    // The database keeps 64-bit integers, as expressions do.
+    if (dynamic_cast<const TIntegerField*>(Field))
+        return TRpEvResult::Int(Field->AsLargeInt());
     if (dynamic_cast<const TFloatField*>(Field) || dynamic_cast<const TBCDField*>(Field))
         return TRpEvResult::Double(Field->AsFloat());
     if (dynamic_cast<const TBooleanField*>(Field))
@@ -236,9 +231,55 @@ void TRpListBuilder::SetActive(bool Value)
         BuildList();
 }
 
+namespace {
+
+// A column of a list report as its builder placed it: left and width in
+// native units, its font's height in pixels.
+struct TBuiltColumn {
+    TRpPrintable* Printable;
+    long double Left, Width;
+    int FontHeight;
+};
+
+// The columns still on the column header and detail bands, placed as
+// built, or all at the scale that ends the last one at the detail band's
+// width.
+void FitColumns(TCustomRpReport* R, const std::vector<TBuiltColumn>& Built)
+{
+    TRpCustomBand* Detail = R->Bands()->GetBand(4);
+    if (!Detail)
+        return;
+    std::vector<const TBuiltColumn*> Present;
+    long double Extent = 0;
+    for (TRpCustomBand* Band : {R->Bands()->GetBand(3), Detail})
+        for (int I = 0; Band && I < Band->ControlCount(); ++I)
+            for (const TBuiltColumn& C : Built)
+                if (Band->Controls(I) == C.Printable) {
+                    Present.push_back(&C);
+                    Extent = std::max(Extent, C.Left + C.Width);
+                }
+    const long double Room = Detail->Size()->WriteValues()[1];
+    const long double Scale = Extent > Room ? Room / Extent : 1;
+    for (const TBuiltColumn* C : Present) {
+        TRpPrintableSize* Size = C->Printable->Size();
+        const TRpUnit Units = Size->Units();
+        Size->SetUnits(TRpUnit::Native);
+        Size->SetLeft(C->Left * Scale);
+        Size->SetWidth(C->Width * Scale);
+        Size->SetUnits(Units);
+        // Whole pixels, never more than the scale: a value fits the width
+        // it fitted.
+        const int Height = std::max(1, static_cast<int>(std::floor(std::abs(C->FontHeight) * Scale)));
+        C->Printable->Font()->SetHeight(C->FontHeight < 0 ? -Height : Height);
+    }
+}
+
+}  // namespace
+
 void TRpListBuilder::BuildList()
 {
     TCustomRpReport* R = BuiltReport();
+    FColumns.clear();
     const bool HadDetail = R->Bands()->HasDetail();
     const bool HadHeader = R->Bands()->HasColumnHeader();
     R->Bands()->SetHasDetail(true);
@@ -260,6 +301,16 @@ void TRpListBuilder::BuildList()
     if (!HadHeader)
         SetBandPixels(R->Bands()->GetBand(3), Height);
     RenameObjects();
+    std::vector<TBuiltColumn> Built;
+    for (TRpPrintable* P : FColumns) {
+        const std::vector<long double> Values = P->Size()->WriteValues();   // height, left, top, width
+        Built.push_back({P, Values[1], Values[3], P->Font()->Height()});
+    }
+    R->BeforePrint = [Built, Before = R->BeforePrint](TCustomRpReport* Sender, bool& PrintReport) {
+        FitColumns(Sender, Built);
+        if (Before)
+            Before(Sender, PrintReport);
+    };
 }
 
 void TRpListBuilder::AddColumn(TField* Field, int32_t& RowHeight)
@@ -291,7 +342,10 @@ void TRpListBuilder::AddColumn(TField* Field, int32_t& RowHeight)
     if (Beyond()) {
         delete Label;
         delete Value;
+        return;
     }
+    FColumns.push_back(Label);
+    FColumns.push_back(Value);
 }
 
 void RpCreateList(TCustomRpReport*& Report, TComponent* Owner, TDataSet* DataSet, const std::string& Title,

@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <vector>
 
 class TDataSet;
 class TField;
@@ -98,7 +99,11 @@ private:
 };
 
 // A list report: one column per field of ListDataSet (or of Fields), a
-// header label over an expression on the field.
+// header label over an expression on the field. The columns are placed on
+// the report's paper as it is when built; every run of the report fits
+// them to the paper it prints on (the paper may change afterwards): as
+// built where they fit its width, else all of them at one smaller scale,
+// their places, widths and fonts, the last one ending at the band's edge.
 class TRpListBuilder : public TRpBuilder {
 public:
     explicit TRpListBuilder(TComponent* AOwner);
@@ -117,6 +122,8 @@ protected:
 private:
     void AddColumn(TField* Field, int32_t& RowHeight);
     TDataSet* FListDataSet = nullptr;
+    // The header labels and values of the list being built.
+    std::vector<TRpPrintable*> FColumns;
     std::unique_ptr<TStringList> FFields;
 };
 

@@ -8,6 +8,9 @@
 #include "report/RpReport.h"
 #include "reports/Reportfunctions.h"
 
+#include <algorithm>
+#include <cmath>
+
 TrptBasicText* rptBasicText = nullptr;
 
 namespace {
@@ -20,6 +23,9 @@ long double Px(int Pixels)
 {
     return Pixels * 254.0L / 96.0L;
 }
+
+// The width the form is designed for: Letter's, less half-inch margins.
+constexpr int DesignWidth = 720;
 
 void Place(TRpPrintable* P, int Left, int Top, int Width, int Height)
 {
@@ -186,6 +192,66 @@ TrptBasicText::TrptBasicText(TComponent* Owner) : TForm(Owner)
     RpSysData2->SetData(rpsPageNumber);
     Place(RpSysData2, 8, 4, 200, 17);
 
+    // Drawn at the size it is designed at (in pixels) on any paper, a
+    // chart made smaller keeps its fonts, labels and ticks in proportion.
+    for (TRpChart* C : {Chart1, Chart2, Chart3, chtLoop1, chtLoop2})
+        C->OnPrint = [this](TRpChart* Chart, TRect&, TRect& ChartRect) {
+            const std::vector<long double>& Values = DesignOf(Chart).Values;   // height, left, top, width
+            ChartRect = Rect(0, 0, static_cast<int>(std::lround(Values[3] * 96 / 254)),
+                             static_cast<int>(std::lround(Values[0] * 96 / 254)));
+        };
+    KeepDesign();
+    FReport->SetUnits(TRpUnit::Inches);
+}
+
+void TrptBasicText::KeepDesign()
+{
+    for (TRpCustomBand* Band : std::initializer_list<TRpCustomBand*>{TitleBand1, bndPlots, bndText, PageFooterBand1}) {
+        FBandDesign.push_back({Band, Band->Size()->WriteValues()[0]});
+        for (int i = 0; i < Band->ControlCount(); ++i) {
+            auto* P = dynamic_cast<TRpPrintable*>(Band->Controls(i));
+            if (!P)
+                continue;
+            const auto* Label = dynamic_cast<TRpCustomLabel*>(P);
+            FDesign.push_back({P, P->Size()->WriteValues(), Label ? std::abs(P->Font()->Height()) : 0});
+        }
+    }
+}
+
+TrptBasicText::TDesigned& TrptBasicText::DesignOf(const TRpPrintable* Printable)
+{
+    return *std::find_if(FDesign.begin(), FDesign.end(), [Printable](const TDesigned& D) { return D.Printable == Printable; });
+}
+
+void TrptBasicText::FitToPaper()
+{
+    // The printable area, and the height the title and the plots take
+    // with the page's number below them: they stand on the first page.
+    const TRpPage* Page = FReport->Page();
+    const long double Wide = Page->NativeValue(3) - Page->NativeValue(4) - Page->NativeValue(5);
+    const long double High = Page->NativeValue(1) - Page->NativeValue(2) - Page->NativeValue(0);
+    long double Heading = 0;
+    for (const TDesignedBand& B : FBandDesign)
+        if (B.Band != bndText && B.Band->Enabled())
+            Heading += B.Height;
+    const long double Scale = std::min({1.0L, Wide / Px(DesignWidth), High / Heading});
+    for (const TDesignedBand& B : FBandDesign) {
+        B.Band->SetUnits(TRpUnit::Native);
+        B.Band->Size()->SetHeight(B.Height * Scale);
+    }
+    for (const TDesigned& D : FDesign) {
+        TRpPrintableSize* Size = D.Printable->Size();
+        Size->SetUnits(TRpUnit::Native);
+        Size->SetHeight(D.Values[0] * Scale);
+        Size->SetLeft(D.Values[1] * Scale);
+        Size->SetTop(D.Values[2] * Scale);
+        Size->SetWidth(D.Values[3] * Scale);
+        D.Printable->AlignIt();   // the header stays centred on its band
+        // Whole pixels, never larger than the scale: a line of the
+        // fixed-pitch text stays within the width it had.
+        if (D.FontHeight > 0)
+            D.Printable->Font()->SetHeight(-std::max(1, static_cast<int>(std::floor(D.FontHeight * Scale))));
+    }
     FReport->SetUnits(TRpUnit::Inches);
 }
 
@@ -205,6 +271,7 @@ bool TrptBasicText::Output(bool Preview, const std::function<void()>& BeforeOutp
         if (FReport->Tag() == 1)
             return false;
     }
+    FitToPaper();
     if (BeforeOutput)
         BeforeOutput();
     if (Preview)
@@ -271,7 +338,7 @@ void TrptBasicText::PrintMonitorReport(bool Preview, const TReportSource& Source
     bndText->SetEnabled(true);
     ShowMonitorParts(true);
     ShowLoopParts(false);
-    Chart1->Size()->SetHeight(Chart2->Size()->Height());
+    DesignOf(Chart1).Values[0] = DesignOf(Chart2).Values[0];
     Text->Lines()->Clear();
     SetHeader(Source.PrintHeader(), Source.SerialNumber());
     AddParameterBlock(Text->Lines(), Source.LastParameters(), true);
@@ -344,7 +411,7 @@ void TrptBasicText::PrintLeakReport(bool Preview, const std::string& Header, con
     ShowLoopParts(false);
     Chart1->SetEnabled(true);
     MonStats1->SetEnabled(true);
-    Chart1->Size()->SetHeight(chtLoop1->Size()->Height());
+    DesignOf(Chart1).Values[0] = DesignOf(chtLoop1).Values[0];
     Text->Lines()->Clear();
     SetHeader(Header, Serial);
     const TPlotReportRecord Plot = LeakTest.PlotRecord();

@@ -5,6 +5,12 @@
 // printer set-up dialog, lends the screen charts' series to the report
 // charts, prints (or previews) and gives the series back: while the dialog
 // is open the screen charts keep theirs.
+//
+// The form is designed for Letter's printable width. On the paper the
+// dialog leaves (or the report's own, for a preview) the whole form is drawn
+// at one smaller scale where that paper is narrower, or too short for the
+// title and the plots: the same texts in smaller fonts, the same plots
+// drawn as on Letter and made smaller.
 #pragma once
 
 #include "analyzer/Parameterstruct.h"
@@ -14,12 +20,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TRpChart;
 class TRpChildBand;
 class TRpCustomBand;
 class TRpLabel;
 class TRpMemo;
+class TRpPrintable;
 class TRpReport;
 class TRpSysData;
 
@@ -59,6 +67,18 @@ public:
     TRpReport* Report() const { return FReport; }
 
 private:
+    // Where a printable stands as designed: its size values (native units)
+    // and its font's height in pixels (0: it draws no text of its own).
+    struct TDesigned {
+        TRpPrintable* Printable;
+        std::vector<long double> Values;
+        int FontHeight;
+    };
+    struct TDesignedBand {
+        TRpCustomBand* Band;
+        long double Height;
+    };
+
     TRpReport* FReport;
     TRpCustomBand* TitleBand1;
     TRpChildBand* bndPlots;
@@ -78,9 +98,17 @@ private:
     TRpMemo* Text;
     TRpSysData* RpSysData2;
 
+    std::vector<TDesigned> FDesign;
+    std::vector<TDesignedBand> FBandDesign;
+
     // The plot band's charts and memos of the monitor report on or off.
     void ShowMonitorParts(bool Value);
     void ShowLoopParts(bool Value);
+    // Takes the form as it now stands as its design.
+    void KeepDesign();
+    TDesigned& DesignOf(const TRpPrintable* Printable);
+    // The design at the one scale that fits the report's paper.
+    void FitToPaper();
 };
 
 // Made by the main window on its first print; lives until the program ends.

@@ -1,7 +1,7 @@
 #include "reports/Reportfunctions.h"
 
 #include "chart/panel/Chart.h"
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 #include "chart/panel/ChLegend.h"
 #include "report/chart/RpChart.h"
 #include "platform/core/Classes.h"

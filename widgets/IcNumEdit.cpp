@@ -141,27 +141,38 @@ bool convertBin(const std::string& S, long double& Result)
     return true;
 }
 
-// The first and last ',' of Text[Start..End] (1-based) when any of them
-// groups no thousands: every ',' when AnyComma, else any ',' outside the
-// whole part (after the decimal point, in the exponent) or a whole part
-// that is not 1 to 3 digits followed by groups of ',' and 3 digits. {0, 0}
-// when the commas are well placed or there are none.
-std::pair<int, int> strayCommas(const std::string& Text, int Start, int End, bool AnyComma)
+// Where the commas of Text[Start..End] (1-based) stand when any of them
+// groups no thousands: First and Last are the first and last ',', and
+// Unfinished says more digits typed at the end of Text would make them
+// thousands groups after all ("2,", "12,34", "1,000,5"). First is 0 when the
+// commas are well placed or there are none.
+struct TStrayCommas {
+    int First = 0;
+    int Last = 0;
+    bool Unfinished = false;
+};
+
+// Every ',' is stray when AnyComma; else any ',' outside the whole part
+// (after the decimal point, in the exponent) or in a whole part that is not
+// 1 to 3 digits followed by groups of ',' and 3 digits. A first group that
+// begins with 0 ("0,250", "00,500", "-0,001") is a decimal comma, never
+// thousands.
+TStrayCommas strayCommas(const std::string& Text, int Start, int End, bool AnyComma)
 {
     auto at = [&](int Pos) { return Text[static_cast<size_t>(Pos - 1)]; };
-    int first = 0;
-    int last = 0;
+    TStrayCommas stray;
     for (int k = Start; k <= End; ++k) {
         if (at(k) == IcThousandSeparator) {
-            first = first ? first : k;
-            last = k;
+            stray.First = stray.First ? stray.First : k;
+            stray.Last = k;
         }
     }
-    if (!first || AnyComma)
-        return {first, last};
+    if (!stray.First || AnyComma)
+        return stray;
     int i = Start;
     if (i <= End && (at(i) == '+' || at(i) == '-'))
         ++i;
+    const int whole = i;
     int group = 0;          // digits in the group being read
     bool grouped = false;   // a ',' came before it
     for (; i <= End && (std::isdigit(static_cast<unsigned char>(at(i))) || at(i) == IcThousandSeparator); ++i) {
@@ -169,13 +180,16 @@ std::pair<int, int> strayCommas(const std::string& Text, int Start, int End, boo
             ++group;
             continue;
         }
-        if (group == 0 || group > 3 || (grouped && group != 3))
-            return {first, last};
+        if (group == 0 || group > 3 || (grouped && group != 3) || (!grouped && at(whole) == '0'))
+            return stray;
         grouped = true;
         group = 0;
     }
-    const bool wellFormed = group == 3 && last < i;
-    return wellFormed ? std::pair<int, int>{0, 0} : std::pair<int, int>{first, last};
+    if (group == 3 && stray.Last < i)
+        return {};
+    // The groups end the text, the last one short of three digits.
+    stray.Unfinished = grouped && group < 3 && i > End && End == static_cast<int>(Text.size());
+    return stray;
 }
 
 }  // namespace
@@ -283,11 +297,12 @@ TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
     // A comma that groups no thousands could mean a decimal comma: "2,5"
     // is never read as 25.
     if (isIn(IcThousandSeparator, row.ValidChars)) {
-        const auto [first, last] = strayCommas(Text, Start, End, LocaleUsesDecimalComma());
-        if (first) {
-            check.MarkStart = first;
-            check.MarkEnd = last;
+        const TStrayCommas stray = strayCommas(Text, Start, End, LocaleUsesDecimalComma());
+        if (stray.First) {
+            check.MarkStart = stray.First;
+            check.MarkEnd = stray.Last;
             check.CommaRefused = true;
+            check.CommaUnfinished = stray.Unfinished;
             return check;
         }
     }
@@ -480,6 +495,14 @@ bool TIcNumEdit::CheckEdit(bool Commit)
         return true;
     }
     const TNumCheck check = IcCheckNumText(text, FEditBase);
+    // While typing, a refused comma is shown but never selected: the next
+    // key would replace it, and "2,5" would become 25 behind the user's
+    // back. Commas that digits to come may still make thousands are no
+    // error yet.
+    if (!check.Good && check.CommaRefused && !Commit) {
+        SetState(check.CommaUnfinished ? esEditing : esError);
+        return false;
+    }
     if (!check.Good) {
         SetState(esError);
         if (Enabled() && Visible() && CanFocus() && !Focused())
@@ -728,22 +751,51 @@ void TIcNumEdit::DoExit()
     CheckEdit(true);
 }
 
-void IcCommitNumEdits(TWinControl* Parent)
+namespace {
+
+// IcCommitNumEdits below Parent; Refused becomes the first field the user
+// can reach that refused its text.
+void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Refused)
 {
-    if (!Parent)
-        return;
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
         if (auto* edit = dynamic_cast<TIcNumEdit*>(c)) {
             if (edit->State() != esNormal) {
                 if (edit->Text().empty())
                     edit->SetText(std::string("0"));
-                edit->CheckEdit(true);
+                if (!edit->CheckEdit(true) && !Refused && edit->CanFocus())
+                    Refused = edit;
             }
         }
         if (auto* win = dynamic_cast<TWinControl*>(c))
-            IcCommitNumEdits(win);
+            commitNumEdits(win, Refused);
     }
+}
+
+}  // namespace
+
+bool IcCommitNumEdits(TWinControl* Parent)
+{
+    TIcNumEdit* Refused = nullptr;
+    if (Parent)
+        commitNumEdits(Parent, Refused);
+    // Checked again, the first refused field takes the focus back from any
+    // later one and marks its text (the user was told once already).
+    if (Refused)
+        Refused->CheckEdit(true);
+    return !Refused;
+}
+
+void IcCommitNumEditsOnOk(TCustomForm* Form)
+{
+    Form->OnCloseQuery = [Form, Before = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
+        if (Form->ModalResult() == mrOk && !IcCommitNumEdits(Form)) {
+            CanClose = false;
+            return;
+        }
+        if (Before)
+            Before(Sender, CanClose);
+    };
 }
 
 // -------------------------------------------------------------- TIcNumSpin

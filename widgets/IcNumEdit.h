@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <string>
 
+class TCustomForm;
+
 enum TEditBase : uint8_t { ebBin, ebHex, ebFloat, ebInt };
 enum TNumEditOption { eoLimitMax, eoLimitMin, eoMultiply };
 enum TNumEditState { esNormal, esEditing, esError };
@@ -68,17 +70,21 @@ struct TNumCheck {
     int MarkStart = 0;         // bad text: first and last marked character (1-based)
     int MarkEnd = 0;
     long double Result = 0;    // good text: the number, multiplier applied
-    // Bad text because of a ',' that groups no thousands ("2,5", "1,0000"),
-    // or of any ',' where the system writes decimal commas: the number
-    // could be meant as another magnitude. The mark covers the commas.
+    // Bad text because of a ',' that groups no thousands ("2,5", "1,0000",
+    // "0,250"), or of any ',' where the system writes decimal commas: the
+    // number could be meant as another magnitude. The mark covers the commas.
     bool CommaRefused = false;
+    // Refused for its commas, which digits typed on at its end could still
+    // make thousands groups ("2," on its way to "2,000").
+    bool CommaUnfinished = false;
 };
 
 // Reads Text as a number typed into a field whose base is EditBase (Text
 // may choose another base for itself with a ValidFirstChar prefix). A ','
 // is read only as a thousands separator between groups of three digits of
-// the whole part ("1,000.5"), and nowhere when the system locale writes
-// decimal commas (LocaleUsesDecimalComma).
+// the whole part, the first group not beginning with 0 ("1,000.5"), and
+// nowhere when the system locale writes decimal commas
+// (LocaleUsesDecimalComma).
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase);
 
 // What the user is told about Text refused for its commas (CommaRefused);
@@ -260,5 +266,13 @@ private:
 };
 
 // Commits every numeric field on Parent (and below) that holds typed text,
-// so a dialog closed with OK loses no value being typed.
-void IcCommitNumEdits(TWinControl* Parent);
+// so a dialog closed with OK loses no value being typed. A field that
+// refuses its text keeps its value. False when a field the user can reach
+// (shown and enabled) refused: the first such field has the focus, its bad
+// text marked.
+bool IcCommitNumEdits(TWinControl* Parent);
+
+// OK on Form commits its numeric fields before it closes: a field that
+// refuses its text keeps the form open (IcCommitNumEdits), so what the form
+// reads after OK is what the user typed. Chains the form's OnCloseQuery.
+void IcCommitNumEditsOnOk(TCustomForm* Form);

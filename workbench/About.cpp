@@ -47,9 +47,14 @@ TdlgAbout::TdlgAbout(TComponent* Owner) : TForm(Owner)
 
 void TdlgAbout::Execute()
 {
-    FVersion->SetCaption("Device Version " + (MainForm ? MainForm->DeviceVersion() : std::string()));
+    // An analyzer that went away has no identity to show.
+    const bool Gone = MainForm && MainForm->AnalyzerIsGone();
+    const std::string GoneText = "(analyzer gone)";
+    FVersion->SetCaption("Device Version " +
+                         (Gone ? GoneText : MainForm ? MainForm->DeviceVersion() : std::string()));
     WVersion->SetCaption("Software Version " + (MainForm ? MainForm->SoftwareVersion() : std::string()));
-    lblDevSN->SetCaption("Device Serial Number " + (MainForm ? MainForm->SerialNumber() : std::string()));
+    lblDevSN->SetCaption("Device Serial Number " +
+                         (Gone ? GoneText : MainForm ? MainForm->SerialNumber() : std::string()));
     ShowModal();
 }
 

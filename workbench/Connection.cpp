@@ -9,9 +9,11 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Menus.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/serial/SerialPorts.h"
 #include "workbench/About.h"
 
+#include <algorithm>
 #include <cstdio>
 
 TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
@@ -23,11 +25,10 @@ TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
     // The protocol closes the port, waits for the close to complete and
     // opens it again with every setting.
     CommPort->SetAutoOpen(false);
+    // A port opened is no analyzer found: a lost one stays said until one
+    // answers.
     const TOpenPortResult Result = FProtocol->OpenPort(Settings);
-    if (Result == opOpened) {
-        // A new line: the status bar no longer tells of a lost one.
-        StatusBar->Panels()->Items(0)->SetText(FDataFileName);
-    } else if (!FProtocol->OpenPortError().empty()) {
+    if (Result != opOpened && !FProtocol->OpenPortError().empty()) {
         // Said where a user looks at once, and where a start from a
         // terminal leaves a trace.
         std::fprintf(stderr, "ozezudo: %s\n", FProtocol->OpenPortError().c_str());
@@ -47,13 +48,46 @@ void TMainForm::AnalyzerGone()
 {
     if (!FConnected && !FRecordFile)
         return;
-    // Nothing answers any more: not connected, whatever was set before. A
-    // recording stays open and keeps what it has.
+    // Nothing answers any more: not connected, whatever was set before, and
+    // what was read of the analyzer is no longer its identity. A recording
+    // stays open and keeps what it has. The commands that need the analyzer
+    // wait until one answers again.
     FConnected = false;
-    std::string Text = "Analyzer gone: " + PortDisplayName(CommPort->ComNumber()) + " went away";
-    if (FRecordFile)
-        Text += " - " + ExtractFileName(FDataFileName) + " keeps what was recorded";
-    StatusBar->Panels()->Items(0)->SetText(Text);
+    FGonePort = PortDisplayName(CommPort->ComNumber());
+    FDeviceVersion.clear();
+    for (TAction* A : FAnalyzerCommands)
+        ApplyActionState(A);
+    ShowFileStatus();
+}
+
+void TMainForm::AnalyzerAnswered()
+{
+    FConnected = true;
+    if (FGonePort.empty())
+        return;
+    FGonePort.clear();
+    for (TAction* A : FAnalyzerCommands)
+        ApplyActionState(A);
+    ShowFileStatus();
+}
+
+void TMainForm::ShowFileStatus()
+{
+    std::string Text = FDataFileName;
+    if (!FGonePort.empty()) {
+        Text = "Analyzer gone: " + FGonePort + " went away";
+        if (!FDataFileName.empty())
+            Text += " - " + ExtractFileName(FDataFileName) + (FRecordFile ? " keeps what was recorded" : "");
+    }
+    TStatusPanel* Panel = StatusBar->Panels()->Items(0);
+    Panel->SetText(Text);
+    // Said whole: the panel grows for a text wider than it is.
+    int Width = FileStatusWidth;
+    if (TCanvas* C = StatusBar->Canvas()) {
+        C->SetFont(StatusBar->Font());
+        Width = std::max(Width, C->TextWidth(Text) + StatusPanelPadding);
+    }
+    Panel->SetWidth(Width);
 }
 
 bool TMainForm::OfferSearch(const std::string& What)
@@ -90,16 +124,19 @@ void TMainForm::actnSearchCommExecute(TObject* Sender)
         return;
     {
         TDeviceCommandLock Lock(*this);
-        if (dlgSearchCommPorts->Search() != TCommSearchResult::csFound)
-            return;   // the port is as it was, and the user was told
         // Found at 38,400 baud with both streams switched on: connected as
-        // after the handshake.
-        FConnected = true;
-        StatusBar->Panels()->Items(0)->SetText(FDataFileName);
-        ShowSerialMode(3);
-        ReadDeviceIdentity();
+        // after the handshake. Otherwise the port is as it was, and the user
+        // was told nothing answered.
+        if (dlgSearchCommPorts->Search() == TCommSearchResult::csFound) {
+            AnalyzerAnswered();
+            ShowSerialMode(3);
+            ReadDeviceIdentity();
+        }
     }
-    TellIfNotIdentified();
+    // Found, or still connected as before: an analyzer not identified is
+    // said again.
+    if (FConnected)
+        TellIfNotIdentified();
 }
 
 void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
@@ -117,7 +154,7 @@ void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
         }
         FProtocol->SetBaudIfOpen(38400);
         if (FProtocol->ProbeConnection())
-            FConnected = true;
+            AnalyzerAnswered();
         actnSerialModeBothExecute(Sender);
         if (FConnected)
             ReadDeviceIdentity();
@@ -138,7 +175,11 @@ void TMainForm::TellIfNotIdentified()
 
 void TMainForm::ReadDeviceIdentity()
 {
-    SetDeviceVersion(FProtocol->QueryDeviceVersion());
+    // A version reply lost on a noisy line is asked for again.
+    std::string Version;
+    for (int Try = 0; Try < IdentityTries && Version.empty(); ++Try)
+        Version = FProtocol->QueryDeviceVersion();
+    SetDeviceVersion(Version);
     std::string Serial;
     for (int i = 0; i < 2; ++i)
         Serial = FDeviceKind == dkHandheld ? FProtocol->ReadHandheldSerial() : FProtocol->ReadSerialNumber();
@@ -149,7 +190,7 @@ void TMainForm::SerialModeExecute(TAction* Own, char Mode)
 {
     TDeviceCommandLock Lock(*this);
     if (FProtocol->SendSerialMode(Mode))
-        FConnected = true;
+        AnalyzerAnswered();
     for (TAction* A : {actnSerialModeBoth, actnSerialModeWaveform, actnSerialModeParameters, actnSerialModeNone})
         A->SetChecked(A == Own);
 }

@@ -53,7 +53,15 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
     eValue = NewControl<TIcNumSpin>(this, this, "eValue", "", 16, 30, 120);
     eValue->SetFormatStr("#0.#");
     eValue->SetIncrement(1);
+    // Return in the one field confirms the dialog as OK does.
+    eValue->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
+        if (Key == VK_RETURN && Shift.Empty()) {
+            Key = 0;
+            OKBtn->Click();
+        }
+    };
     OnShow = [this](TObject*) { eValue->SetFocus(); };
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -67,7 +75,6 @@ bool TdlgValueEntry::Execute()
     eValue->SetValue(FValue);
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FValue = static_cast<float>(eValue->Value());
     return true;
 }

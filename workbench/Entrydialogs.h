@@ -24,7 +24,9 @@ public:
     float Value() const { return FValue; }
     void SetValue(float Value) { FValue = Value; }
 
-    // Shows Value; true when closed with OK, Value() then holds the number.
+    // Shows Value; true when closed with OK, or with Return in the field,
+    // Value() then holds the number. A typed number the field refuses keeps
+    // the dialog open.
     bool Execute();
     // Value + 0.5 truncated toward zero, held to the 32-bit range.
     int32_t GetRoundedValue() const;

@@ -166,14 +166,37 @@ void TdlgFileDownload::btnDownloadClick(TObject* Sender)
     const std::string Folder = SelectDirectory->Directory();
 
     std::vector<uint8_t> Buffer(DownloadBufferSize);
+    int Saved = 0, Kept = 0, Failed = 0;
     for (int Entry : Checked) {
         const TZRMobFileInfo Info = FFileInfos[Entry];
-        if (FProtocol->DownloadFile(static_cast<uint8_t>(Info.Index), Buffer.data(), Buffer.size(),
-                                    FProgressLink.get()))
-            SaveImage(Buffer, Info, Folder);
-        else
+        if (!FProtocol->DownloadFile(static_cast<uint8_t>(Info.Index), Buffer.data(), Buffer.size(),
+                                     FProgressLink.get())) {
             MessageDlg("ERROR: Could Not Download File", mtError, TMsgDlgButtons{mbOK});
+            ++Failed;
+            continue;
+        }
+        switch (SaveImage(Buffer, Info, Folder)) {
+        case siSaved:
+            ++Saved;
+            break;
+        case siSkipped:
+            ++Kept;
+            break;
+        case siFailed:
+            ++Failed;
+            break;
+        }
     }
+    // The download is over: what it came to, and where the files are.
+    auto Files = [](int N) { return IntToStr(N) + (N == 1 ? " file" : " files"); };
+    std::string Text = "The download has ended: " + Files(Saved) + (Saved == 1 ? " was" : " were") +
+                       " saved in \"" + Folder + "\".";
+    if (Kept > 0)
+        Text += "\n" + Files(Kept) + " already there " + (Kept == 1 ? "was" : "were") + " kept as " +
+                (Kept == 1 ? "it was." : "they were.");
+    if (Failed > 0)
+        Text += "\n" + Files(Failed) + (Failed == 1 ? " was" : " were") + " not saved (said above).";
+    MessageDlg(Text, Failed > 0 ? mtWarning : mtInformation, TMsgDlgButtons{mbOK});
 }
 
 TSaveImageResult TdlgFileDownload::SaveImage(const std::vector<uint8_t>& Image, const TZRMobFileInfo& Entry,

@@ -385,6 +385,7 @@ bool BeginsWithMarker(const std::string& FileName)
 
 std::vector<std::string> FindInterruptedRecordings(const std::string& Folder)
 {
+    RemoveEmptyLeftoverFiles(Folder, PartSuffix);
     std::vector<std::string> Found = FindUnheldFiles(Folder, [](const std::string& Name) {
         return IsUniqueFileName(Name, PartSuffix) || IsOlderPartName(Name);
     });

@@ -67,6 +67,7 @@ TdlgStartLeakTest::TdlgStartLeakTest(TComponent* Owner) : TForm(Owner), FTestTim
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -85,7 +86,6 @@ bool TdlgStartLeakTest::Execute()
 
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FChannel = ChannelOfRow[cbLeakPressureChannel->ItemIndex() >= 0 ? cbLeakPressureChannel->ItemIndex() : 0];
     FUnit = cbLeakPressureUnits->ItemIndex() >= 0 ? cbLeakPressureUnits->ItemIndex() + 1 : ucCmH2O;
     FCompliance = static_cast<float>(eLeakCompliance->Value());

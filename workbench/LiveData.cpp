@@ -4,6 +4,7 @@
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -83,7 +84,7 @@ void TLiveData::NewParameters(TParameterStruct Params)
 {
     if (FView && FView->TakesParameters(Params))
         return;
-    for (int Id = 0; Id <= parAssistPressure; ++Id) {
+    for (int Id = 0; Id < std::ssize(ParamSlots); ++Id) {
         if (Id == parOxygen || Id == parBaroPressure)
             continue;  // these two come from the waveform samples
         FParamStats[Id].AddSample(Params.GetValue(Id));
@@ -135,8 +136,13 @@ void TLiveData::UpdateSignals()
     }
     for (int p = 0; p < 3; ++p) {
         TMonitorPlotInfo& Plot = FMonitorPlots[p];
-        if (Plot.AddPoint(FSignalStats[Plot.SignalId()].CurrentIn(-1), FSampleTime))
+        const float Y = FSignalStats[Plot.SignalId()].CurrentIn(-1);
+        // A plot scaled automatically rescales when its sweep wraps, and
+        // widens at once when its trace leaves the axis.
+        if (Plot.AddPoint(Y, FSampleTime))
             AutoScaleMonitorPlot(p);
+        else if (!FSignalScales[Plot.SignalId()].Manual && Plot.OffAxis(Y))
+            WidenMonitorPlot(p);
     }
     const float Flow = FSignalStats[sigFlow].CurrentIn(-1);
     const float Volume = FSignalStats[sigVolume].CurrentIn(-1);
@@ -241,6 +247,14 @@ void TLiveData::AutoScaleMonitorPlot(int Plot)
     }
     FMonitorPlots[Plot].SetYRange(Lo, Hi, false);
     SetPlotScale(FSignalScales[S], Hi, Lo);
+}
+
+void TLiveData::WidenMonitorPlot(int Plot)
+{
+    const int S = FMonitorPlots[Plot].SignalId();
+    float Lo, Hi;
+    if (!FSignalScales[S].Manual && PaddedRange(FSignalStats[S], 1.0f, Lo, Hi))
+        FMonitorPlots[Plot].WidenYRange(Lo, Hi);
 }
 
 void TLiveData::AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor)

@@ -161,6 +161,9 @@ public:
     // The Y range a plot starts with, until its first wrap: what its signal
     // usually spans, in the signal's display unit.
     void SetStartRange(int Plot);
+    // The Y axis of a monitor plot widened to take its signal's minimum and
+    // maximum, unless the signal is scaled by hand (a trace that left it).
+    void WidenMonitorPlot(int Plot);
     // Both axes of a loop from its signals' ranges, the Y range scaled by
     // YFactor first, unless the loop is scaled by hand.
     void AutoScaleLoop(int Loop, int XSignal, int YSignal, float YFactor);
@@ -198,6 +201,4 @@ private:
     // The monitor labels' texts are the statistics' own formatting; this
     // sets the four of plot P (Every: current and average too).
     void ShowPlotStatistics(TMonitorPlotInfo& Plot, bool Every);
-
-    friend struct TMainFormProbe;
 };

@@ -2,6 +2,7 @@
 
 #include "analyzer/Types.h"
 #include "analyzer/Units.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/StdCtrls.h"
@@ -50,6 +51,7 @@ bool TLoopPlotInfo::AddPoint(float X, float Y, bool NewLoop)
     // cap drops a loop's oldest points.
     bool Result = false;
     if (NewLoop) {
+        const bool LoopDrawn = FActiveSeries->Count() > 0;
         FActiveSeries->SetSeriesColor(FShadowColour);
         FRotation = (FRotation + 1) % 4;
         FActiveSeries = FSeries[FRotation];
@@ -66,7 +68,9 @@ bool TLoopPlotInfo::AddPoint(float X, float Y, bool NewLoop)
         for (int i = 4; i >= 0; --i)
             FActiveSeries->AddXY(FHistoryX[i], FHistoryY[i], "", FActiveColour);
         FActiveSeries->SetAutoRepaint(false);
-        Result = FRotation == 0;
+        Result = FRotation == 0 || (FRescaleDue && LoopDrawn);
+        if (Result)
+            FRescaleDue = false;
     }
 
     const bool Gap = X == NoValue || Y == NoValue;
@@ -95,6 +99,7 @@ void TLoopPlotInfo::Clear()
     for (int i = 0; i < 5; ++i)
         FHistoryX[i] = FHistoryY[i] = 0;
     FInGap = false;
+    FRescaleDue = true;
     for (TFastLineSeries* S : FSeries)
         if (S)
             S->Clear();

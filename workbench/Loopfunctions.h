@@ -27,7 +27,9 @@ public:
     // clNone as shadow keeps the shadow colour.
     void SetColours(TColor Active, TColor Shadow);
     // X and Y in display units; NewLoop at a breath marker. True when this
-    // point started a loop and the rotation came back to the first series.
+    // point started a loop and the rotation came back to the first series,
+    // or ended the first loop drawn since the plot was cleared (the ranges
+    // of what it showed before, a file's, are no longer the trace's).
     bool AddPoint(float X, float Y, bool NewLoop);
     // The data jumps (playback skipped): the next point is joined to none
     // before it.
@@ -69,6 +71,9 @@ private:
     // The last point added was a gap: the loop resumes without a line
     // from it.
     bool FInGap = false;
+    // Cleared since the last rescale: the end of the next loop drawn
+    // rescales.
+    bool FRescaleDue = false;
 
     void ConvertAlong(bool AlongX, TUnitCode From, TUnitCode To);
 };

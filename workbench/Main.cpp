@@ -299,6 +299,10 @@ void TMainForm::ApplyActionState(TAction* Action)
     for (TAction* A : FDeviceCommands)
         if (A == Action && FDeviceCommandDepth > 0)
             Enabled = false;
+    if (AnalyzerIsGone())
+        for (TAction* A : FAnalyzerCommands)
+            if (A == Action)
+                Enabled = false;
     Action->SetEnabled(Enabled);
 }
 

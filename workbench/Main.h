@@ -114,6 +114,10 @@ class TMainForm : public TForm, public TDeviceLink, private TLiveDataView {
 public:
     // The program's own version (About, --version).
     static constexpr const char* ProgramVersion = "2.01.07";
+    // Status panel 0's width (the data file's name), and what a panel takes
+    // beside its text.
+    static constexpr int FileStatusWidth = 350;
+    static constexpr int StatusPanelPadding = 12;
 
     explicit TMainForm(TComponent* Owner);
     TMainForm(TComponent* Owner, const TMainFormOptions& Options);
@@ -133,6 +137,9 @@ public:
     std::string SerialNumber() const { return FLiveData.SerialNumber(); }
     // The analyzer answered the handshake on the open port.
     bool Connected() const { return FConnected; }
+    // The analyzer's port went away under a connection or a recording, and
+    // no analyzer has answered since.
+    bool AnalyzerIsGone() const { return !FGonePort.empty(); }
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
@@ -271,7 +278,9 @@ public:
     void actnSelectPortExecute(TObject* Sender);
     void actnSearchCommExecute(TObject* Sender);
     void actnInitCommunicationsExecute(TObject* Sender);
-    // The analyzer's version and serial number, read as the handshake ends.
+    // The analyzer's version (asked up to IdentityTries times) and serial
+    // number, read as the handshake ends.
+    static constexpr int IdentityTries = 3;
     void ReadDeviceIdentity();
     void actnSerialModeBothExecute(TObject* Sender);
     void actnSerialModeWaveformExecute(TObject* Sender);
@@ -542,12 +551,12 @@ private:
     TButton* btnLoop2Menu = nullptr;
 
     // Full Test page: a value label per parameter id (none for 1 and 21),
-    // the 20 selection buttons and the detail panel, on a scroll box for a
-    // page smaller than the panel.
+    // a selection button per id that can be selected (20 of them) and the
+    // detail panel, on a scroll box for a page smaller than the panel.
     TScrollBox* sbFullTest = nullptr;
     TPanel* pnlFullTest = nullptr;
     TLabel* lblFullTestValues[ParameterCount] = {};
-    TToolSpeedButton* btnSelect[20] = {};
+    TToolSpeedButton* btnSelect[ParameterCount] = {};
     TGroupBox* gbFullDetail = nullptr;
     TLabel* lblFullDetailTitle = nullptr;
     TLabel* lblFullDetailCurrent = nullptr;
@@ -796,8 +805,15 @@ private:
     void RegisterDeviceCommands();
     void ApplyActionState(TAction* Action);
     void SerialModeExecute(TAction* Own, char Mode);
-    // The device went away: no longer connected, said in the status bar.
+    // The device went away: no longer connected, its identity forgotten,
+    // the commands that need it disabled, said in the status bar.
     void AnalyzerGone();
+    // The analyzer answered (a probe, a command, a search): connected, and
+    // a lost one is no longer said.
+    void AnalyzerAnswered();
+    // Status panel 0: the data file's name, or that the analyzer is gone
+    // (with the file open), the panel as wide as the text.
+    void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
     bool OfferSearch(const std::string& What);
@@ -815,6 +831,12 @@ private:
     std::unique_ptr<TZEBBSerialProtocol> FProtocol;
     std::unique_ptr<TProtocolLogMemo> FLogAdapter;
     std::vector<TAction*> FDeviceCommands;
+    // The commands that talk to the analyzer, disabled while it is gone
+    // (the device commands but those that find it and the printout header,
+    // and the gas calculator).
+    std::vector<TAction*> FAnalyzerCommands;
+    // The port the analyzer went away from; "" while it is not gone.
+    std::string FGonePort;
     std::map<TAction*, bool> FWanted;
     int FDeviceCommandDepth = 0;
     bool FShown = false;

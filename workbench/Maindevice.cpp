@@ -248,10 +248,22 @@ void TMainForm::actnLoadFirmwareExecute(TObject* Sender)
 {
     if (!dlgFlashLoad)
         return;
+    TFlashLoadResult Result = flNothingSent;
     {
         TDeviceCommandLock Lock(*this);
-        if (!dlgFlashLoad->Execute())
-            return;   // nothing was sent
+        Result = dlgFlashLoad->Execute();
+    }
+    switch (Result) {
+    case flNothingSent:
+        // The analyzer keeps its firmware and streams on (the dialog said why).
+        return;
+    case flFailed:
+        // The boot loader holds an erased flash: nothing streams, and the
+        // dialog said the firmware must be loaded again.
+        FConnected = false;
+        return;
+    case flLoaded:
+        break;
     }
     // The analyzer restarts with the new firmware, and the line stands at
     // the boot loader's rate: nothing streams until it is found again.

@@ -2,6 +2,7 @@
 // status bar, pages, side bar, timers, file dialogs and the serial port.
 #include "workbench/Main.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/serial/ApdComPort.h"
@@ -243,6 +244,11 @@ void TMainForm::RegisterDeviceCommands()
                        actnBDThreshold, actnGasSettings, actnBarometricPressure, actnPrintHeader,
                        actnSyringeCalibration, actnSyringeVerification, actnReadHighFlowTable,
                        actnReadLowFlowTable, actnLoadHighFlowTable, actnLoadLowFlowTable};
+    for (TAction* A : FDeviceCommands)
+        if (A != actnSelectPort && A != actnSearchComm && A != actnInitCommunications && A != actnPrintHeader)
+            FAnalyzerCommands.push_back(A);
+    FAnalyzerCommands.push_back(actnGasCalculator);
+    FWanted[actnGasCalculator] = true;
     for (TAction* A : FDeviceCommands)
         FWanted[A] = true;
     for (TAction* A : FDeviceCommands)
@@ -626,7 +632,7 @@ void TMainForm::CreateComponents()
     StatusBar = NewControl<TStatusBar>(this, this, "StatusBar");
     StatusBar->SetAlign(alBottom);
     StatusBar->SetHeight(20);
-    for (int W : {350, 100, 75, 100})
+    for (int W : {FileStatusWidth, 100, 75, 100})
         StatusBar->Panels()->Add()->SetWidth(W);
 
     CreatePages();

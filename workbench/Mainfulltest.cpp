@@ -90,7 +90,6 @@ void TMainForm::CreateFullTestPage()
     pnlFullTest->SetCaption("");
     pnlFullTest->SetBevelOuter(bvNone);
 
-    int Buttons = 0;
     for (int g = 0; g < 4; ++g) {
         const TFullTestGroup& G = Group(g);
         const int Height = static_cast<int>(G.Fields.size()) * RowHeight + 24;
@@ -104,7 +103,7 @@ void TMainForm::CreateFullTestPage()
                 // The Tidal Volume button starts as the selected one.
                 B->SetToolType(F.Id == parTidalVolume2 ? ttClose : ttMaximize);
                 B->OnClick = [this](TObject* Sender) { btnTVSelectClick(Sender); };
-                btnSelect[Buttons++] = B;
+                btnSelect[F.Id] = B;
             }
             NewControl<TLabel>(this, Box, "", F.Caption, 28, Top + 1);
             lblFullTestValues[F.Id] = NewControl<TLabel>(this, Box, F.Label, "-----", 184, Top + 1);
@@ -206,7 +205,8 @@ void TMainForm::actnClearSelectionsExecute(TObject* Sender)
     for (TFullTestInfo& Info : FFullTestInfo)
         Info.SetSelected(false);
     for (TToolSpeedButton* B : btnSelect)
-        B->SetToolType(ttMaximize);
+        if (B)
+            B->SetToolType(ttMaximize);
 }
 
 void TMainForm::btnFullTestMenuClick(TObject* Sender)
@@ -281,6 +281,10 @@ void TMainForm::actnResetEverytingExecute(TObject* Sender)
 {
     actnClearAll->Execute();
     FLiveData.ClearPlots();
+    // What the plots showed (a file's ranges) is gone with it: each starts
+    // again on what its signal usually spans.
+    for (int p = 0; p < 3; ++p)
+        FLiveData.SetStartRange(p);
     FLiveData.ShowMonitorStatistics();
     actnUpdateFullTest->Execute();
 }

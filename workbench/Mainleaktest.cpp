@@ -3,6 +3,7 @@
 // print the test.
 #include "workbench/Main.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/ExtCtrls.h"

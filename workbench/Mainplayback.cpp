@@ -133,9 +133,12 @@ void TMainForm::CreatePlaybackComponents()
 
 void TMainForm::actnOpenFileExecute(TObject* Sender)
 {
-    // Run whether or not a file is open (the action is enabled only then):
-    // the live displays are reset before a file is shown.
-    actnCloseFileExecute(Sender);
+    // A running recording ends only when the user says so, and only once a
+    // file to open has been chosen: a cancelled open leaves it recording.
+    if (FRecordFile && MessageDlg("A recording is running into \"" + FDataFileName +
+                                      "\".\nOpening a file ends it (what was recorded is kept). Open a file?",
+                                  mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
+        return;
     dlgFileOpen->SetFilter(DataFileFilter);
     dlgFileOpen->SetInitialDir(FSignalsDir);
     TOpenOptions Options = dlgFileOpen->Options();
@@ -144,6 +147,9 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     if (!dlgFileOpen->Execute())
         return;
     const std::string FileName = dlgFileOpen->FileName();
+    // Run whether or not a file is open (the action is enabled only then):
+    // the live displays are reset before a file is shown.
+    actnCloseFileExecute(Sender);
     // Live frames must not mix with the replay, nor those that came while
     // the dialog was open.
     if (FConnected) {
@@ -157,7 +163,7 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     actnClearEvents->Execute();
     actnClearFileInfo->Execute();
     FDataFileName = FileName;
-    StatusBar->Panels()->Items(0)->SetText(FDataFileName);
+    ShowFileStatus();
 
     if (IsHandheldFileName(FileName)) {
         if (!ImportHandheldFile(FileName)) {
@@ -189,7 +195,7 @@ void TMainForm::OpenRefused()
     // Nothing is open: the status bar names no file, Close File has nothing
     // to close, and the analyzer's stream is shown again.
     FDataFileName.clear();
-    StatusBar->Panels()->Items(0)->SetText("");
+    ShowFileStatus();
     GiveOutputBack();
 }
 
@@ -216,10 +222,12 @@ void TMainForm::ClosePlaybackFile()
 
 void TMainForm::tmrPlaybackTimer(TObject* Sender)
 {
-    // While a modal dialog is up (a print set-up, a question) or a report
-    // prints, the plots take no points: the replay holds where it stands
-    // and goes on from there afterwards.
-    if (ModalDialogShown() || FLiveData.Printing())
+    // While a dialog hides or interrupts it (a question, a file or print
+    // dialog) or a report prints, the plots take no points: the replay
+    // holds where it stands and goes on from there afterwards. The
+    // program's own dialogs (the trend test's shows the current value)
+    // go on receiving it.
+    if (StandardDialogShown() || FLiveData.Printing())
         return;
     FPlaybackPaused = false;
     for (int Step = 0; Step < RecordsPerTick; ++Step) {

@@ -281,7 +281,7 @@ void TMainForm::actnSaveFileExecute(TObject* Sender)
     }
 
     FDataFileName = FileName;
-    StatusBar->Panels()->Items(0)->SetText(FDataFileName);
+    ShowFileStatus();
     FRecordFile = std::move(File);
 
     WriteMarkerRecord(0, FRecordFile.get());
@@ -339,7 +339,7 @@ void TMainForm::actnCloseFileExecute(TObject* Sender)
 {
     tmrPlayback->SetEnabled(false);
     FDataFileName = "";
-    StatusBar->Panels()->Items(0)->SetText("");
+    ShowFileStatus();
     actnClearEvents->Execute();
     actnClearFileInfo->Execute();
     ClosePlaybackFile();

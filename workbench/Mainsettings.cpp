@@ -3,6 +3,7 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Serialfunctions.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/application/IniFiles.h"
 #include "platform/serial/SerialPorts.h"
@@ -73,6 +74,14 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
 {
     FIniFile = std::make_unique<TIniFile>(FIniFileName, FStartingIniFileName);
     TIniFile& Ini = *FIniFile;
+    // Said at once, not only when the close cannot save a session's changes.
+    if (const std::string Why = Ini.ReadError(); !Why.empty())
+        MessageDlg("The settings could not be read; the program starts with its defaults.\n" + Why + "\n" +
+                       (Ini.WritesRefused() ? "Changes made now cannot be saved into that file. Make it smaller "
+                                              "(it is a text file) or readable, or remove it, and start the "
+                                              "program again."
+                                            : "Changes made now are saved in " + FIniFileName + "."),
+                   mtWarning, TMsgDlgButtons{mbOK});
 
     // Sized once, and only after the stored numbers were put right.
     TWindowBounds Stored;

@@ -7,6 +7,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "workbench/Plotfunctions.h"
 
+#include <algorithm>
+
 namespace {
 
 // One sample-counter tick in seconds.
@@ -156,6 +158,26 @@ void TMonitorPlotInfo::SetYRange(float A, float B, bool ClearPlot)
     FChart->LeftAxis()->SetDesiredIncrement(M * 0.2f);
     if (ClearPlot)
         Clear(true);
+}
+
+bool TMonitorPlotInfo::OffAxis(float Y) const
+{
+    if (!FChart || Y == NoValue)
+        return false;
+    const TChartAxis* Axis = FChart->LeftAxis();
+    return Y < Axis->Minimum() || Y > Axis->Maximum();
+}
+
+void TMonitorPlotInfo::WidenYRange(float Lo, float Hi)
+{
+    if (!FChart || !(Lo <= Hi))
+        return;
+    TChartAxis* Axis = FChart->LeftAxis();
+    const float M = (Hi - Lo) * 0.05f;
+    const double Min = std::min<double>(Axis->Minimum(), Lo - M);
+    const double Max = std::max<double>(Axis->Maximum(), Hi + M);
+    Axis->SetMinMax(Min, Max);
+    Axis->SetDesiredIncrement((Max - Min) * 0.01);
 }
 
 void TMonitorPlotInfo::SetTimeSpan(float Seconds, bool ClearPlot)

@@ -36,6 +36,12 @@ public:
     void ConvertValues(TUnitCode From, TUnitCode To);
     // The left axis from the pair (either order) plus 5 % on each side.
     void SetYRange(float A, float B, bool ClearPlot);
+    // Y (in the display unit, not NoValue) lies above or below the left
+    // axis: the trace leaves the plot there.
+    bool OffAxis(float Y) const;
+    // The left axis widened, where it falls short, to the pair (Lo <= Hi)
+    // plus 5 % on each side; it never narrows.
+    void WidenYRange(float Lo, float Hi);
     void SetTimeSpan(float Seconds, bool ClearPlot);
     float GetTimeSpan() const { return FTimeSpan; }
 

@@ -24,7 +24,7 @@
 namespace {
 
 const char* const Usage =
-    "usage: ozezudo [--port DEVICE]\n"
+    "usage: ozezudo [--port DEVICE] [--help] [--version]\n"
     "The companion program of the gas-flow and ventilator analyzer.\n"
     "  --port DEVICE  talk to the analyzer on DEVICE for this run, in place of the\n"
     "                 port kept in the settings file: a serial device such as\n"

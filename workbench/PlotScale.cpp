@@ -61,6 +61,7 @@ TdlgPlotScale::TdlgPlotScale(TComponent* Owner) : TForm(Owner)
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -76,7 +77,6 @@ bool TdlgPlotScale::Execute(bool YOnly, const std::string& YCaption, const std::
     SetClientHeight(RangeHeight + ButtonsHeight + (YOnly ? 0 : RangeHeight));
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FScale.YUpper = static_cast<float>(eYMax->Value());
     FScale.YLower = static_cast<float>(eYMin->Value());
     FScale.XUpper = static_cast<float>(eXMax->Value());

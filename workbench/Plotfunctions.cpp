@@ -1,7 +1,7 @@
 #include "workbench/Plotfunctions.h"
 
 #include "analyzer/Units.h"
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 #include "chart/engine/ChValueList.h"
 #include "chart/series/Series.h"
 #include "platform/controls/StdCtrls.h"

@@ -33,6 +33,7 @@ TdlgStackSetup::TdlgStackSetup(TComponent* Owner) : TForm(Owner)
     btnDefault = NewControl<TButton>(this, this, "btnDefault", "Default", 168, 64, 75, 25);
     btnDefault->OnClick = [this](TObject* Sender) { btnDefaultClick(Sender); };
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -42,7 +43,6 @@ bool TdlgStackSetup::Execute(int32_t Breaths)
     eStackTest->SetValue(Breaths);
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FBreathsToStack = eStackTest->ValueAsInt();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "analyzer/Functions.h"
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/Units.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"

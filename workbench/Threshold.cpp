@@ -32,6 +32,7 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
     btnDefault = NewControl<TButton>(this, this, "btnDefault", "Default", 188, 62, 75, 25);
     btnDefault->OnClick = [this](TObject* Sender) { btnDefaultClick(Sender); };
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -43,7 +44,6 @@ bool TdlgThreshold::Execute(int32_t FlowPort, int32_t DeviceKind, float Threshol
     FThreshold = Threshold;
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FThreshold = static_cast<float>(eThreshold->Value());
     return true;
 }

@@ -30,6 +30,7 @@ TdlgTimeScale::TdlgTimeScale(TComponent* Owner) : TForm(Owner)
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -39,7 +40,6 @@ bool TdlgTimeScale::Execute(float Seconds)
     eTime->SetValue(Seconds);
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FSeconds = static_cast<float>(eTime->Value());
     return true;
 }

@@ -91,6 +91,7 @@ TdlgTrendTest::TdlgTrendTest(TComponent* Owner) : TForm(Owner)
     ePercent->OnValueChanged = [this](TObject* Sender) { ePercentValueChanged(Sender); };
     cbTrendParam->OnChange = [this](TObject* Sender) { cbTrendParamChange(Sender); };
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -103,7 +104,6 @@ bool TdlgTrendTest::Execute(int32_t ParamId, TParameterStruct Params)
     UpdateDisplay(FParams);
     if (ShowModal() != mrOk)
         return false;
-    IcCommitNumEdits(this);
     FParamId = ComboIndexToParam(cbTrendParam->ItemIndex());
     FMinLimit = static_cast<float>(eMin->Value());
     FMaxLimit = static_cast<float>(eMax->Value());

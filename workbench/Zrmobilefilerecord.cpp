@@ -156,6 +156,23 @@ bool ParseIntToken(std::string_view T, int64_t& Value)
     return true;
 }
 
+// Where a handheld file's text stops making sense: the token, the how-many-
+// th number it stood for and its first character's place (both from 1).
+std::string BadTokenPlace(std::string_view Token, size_t Number, size_t Character)
+{
+    constexpr size_t Shown = 20;
+    std::string Text;
+    for (size_t k = 0; k < Token.size() && k < Shown; ++k) {
+        const auto C = static_cast<unsigned char>(Token[k]);
+        Text += C > 0x20 && C < 0x7F ? static_cast<char>(C) : '?';
+    }
+    if (Token.size() > Shown)
+        Text += "...";
+    return "its number " + std::to_string(Number) + " of " + std::to_string(ZrmImageSize) + ", at character " +
+           std::to_string(Character) + ", reads \"" + Text + "\" where a byte value 0x00 to 0xFF (or another " +
+           "whole number) belongs";
+}
+
 }  // namespace
 
 bool IsHandheldFileName(const std::string& FileName)
@@ -173,7 +190,7 @@ std::string ZrmReadResultText(TZrmReadResult Result, const std::string& Reason)
     case zrUnreadable:
         return Reason.empty() ? "The file cannot be read." : "The file cannot be read: " + Reason + ".";
     case zrBadNumber:
-        return "The file holds something that is not a byte value.";
+        return "It is not a handheld record" + (Reason.empty() ? std::string(".") : ": " + Reason + ".");
     case zrTooFewNumbers:
         return "The file is too short for a handheld record.";
     case zrNotAFile:
@@ -198,7 +215,7 @@ std::string ZrmFileText(const std::vector<uint8_t>& Image)
     return Text;
 }
 
-TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image)
+TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, std::string* Where)
 {
     std::vector<uint8_t> Bytes;
     Bytes.reserve(ZrmImageSize);
@@ -212,8 +229,12 @@ TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image)
         while (i < Text.size() && !IsBlank(Text[i]))
             ++i;
         int64_t Value = 0;
-        if (!ParseIntToken(Text.substr(Start, i - Start), Value))
+        const std::string_view Token = Text.substr(Start, i - Start);
+        if (!ParseIntToken(Token, Value)) {
+            if (Where)
+                *Where = BadTokenPlace(Token, Bytes.size() + 1, Start + 1);
             return zrBadNumber;
+        }
         Bytes.push_back(static_cast<uint8_t>(Value & 0xFF));
     }
     Image = std::move(Bytes);
@@ -283,7 +304,7 @@ TZrmReadResult TZRMobSavedRecord::LoadFromFile(const std::string& FileName)
         return zrUnreadable;
     }
     std::vector<uint8_t> Image;
-    const TZrmReadResult Result = ParseZrmText(Text, Image);
+    const TZrmReadResult Result = ParseZrmText(Text, Image, &FReadReason);
     if (Result != zrRead)
         return Result;
     LoadFromImage(Image.data(), Image.size());

@@ -59,7 +59,7 @@ enum TZrmReadResult : int {
 
 // Why a handheld file was refused, for the user; Reason is the record's
 // ReadReason() (the system's words for a file that cannot be read, what
-// the name is when it is no file).
+// the name is when it is no file, where a file of other text goes wrong).
 std::string ZrmReadResultText(TZrmReadResult Result, const std::string& Reason = "");
 
 // A name ending in ".zrm" (any case): a handheld file, read as one.
@@ -72,8 +72,10 @@ std::string ZrmFileText(const std::vector<uint8_t>& Image);
 // 16,000 numbers. Numbers are separated by white space and read as "%i"
 // reads them (sign, decimal, "0x" hexadecimal, leading-0 octal); a number
 // must fit 32 bits (signed or unsigned). Text after the 16,000th number is
-// not looked at. Image is only written when the result is zrRead.
-TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image);
+// not looked at. Image is only written when the result is zrRead. After
+// zrBadNumber, Where (when given) says which number it was, where it
+// stands and what it reads.
+TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, std::string* Where = nullptr);
 
 class TZRMobSavedRecord {
 public:
@@ -95,7 +97,8 @@ public:
     // was (ReadReason aside).
     TZrmReadResult LoadFromFile(const std::string& FileName);
     // After zrUnreadable the system's reason ("Permission denied"), after
-    // zrNotAFile what the name is ("it is a folder"); "" otherwise.
+    // zrNotAFile what the name is ("it is a folder"), after zrBadNumber
+    // where the text stops being a handheld file's; "" otherwise.
     const std::string& ReadReason() const { return FReadReason; }
     // Fills every field from an image of at least ZrmImageSize bytes; false
     // (the record unchanged) for a shorter one.

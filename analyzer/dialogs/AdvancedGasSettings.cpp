@@ -44,6 +44,7 @@ TdlgAdvGasSettings::TdlgAdvGasSettings(TComponent* Owner) : TForm(Owner)
     btnCancel = GasButton(this, this, "btnCancel", "Cancel", mrCancel, 462, 252);
     btnCancel->SetCancel(true);
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -98,7 +99,6 @@ bool TdlgAdvGasSettings::Execute(const TGasProperties& Insp, const TGasPropertie
 
     const TModalResult Result = ShowModal();
     if (Result == mrOk) {
-        IcCommitNumEdits(this);
         FCorrectionMode = eCorrMode->ItemIndex();
         TakeGas(InspSpins, FInspGas);
         TakeGas(ExpSpins, FExpGas);

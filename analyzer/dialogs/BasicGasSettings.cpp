@@ -45,6 +45,7 @@ TdlgGasSettings::TdlgGasSettings(TComponent* Owner) : TForm(Owner)
     btnCancel->SetCancel(true);
     btnAdvanced = GasButton(this, this, "btnAdvanced", "Advanced", mrAdvanced, 222, 230);
 
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
@@ -65,7 +66,6 @@ bool TdlgGasSettings::Execute(TGasType GasType, int32_t GasTempK, int32_t RelHum
 
     const TModalResult Result = ShowModal();
     if (Result == mrOk) {
-        IcCommitNumEdits(this);
         // A gas type the list does not hold stays as the analyzer gave it.
         if (cbGasType->ItemIndex() >= 0)
             FGasType = cbGasType->ItemIndex();

@@ -255,8 +255,12 @@ void TdlgGasCalculator::FormCloseQuery(TObject* Sender, bool& CanClose)
         return;
     // Typed values count; committing them recomputes and may already have
     // told the user about a bad sum.
+    // A field that refuses its text keeps the dialog open, the field marked.
     const int Boxes = FErrorBoxes;
-    IcCommitNumEdits(this);
+    if (!IcCommitNumEdits(this)) {
+        CanClose = false;
+        return;
+    }
     if (PercentagesExceed100(0) || PercentagesExceed100(1)) {
         if (FErrorBoxes == Boxes)
             ShowPercentError();

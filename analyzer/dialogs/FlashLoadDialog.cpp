@@ -84,8 +84,10 @@ TdlgFlashLoad::TdlgFlashLoad(TComponent* Owner, TZEBBSerialProtocol* Link) : TFo
     DoCreate();
 }
 
-bool TdlgFlashLoad::Execute()
+TFlashLoadResult TdlgFlashLoad::Execute()
 {
+    FResult = flNothingSent;
+    FFailure.clear();
     Notebook->SetActivePage("Select Files");
     eCodeFile->SetText("");
     eTextFile->SetText("");
@@ -96,7 +98,8 @@ bool TdlgFlashLoad::Execute()
     btnCancel->Show();
     tmrElapseTime->SetEnabled(false);
     tmrDone->SetEnabled(false);
-    return ShowModal() == mrOk;
+    ShowModal();
+    return FResult;
 }
 
 bool TdlgFlashLoad::ChooseFile(std::string& Path, TEdit* Edit)
@@ -137,11 +140,20 @@ void TdlgFlashLoad::btnOkClick(TObject* Sender)
     lblLines->SetCaption("0");
     lblSendTime->SetCaption("");
     tmrElapseTime->SetEnabled(true);
-    if (FLink)
-        FLink->FlashLoad(FTextFile, FCodeFile, this);
+    FFailure.clear();
+    FResult = FLink ? FLink->FlashLoad(FTextFile, FCodeFile, this) : flNothingSent;
     tmrElapseTime->SetEnabled(false);
     // The timer's last tick may lie up to half a second back.
     tmrElapseTimeTimer(tmrElapseTime);
+    // Why it failed, and what the analyzer holds now.
+    const std::string Why = FFailure.empty() ? "" : FFailure + "\n";
+    if (FResult == flNothingSent)
+        MessageDlg(Why + "Nothing was sent to the analyzer: it keeps the firmware it has and goes on as before.",
+                   mtError, TMsgDlgButtons{mbOK});
+    else if (FResult == flFailed)
+        MessageDlg(Why + "The analyzer's flash was erased for the load, so it holds no whole firmware now: load "
+                         "the firmware again before the analyzer is used.",
+                   mtError, TMsgDlgButtons{mbOK});
     tmrDone->SetEnabled(true);
 }
 
@@ -177,5 +189,5 @@ void TdlgFlashLoad::ShowCounts(int32_t Naks, int32_t Acked, int32_t Sent)
 void TdlgFlashLoad::LoadFailed(const std::string& Message)
 {
     Label2->SetCaption("Flash Load Failed");
-    MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});
+    FFailure = Message;
 }

@@ -1,9 +1,11 @@
 // The flash-load dialog: the user picks the firmware's code and text files,
 // watches the load (status, progress, NAKs, records, elapsed time) and the
-// dialog closes by itself five seconds after the load.
+// dialog closes by itself five seconds after the load. A load that failed
+// is told in a message box: why, and what the analyzer holds now.
 #pragma once
 
 #include "analyzer/Flashloadmonitor.h"
+#include "analyzer/Types.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
@@ -21,8 +23,10 @@ public:
     // Link: the protocol object that loads the firmware (may be null: OK
     // then loads nothing).
     TdlgFlashLoad(TComponent* Owner, TZEBBSerialProtocol* Link);
-    // True when the dialog closed with OK (after a load).
-    bool Execute();
+    // What the load came to: flLoaded, flFailed (stopped after the flash
+    // was erased), or flNothingSent (refused before anything was sent, or
+    // the dialog was left without a load).
+    TFlashLoadResult Execute();
 
     // The files chosen.
     const std::string& CodeFile() const { return FCodeFile; }
@@ -62,6 +66,9 @@ private:
     void LoadFailed(const std::string& Message) override;
 
     TZEBBSerialProtocol* FLink;
+    TFlashLoadResult FResult = flNothingSent;
+    // Why the load failed, told once the load has returned.
+    std::string FFailure;
     std::string FCodeFile;
     std::string FTextFile;
     TDateTime FStartTime = 0;

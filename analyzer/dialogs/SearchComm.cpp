@@ -87,7 +87,11 @@ TCommSearchResult TdlgSearchCommPorts::SearchPorts(const std::vector<int32_t>& P
         }
         ShowChecking(N, 38400);
         Link->SetBaudIfOpen(38400);
-        if (!Link->ProbeConnection())
+        // A line that answers, but garbles the connect reply, is asked again.
+        bool Answered = Link->ProbeConnection();
+        for (int Try = 1; Try < ProbeTries && !Answered && (Link->Acked() || Link->Nacked()); ++Try)
+            Answered = Link->ProbeConnection();
+        if (!Answered)
             continue;
         Link->SendSerialMode('3');
         Label1->SetCaption("Device Found...");

@@ -33,7 +33,10 @@ public:
     // with its settings (none open before: none is left open).
     TCommSearchResult Search();
     // The search over the given ports, in their order. When nothing
-    // answers, the port is left as the last attempt left it.
+    // answers, the port is left as the last attempt left it. At 38,400 baud
+    // a port whose line answers (an acknowledgement or a refusal) without
+    // the connect reply is probed up to ProbeTries times.
+    static constexpr int ProbeTries = 3;
     TCommSearchResult SearchPorts(const std::vector<int32_t>& Ports);
 
     // Where Search finds the machine's serial devices (CommPortList when

@@ -1,8 +1,8 @@
 // The chart's list of axes.
 #include "chart/axes/ChAxesList.h"
 
-#include "chart/axes/ChAxis.h"
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
 
 #include <algorithm>
 

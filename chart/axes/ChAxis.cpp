@@ -1,5 +1,14 @@
 // Axes: range, increments, value-to-pixel mapping and layout.
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChAxis.h"
+
+#include "chart/axes/ChAxesList.h"
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisItems.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChSeries.h"
+#include "chart/engine/ChValueList.h"
 
 #include <algorithm>
 #include <climits>
@@ -111,6 +120,16 @@ void TChartAxis::AxisChanged(TObject* Sender)
 {
     if (FChart != nullptr)
         FChart->Invalidate();
+}
+
+bool TChartAxis::GridCentered() const
+{
+    return FGrid->Centered();
+}
+
+void TChartAxis::SetGridCentered(bool Value)
+{
+    FGrid->SetCentered(Value);
 }
 
 // ------------------------------------------------------------------ range

@@ -1,8 +1,14 @@
 // Drawing one axis: its title, its labels (values, logarithmic powers,
 // series marks or point texts), then the axis line, ticks and grids at the
 // positions the labels collected.
-#include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChAxis.h"
+
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisItems.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeries.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The custom label items of an axis.
 #include "chart/axes/ChAxisItems.h"
 
-#include "chart/axes/ChAxis.h"
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChEngineBase.h"
 
 void TAxisItem::SetValue(double Value)

@@ -1,7 +1,7 @@
 // The custom labels of an axis: one label and the axis's list of them.
 #pragma once
 
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 
 #include <memory>
 #include <string>

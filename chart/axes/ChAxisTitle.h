@@ -5,7 +5,7 @@
 //   ChartStream.cpp  its stored properties
 #pragma once
 
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 
 #include <string>
 

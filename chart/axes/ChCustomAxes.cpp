@@ -1,7 +1,7 @@
 // The chart's custom axes.
 #include "chart/axes/ChCustomAxes.h"
 
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 
 TChartAxis* TChartCustomAxes::Get(int Index) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 
 #include <memory>
 #include <vector>

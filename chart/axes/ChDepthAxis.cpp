@@ -2,7 +2,7 @@
 // series has depth.
 #include "chart/axes/ChDepthAxis.h"
 
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChSeries.h"
 
 void TChartDepthAxis::SetInverted(bool Value)

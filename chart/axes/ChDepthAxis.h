@@ -7,7 +7,7 @@
 //   ChartStream.cpp  its stored properties ("Visible" defaults to False)
 #pragma once
 
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 
 class TChartDepthAxis : public TChartAxis {
     OZ_CLASS(TChartDepthAxis, TChartAxis);

@@ -2,7 +2,6 @@
 // view setting objects, and the members every canvas shares.
 #include "chart/canvas/ChCanvas.h"
 
-#include "chart/engine/ChConst.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>

@@ -77,6 +77,12 @@ extern uint8_t DarkColorQuantity;
 extern bool IsWindowsNT;
 extern int GetDefaultFontSize;
 extern std::string GetDefaultFontName;
+// The default font's size and name as the library's texts give them ("8",
+// "Arial"; a translation may replace them at start-up), set with the other
+// texts (chart/engine/ChConst.cpp) and read into the two above by the first
+// canvas or font.
+extern std::string ChMsg_DefaultFontSize;
+extern std::string ChMsg_DefaultFontName;
 extern uint8_t ChFontAntiAlias;
 extern int ChNumCylinderSides;
 

@@ -1,11 +1,11 @@
 #include "chart/db/DBChart.h"
 
 #include "chart/engine/ChConst.h"
-#include "chart/panel/ChProcs.h"
-#include "platform/controls/Controls.h"
-#include "platform/streaming/PublishedProps.h"
-#include "platform/core/ScopeGuard.h"
+#include "chart/engine/ChProcs.h"
 #include "platform/application/Timer.h"
+#include "platform/controls/Controls.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/streaming/PublishedProps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "chart/engine/ChConst.h"
 
+#include "chart/canvas/ChCanvas.h"
+
 std::string ChMsg_Copyright;
 std::string ChMsg_Test;
 std::string ChMsg_LegendFirstValue;

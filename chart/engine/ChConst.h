@@ -1,6 +1,8 @@
 // Every text the chart library shows or uses as a default. The texts are
 // writable globals so that a translation can replace them at start-up; the
-// library reads them when it needs a text and never keeps a copy.
+// library reads them when it needs a text and never keeps a copy. The two
+// texts of the default font are declared with the canvas that reads them
+// (chart/canvas/ChCanvas.h).
 #pragma once
 
 #include <string>
@@ -101,7 +103,6 @@ extern std::string ChMsg_EnterDateTime;
 extern std::string ChMsg_SureToApply;
 extern std::string ChMsg_SelectedSeries;
 extern std::string ChMsg_RefreshData;
-extern std::string ChMsg_DefaultFontSize;
 extern std::string ChMsg_DefaultEditorSize;
 extern std::string ChMsg_DefaultEditorHeight;
 extern std::string ChMsg_FunctionAdd;
@@ -117,7 +118,6 @@ extern std::string ChMsg_FunctionNone;
 extern std::string ChMsg_None;
 extern std::string ChMsg_PrivateDeclarations;
 extern std::string ChMsg_PublicDeclarations;
-extern std::string ChMsg_DefaultFontName;
 extern std::string ChMsg_CheckPointerSize;
 extern std::string ChMsg_About;
 extern std::string tcAdditional;

@@ -2,7 +2,7 @@
 // identifier.
 #include "chart/engine/ChCustomSeries.h"
 
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChSeries.h"
 #include "platform/streaming/Filer.h"
 

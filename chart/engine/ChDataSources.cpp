@@ -1,6 +1,9 @@
 // Series sources: components that fill a series with points.
 #include "chart/engine/ChDataSources.h"
 
+#include "chart/engine/ChDataSourcesList.h"
+#include "chart/engine/ChSeries.h"
+
 bool ChRandomAtRunTime = false;
 
 std::vector<TClass>& ChSources()

@@ -3,11 +3,13 @@
 // library switches of sample values.
 #pragma once
 
-#include "chart/engine/ChEngine.h"
 #include "platform/core/Classes.h"
 
 #include <string>
 #include <vector>
+
+class TChartSeries;
+class TCustomAxisPanel;
 
 // Sample values may be made outside a form designer.
 extern bool ChRandomAtRunTime;

@@ -2,7 +2,7 @@
 // and their parent chart.
 #include "chart/engine/ChElement.h"
 
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 
 TCustomChartElement::TCustomChartElement(TComponent* AOwner) : TComponent(AOwner)
 {

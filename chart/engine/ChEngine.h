@@ -1,31 +1,28 @@
 // The chart engine: value lists, chart elements and series with their data,
-// axes with their scale and pixel mapping, the chart's series, axes and tool
-// lists, and the axis panel that holds them together. Each class has its own
-// header; this one gathers them.
+// marks, functions and sources, the axis with its scale and pixel mapping,
+// the panel a chart paints on and the axis panel that holds series, axes and
+// tools together. Each class has its own header; this one gathers the
+// engine's for the library's users. No source of the library includes it:
+// each includes the headers it uses.
 #pragma once
 
-#include "chart/axes/ChAxesList.h"
-#include "chart/axes/ChAxis.h"
-#include "chart/axes/ChAxisGridPen.h"
-#include "chart/axes/ChAxisItems.h"
-#include "chart/panel/ChAxisPanel.h"
-#include "chart/axes/ChAxisTitle.h"
 #include "chart/canvas/ChCanvas.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChCallout.h"
 #include "chart/engine/ChConst.h"
-#include "chart/axes/ChCustomAxes.h"
 #include "chart/engine/ChCustomSeries.h"
-#include "chart/tools/ChCustomTool.h"
-#include "chart/tools/ChCustomToolAxis.h"
-#include "chart/tools/ChCustomToolSeries.h"
+#include "chart/engine/ChDataSources.h"
 #include "chart/engine/ChDataSourcesList.h"
-#include "chart/axes/ChDepthAxis.h"
 #include "chart/engine/ChDesigner.h"
 #include "chart/engine/ChElement.h"
 #include "chart/engine/ChEngineBase.h"
+#include "chart/engine/ChFunctions.h"
 #include "chart/engine/ChLabelsList.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChProcs.h"
 #include "chart/engine/ChSeries.h"
 #include "chart/engine/ChSeriesGroups.h"
 #include "chart/engine/ChSeriesList.h"
-#include "chart/tools/ChToolList.h"
+#include "chart/engine/ChSeriesPointer.h"
 #include "chart/engine/ChValueList.h"

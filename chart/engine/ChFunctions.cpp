@@ -2,7 +2,13 @@
 // lands, several sources combined point by point, and the moving window.
 #include "chart/engine/ChFunctions.h"
 
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChConst.h"
+#include "chart/engine/ChDataSourcesList.h"
+#include "chart/engine/ChProcs.h"
+#include "chart/engine/ChSeries.h"
+#include "chart/engine/ChValueList.h"
 
 #include <algorithm>
 #include <cmath>

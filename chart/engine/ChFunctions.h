@@ -5,7 +5,7 @@
 // (one point of several sources).
 #pragma once
 
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChSeries.h"
 #include "platform/core/Classes.h"
 
 #include <string>

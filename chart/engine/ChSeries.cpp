@@ -1,9 +1,13 @@
 // Series: points with labels and colours, notifications, the axes of a
 // series and its place in a chart; the unit routines that name a series.
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChSeries.h"
+
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChDataSources.h"
 #include "chart/engine/ChFunctions.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeriesGroups.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

@@ -24,8 +24,8 @@
 #include "chart/engine/ChLabelsList.h"
 #include "chart/engine/ChSeriesList.h"
 #include "chart/engine/ChValueList.h"
-#include "platform/core/Classes.h"
 #include "platform/controls/Controls.h"
+#include "platform/core/Classes.h"
 
 #include <cstdint>
 #include <deque>
@@ -336,12 +336,14 @@ public:
     // Replaces the points; EReadError (points read so far kept) on bytes
     // that do not hold a whole valid layout.
     void ReadData(TStream* Stream);
-    // Resolves the stored data source names among the owner's components.
+    // Whether a data source a stored form names is taken: one the chart
+    // refuses, or one that would close a circle of series feeding each
+    // other, is dropped.
+    bool TakesStoredDataSource(TComponent* Value);
+    // Fills the series from the data sources read.
     void Loaded() override;
     // The components stored inside the series: its own, then its function.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-    // Names read from "DataSources", resolved by Loaded.
-    std::vector<std::string> DataSourceNames;
 
     TCursor Cursor = 0;
     int Depth = -1;

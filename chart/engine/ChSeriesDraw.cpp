@@ -1,7 +1,11 @@
 // What a series does in the chart's drawing pass: its visible points, its
 // marks, its legend texts and symbols, and paging; the mouse over a series.
-#include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChSeries.h"
+
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeriesGroups.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

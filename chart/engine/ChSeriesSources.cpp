@@ -1,10 +1,13 @@
 // Where a series' points come from (other series, series sources, an
 // attached function, sample values), which series follow it, how one series
 // is copied into another and how points are sorted by their labels.
+#include "chart/engine/ChSeries.h"
+
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChDataSources.h"
-#include "chart/engine/ChEngine.h"
 #include "chart/engine/ChFunctions.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeriesGroups.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 // The value lists of a series.
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChValueList.h"
+
+#include "chart/engine/ChProcs.h"
+#include "chart/engine/ChSeries.h"
 
 #include <algorithm>
 #include <cmath>

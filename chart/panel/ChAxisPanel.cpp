@@ -1,8 +1,16 @@
 // The axis panel's series, axes and tools, and the data sources of its
 // series.
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChAxisPanel.h"
+
+#include "chart/axes/ChAxesList.h"
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/axes/ChDepthAxis.h"
 #include "chart/engine/ChDataSources.h"
 #include "chart/engine/ChFunctions.h"
+#include "chart/tools/ChCustomTool.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

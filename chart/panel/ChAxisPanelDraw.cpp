@@ -1,9 +1,11 @@
 // The chart's drawing pass: background, titles and legend, walls, axes,
 // series and marks, and the settings and paging it follows.
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 
-#include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/axes/ChAxesList.h"
+#include "chart/axes/ChDepthAxis.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/tools/ChCustomTool.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

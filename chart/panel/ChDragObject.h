@@ -3,7 +3,7 @@
 // over a target that accepts it.
 #pragma once
 
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "platform/controls/Controls.h"
 
 class TChDragObject : public TDragObject {

@@ -7,8 +7,9 @@
 //                                 title, the gradient and the legend
 #pragma once
 
-#include "chart/engine/ChEngine.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/canvas/ChCanvas.h"
+#include "chart/engine/ChProcs.h"
+#include "chart/engine/ChSeries.h"
 
 #include <array>
 #include <functional>

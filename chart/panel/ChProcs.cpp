@@ -1,9 +1,10 @@
 // The chart library's free routines: default palette, date-time steps,
 // field splitting, unique names, sorting, hit-test geometry, the check box
 // drawing and text export.
-#include "chart/panel/ChProcs.h"
-#include "platform/controls/Clipbrd.h"
+#include "chart/engine/ChProcs.h"
+
 #include "platform/application/IniFiles.h"
+#include "platform/controls/Clipbrd.h"
 #include "platform/streaming/Streams.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The chart panel: its paint pass, chart rectangle, bevels, listeners and
 // setter helpers, and printing and picture export of a panel.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
+
 #include "platform/controls/Clipbrd.h"
 #include "platform/core/ScopeGuard.h"
 

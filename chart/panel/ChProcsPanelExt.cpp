@@ -1,7 +1,7 @@
 // The extended chart panel: background colour or gradient, the back image in
 // its four placements, the panel shadow, and the zoom and panning settings
 // with the rubber band.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 
 #include <utility>
 

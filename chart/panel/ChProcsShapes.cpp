@@ -1,6 +1,6 @@
 // Framed chart elements: fill brush, outline pen, bevel, shadow, gradient,
 // rounded corners, translucency and rotation.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 
 #include <cmath>
 #include <numbers>

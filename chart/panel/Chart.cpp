@@ -1,5 +1,8 @@
 #include "chart/panel/Chart.h"
 
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChDepthAxis.h"
+
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

@@ -12,10 +12,10 @@
 //                                 children and its class
 #pragma once
 
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/panel/ChDragObject.h"
-#include "chart/engine/ChEngine.h"
 #include "chart/panel/ChLegend.h"
-#include "chart/series/ChMarks.h"
+#include "chart/tools/ChCustomTool.h"
 #include "platform/controls/Controls.h"
 
 #include <array>

@@ -2,6 +2,9 @@
 // dragged rectangle, panning by dragging, the wheel, and the saved scales.
 #include "chart/panel/Chart.h"
 
+#include "chart/axes/ChAxesList.h"
+#include "chart/tools/ChToolList.h"
+
 #include <cmath>
 
 double AnimatedZoomFactor = 3.0;

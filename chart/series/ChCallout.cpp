@@ -1,7 +1,7 @@
-#include "chart/series/ChCallout.h"
+#include "chart/engine/ChCallout.h"
 
-#include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeries.h"
 
 bool ChCheckMarkArrowColor = false;
 

@@ -1,6 +1,8 @@
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChEngineBase.h"
+#include "chart/engine/ChSeries.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,10 @@
-#include "chart/series/ChSeriesPointer.h"
+#include "chart/engine/ChSeriesPointer.h"
 
-#include "chart/engine/ChEngine.h"
-#include "platform/streaming/PublishedProps.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChConst.h"
+#include "chart/engine/ChSeries.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/streaming/PublishedProps.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,10 @@
 #include "chart/series/Series.h"
-#include "chart/canvas/ChColumnScan.h"
+#include "chart/series/ChColumnScan.h"
 
 #include "chart/engine/ChConst.h"
-#include "chart/series/ChMarks.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChProcs.h"
+#include "chart/engine/ChAxisPanel.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,8 +7,8 @@
 //                                 and class
 #pragma once
 
-#include "chart/engine/ChEngine.h"
 #include "chart/canvas/ChLineBatch.h"
+#include "chart/engine/ChSeries.h"
 
 #include <string>
 #include <vector>

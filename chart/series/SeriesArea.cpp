@@ -1,6 +1,8 @@
 #include "chart/series/SeriesArea.h"
 
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "platform/streaming/PublishedProps.h"
 
 #include <algorithm>

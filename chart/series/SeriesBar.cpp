@@ -2,7 +2,10 @@
 // hit test are in SeriesBarDraw.cpp.
 #include "chart/series/SeriesBar.h"
 
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeriesGroups.h"
 #include "platform/streaming/PublishedProps.h"
 
 #include <algorithm>

@@ -2,9 +2,16 @@
 // bar stands, how wide it is, how bars stack (by series, by stack group, in
 // 100 % stacks or one series on itself), where a bar starts, what the axes
 // must show and which margins the chart leaves.
+//
+// The bodies:
+//   SeriesBar.cpp      layout and stacking, the kinds' settings and their
+//                      stored properties
+//   SeriesBarDraw.cpp  drawing a bar in its style, its gradient, bevel and
+//                      tick lines; the marks beside bars, the hit test, the
+//                      legend symbol and the gallery entries
 #pragma once
 
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChSeries.h"
 #include "platform/core/TypInfo.h"
 
 #include <functional>

@@ -3,7 +3,9 @@
 // legend symbol and the gallery entries.
 #include "chart/series/SeriesBar.h"
 
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChMarks.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>

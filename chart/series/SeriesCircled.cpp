@@ -1,6 +1,6 @@
 #include "chart/series/SeriesCircled.h"
 
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
 #include "platform/controls/Controls.h"
 #include "platform/streaming/PublishedProps.h"

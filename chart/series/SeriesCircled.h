@@ -5,7 +5,7 @@
 // such a series is shown.
 #pragma once
 
-#include "chart/engine/ChEngine.h"
+#include "chart/engine/ChSeries.h"
 #include "platform/core/TypInfo.h"
 
 #include <memory>

@@ -2,7 +2,9 @@
 // test and legend symbol. Its drawing is in SeriesCustomDraw.cpp.
 #include "chart/series/SeriesCustom.h"
 
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,9 +2,16 @@
 // the previous point, drawn as a line, a stair, a 3-D ribbon or an area down
 // to its origin, with the series pointers on top; stacking of series of one
 // kind, margins, marks, hit test and legend symbol.
+//
+// TCustomSeries's body:
+//   SeriesCustom.cpp      settings, stacking, margins, marks, hit test and
+//                         legend symbol
+//   SeriesCustomDraw.cpp  drawing the values: lines, stairs, ribbons, areas
+//                         and pointers, a pixel column at a time where the
+//                         points are dense
 #pragma once
 
-#include "chart/series/ChSeriesPointer.h"
+#include "chart/engine/ChSeriesPointer.h"
 #include "chart/series/Series.h"
 
 #include <cstdint>

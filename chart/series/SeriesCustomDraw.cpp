@@ -2,7 +2,8 @@
 // the previous point, as a 2-D line, a stair, a 3-D ribbon or an area down to
 // the origin, pointers on top, and the shadow and outline passes.
 #include "chart/series/SeriesCustom.h"
-#include "chart/canvas/ChColumnScan.h"
+#include "chart/series/ChColumnScan.h"
+#include "chart/engine/ChAxisPanel.h"
 
 #include "platform/core/ScopeGuard.h"
 

@@ -1,7 +1,7 @@
 #include "chart/series/SeriesGallery.h"
 
 #include "chart/engine/ChConst.h"
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
 #include "chart/series/SeriesArea.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesLine.h"

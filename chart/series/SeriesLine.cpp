@@ -1,6 +1,7 @@
 #include "chart/series/SeriesLine.h"
 
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChMarks.h"
 #include "platform/streaming/PublishedProps.h"
 
 // ------------------------------------------------------------------ TLineSeries

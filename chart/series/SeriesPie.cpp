@@ -1,10 +1,10 @@
 #include "chart/series/SeriesPie.h"
 
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/ChLegend.h"
-#include "chart/series/ChMarks.h"
 #include "chart/panel/Chart.h"
-#include "platform/streaming/PublishedProps.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/streaming/PublishedProps.h"
 
 #include <algorithm>
 #include <cmath>

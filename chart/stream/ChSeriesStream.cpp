@@ -19,11 +19,17 @@
 //              a position is written zeroed and not custom
 // The value is the mandatory list's, the position the other list's; for a
 // series drawn across they are exchanged back into (X, Y) on reading.
-#include "chart/engine/ChEngine.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/engine/ChAxisPanel.h"
+#include "chart/engine/ChCustomSeries.h"
+#include "chart/engine/ChDataSourcesList.h"
 #include "chart/engine/ChFunctions.h"
-#include "chart/series/ChMarks.h"
-#include "platform/streaming/Filer.h"
+#include "chart/engine/ChLabelsList.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/engine/ChSeries.h"
+#include "chart/engine/ChValueList.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/streaming/Filer.h"
 #include "platform/streaming/Streams.h"
 
 #include <algorithm>
@@ -366,19 +372,23 @@ void TChartSeries::ReadData(TStream* Stream)
 void TChartSeries::DefineProperties(TFiler* Filer)
 {
     TCustomChartSeries::DefineProperties(Filer);
+    // Each source by its path, as the reader resolves references; older
+    // forms hold names among the series' owner's components.
     Filer->DefineProperty(
         "DataSources",
         [this](TReader* R) {
-            DataSourceNames.clear();
             R->ReadListBegin();
             while (!R->EndOfList())
-                DataSourceNames.push_back(R->ReadString());
+                R->ReadReference([this](TComponent* C) {
+                    if (TakesStoredDataSource(C))
+                        InternalSetDataSource(C, false);
+                });
             R->ReadListEnd();
         },
         [this](TWriter* W) {
             W->WriteListBegin();
             for (int i = 0; i < FDataSources.Count(); ++i)
-                W->WriteString(FDataSources[i]->Name());
+                W->WriteReference(FDataSources[i]);
             W->WriteListEnd();
         },
         FDataSources.Count() > 1);
@@ -406,25 +416,17 @@ void TChartSeries::DefineProperties(TFiler* Filer)
         "Data", [this](TStream* S) { ReadData(S); }, [this](TStream* S) { WriteData(S); }, ManualData);
 }
 
-// A stored name that would close a circle of data sources is dropped like
-// an unknown one.
+bool TChartSeries::TakesStoredDataSource(TComponent* Value)
+{
+    if (Value == this || FParent == nullptr || !FParent->IsValidDataSource(this, Value))
+        return false;
+    auto* Source = dynamic_cast<TChartSeries*>(Value);
+    return Source == nullptr || !TakesDataFrom(Source, this);
+}
+
 void TChartSeries::Loaded()
 {
     TCustomChartSeries::Loaded();
-    if (!DataSourceNames.empty()) {
-        std::vector<std::string> Names;
-        Names.swap(DataSourceNames);
-        FDataSources.Clear();
-        TComponent* Owner = this->Owner();
-        for (const std::string& N : Names) {
-            TComponent* C = Owner != nullptr ? Owner->FindComponent(N) : nullptr;
-            if (C == nullptr || C == this)
-                continue;
-            if (auto* S = dynamic_cast<TChartSeries*>(C); S != nullptr && TakesDataFrom(S, this))
-                continue;
-            InternalAddDataSource(C);
-        }
-    }
     CheckDataSource();
 }
 

@@ -9,21 +9,29 @@
 // Defaults are those the classes construct with; where an owner gives a part
 // another value the part keeps that default beside it (the Default... fields
 // and Is...Stored rules), so a new chart writes nothing but its bounds.
-#include "chart/engine/ChEngine.h"
-#include "chart/engine/ChFunctions.h"
-#include "chart/panel/ChLegend.h"
-#include "chart/series/ChMarks.h"
-#include "chart/panel/Chart.h"
-#include "chart/engine/ChartRegistry.h"
+#include "chart/axes/ChAxesList.h"
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisItems.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/axes/ChDepthAxis.h"
 #include "chart/db/DBChart.h"
+#include "chart/engine/ChFunctions.h"
+#include "chart/engine/ChMarks.h"
+#include "chart/panel/ChLegend.h"
+#include "chart/panel/Chart.h"
+#include "chart/series/ChartRegistry.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesArea.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesLine.h"
 #include "chart/series/SeriesPie.h"
+#include "chart/tools/ChCustomToolAxis.h"
+#include "chart/tools/ChCustomToolSeries.h"
+#include "chart/tools/ChToolList.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/streaming/Filer.h"
 #include "platform/streaming/PublishedProps.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/streaming/Streams.h"
 
 #include <algorithm>
@@ -192,16 +200,10 @@ bool ReadBooleanOf(TReader* R)
     return R->ReadBoolean();
 }
 
-// A stored data source the chart refuses, or one that would close a circle
-// of series feeding each other, is dropped like an unknown name.
 void StoredDataSource(TChartSeries& Series, TComponent* Value)
 {
-    TCustomAxisPanel* Chart = Series.ParentChart();
-    if (Value != nullptr && (Chart == nullptr || !Chart->IsValidDataSource(&Series, Value)))
-        return;
-    if (auto* Source = dynamic_cast<TChartSeries*>(Value); Source != nullptr && TakesDataFrom(Source, &Series))
-        return;
-    Series.SetDataSource(Value);
+    if (Value == nullptr || Series.TakesStoredDataSource(Value))
+        Series.SetDataSource(Value);
 }
 
 }  // namespace

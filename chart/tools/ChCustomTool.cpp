@@ -1,7 +1,7 @@
 // A chart tool and its place in a chart.
 #include "chart/tools/ChCustomTool.h"
 
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/tools/ChToolList.h"
 
 TChCustomTool::~TChCustomTool()

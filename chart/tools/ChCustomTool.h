@@ -2,12 +2,13 @@
 // the mouse.
 #pragma once
 
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChElement.h"
 #include "platform/controls/Controls.h"
 
 #include <string>
 
-enum TChartToolEvent {
+enum TChartToolEvent : int {
     cteAfterDraw, cteBeforeDrawSeries, cteBeforeDraw, cteBeforeDrawAxes, cteAfterDrawSeries, cteMouseLeave
 };
 enum TChartMouseEvent { cmeDown, cmeMove, cmeUp };

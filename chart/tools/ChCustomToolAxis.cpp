@@ -2,8 +2,8 @@
 #include "chart/tools/ChCustomToolAxis.h"
 
 #include "chart/axes/ChAxesList.h"
-#include "chart/axes/ChAxis.h"
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxis.h"
+#include "chart/engine/ChAxisPanel.h"
 
 void TChCustomToolAxis::SetAxis(TChartAxis* Value)
 {

@@ -1,7 +1,7 @@
 // A chart tool that works on one series.
 #include "chart/tools/ChCustomToolSeries.h"
 
-#include "chart/panel/ChAxisPanel.h"
+#include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChSeries.h"
 
 TChCustomToolSeries::~TChCustomToolSeries()

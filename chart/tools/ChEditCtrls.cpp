@@ -1,7 +1,7 @@
 #include "chart/tools/ChEditCtrls.h"
 
-#include "platform/core/Classes.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/core/Classes.h"
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -236,14 +237,17 @@ bool IsMainThread()
     return std::this_thread::get_id() == gMainThreadId;
 }
 
-bool ModalDialogShown()
+bool StandardDialogShown()
 {
-    if (AnsweringDialog())
+    if (AnsweringStandardDialog())
         return true;
     if (!QCoreApplication::instance() || !IsMainThread())
         return false;
-    // The modal forms, message boxes and dialogs shown to the user.
-    return QApplication::activeModalWidget() != nullptr || QGuiApplication::modalWindow() != nullptr;
+    // The standard dialogs shown to the user are Qt's dialogs; a form is a
+    // window of its own. A modal window without a widget is a native dialog.
+    if (QWidget* Modal = QApplication::activeModalWidget())
+        return qobject_cast<QDialog*>(Modal) != nullptr;
+    return QGuiApplication::modalWindow() != nullptr;
 }
 
 // ----------------------------------------------------------- TApplication

@@ -81,11 +81,13 @@ void DoneApplication();
 // True on the thread that runs the user interface.
 bool IsMainThread();
 
-// True while a modal dialog is up on the GUI thread: a modal form, message
-// box, file, print or other dialog, whether shown to the user or being
-// answered by the dialog hook. What replays at a pace of its own (a played
-// data file) waits meanwhile, so nothing goes by unseen behind the dialog.
-bool ModalDialogShown();
+// True while a message box or a file, folder, print, colour or input dialog
+// is up on the GUI thread, whether shown to the user or being answered by
+// the dialog hook. What replays at a pace of its own (a played data file)
+// waits meanwhile, so nothing goes by unseen behind the dialog. The
+// program's own modal forms do not count: one may show what goes on
+// behind it.
+bool StandardDialogShown();
 
 // Runs Call; an exception it raises goes to Application->HandleException
 // instead of into the event loop (to stderr when there is no application).

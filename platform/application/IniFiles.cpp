@@ -88,6 +88,7 @@ void TIniFile::Refresh()
         FSections.clear();
         FLoaded = true;
         FReadFailed = false;
+        FReadError.clear();
         FDev = 0;
         FIno = 0;
         FSize = -1;
@@ -137,6 +138,18 @@ void TIniFile::Refresh()
             }
         }
     }
+}
+
+std::string TIniFile::ReadError()
+{
+    Refresh();
+    return FReadError;
+}
+
+bool TIniFile::WritesRefused()
+{
+    Refresh();
+    return FReadFailed;
 }
 
 void TIniFile::Store()
@@ -342,6 +355,11 @@ std::string xdgDir(const char* variable, const char* fallbackBelowHome)
 
 }  // namespace
 
+std::string PortableMarkerName(const std::string& ExeName)
+{
+    return ChangeFileExt(ExeName, ".portable");
+}
+
 TProgramDataPaths ProgramDataPaths(const std::string& ExeName,
                                    const std::function<bool(const std::string& Dir)>& IsWritable)
 {
@@ -349,9 +367,9 @@ TProgramDataPaths ProgramDataPaths(const std::string& ExeName,
     if (dir.empty())
         dir = "./";
     const std::string iniName = ExtractFileName(ChangeFileExt(ExeName, ".INI"));
-    const bool writable =
-        IsWritable ? IsWritable(dir) : ::access(dir.c_str(), W_OK | X_OK) == 0;
-    if (writable)
+    struct stat marker {};
+    const bool portable = ::stat(PortableMarkerName(ExeName).c_str(), &marker) == 0 && S_ISREG(marker.st_mode);
+    if (portable && (IsWritable ? IsWritable(dir) : ::access(dir.c_str(), W_OK | X_OK) == 0))
         return {dir + iniName, std::string(), dir + "Signals/"};
     std::string program = ChangeFileExt(ExtractFileName(ExeName), "");
     if (program.empty())

@@ -60,6 +60,11 @@ public:
     std::vector<std::string> ReadSection(const std::string& Section);
     // Every write is already on disk; kept for callers that flush.
     void UpdateFile() {}
+    // Why the file, or the one it starts from, could not be read ("" when
+    // it was, or there is none): reads give their defaults, and writes are
+    // refused while the file that cannot be read is FileName itself.
+    std::string ReadError();
+    bool WritesRefused();
 
     // Writes up to the matching EndUpdate stay in memory (reads see them);
     // the outermost EndUpdate stores them with one replacement of the file,
@@ -104,12 +109,16 @@ private:
     bool FHeldWrites = false;   // changes made in an update, not stored yet
 };
 
-// Where the program keeps its settings file and its "Signals" folder: beside
-// the program (ExeName with the extension ".INI", and the folder "Signals/")
-// when its folder is writable, otherwise $XDG_CONFIG_HOME/<program>/ for the
-// settings and $XDG_DATA_HOME/<program>/Signals/ for the signals (with the
-// usual ~/.config and ~/.local/share defaults). The settings there start
-// from the file beside the program (StartingIniFileName).
+// Where the program keeps its settings file and its "Signals" folder. A
+// program marked portable, by a file beside it named as the program with the
+// extension ".portable" (the build puts one beside the program it makes),
+// keeps them beside itself: ExeName with the extension ".INI", and the
+// folder "Signals/". Any other program, an installed one whatever its
+// prefix, or a portable one whose folder is not writable, keeps its settings
+// in $XDG_CONFIG_HOME/<program>/ and its signals in
+// $XDG_DATA_HOME/<program>/Signals/ (with the usual ~/.config and
+// ~/.local/share defaults); its settings start from a file beside the
+// program (StartingIniFileName), which is never written.
 struct TProgramDataPaths {
     std::string IniFileName;
     std::string StartingIniFileName;   // empty when IniFileName is beside the program
@@ -118,3 +127,5 @@ struct TProgramDataPaths {
 // IsWritable decides whether a folder may be written; empty means access(2).
 TProgramDataPaths ProgramDataPaths(const std::string& ExeName,
                                    const std::function<bool(const std::string& Dir)>& IsWritable = {});
+// The file that marks the program ExeName portable.
+std::string PortableMarkerName(const std::string& ExeName);

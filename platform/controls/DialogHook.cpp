@@ -16,8 +16,14 @@ std::vector<TDialogRequest>& answered()
     return v;
 }
 // Requests being answered now on this thread (an answerer may open another
-// dialog).
+// dialog), and how many of them are standard dialogs.
 thread_local int answering = 0;
+thread_local int answeringStandard = 0;
+
+bool isStandardDialog(TDialogKind Kind)
+{
+    return Kind != TDialogKind::ModalForm && Kind != TDialogKind::Progress;
+}
 }  // namespace
 
 TDialogAnswerer SetDialogAnswerer(TDialogAnswerer Answerer)
@@ -34,6 +40,8 @@ bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer)
     bool taken = false;
     {
         const TValueRollback<int> Up(answering, answering + 1);
+        const TValueRollback<int> UpStandard(answeringStandard,
+                                             answeringStandard + (isStandardDialog(Request.Kind) ? 1 : 0));
         taken = a(Request, Answer);
     }
     if (!taken)
@@ -45,6 +53,11 @@ bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer)
 bool AnsweringDialog()
 {
     return answering > 0;
+}
+
+bool AnsweringStandardDialog()
+{
+    return answeringStandard > 0;
 }
 
 const std::vector<TDialogRequest>& AnsweredDialogs()

@@ -56,6 +56,9 @@ bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer);
 // True while an answerer is working a request: for the program that dialog
 // is up, as a dialog shown to the user is until it closes.
 bool AnsweringDialog();
+// The same for a message box or a file, folder, colour, print or input
+// dialog (a request that is no modal form and no progress step).
+bool AnsweringStandardDialog();
 
 // The requests answered so far, newest last (tests read what was asked).
 const std::vector<TDialogRequest>& AnsweredDialogs();

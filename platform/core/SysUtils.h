@@ -190,6 +190,10 @@ std::vector<std::string> FindUnheldFiles(const std::string& Directory,
 // stem) that nobody holds, as FindUnheldFiles tells them. Nothing else is
 // removed, whatever it looks like.
 void RemoveLeftoverFiles(const std::string& Directory, const std::string& Stem, const std::string& Suffix);
+// Removes the files CreateUniqueFile made with Suffix, whatever their stem,
+// that hold nothing and that nobody holds: a writer killed before its first
+// byte left them.
+void RemoveEmptyLeftoverFiles(const std::string& Directory, const std::string& Suffix);
 // Replaces (or creates) FileName with Data: a temporary file in the same
 // folder is written, flushed and renamed over it, so the old content stays
 // whole until the new one is complete. The old file's permissions are kept.

@@ -303,7 +303,7 @@ std::string UniqueFileStem(const std::string& Directory, const std::string& Stem
 // a regular file (not a link) of one link, owned by this user, that nobody
 // holds locked. Locked, no new writer can be handed it (CreateUniqueFile
 // gives up a name it cannot lock or that is gone).
-void WithUnheldFile(const std::string& Path, const std::function<void()>& Use)
+void WithUnheldFile(const std::string& Path, const std::function<void(const struct stat& St)>& Use)
 {
     const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0)
@@ -311,7 +311,7 @@ void WithUnheldFile(const std::string& Path, const std::function<void()>& Use)
     struct stat St {};
     if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_nlink == 1 && St.st_uid == ::geteuid() &&
         ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
-        Use();
+        Use(St);
     ::close(Fd);
 }
 
@@ -393,7 +393,7 @@ std::vector<std::string> FindUnheldFiles(const std::string& Directory,
     std::vector<std::string> Found;
     for (const std::string& Name : NamesIn(Folder, NameMatches)) {
         const std::string Path = Folder + Name;
-        WithUnheldFile(Path, [&] { Found.push_back(Path); });
+        WithUnheldFile(Path, [&](const struct stat&) { Found.push_back(Path); });
     }
     return Found;
 }
@@ -408,7 +408,19 @@ void RemoveLeftoverFiles(const std::string& Directory, const std::string& Stem, 
     };
     for (const std::string& Name : NamesIn(Folder, Ours)) {
         const std::string Path = Folder + Name;
-        WithUnheldFile(Path, [&] { ::unlink(Path.c_str()); });
+        WithUnheldFile(Path, [&](const struct stat&) { ::unlink(Path.c_str()); });
+    }
+}
+
+void RemoveEmptyLeftoverFiles(const std::string& Directory, const std::string& Suffix)
+{
+    const std::string Folder = IncludeTrailingPathDelimiter(Directory.empty() ? "." : Directory);
+    for (const std::string& Name : NamesIn(Folder, [&](const std::string& N) { return IsUniqueFileName(N, Suffix); })) {
+        const std::string Path = Folder + Name;
+        WithUnheldFile(Path, [&](const struct stat& St) {
+            if (St.st_size == 0)
+                ::unlink(Path.c_str());
+        });
     }
 }
 

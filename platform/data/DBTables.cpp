@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <utility>
+
+#include <sys/stat.h>
 
 struct TDatabaseConnection {
     sqlite3* Db = nullptr;
@@ -518,17 +521,22 @@ void TDatabase::SetConnected(bool Value)
             throw EDatabaseError("No database name");
         // What is not a regular file is refused before the engine opens it:
         // it would wait for ever on a FIFO (opened for reading only, when it
-        // may not be written) or read a device.
+        // may not be written) or read a device. A name that leads nowhere
+        // is said, not made into an empty database, unless one is wanted.
         if (FDatabaseName != ":memory:") {
-            const std::string Why = NotRegularFileReason(FDatabaseName);
-            if (!Why.empty())
+            struct stat St {};
+            if (::stat(FDatabaseName.c_str(), &St) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+                if (!FCreateIfMissing)
+                    throw EDatabaseError(withDatabaseName(FDatabaseName.c_str(), "it does not exist"));
+            } else if (const std::string Why = NotRegularFileReason(FDatabaseName); !Why.empty()) {
                 throw EDatabaseError(withDatabaseName(FDatabaseName.c_str(), Why));
+            }
         }
         auto c = std::make_unique<TDatabaseConnection>();
         // Used by one thread at a time (see DBTables.h): the engine need not
         // lock the connection for every call, reading a column included.
-        const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (FCreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+        const int rc = sqlite3_open_v2(FDatabaseName.c_str(), &c->Db, Flags, nullptr);
         if (rc != SQLITE_OK) {
             const std::string Message = c->Db ? sqlite3_errmsg(c->Db) : sqlite3_errstr(rc);
             const int Code = c->Db ? sqlite3_extended_errcode(c->Db) : rc;

@@ -4,6 +4,7 @@
 //
 //   TDatabase Db(nullptr);
 //   Db.SetDatabaseName(Folder + "/sales.db");     // or ":memory:"
+//   Db.SetCreateIfMissing(true);                  // a new file, when there is none
 //   Db.ExecSQL("CREATE TABLE ORDERS (CITY VARCHAR(20), QTY INTEGER, SOLD DATETIME)");
 //   TQuery Q(nullptr);
 //   Q.SetDatabase(&Db);
@@ -65,10 +66,14 @@ public:
     explicit TDatabase(TComponent* AOwner);
     ~TDatabase() override;
 
-    // A file path (created when missing) or ":memory:".
+    // A file path or ":memory:". A file that does not exist is made only
+    // when CreateIfMissing is set; otherwise connecting says it does not
+    // exist (EDatabaseError).
     const std::string& DatabaseName() const { return FDatabaseName; }
     // EDatabaseError while connected.
     void SetDatabaseName(const std::string& Value);
+    bool CreateIfMissing() const { return FCreateIfMissing; }
+    void SetCreateIfMissing(bool Value) { FCreateIfMissing = Value; }
     bool Connected() const;
     void SetConnected(bool Value);
     void Open() { SetConnected(true); }
@@ -85,6 +90,7 @@ public:
 private:
     friend class TDBDataSet;
     std::string FDatabaseName;
+    bool FCreateIfMissing = false;
     std::unique_ptr<TDatabaseConnection> FConnection;
     std::vector<TDBDataSet*> FDataSets;
 };

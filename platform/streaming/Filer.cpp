@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -84,6 +85,7 @@ public:
     int FValues = 0;
     int FListDepth = 0;
     std::string FPrefix;
+    std::string FPropertyName;
     int FLevel = 0;
 
     void Fail(const std::string& Message) const { throw EWriteError("Cannot write the form: " + Message); }
@@ -125,6 +127,7 @@ public:
     {
         BeginProperty(FPrefix + Name, FLevel);
         TValueRollback<bool> InProperty(FInProperty, true);
+        TValueRollback<std::string> PropertyName(FPropertyName, FPrefix + Name);
         FValues = 0;
         FListDepth = 0;
         const int Depth = FDepth;
@@ -156,6 +159,17 @@ public:
             FOut += Hex[P[I] & 15];
         }
         FOut += "}\n";
+    }
+
+    // A component the property Path of the block being written refers to,
+    // as the reader will find it; EWriteError when the form cannot hold it.
+    std::string Reference(TComponent* Target, const std::string& Path) const
+    {
+        std::string Why;
+        const std::string Name = PathOf(Target, Why);
+        if (Name.empty())
+            Fail(FWhere + "." + Path + " refers to " + Why);
+        return Name;
     }
 
 private:
@@ -200,6 +214,8 @@ private:
     void WriteComponent(TComponent* C, int Level)
     {
         Enter();
+        const std::string Named = C->Name().empty() ? C->ClassName() : C->Name();
+        TValueRollback<std::string> Where(FWhere, Level == 0 ? Named : FWhere + "." + Named);
         if (!FWritten.insert(C).second)
             Fail(C->Name() + " is a child twice");
         if (!C->Name().empty() && !TFormLexer::IsSimpleIdent(C->Name()))
@@ -233,7 +249,7 @@ private:
                 if (auto* Items = dynamic_cast<TCollection*>(Sub)) {
                     if (Items->Count() > 0) {
                         BeginProperty(Path, Level);
-                        WriteCollection(Items, Level);
+                        WriteCollection(Items, Path, Level);
                         FOut += '\n';
                     }
                 } else {
@@ -245,9 +261,9 @@ private:
             }
             case tkComponent: {
                 TComponent* Target = P->GetComponent(Obj);
-                const std::string Name = Target ? PathOf(Target) : std::string();
-                if (Name.empty())
+                if (!Target)
                     break;
+                const std::string Name = Reference(Target, Path);
                 BeginProperty(Path, Level);
                 FOut += Name + '\n';
                 break;
@@ -265,12 +281,13 @@ private:
         Obj->DefineProperties(&FW);
     }
 
-    void WriteCollection(TCollection* Items, int Level)
+    void WriteCollection(TCollection* Items, const std::string& Path, int Level)
     {
         Enter();
         FOut += '<';
         for (int I = 0; I < Items->Count(); ++I) {
             Enter();
+            TValueRollback<std::string> Where(FWhere, FWhere + "." + Path + "[" + std::to_string(I) + "]");
             FOut += '\n';
             Indent(Level + 1);
             FOut += "item\n";
@@ -334,9 +351,12 @@ private:
     }
 
     // The names from the root to Target along the owners it will have once
-    // read, or "" when Target cannot be named from the root.
-    std::string PathOf(TComponent* Target) const
+    // read; "" when Target cannot be named from the root, and Why says
+    // which component it is and why.
+    std::string PathOf(TComponent* Target, std::string& Why) const
     {
+        const std::string Which = Target->Name().empty() ? "a " + Target->ClassName() + " without a name"
+                                                         : Target->Name();
         std::vector<std::string> Names;
         TComponent* C = Target;
         bool Planned = false;
@@ -347,25 +367,39 @@ private:
                 Names.push_back(C->Name());
                 Planned = Planned || FReadOwner.count(C);
             }
-            if (C != FRoot)
+            if (C != FRoot) {
+                Why = Which + ", which is not in the form: clear it, or save the form that holds both";
                 return std::string();
+            }
         }
         std::string Path;
         for (auto It = Names.rbegin(); It != Names.rend(); ++It) {
-            if (!TFormLexer::IsSimpleIdent(*It))
+            if (!TFormLexer::IsSimpleIdent(*It)) {
+                const std::string Inside = It->empty() ? "a component without a name" : "\"" + *It + "\"";
+                Why = Which + (It == std::prev(Names.rend()) ? std::string() : ", inside " + Inside) +
+                      (It->empty() ? ": name it" : ": rename it");
                 return std::string();
+            }
             if (!Path.empty())
                 Path += '.';
             Path += *It;
         }
-        // A component the reader does not create must be found where it is.
-        if (Path.size() > FormMaxIdentLength || (!Planned && TFormReader::FindByPath(FRoot, Path) != Target))
+        if (Path.size() > FormMaxIdentLength) {
+            Why = Which + ", whose path is longer than " + std::to_string(FormMaxIdentLength) +
+                  " bytes: shorten the names";
             return std::string();
+        }
+        // A component the reader does not create must be found where it is.
+        if (!Planned && TFormReader::FindByPath(FRoot, Path) != Target) {
+            Why = Which + ", which " + Path + " would not find: rename it";
+            return std::string();
+        }
         return Path;
     }
 
     TWriter& FW;
     TComponent* FRoot = nullptr;
+    std::string FWhere;   // the block being written, as "Chart1.Series1"
     int FDepth = 0;
     std::set<TComponent*> FWritten;
     std::map<TComponent*, TComponent*> FReadOwner;
@@ -432,6 +466,13 @@ void TWriter::WriteIdent(const std::string& Value)
 void TWriter::WriteBoolean(bool Value)
 {
     FImpl->Value(Value ? "True" : "False");
+}
+
+void TWriter::WriteReference(TComponent* Target)
+{
+    if (!Target)
+        FImpl->Fail(FImpl->FPropertyName + " refers to no component");
+    WriteString(FImpl->Reference(Target, FImpl->FPropertyName));
 }
 
 void TWriter::WriteListBegin()
@@ -580,6 +621,11 @@ void TReader::ReadListEnd()
 {
     Active(FImpl).Expect(')');
     FImpl->Leave();
+}
+
+void TReader::ReadReference(const std::function<void(TComponent*)>& Bind)
+{
+    Active(FImpl).ReadReference(Bind);
 }
 
 int TReader::Line() const

@@ -69,10 +69,12 @@
 // table order (ancestors' first; sub-objects in place), then the defined
 // properties, then the blocks of GetChildren. A property is written when its
 // stored rule holds and its value differs from its default (always when it
-// has none); a reference when it is set to a component reachable by names
-// from the root; older names and events never. A component is written once
-// (EWriteError when GetChildren hands it over twice, or when two components
-// of one name would belong to one owner once read). Two spaces indent each
+// has none); a reference when it is set; older names and events never. A
+// component is written once. EWriteError, and nothing written, when
+// GetChildren hands a component over twice, when two components of one name
+// would belong to one owner once read, or when a reference names a
+// component the form cannot hold: one outside it (not reachable by names
+// from the root), one without a name, or one its path would not find. Two spaces indent each
 // level, lines end with LF, floats keep every bit (shortest form, '.'),
 // binary is upper-case hexadecimal, 32 bytes a line. Writing a form that was
 // read gives the same bytes.
@@ -164,6 +166,10 @@ public:
     void WriteBoolean(bool Value);
     void WriteListBegin();
     void WriteListEnd();
+    // A component among the values: a String holding its path, as a
+    // published reference is named (TReader::ReadReference reads it back).
+    // EWriteError, naming the property, when the form cannot hold it.
+    void WriteReference(TComponent* Target);
 
 private:
     TStream* FStream;
@@ -201,6 +207,13 @@ public:
     void ReadListBegin();
     bool EndOfList();
     void ReadListEnd();
+    // What WriteReference wrote, resolved as published references are once
+    // the whole form has been read (a path that finds no component, or more
+    // than one, is the same error) and handed to Bind then, before any
+    // Loaded. A name alone that the root's paths do not find is looked for
+    // among the components of the reading component's owner before the
+    // owners of the time it was saved: older writers named it so.
+    void ReadReference(const std::function<void(TComponent*)>& Bind);
 
     // The line being read, and an EReadError naming it and what is read.
     int Line() const;

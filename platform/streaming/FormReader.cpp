@@ -87,13 +87,20 @@ TComponent* TFormReader::FindByPath(TComponent* Root, std::string_view Path)
 
 // ---- errors
 
-void TFormReader::Fail(const std::string& Message, int Line) const
+// The component and the property being read, as "Chart1.Series1.DataSource".
+std::string TFormReader::Where() const
 {
     std::string Where = FWhere;
     for (const std::string& P : FProps)
         Where += (Where.empty() ? "" : ".") + P;
+    return Where;
+}
+
+void TFormReader::Fail(const std::string& Message, int Line) const
+{
+    const std::string Place = Where();
     FFailed = true;
-    throw EReadError((Where.empty() ? "" : Where + ": ") + Message + " (line " + std::to_string(Line) + ")");
+    throw EReadError((Place.empty() ? "" : Place + ": ") + Message + " (line " + std::to_string(Line) + ")");
 }
 
 // Runs code of the components (setters, ReadState, Loaded...): what it
@@ -172,6 +179,17 @@ std::string TFormReader::ReadString()
     if (T.Kind != TKind::String)
         Fail("a string expected, not " + TFormLexer::Describe(T));
     return std::move(T.Text);
+}
+
+void TFormReader::ReadReference(const std::function<void(TComponent*)>& Bind)
+{
+    if (FStack.empty())
+        Fail("a reference outside a component");
+    const int Line = FLex.Peek().Line;
+    const std::string Path = ReadString();
+    if (Path.empty())
+        Fail("a component name expected, not \"\"", Line);
+    FFixups.push_back({FStack.back(), nullptr, nullptr, Path, Where(), Line, Bind});
 }
 
 bool TFormReader::ReadBoolean()
@@ -558,10 +576,7 @@ void TFormReader::ReadValue(TPersistent* Obj, const TPropInfo* P)
             Guard([&] { P->SetComponent(Obj, nullptr); });
             return;
         }
-        std::string Where = FWhere;
-        for (const std::string& Prop : FProps)
-            Where += "." + Prop;
-        FFixups.push_back({FStack.back(), Obj, P, T.Text, Where, T.Line});
+        FFixups.push_back({FStack.back(), Obj, P, T.Text, Where(), T.Line, {}});
         return;
     }
     case tkClass: {
@@ -625,8 +640,16 @@ void TFormReader::ResolveFixups()
         FProps.clear();
         FLex.SetLine(F.Line);
         TComponent* Target = FindByPath(FR.FRoot, F.Name);
+        // An older writer named a defined property's component among those
+        // of its component's owner, by its name alone.
+        if (!Target && F.Bind && F.Component->Owner() && F.Name.find('.') == std::string::npos)
+            Target = F.Component->Owner()->FindComponent(F.Name);
         if (!Target)
             Target = FindAsSaved(F.Name);
+        if (F.Bind) {
+            Guard([&] { F.Bind(Target); });
+            continue;
+        }
         bool Taken = false;
         Guard([&] { Taken = F.Prop->SetComponent(F.Instance, Target); });
         if (!Taken)

@@ -45,6 +45,8 @@ public:
     double ReadFloat();
     std::string ReadString();
     bool ReadBoolean();
+    // A reference among a defined property's values (TReader::ReadReference).
+    void ReadReference(const std::function<void(TComponent*)>& Bind);
     // One more level of nesting (blocks, lists, collections, items).
     void Enter();
     void Leave() { --FDepth; }
@@ -76,7 +78,8 @@ private:
         std::set<TComponent*> FAlive;
     };
 
-    // A reference, set when the whole form has been read.
+    // A reference, set when the whole form has been read: a published
+    // property's (Prop), or a defined property's, handed to Bind.
     struct TFixup {
         TComponent* Component;   // the component being read
         TObject* Instance;       // it or one of its sub-objects
@@ -84,6 +87,7 @@ private:
         std::string Name;
         std::string Where;
         int Line;
+        std::function<void(TComponent*)> Bind;
     };
 
     template <class F>
@@ -99,6 +103,7 @@ private:
     void SetPath(TPersistent* Obj, std::string_view Path, int Aliases);
     void ReadValue(TPersistent* Obj, const TPropInfo* P);
     void ReadCollection(TCollection* Items);
+    std::string Where() const;
     void ResolveFixups();
     TComponent* FindAsSaved(const std::string& Path);
     void CallLoaded();

@@ -1,6 +1,7 @@
 #include "report/chart/RpChart.h"
 
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/streaming/Filer.h"
 #include "platform/graphics/Metafile.h"
 

@@ -1,7 +1,6 @@
-// Firmware files for the flash tests, and a protocol object on the analyzer
-// simulator whose long boot-loader delays pass quickly: while the simulated
-// boot loader is not waiting on a record, a timer moves the monotonic clock
-// on, so the 50-second erase takes well under a second.
+// The flash tests' rig: a protocol object on the analyzer simulator whose
+// long boot-loader delays pass quickly (BootLoaderClock), and the firmware
+// files of a test (HexFiles.h) in a folder of its own.
 #pragma once
 
 #include "analyzer/Serialfunctions.h"
@@ -11,7 +10,9 @@
 #include "platform/serial/SerialPorts.h"
 #include "platform/core/SysUtils.h"
 #include "platform/application/Timer.h"
+#include "tests/support/BootLoaderClock.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/HexFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
@@ -25,66 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<uint8_t>;
-
-inline std::string HexPairs(const Bytes& B)
-{
-    std::string Out;
-    char Pair[3];
-    for (uint8_t V : B) {
-        std::snprintf(Pair, sizeof Pair, "%02X", V);
-        Out += Pair;
-    }
-    return Out;
-}
-
-// One record: its text line (with CR LF) and its bytes on the wire.
-struct HexRecord {
-    std::string Line;
-    Bytes Wire;
-};
-
-inline HexRecord MakeRecord(uint16_t Address, uint8_t Type, const Bytes& Data)
-{
-    Bytes Body{static_cast<uint8_t>(Data.size()), static_cast<uint8_t>(Address >> 8),
-               static_cast<uint8_t>(Address & 0xFF), Type};
-    Body.insert(Body.end(), Data.begin(), Data.end());
-    uint8_t Sum = 0;
-    for (uint8_t V : Body)
-        Sum = static_cast<uint8_t>(Sum + V);
-    Body.push_back(static_cast<uint8_t>(-Sum));
-    HexRecord R;
-    R.Line = ":" + HexPairs(Body) + "\r\n";
-    R.Wire = Body;
-    R.Wire.insert(R.Wire.begin(), ':');
-    return R;
-}
-
-// Count data records of 1 to 19 bytes from Seed, then the end record.
-struct HexFile {
-    std::string Text;
-    std::vector<Bytes> Wire;
-};
-
-inline HexFile MakeHexFile(int Count, uint8_t Seed)
-{
-    HexFile F;
-    uint16_t Address = 0;
-    for (int i = 0; i < Count; ++i) {
-        Bytes Data(static_cast<size_t>(1 + (i * 7 + Seed) % 19));
-        for (size_t k = 0; k < Data.size(); ++k)
-            Data[k] = static_cast<uint8_t>(Seed + i * 31 + k * 3);
-        const HexRecord R = MakeRecord(Address, 0, Data);
-        F.Text += R.Line;
-        F.Wire.push_back(R.Wire);
-        Address = static_cast<uint16_t>(Address + Data.size());
-    }
-    const HexRecord End = MakeRecord(0, 1, {});
-    F.Text += End.Line;
-    F.Wire.push_back(End.Wire);
-    return F;
-}
 
 class FlashRig : public ::testing::Test {
 protected:
@@ -100,21 +41,7 @@ protected:
         Port.OnTriggerAvail = [this](TObject*, uint16_t Count) { Proto->CommPortTriggerAvail(Count); };
         ASSERT_TRUE(sim::AnalyzerSim::WaitFor([this] { return Sim.CurrentBaud() == 38400; }, 1000));
 
-        Clock = std::make_unique<TTimer>(nullptr);
-        Clock->SetInterval(1);
-        Clock->OnTimer = [this](TObject*) {
-            using P = sim::SimBootLoader::Phase;
-            const sim::SimBootLoader& Boot = Sim.BootLoader();
-            const P Phase = Boot.CurrentPhase();
-            // The erase wait is skipped until the load says it sends records:
-            // a record on its way to the boot loader is not skipped past.
-            const bool Erasing = Phase == P::Erased && Boot.RecordsReceived() == 0 && !(Sending && Sending());
-            // Nor is the wake-up string on its way at 2,400 baud.
-            const bool WakingUp = Phase == P::Off && Sim.CurrentBaud() == 2400;
-            if ((SkipAlways && !WakingUp) || Phase == P::Woken || Phase == P::Done || Erasing)
-                SetMonotonicOffsetMs(MonotonicOffsetMs() + 100);
-        };
-        Clock->SetEnabled(true);
+        Clock = std::make_unique<BootLoaderClock>(Sim, [this] { return Sending && Sending(); });
     }
     void TearDown() override
     {
@@ -147,8 +74,7 @@ protected:
     sim::AnalyzerSim Sim;
     TApdComPort Port{nullptr};
     std::unique_ptr<TZEBBSerialProtocol> Proto;
-    std::unique_ptr<TTimer> Clock;
-    bool SkipAlways = false;
+    std::unique_ptr<BootLoaderClock> Clock;
     // True once the load has started sending records (what the load's
     // monitor shows).
     std::function<bool()> Sending;

@@ -75,7 +75,7 @@ TEST_F(FlashDialog, OkIsEnabledOnlyOnceBothFilesAreChosen)
         S.TextEdit = EditText("eTextFile");
         return mrCancel;
     };
-    EXPECT_FALSE(Dialog->Execute());
+    EXPECT_EQ(Dialog->Execute(), flNothingSent);
     EXPECT_FALSE(S.OkAfterCode);
     EXPECT_TRUE(S.OkAfterText);
     EXPECT_EQ(S.CodeEdit, "code.hex");
@@ -89,7 +89,7 @@ TEST_F(FlashDialog, OkIsEnabledOnlyOnceBothFilesAreChosen)
         EXPECT_FALSE(Button("btnOk")->Enabled());
         return mrCancel;
     };
-    EXPECT_FALSE(Dialog->Execute());
+    EXPECT_EQ(Dialog->Execute(), flNothingSent);
     EXPECT_EQ(Dialog->TextFile(), "");
     EXPECT_TRUE(Sim.Received().empty());
 }
@@ -122,7 +122,7 @@ TEST_F(FlashDialog, RunsTheLoadShowsTheTimeAndClosesWhenDone)
         return mrNone;  // the form's own result
     };
 
-    EXPECT_TRUE(Dialog->Execute());
+    EXPECT_EQ(Dialog->Execute(), flLoaded);
 
     EXPECT_TRUE(TimersRight);
     EXPECT_EQ(Caption("lblSendTime"), "00:03:07");
@@ -133,22 +133,48 @@ TEST_F(FlashDialog, RunsTheLoadShowsTheTimeAndClosesWhenDone)
     EXPECT_TRUE(Dialogs.MessageTexts().empty());
 }
 
-TEST_F(FlashDialog, AFailedLoadShowsInTheStatusAndInAMessageBox)
+// A failed load is told with its reason and what the analyzer holds now:
+// a file refused before anything was sent leaves the firmware as it was; a
+// record refused after the erase leaves none whole. The dialog still
+// closes by itself, and its result says which.
+TEST_F(FlashDialog, AFailedLoadSaysWhatTheAnalyzerHoldsNow)
 {
-    CodePath = Dir.Write("code.hex", MakeHexFile(3, 1).Text + ":0400100011223344" "43\r\n");
-    Choices = {CodePath, TextPath};
-    OnShown = [&] {
-        Button("btnCodeFile")->Click();
-        Button("btnTextFile")->Click();
-        Button("btnOk")->Click();
-        TTimer* Done = Timer("tmrDone");
-        Done->OnTimer(Done);
-        return mrNone;
+    const struct {
+        const char* What;
+        bool BadFile;   // else the boot loader refuses the code file's second record
+        TFlashLoadResult Result;
+        std::string Says;
+    } Cases[] = {
+        {"bad file", true, flNothingSent,
+         "line 5: checksum error.\nNothing was sent to the analyzer: it keeps the firmware it has"},
+        {"record refused", false, flFailed,
+         "record 2 was not acknowledged. The firmware load was stopped.\nThe analyzer's flash was erased"},
     };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Dialogs.ForgetAsked();
+        Sim.ClearReceived();
+        WriteFiles(MakeHexFile(3, 1), MakeHexFile(5, 2));
+        if (C.BadFile)
+            CodePath = Dir.Write("code.hex", MakeHexFile(3, 1).Text + ":0400100011223344" "43\r\n");
+        else
+            Sim.BootLoader().NakRecord(5, 5);
+        Choices = {CodePath, TextPath};
+        OnShown = [&] {
+            Button("btnCodeFile")->Click();
+            Button("btnTextFile")->Click();
+            Button("btnOk")->Click();
+            EXPECT_TRUE(Timer("tmrDone")->Enabled());
+            TTimer* Done = Timer("tmrDone");
+            Done->OnTimer(Done);
+            return mrNone;
+        };
 
-    EXPECT_TRUE(Dialog->Execute());
+        EXPECT_EQ(Dialog->Execute(), C.Result);
 
-    EXPECT_EQ(Status(), "Flash Load Failed");
-    EXPECT_EQ(Dialogs.MessageTexts(), std::vector<std::string>{"Flash File " + CodePath + ", line 5: checksum error."});
-    EXPECT_TRUE(Sim.Received().empty());
+        EXPECT_EQ(Status(), "Flash Load Failed");
+        ASSERT_EQ(Dialogs.MessageTexts().size(), 1u);
+        EXPECT_NE(Dialogs.MessageTexts()[0].find(C.Says), std::string::npos) << Dialogs.MessageTexts()[0];
+        EXPECT_EQ(Sim.Received().empty(), C.BadFile);
+    }
 }

@@ -109,7 +109,7 @@ TEST_F(FlashLoad, UnansweredRecordIsTriedFiveTimesThenTheLoadFails)
 {
     WriteFiles(MakeHexFile(2, 2), MakeHexFile(2, 3));
     Sim.SetSilent(true);
-    SkipAlways = true;  // every wait runs out; let them run out quickly
+    Clock->SetSkipAlways(true);  // every wait runs out; let them run out quickly
 
     EXPECT_EQ(Run(), flFailed);
 
@@ -143,7 +143,7 @@ TEST_F(FlashLoad, BadOrMissingFileSendsNothing)
         TextPath = Dir.Write("text.hex", C.TextBad ? BadText : Good.Text);
         CodePath = C.Missing ? Dir / "none.hex" : Dir.Write("code.hex", C.TextBad ? Good.Text : BadText);
 
-        EXPECT_EQ(Run(), flFailed) << C.Name;
+        EXPECT_EQ(Run(), flNothingSent) << C.Name;
 
         const std::string& Bad = C.TextBad ? TextPath : CodePath;
         EXPECT_EQ(Monitor.Failures, std::vector<std::string>{"Flash File " + Bad + C.Message}) << C.Name;
@@ -160,8 +160,8 @@ TEST(FlashLoadWithoutPort, FailsWithoutSending)
     const std::string Path = Dir.Write("f.hex", F.Text);
     TZEBBSerialProtocol Proto(static_cast<TProtocolPort*>(nullptr));
     RecordingMonitor Monitor;
-    EXPECT_EQ(Proto.FlashLoad(Path, Path, &Monitor), flFailed);
+    EXPECT_EQ(Proto.FlashLoad(Path, Path, &Monitor), flNothingSent);
     EXPECT_EQ(Monitor.Failures, std::vector<std::string>{"The analyzer is not connected; no firmware was loaded."});
     // Without a monitor the load fails all the same.
-    EXPECT_EQ(Proto.FlashLoad(Path, Path, nullptr), flFailed);
+    EXPECT_EQ(Proto.FlashLoad(Path, Path, nullptr), flNothingSent);
 }

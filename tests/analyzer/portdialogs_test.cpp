@@ -171,7 +171,9 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
     Rig.Start();
     ASSERT_TRUE(Rig.Proto->ProbeConnection());
     Rig.Sim.ClearReceived();
-    Rig.Sim.SetNakFrames(5);   // the analyzer stops answering at its rate
+    // The analyzer stops answering at its rate: each probe the search makes
+    // there is refused as often as it is sent (five times).
+    Rig.Sim.SetNakFrames(TdlgSearchCommPorts::ProbeTries * 5);
     Dlg.SetPortLister([&] { return std::vector<int32_t>{DeadPort, Missing}; });
 
     EXPECT_EQ(Dlg.Search(), TCommSearchResult::csNothingFound);

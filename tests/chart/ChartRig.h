@@ -3,7 +3,7 @@
 #pragma once
 
 #include "chart/panel/Chart.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"
 

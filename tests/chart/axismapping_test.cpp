@@ -1,6 +1,9 @@
 // Axis pixel mapping: values to pixels and back on horizontal, vertical,
 // inverted and logarithmic axes, saturation, the pixel span and the
 // axis's place around the chart rectangle.
+#include "chart/axes/ChAxesList.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
 #include "chart/engine/ChEngine.h"
 #include "tests/support/PlaceAxis.h"
 

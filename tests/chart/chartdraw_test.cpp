@@ -1,6 +1,11 @@
 // The chart's drawing pass rendered offscreen: axis labels and their pixels,
 // ticks and grid, titles and feet, the legend's layout, the order in which
 // series are drawn, and a picture for a person to look at.
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisItems.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChDepthAxis.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"

@@ -4,14 +4,19 @@
 // properties and, once read, follows its anchors, older names set what they
 // stand for, damaged forms raise EReadError, and what a chart keeps comes
 // back in a fresh process.
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/tools/ChCustomToolAxis.h"
 #include "chart/tools/ChCustomToolSeries.h"
 #include "chart/engine/ChFunctions.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesLine.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/streaming/Filer.h"
 #include "platform/controls/Menus.h"
 #include "platform/streaming/Streams.h"
@@ -416,14 +421,29 @@ TEST(ChartForm, SeriesNamingEachOtherLoadWithTheCircleBroken)
                        "  object T: TFastLineSeries\n"
                        "    DataSource = Chart1\n"
                        "  end\n"
+                       "  object L: TFastLineSeries\n"
+                       "    DataSources = (\"M\" \"L\" \"S\")\n"
+                       "  end\n"
+                       "  object M: TFastLineSeries\n"
+                       "    DataSources = (\"L\" \"S\")\n"
+                       "  end\n"
                        "end\n");
     ASSERT_NE(C, nullptr);
-    ASSERT_EQ(C->SeriesCount(), 4);
+    ASSERT_EQ(C->SeriesCount(), 6);
     const int Links = C->Series(0)->DataSources().Count() + C->Series(1)->DataSources().Count();
     EXPECT_EQ(Links, 1);
     EXPECT_EQ(C->Series(2)->DataSources().Count(), 0);
     EXPECT_EQ(C->Series(3)->DataSources().Count(), 0);
     C->Series(0)->Add(1);   // reaches the other series once, and stops
+    // In a list too: the series itself and the one closing the circle.
+    TChartSeries* L = C->Series(4);
+    TChartSeries* M = C->Series(5);
+    ASSERT_EQ(L->DataSources().Count(), 2);
+    EXPECT_EQ(L->DataSources()[0], M);
+    EXPECT_EQ(L->DataSources()[1], C->Series(2));
+    ASSERT_EQ(M->DataSources().Count(), 1);
+    EXPECT_EQ(M->DataSources()[0], C->Series(2));
+    C->Series(2)->Add(1);
 }
 
 // ------------------------------------------------------------ read in a fresh process
@@ -597,6 +617,154 @@ TEST(ChartFormChild, ReferencesComeBack)
     ReadComponentFile(File, &Form);
     ExpectReferencesBound(&Form);
     EXPECT_EQ(FormOf(&Form), FileText(File));
+}
+
+// ------------------------------------------------------------ data sources of another chart
+
+namespace {
+
+const char* const SourcesFormVar = "OZ_CHART_SOURCES_FORM";
+
+// Two charts on a form: Chart1 shows A (its own) and B (the form's), ten
+// points each; Chart2's Both takes its points from both through a function.
+std::unique_ptr<TChartHostForm> TwoChartsForm()
+{
+    auto Form = std::make_unique<TChartHostForm>(nullptr);
+    Form->SetName("Form1");
+    auto* C1 = new TChart(Form.get());
+    C1->SetName("Chart1");
+    C1->SetParent(Form.get());
+    auto* C2 = new TChart(Form.get());
+    C2->SetName("Chart2");
+    C2->SetParent(Form.get());
+    auto* A = new TLineSeries(C1);
+    A->SetName("A");
+    C1->AddSeries(A);
+    TChartSeries* B = C1->AddSeries(TLineSeries::StaticClass());
+    B->SetName("B");
+    for (TChartSeries* S : {static_cast<TChartSeries*>(A), B}) {
+        S->ManualData = true;
+        for (int i = 0; i < 10; ++i)
+            S->AddXY(i, i + (S == B ? 100 : 0));
+    }
+    TChartSeries* Both = C2->AddSeries(TLineSeries::StaticClass());
+    Both->SetName("Both");
+    auto* F = new TChFunction(Form.get());
+    F->SetName("Function1");
+    Both->SetFunction(F);
+    Both->DataSources().Add(A);
+    Both->DataSources().Add(B);
+    return Form;
+}
+
+// Both, as read back: fed by A and B, with a point for each of theirs.
+void ExpectBothFedByTheOtherChart(TComponent* Form)
+{
+    auto* C1 = dynamic_cast<TChart*>(Form->FindComponent("Chart1"));
+    auto* C2 = dynamic_cast<TChart*>(Form->FindComponent("Chart2"));
+    ASSERT_NE(C1, nullptr);
+    ASSERT_NE(C2, nullptr);
+    ASSERT_EQ(C1->SeriesCount(), 2);
+    ASSERT_EQ(C2->SeriesCount(), 1);
+    TChartSeries* Both = C2->Series(0);
+    ASSERT_EQ(Both->DataSources().Count(), 2);
+    EXPECT_EQ(Both->DataSources()[0], C1->Series(0));
+    EXPECT_EQ(Both->DataSources()[1], C1->Series(1));
+    ASSERT_EQ(Both->Count(), 10);
+    EXPECT_EQ(Both->XValue(9), 9);
+}
+
+std::unique_ptr<TChartHostForm> ReadHostForm(const std::string& Text)
+{
+    auto Form = std::make_unique<TChartHostForm>(nullptr);
+    TMemoryStream M;
+    M.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
+    M.SetPosition(0);
+    M.ReadComponent(Form.get());
+    return Form;
+}
+
+}  // namespace
+
+// A series fed by several series of another chart keeps them, whoever owns
+// each at save and at load: stored by the paths the reader resolves, read
+// back in a fresh process, and written again as they were. A form an older
+// program wrote, naming the sources by name alone, reads the same; a name
+// that finds nothing is an error naming the property and the name.
+TEST(ChartForm, DataSourcesOfAnotherChartComeBack)
+{
+    EnsureApplication();
+    RegisterAll();
+    auto Form = TwoChartsForm();
+    ExpectBothFedByTheOtherChart(Form.get());
+    const std::string Text = FormOf(Form.get());
+    EXPECT_NE(Text.find("DataSources = (\n        \"Chart1.A\"\n        \"Chart1.B\")\n"), std::string::npos) << Text;
+
+    const std::string OlderText = ReplaceAll(Text, "\"Chart1.", "\"");
+    ASSERT_NE(OlderText, Text);
+    auto Older = ReadHostForm(OlderText);
+    ExpectBothFedByTheOtherChart(Older.get());
+    EXPECT_EQ(FormOf(Older.get()), Text);
+
+    try {
+        ReadHostForm(ReplaceAll(Text, "\"Chart1.B\"", "\"Nowhere\""));
+        ADD_FAILURE();
+    } catch (const EReadError& E) {
+        EXPECT_NE(std::string(E.what()).find("Form1.Chart2.Both.DataSources: Nowhere names no component of the form"),
+                  std::string::npos)
+            << E.what();
+    }
+
+    EXPECT_TRUE(RunChildTestOnForm(Form.get(), "ChartFormChild.DataSourcesComeBack", SourcesFormVar));
+}
+
+TEST(ChartFormChild, DataSourcesComeBack)
+{
+    const std::string File = ChildVar(SourcesFormVar);
+    if (File.empty())
+        GTEST_SKIP() << "started by ChartForm.DataSourcesOfAnotherChartComeBack";
+    EnsureApplication();
+    TChartHostForm Form(nullptr);
+    ReadComponentFile(File, &Form);
+    ExpectBothFedByTheOtherChart(&Form);
+    EXPECT_EQ(FormOf(&Form), FileText(File));
+}
+
+// A chart saved alone whose series refer to another chart's (a data source,
+// several, a tool's series) is refused with the reference named: the file
+// could not hold it.
+TEST(ChartForm, AReferenceOutsideTheSavedChartIsSaidWhenSaving)
+{
+    EnsureApplication();
+    RegisterAll();
+    auto Form = TwoChartsForm();
+    auto* C1 = static_cast<TChart*>(Form->FindComponent("Chart1"));
+    auto* C2 = static_cast<TChart*>(Form->FindComponent("Chart2"));
+    TChartSeries* Both = C2->Series(0);
+    const std::string Advice = ", which is not in the form: clear it, or save the form that holds both";
+    const auto Refused = [&](const std::string& Message) {
+        try {
+            FormOf(C2);
+            ADD_FAILURE() << Message;
+        } catch (const EWriteError& E) {
+            EXPECT_EQ(E.what(), "Cannot write the form: " + Message);
+        }
+    };
+    Refused("Chart2.Both.DataSources refers to A" + Advice);
+    Both->DataSources().Remove(C1->Series(1));
+    Refused("Chart2.Both.DataSource refers to A" + Advice);
+    Both->SetDataSource(nullptr);
+    auto* Tool = new TChCustomToolSeries(Form.get());
+    Tool->SetName("Tool1");
+    C2->Tools().Add(Tool);
+    Tool->SetSeries(C1->Series(1));
+    Refused("Chart2.Tool1.Series refers to B" + Advice);
+    Tool->SetSeries(Both);
+    EXPECT_NO_THROW(FormOf(C2));
+    // The whole form holds them all.
+    Tool->SetSeries(C1->Series(1));
+    Both->DataSources().Add(C1->Series(0));
+    EXPECT_NE(FormOf(Form.get()).find("Series = Chart1.B\n"), std::string::npos);
 }
 
 // A fault in a chart's form file names the file, the component, the

@@ -1,3 +1,4 @@
+#include "chart/canvas/ChCanvas.h"
 #include "chart/engine/ChConst.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The chart library's free routines: palette, date-time steps, field
 // splitting, unique names, sorting, hit tests, segment crossing, text
 // export, bitmap resources and the library's cursor.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesLine.h"
 #include "platform/streaming/Streams.h"

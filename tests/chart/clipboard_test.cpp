@@ -1,6 +1,6 @@
 // A chart panel copied to the clipboard as a bitmap and as a played
 // metafile; exported text copied as text.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Clipbrd.h"
 #include "tests/chart/ChartRig.h"

@@ -2,6 +2,7 @@
 // copying one series into another, sorting by labels and sample values.
 #include "chart/engine/ChDataSources.h"
 #include "chart/engine/ChFunctions.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/series/Series.h"
 #include "tests/chart/ChartRig.h"
 

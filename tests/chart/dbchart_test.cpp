@@ -2,7 +2,7 @@
 // records of a query, grouped and aggregated through their source texts,
 // refilled when the data set opens, posts or closes and on the refresh timer.
 #include "chart/db/DBChart.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/data/DBTables.h"
@@ -67,6 +67,7 @@ struct TDBChartRig {
     {
         EnsureApplication();
         Db.SetDatabaseName(DatabaseName);
+        Db.SetCreateIfMissing(true);
         Q.SetDatabase(&Db);
         Series = new TChartSeries(nullptr);
         Chart.AddSeries(Series);

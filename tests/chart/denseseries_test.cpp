@@ -1,7 +1,7 @@
 // Series with many points to a pixel column paint runs of points at once:
 // the pictures must be those of drawing every point by itself, for every
 // kind and the settings that decide whether a run may be shortened.
-#include "chart/canvas/ChColumnScan.h"
+#include "chart/series/ChColumnScan.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesArea.h"

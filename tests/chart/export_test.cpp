@@ -1,7 +1,7 @@
 // A chart panel drawn outside its window: into a bitmap, a metafile, a
 // smoothed picture and onto the printer, with print margins and scaling;
 // a paged chart printed page by page.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/application/Application.h"

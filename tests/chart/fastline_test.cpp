@@ -1,6 +1,7 @@
 // The fast line series: segments drawn one at a time straight onto the
 // chart's window, the full redraw, null points, stairs, clipping of far-off
 // values, and the small rules around pens, margins and hit tests.
+#include "chart/axes/ChAxisGridPen.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/application/Application.h"

@@ -1,5 +1,9 @@
 // The chart's series list (drawing order, groups), its axes lists and what
 // the chart answers about its series and axes.
+#include "chart/axes/ChAxesList.h"
+#include "chart/axes/ChAxisTitle.h"
+#include "chart/axes/ChCustomAxes.h"
+#include "chart/axes/ChDepthAxis.h"
 #include "chart/engine/ChEngine.h"
 #include "tests/chart/ChartRig.h"
 

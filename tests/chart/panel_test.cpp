@@ -1,7 +1,7 @@
 // The chart panel: chart rectangle layout, repainting through the setter
 // helpers, listeners and mouse cancelling, border and bevels, and the extended
 // panel's background, back image and rubber band.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "chart/panel/Chart.h"
 #include "platform/application/Application.h"
 #include "platform/streaming/Filer.h"

@@ -1,7 +1,8 @@
 // Series and tool registries, named palettes, making, cloning and retyping
 // series, and legend symbols drawn on any canvas.
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
 #include "chart/series/Series.h"
+#include "chart/tools/ChCustomToolSeries.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
 

@@ -1,8 +1,9 @@
 // Series: adding, deleting and clearing points with labels and colours,
 // notifications to the chart and to linked series, batching, colours,
 // axes and moving between charts.
+#include "chart/axes/ChCustomAxes.h"
 #include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "tests/chart/ChartRig.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Bar series layout: slots and bar widths, places side by side and in stack
 // groups, stacked positions and origins, value ranges, depth and one mode
 // for every bar series of a chart.
-#include "chart/series/ChMarks.h"
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/series/SeriesBar.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"

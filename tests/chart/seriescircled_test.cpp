@@ -1,5 +1,6 @@
 // Circled series: rotation, angles to pixels and back, the circle's
 // rectangle and radii, and the chart's 3-D options while one is shown.
+#include "chart/engine/ChMarks.h"
 #include "chart/series/SeriesCircled.h"
 #include "tests/chart/ChartRig.h"
 

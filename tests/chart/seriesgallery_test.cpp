@@ -1,9 +1,9 @@
 // The standard series kinds in the order the registry registers them, and
 // how each kind prepares itself for a gallery thumbnail.
 #include "chart/engine/ChConst.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesArea.h"
 #include "chart/series/SeriesBar.h"

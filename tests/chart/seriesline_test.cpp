@@ -2,7 +2,8 @@
 // the segment that enters the visible range, null points, the outline and
 // shadow passes, stacking, the hit test, the area origin, marks beside
 // horizontal kinds, and pictures for a person to look at.
-#include "chart/series/ChMarks.h"
+#include "chart/axes/ChAxisGridPen.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/SeriesArea.h"
 #include "chart/series/SeriesLine.h"

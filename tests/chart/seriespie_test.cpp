@@ -1,5 +1,6 @@
 // Pie series: slice angles, the "Other" slice, several pies on one chart,
 // the darkened slice pen, the hit test of exploded slices, and pictures.
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/ChLegend.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/SeriesPie.h"

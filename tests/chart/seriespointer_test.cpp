@@ -1,8 +1,8 @@
 // Series pointers, callouts and the marks' callout and symbol: the pixels
 // of each pointer shape, its margins and size checks, blending, gradient
 // fill, the legend symbol, arrows, arrow length and overlapping marks.
-#include "chart/series/ChCallout.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChCallout.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/SeriesCustom.h"
 #include "chart/series/SeriesLine.h"

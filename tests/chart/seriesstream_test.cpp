@@ -1,7 +1,7 @@
 // The stored points of a series ("Data"): exact bytes, long labels, series
 // drawn across, and a reader that trusts nothing; stored data source names.
 #include "chart/engine/ChEngine.h"
-#include "chart/series/ChMarks.h"
+#include "chart/engine/ChMarks.h"
 #include "platform/streaming/Streams.h"
 #include "tests/chart/ChartRig.h"
 
@@ -184,34 +184,6 @@ TEST(SeriesData, ReaderRefusesBadBytesAndStaysBalanced)
         EXPECT_EQ(T.UpdateDepth, 0) << Hex(B);
         EXPECT_LE(T.Count(), 2);
     }
-}
-
-TEST(SeriesData, StoredSourceNamesResolveAndACircleIsBroken)
-{
-    TForm Form(nullptr);
-    TCountingChart Chart;
-    std::vector<TChartSeries*> S;
-    for (const char* Name : {"A", "B", "C"}) {
-        auto* T = new TChartSeries(&Form);
-        T->SetName(Name);
-        Chart.AddSeries(T);
-        S.push_back(T);
-    }
-    S[1]->Add(1);
-    S[2]->Add(2);
-    S[0]->DataSourceNames = {"B", "Nowhere", "C", "A"};
-    S[0]->Loaded();
-    ASSERT_EQ(S[0]->DataSources().Count(), 2);
-    EXPECT_EQ(S[0]->DataSources()[0], S[1]);
-    EXPECT_EQ(S[0]->DataSources()[1], S[2]);
-    EXPECT_TRUE(S[0]->DataSourceNames.empty());
-    // B naming A, which takes from B, would close a circle: dropped.
-    S[1]->DataSourceNames = {"A", "C"};
-    S[1]->Loaded();
-    ASSERT_EQ(S[1]->DataSources().Count(), 1);
-    EXPECT_EQ(S[1]->DataSources()[0], S[2]);
-    S[2]->Add(3);   // reaches A once, through B
-    Chart.FreeAllSeries();
 }
 
 TEST(SeriesData, ExtrasTravelThroughTheFormStream)

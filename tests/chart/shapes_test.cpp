@@ -1,6 +1,6 @@
 // Framed chart shapes: geometry, lazily created shadow and gradient, copying,
 // and what a shape draws with its shadow, brush, corners and transparency.
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "platform/application/Application.h"
 #include "tests/chart/ChartRig.h"
 

@@ -1,6 +1,10 @@
 // Chart tools: joining and leaving charts, the events the chart passes on,
 // tools bound to a series or an axis, and the editor picture of an element.
 #include "chart/engine/ChEngine.h"
+#include "chart/tools/ChCustomTool.h"
+#include "chart/tools/ChCustomToolAxis.h"
+#include "chart/tools/ChCustomToolSeries.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/application/Application.h"
 #include "tests/support/Artifacts.h"
 

@@ -228,9 +228,15 @@ TEST_F(ComPortTest, FlushOutBufferDropsQueuedBytes)
     Port->FlushOutBuffer();
     EXPECT_EQ(Port->OutBuffUsed(), 0u);
     Port->PutString("end");
+    // Read until "end" has come, however long a loaded machine takes.
     Bytes got;
-    for (Bytes part = Peer.Read(SIZE_MAX, 200); !part.empty(); part = Peer.Read(SIZE_MAX, 200))
+    const auto Ended = [&] { return got.size() >= 3 && Bytes(got.end() - 3, got.end()) == ToBytes("end"); };
+    while (!Ended()) {
+        const Bytes part = Peer.Read(SIZE_MAX, 5000);
+        if (part.empty())
+            break;
         got.insert(got.end(), part.begin(), part.end());
+    }
     EXPECT_LT(got.size(), out.size());
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(Bytes(got.end() - 3, got.end()), ToBytes("end"));

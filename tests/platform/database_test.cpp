@@ -78,6 +78,7 @@ TEST(DbConnection, FileDatabaseIsSharedBetweenConnectionsAndEngineErrorsCarryIts
     TTempDir Dir("database");
     TDatabase A(nullptr), B(nullptr);
     A.SetDatabaseName(Dir / "sales.db");
+    A.SetCreateIfMissing(true);
     B.SetDatabaseName(Dir / "sales.db");
     EXPECT_FALSE(A.Connected());
     A.ExecSQL("CREATE TABLE T (X INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2)");
@@ -128,7 +129,8 @@ TEST(DbChild, RefusesTheDatabaseNamed)
 
 // A name that is no database is refused with the file's name and what is
 // wrong with it: what is not a regular file before the engine opens it (a
-// FIFO the user may only read would be waited on for ever), and what the
+// FIFO the user may only read would be waited on for ever), a name that
+// leads nowhere (no empty database is made in its place), and what the
 // engine cannot use at once.
 TEST(DbConnection, WhatIsNoDatabaseIsRefusedNamingTheFile)
 {
@@ -141,7 +143,9 @@ TEST(DbConnection, WhatIsNoDatabaseIsRefusedNamingTheFile)
         {"fifo.db", "it is a FIFO (named pipe), not a regular file"},
         {"folder.db", "it is a folder"},
         {"notes.db", "file is not a database"},
-        {"no/such/folder/x.db", "unable to open database file"},
+        {"missing.db", "it does not exist"},
+        {"no/such/folder/x.db", "it does not exist"},
+        {"notes.db/x.db", "it does not exist"},
     };
     for (const auto& [Name, Why] : Cases) {
         SCOPED_TRACE(Name);
@@ -151,6 +155,7 @@ TEST(DbConnection, WhatIsNoDatabaseIsRefusedNamingTheFile)
                                  15000));
     }
     EXPECT_FALSE(Fifo.ReaderWaited());
+    EXPECT_FALSE(std::filesystem::exists(Dir / "missing.db"));
     std::string Notes;
     ReadWholeFile(Dir / "notes.db", Notes);
     EXPECT_EQ(Notes, "these are notes, not a database\n");
@@ -653,6 +658,7 @@ TEST(DbNavigation, BookmarksKeepTheirRecordAcrossRefreshAndEdits)
     TTempDir Dir("database");
     TDatabase Db(nullptr), Other(nullptr);
     Db.SetDatabaseName(Dir / "b.db");
+    Db.SetCreateIfMissing(true);
     Other.SetDatabaseName(Dir / "b.db");
     Db.ExecSQL("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (10); INSERT INTO T VALUES (20); "
                "INSERT INTO T VALUES (30)");
@@ -708,6 +714,7 @@ TEST(DbEditing, AppendEditAndDeleteWriteThroughTheRowId)
     TTempDir Dir("database");
     TDatabase Db(nullptr);
     Db.SetDatabaseName(Dir / "e.db");
+    Db.SetCreateIfMissing(true);
     Db.ExecSQL("CREATE TABLE ORDERS (CITY TEXT NOT NULL, QTY INTEGER, STATE TEXT DEFAULT 'new', PIC BLOB);"
                "INSERT INTO ORDERS VALUES ('Lyon', 2, 'old', NULL);"
                "INSERT INTO ORDERS VALUES ('Lyon', 2, 'old', NULL)");   // twins: only the row id tells them apart

@@ -193,6 +193,7 @@ TEST(DbLargeResult, AWriteDuringAWalkNeitherWaitsNorLosesThePlace)
     TTempDir Dir("dataset");
     TDatabase Db(nullptr), Other(nullptr);
     Db.SetDatabaseName(Dir / "w.db");
+    Db.SetCreateIfMissing(true);
     Other.SetDatabaseName(Dir / "w.db");
     FillTable(Db, Rows);
     Db.ExecSQL("CREATE TABLE U (A INTEGER); CREATE TABLE V (A INTEGER)");

@@ -396,9 +396,6 @@ TEST_F(FormStream, DefaultsAreNotWrittenAndOlderNamesOnlyRead)
 {
     TTestThing Fresh(nullptr);
     Fresh.SetName("Fresh");
-    TComponent Outsider(nullptr);
-    Outsider.SetName("Outsider");
-    Fresh.SetBuddy(&Outsider);   // outside the form: not stored
     Fresh.OnChange = [](TObject*) {};
     EXPECT_EQ(Write(&Fresh), "object Fresh: TTestThing\nend\n");
 
@@ -549,6 +546,52 @@ TEST_F(FormStream, ReferencesResolveByNameAfterTheWholeForm)
         }
     }
     EXPECT_NO_THROW(Read(Head + "  Partner = B.X\nend\n"));
+}
+
+// A reference the form cannot hold is said when the form is written, with
+// the component and property that hold it, what it refers to and what to do;
+// nothing is written.
+TEST_F(FormStream, AReferenceTheFormCannotHoldIsSaidWhenWritten)
+{
+    TTestThing Root(nullptr);
+    Root.SetName("Root");
+    auto* Inner = new TTestThing(&Root);
+    Inner->SetName("Inner");
+    auto* Unnamed = new TTestThing(Inner);
+    auto* InsideUnnamed = new TTestThing(Unnamed);
+    InsideUnnamed->SetName("Deep");
+    TTestThing Outsider(nullptr);
+    Outsider.SetName("Outsider");
+    TTestThing Stray(nullptr);
+    struct Case {
+        std::function<void()> Set;
+        std::string Message;
+    };
+    const Case Cases[] = {
+        {[&] { Root.SetBuddy(&Outsider); },
+         "Root.Buddy refers to Outsider, which is not in the form: clear it, or save the form that holds both"},
+        {[&] { Inner->SetBuddy(&Stray); },
+         "Root.Inner.Buddy refers to a TTestThing without a name, which is not in the form: clear it, or save the "
+         "form that holds both"},
+        {[&] { Inner->SetPartner(Unnamed); }, "Root.Inner.Partner refers to a TTestThing without a name: name it"},
+        {[&] { static_cast<TTestItem*>(Root.Items()->Add())->SetTarget(InsideUnnamed); },
+         "Root.Items[0].Target refers to Deep, inside a component without a name: name it"},
+    };
+    for (const Case& C : Cases) {
+        Root.SetBuddy(nullptr);
+        Inner->SetBuddy(nullptr);
+        Inner->SetPartner(nullptr);
+        Root.Items()->Clear();
+        C.Set();
+        TMemoryStream S;
+        try {
+            S.WriteComponent(&Root);
+            ADD_FAILURE() << C.Message;
+        } catch (const EWriteError& E) {
+            EXPECT_EQ(E.what(), "Cannot write the form: " + C.Message);
+        }
+        EXPECT_EQ(S.Size(), 0);
+    }
 }
 
 TEST_F(FormStream, StreamPositionEndsAfterTheFormAndFilesAreReplacedWhole)

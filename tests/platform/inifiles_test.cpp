@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -393,39 +394,59 @@ TEST_F(IniFileTest, AFailedUpdateRaisesAndAnOpenOneIsStoredAtTheEnd)
     EXPECT_EQ(FileText(Name), "[Settings]\nStacked Test=9\n");
 }
 
-TEST(ProgramDataPaths, BesideTheProgramOrInTheUsersFolders)
+// A program marked portable (the build's own, or a copy the user marks)
+// keeps its settings and signals beside itself while its folder is
+// writable; any other, an installed program whatever its prefix, keeps them
+// in the user's folders, its settings starting from the file beside it.
+TEST(ProgramDataPaths, BesideAPortableProgramElseInTheUsersFolders)
 {
+    const TTempDir Folder("oz-paths");
+    const std::string Dir = Folder.Path() + "/";
+    const std::string Exe = Dir + "ozezudo";
     setenv("XDG_CONFIG_HOME", "/home/u/cfg", 1);
     setenv("XDG_DATA_HOME", "/home/u/data", 1);
-    const auto yes = [](const std::string&) { return true; };
-    const auto no = [](const std::string&) { return false; };
+    std::string Probed;
+    bool Writable = true;
+    const auto IsWritable = [&](const std::string& D) {
+        Probed = D;
+        return Writable;
+    };
+    const auto Expect = [&](const TProgramDataPaths& P, const std::string& Ini, const std::string& Starting,
+                            const std::string& Signals) {
+        EXPECT_EQ(P.IniFileName, Ini);
+        EXPECT_EQ(P.StartingIniFileName, Starting);
+        EXPECT_EQ(P.SignalsDir, Signals);
+    };
 
-    TProgramDataPaths p = ProgramDataPaths("/opt/oz/bin/ozezudo", yes);
-    EXPECT_EQ(p.IniFileName, "/opt/oz/bin/ozezudo.INI");
-    EXPECT_EQ(p.SignalsDir, "/opt/oz/bin/Signals/");
+    // Unmarked in a writable folder, as in ~/.local/bin.
+    Expect(ProgramDataPaths(Exe, IsWritable), "/home/u/cfg/ozezudo/ozezudo.INI", Dir + "ozezudo.INI",
+           "/home/u/data/ozezudo/Signals/");
+    Folder.Write("ozezudo.portable", "");
+    EXPECT_EQ(PortableMarkerName(Exe), Dir + "ozezudo.portable");
+    Expect(ProgramDataPaths(Exe, IsWritable), Dir + "ozezudo.INI", "", Dir + "Signals/");
+    EXPECT_EQ(Probed, Dir);
+    Writable = false;
+    Expect(ProgramDataPaths(Exe, IsWritable), "/home/u/cfg/ozezudo/ozezudo.INI", Dir + "ozezudo.INI",
+           "/home/u/data/ozezudo/Signals/");
+    // A folder of that name marks nothing.
+    Writable = true;
+    std::filesystem::create_directory(Dir + "other.portable");
+    Expect(ProgramDataPaths(Dir + "other", IsWritable), "/home/u/cfg/other/other.INI", Dir + "other.INI",
+           "/home/u/data/other/Signals/");
 
-    std::string probed;
-    p = ProgramDataPaths("/usr/bin/ozezudo", [&](const std::string& d) {
-        probed = d;
-        return false;
-    });
-    EXPECT_EQ(probed, "/usr/bin/");
-    EXPECT_EQ(p.IniFileName, "/home/u/cfg/ozezudo/ozezudo.INI");
-    EXPECT_EQ(p.SignalsDir, "/home/u/data/ozezudo/Signals/");
-
-    // relative XDG values are ignored in favour of the home folder
+    // Relative XDG values are ignored in favour of the home folder.
     setenv("XDG_CONFIG_HOME", "cfg", 1);
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/v", 1);
-    p = ProgramDataPaths("/usr/bin/ozezudo.bin", no);
-    EXPECT_EQ(p.IniFileName, "/home/v/.config/ozezudo/ozezudo.INI");
-    EXPECT_EQ(p.SignalsDir, "/home/v/.local/share/ozezudo/Signals/");
+    Expect(ProgramDataPaths("/usr/bin/ozezudo.bin", IsWritable), "/home/v/.config/ozezudo/ozezudo.INI",
+           "/usr/bin/ozezudo.INI", "/home/v/.local/share/ozezudo/Signals/");
 }
 
 TEST(ProgramDataPaths, ReadOnlyProgramFolderIsDetected)
 {
     const TTempDir Folder("oz-ro");
     const std::string& dir = Folder.Path();
+    Folder.Write("ozezudo.portable", "");
     setenv("XDG_CONFIG_HOME", "/home/u/cfg", 1);
     TProgramDataPaths p = ProgramDataPaths(dir + "/ozezudo");
     EXPECT_EQ(p.IniFileName, dir + "/ozezudo.INI");

@@ -10,7 +10,7 @@
 
 namespace exprtest {
 
-inline TRpEvResult I(int32_t V) { return TRpEvResult::Int(V); }
+inline TRpEvResult I(int64_t V) { return TRpEvResult::Int(V); }
 inline TRpEvResult F(double V) { return TRpEvResult::Double(V); }
 inline TRpEvResult S(std::string_view V) { return TRpEvResult::String(V); }
 inline TRpEvResult B(bool V) { return TRpEvResult::Bool(V); }

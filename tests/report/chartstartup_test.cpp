@@ -4,6 +4,7 @@
 // chart made on a designed report form travels with the saved form, its
 // series included.
 #include "report/chart/RpChart.h"
+#include "chart/axes/ChDepthAxis.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/streaming/Filer.h"
 #include "report/RpExtra.h"

@@ -3,11 +3,13 @@
 // and a saved report chart read back in a fresh process.
 #include "report/chart/RpChart.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/tools/ChCustomToolSeries.h"
 #include "chart/engine/ChFunctions.h"
 #include "chart/panel/ChLegend.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesLine.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/streaming/Filer.h"
 #include "platform/controls/Forms.h"
 #include "tests/support/ChildTest.h"

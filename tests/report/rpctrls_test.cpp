@@ -746,27 +746,6 @@ TEST_F(LabelWrap, DesignerPaintsBackgroundTextCornersAndShapes)
 
 // ------------------------------------------------------------ right to left
 
-namespace {
-
-// The words of a page of a PDF with their left and right edges (points).
-struct TPdfWord {
-    std::string Text;
-    double Left, Right, Top;
-};
-
-std::vector<TPdfWord> PdfWords(const std::string& Pdf, int Page = 1)
-{
-    const std::string P = std::to_string(Page);
-    const std::string Bbox = RunTool("pdftotext -f " + P + " -l " + P + " -bbox '" + Pdf + "' - 2>&1");
-    std::vector<TPdfWord> Found;
-    const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
-    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)
-        Found.push_back({(*It)[4].str(), std::stod((*It)[1].str()), std::stod((*It)[3].str()), std::stod((*It)[2].str())});
-    return Found;
-}
-
-}  // namespace
-
 using RightToLeft = PdfPrinting;
 
 TEST_F(RightToLeft, HebrewTextReadsRightToLeftAndItsAlignmentMirrors)
@@ -809,7 +788,7 @@ TEST_F(RightToLeft, HebrewTextReadsRightToLeftAndItsAlignmentMirrors)
         L->SetCaption(Shalom + " " + C.Latin);
     }
     R->Print();
-    const std::vector<TPdfWord> Words = PdfWords(Pdf);
+    const std::vector<TPdfWord> Words = PdfWords(Pdf, 1);
     const double MmToPt = 72 / 25.4;
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Latin);

@@ -35,6 +35,7 @@ protected:
         Owner = std::make_unique<TComponent>(nullptr);
         Db = new TDatabase(Owner.get());
         Db->SetDatabaseName(Dir / "orders.db");
+        Db->SetCreateIfMissing(true);
         Db->ExecSQL("CREATE TABLE ORDERS (COUNTRY VARCHAR(2), CITY VARCHAR(20), QTY INTEGER, PRICE REAL, SOLD DATE);"
                     "INSERT INTO ORDERS VALUES ('FR', 'Lyon', 2, 1.5, '2024-03-01');"
                     "INSERT INTO ORDERS VALUES ('FR', 'Lyon', 3, 2.5, '2024-03-02');"
@@ -188,25 +189,44 @@ TEST_F(OrdersDb, ReprintedGroupHeaderFollowsThePageHeaderWhereItsGroupContinues)
     EXPECT_EQ(std::count(Seen.begin(), Seen.end(), "H FR"), 1);
 }
 
-// The database keeps 64-bit integers; an expression's integer is 32 bits.
-// A field value beyond it reaches the expression whole, as a number.
-TEST_F(OrdersDb, IntegerFieldsBeyondThirtyTwoBitsKeepTheirValue)
+// The database keeps 64-bit integers, and so do expressions: a field's
+// value reaches the expression whole, and a report prints it, and integer
+// arithmetic on it, to the last digit (beyond 2^53 a double rounded it and
+// printed it in E notation).
+TEST_F(OrdersDb, IntegerFieldsKeepAllTheirDigits)
 {
     Db->ExecSQL("CREATE TABLE COUNTS (N INTEGER);"
-                "INSERT INTO COUNTS VALUES (7), (2147483647), (-2147483648), (5000000000), (-5000000001);");
+                "INSERT INTO COUNTS VALUES (7), (-2147483648), (5000000000), (9007199254740993),"
+                " (9223372036854775806), (-9223372036854775807);");
     Q->SQL()->SetText("SELECT N FROM COUNTS");
     Q->Open();
-    const struct {
-        TRpEvResultType Kind;
-        double Value;
-    } Rows[] = {{resInt, 7}, {resInt, 2147483647.0}, {resInt, -2147483648.0}, {resDouble, 5e9}, {resDouble, -5000000001.0}};
-    for (const auto& Row : Rows) {
+    const int64_t Rows[] = {7, -2147483648LL, 5000000000LL, 9007199254740993LL, 9223372036854775806LL,
+                            -9223372036854775807LL};
+    for (const int64_t Row : Rows) {
         const TRpEvResult V = RpFieldValue(Q->FieldByName("N"));
-        EXPECT_EQ(V.Kind(), Row.Kind) << Row.Value;
-        EXPECT_EQ(V.Number(), Row.Value);
+        EXPECT_EQ(V.Kind(), resInt) << Row;
+        EXPECT_EQ(V.IntValue(), Row);
         Q->Next();
     }
     EXPECT_TRUE(Q->Eof());
+
+    // Printed: the field, the next and the one before, each as a word.
+    MakeReport(10, false);
+    for (const char* Expression : {"[N]", "[N]+1", "[N]-1"}) {
+        auto* E = R->Bands()->GetBand(4)->AddPrintable<TRpExpr>();
+        E->SetAutoSize(false);
+        E->Size()->SetWidth(60);
+        E->SetExpression(Expression);
+    }
+    R->Print();
+    std::vector<std::string> Printed;
+    for (const TPdfWord& W : PdfWords(Pdf))
+        Printed.push_back(W.Text);
+    EXPECT_EQ(Printed, (Strings{"7", "8", "6", "-2147483648", "-2147483647", "-2147483649", "5000000000",
+                                "5000000001", "4999999999", "9007199254740993", "9007199254740994",
+                                "9007199254740992", "9223372036854775806", "9223372036854775807",
+                                "9223372036854775805", "-9223372036854775807", "-9223372036854775806",
+                                "-9223372036854775808"}));
 }
 
 TEST_F(OrdersDb, EmptyDataSetAndNeedDataWithoutRecords)
@@ -522,29 +542,10 @@ TEST_F(OrdersDb, ListBuilderMakesAColumnPerFieldAndTurnsThePage)
 
 namespace {
 
-// A word of a PDF page as pdftotext -bbox places it (points).
-struct TPlacedWord {
-    std::string Text;
-    double Left, Top, Right, Bottom;
-};
-
-std::vector<TPlacedWord> PlacedWords(const std::string& Pdf, int Page)
-{
-    const std::string N = std::to_string(Page);
-    const std::string Bbox = RunTool("pdftotext -bbox -f " + N + " -l " + N + " '" + Pdf + "' - 2>&1");
-    const std::regex Word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<TPlacedWord> Words;
-    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)
-        Words.push_back({(*It)[5].str(), std::stod((*It)[1].str()), std::stod((*It)[2].str()),
-                         std::stod((*It)[3].str()), std::stod((*It)[4].str())});
-    return Words;
-}
-
 // The first word Text (After: the word after it); nullptr when none is.
-const TPlacedWord* FindWord(const std::vector<TPlacedWord>& Words, const std::string& Text, bool After = false)
+const TPdfWord* FindWord(const std::vector<TPdfWord>& Words, const std::string& Text, bool After = false)
 {
-    const auto It = std::find_if(Words.begin(), Words.end(), [&](const TPlacedWord& W) { return W.Text == Text; });
+    const auto It = std::find_if(Words.begin(), Words.end(), [&](const TPdfWord& W) { return W.Text == Text; });
     if (It == Words.end() || (After && It + 1 == Words.end()))
         return nullptr;
     return After ? &*(It + 1) : &*It;
@@ -582,10 +583,10 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
         const TPdfInfo Info = PdfInfo(Pdf);
         ASSERT_GE(Info.Pages, 2);
         const double Margin = 10 / 25.4 * 72;
-        const std::vector<TPlacedWord> First = PlacedWords(Pdf, 1);
-        const TPlacedWord* Breath = FindWord(First, "Breath");
-        const TPlacedWord* Volumes = FindWord(First, "volumes");
-        const TPlacedWord* Heading = FindWord(First, "BREATH");
+        const std::vector<TPdfWord> First = PdfWords(Pdf, 1);
+        const TPdfWord* Breath = FindWord(First, "Breath");
+        const TPdfWord* Volumes = FindWord(First, "volumes");
+        const TPdfWord* Heading = FindWord(First, "BREATH");
         ASSERT_TRUE(Breath && Volumes && Heading);
         EXPECT_LE(Breath->Bottom, Heading->Top) << "the title above the column headings";
         EXPECT_GE(Breath->Left, Margin - 1);
@@ -594,8 +595,8 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
         double Right = -1, Top = -1;
         for (int Page = 1; Page <= Info.Pages; ++Page) {
             SCOPED_TRACE("page " + std::to_string(Page));
-            const std::vector<TPlacedWord> Words = PlacedWords(Pdf, Page);
-            const TPlacedWord* Number = FindWord(Words, "Page", true);
+            const std::vector<TPdfWord> Words = PdfWords(Pdf, Page);
+            const TPdfWord* Number = FindWord(Words, "Page", true);
             ASSERT_NE(Number, nullptr);
             EXPECT_EQ(Number->Text, std::to_string(Page));
             if (Page == 1) {
@@ -605,6 +606,67 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
             }
             EXPECT_NEAR(Number->Right, Right, 0.5);
             EXPECT_NEAR(Number->Top, Top, 0.5);
+        }
+    }
+    delete List;
+}
+
+// A list report whose paper changes after it is built: its columns fit the
+// new paper's printable width as they fit the paper they were built on
+// (the last one stood past the edge of A5, its last digit cut), and every
+// value prints whole.
+TEST_F(OrdersDb, ListColumnsFitAPaperChosenAfterTheyAreBuilt)
+{
+    std::string Rows = "CREATE TABLE READINGS (BREATH INTEGER, VOLUME REAL, PRESSURE REAL, NOTE VARCHAR(30),"
+                       " STAMP INTEGER);";
+    for (int I = 1; I <= 40; ++I)
+        Rows += "INSERT INTO READINGS VALUES (" + std::to_string(I) + ", " + std::to_string(400 + I) + ".5, " +
+                std::to_string(20 + I % 7) + ".25, 'bench " + std::to_string(I) + "', " +
+                std::to_string(1700000000 + I * 1111) + ");";
+    Db->ExecSQL(Rows);
+    auto* Readings = new TQuery(Owner.get());
+    Readings->SetDatabase(Db);
+    Readings->SQL()->SetText("SELECT * FROM READINGS");
+    Readings->Open();
+    auto Form = std::make_unique<TWinControl>(nullptr);
+    TCustomRpReport* List = nullptr;
+    RpCreateList(List, Form.get(), Readings, "Readings", nullptr);
+    ASSERT_NE(List, nullptr);
+    ASSERT_EQ(List->Page()->Orientation(), poPortrait);
+    const TRpPaperSize Built = List->Page()->PaperSize();
+
+    std::vector<std::string> AsBuilt;
+    double StampRight = -1;
+    for (const TRpPaperSize Paper : {Built, TRpPaperSize::A5, TRpPaperSize::Letter, Built}) {
+        SCOPED_TRACE(RpPaperName(Paper));
+        List->Page()->SetPaperSize(Paper);
+        std::remove(Pdf.c_str());
+        List->Print();
+        const TPdfInfo Info = PdfInfo(Pdf);
+        const double Right = Info.Width - List->Page()->NativeValue(5) * 72 / 254;
+        // The values, without the headings and "Page n" of each page (A5
+        // holds fewer rows a page).
+        const std::vector<TPdfWord> Words = PdfWords(Pdf);
+        const Strings Headings = {"Readings", "BREATH", "VOLUME", "PRESSURE", "NOTE", "STAMP"};
+        std::vector<std::string> Texts;
+        for (size_t I = 0; I < Words.size(); ++I) {
+            EXPECT_LE(Words[I].Right, Right + 0.5) << Words[I].Text << " on page " << Words[I].Page;
+            if (Words[I].Text == "Page" && I + 1 < Words.size() && Words[I + 1].Text == std::to_string(Words[I].Page))
+                ++I;
+            else if (std::find(Headings.begin(), Headings.end(), Words[I].Text) == Headings.end())
+                Texts.push_back(Words[I].Text);
+        }
+        if (AsBuilt.empty())
+            AsBuilt = Texts;
+        EXPECT_EQ(Texts, AsBuilt);
+        EXPECT_NE(std::find(Texts.begin(), Texts.end(), "1700044440"), Texts.end()) << "the last stamp whole";
+        // Back on the paper it was built on, the list is as built.
+        const TPdfWord* Stamp = FindWord(Words, "1700001111");
+        ASSERT_NE(Stamp, nullptr);
+        if (Paper == Built && StampRight < 0) {
+            StampRight = Stamp->Right;
+        } else if (Paper == Built) {
+            EXPECT_NEAR(Stamp->Right, StampRight, 0.1);
         }
     }
     delete List;

@@ -65,7 +65,8 @@ TEST(Evaluator, OperatorsAndLevels)
         {"3 >= 4", B(false)},
         {"1.5 > 1", B(true)},
         {"TRUE <> FALSE", B(true)},
-        {"99999999999", F(99999999999.0)},
+        {"99999999999", I(99999999999)},
+        {"99999999999999999999", F(1e20)},
         {"1E5", F(100000)},
         {"'it''s'", S("it''s")},
         {"  ( 2 )  ", I(2)},
@@ -157,32 +158,58 @@ TEST(Evaluator, NotIsAWordOfItsOwn)
     Env.Unprepare();
 }
 
-// 32-bit integer arithmetic that leaves the range is an error, never a
-// wrapped number; so is a double outside the range where an integer is due.
-TEST(Evaluator, IntegerOverflowIsAnError)
+// Integers are 64-bit, as a database's are: arithmetic of two integers is
+// exact to the last digit (beyond 2^53, where a double rounds) and prints
+// every digit; leaving the range is an error, never a wrapped number; so is
+// a double outside the range where an integer is due. AsInteger gives a
+// 32-bit integer: a larger one is no value it can give.
+TEST(Evaluator, IntegersAreExactTo64BitsAndOverflowIsAnError)
 {
     const TRpEvResult Overflow = E("Integer overflow");
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max(), Min = std::numeric_limits<int64_t>::min();
     CheckTable({
-        {"2147483647+1", Overflow},
-        {"-2147483647-2", Overflow},
-        {"65536*65536", Overflow},
-        {"2147483647+0", I(2147483647)},
-        {"-2147483647-1", I(std::numeric_limits<int32_t>::min())},
-        {"46340*46340", I(2147395600)},
-        {"2147483647.0+1", F(2147483648.0)},
-        {"INT(3E9)", Overflow},
-        {"INT(-3E9)", Overflow},
+        {"2147483647+1", I(2147483648)},
+        {"65536*65536", I(4294967296)},
+        {"9007199254740993", I(9007199254740993)},
+        {"9007199254740993+1", I(9007199254740994)},
+        {"9007199254740993-9007199254740992", I(1)},
+        {"94906267*94906267", I(9007199515875289)},
+        {"9007199254740993 = 9007199254740992", B(false)},
+        {"9007199254740993 > 9007199254740992", B(true)},
+        {"IF(1.5 > 1, 9007199254740993, 0)", I(9007199254740993)},
+        {"9223372036854775807", I(Max)},
+        {"9223372036854775807+0", I(Max)},
+        {"9223372036854775807+1", Overflow},
+        {"-9223372036854775807-2", Overflow},
+        {"-9223372036854775807-1", I(Min)},
+        {"4294967296*4294967296", Overflow},
+        {"3037000499*3037000499", I(9223372030926249001)},
+        {"9223372036854775807.0+1", F(9223372036854775808.0)},
+        {"9223372036854775808", F(9223372036854775808.0)},
+        {"INT(3E9)", I(3000000000)},
+        {"INT(1E19)", Overflow},
+        {"INT(-1E19)", Overflow},
         {"INT(1E308*10)", Overflow},
         {"INT(1E308*10-1E308*10)", Overflow},   // not a number
-        {"DIV(3E9, 1)", Overflow},
+        {"DIV(3E9, 1)", I(3000000000)},
+        {"DIV(9007199254740993, 1)", I(9007199254740993)},
+        {"DIV(1E19, 1)", Overflow},
         {"DIV(1, 1E308*10-1E308*10)", Overflow},
-        {"DIV(-2147483647-1, -1)", Overflow},
-        {"DIV(-2147483647-1, 1)", I(std::numeric_limits<int32_t>::min())},
+        {"DIV(-9223372036854775807-1, -1)", Overflow},
+        {"DIV(-9223372036854775807-1, 1)", I(Min)},
+        {"STR(9223372036854775807)", S("9223372036854775807")},
+        {"STR(-9223372036854775807-1)", S("-9223372036854775808")},
     });
+    TRpEvaluator Text;
+    Text.Prepare("9007199254740993+1");
+    EXPECT_EQ(Text.AsString(), "9007199254740994");
 
     TRpEvaluator Eval;
     Eval.Prepare("3E9");
     EXPECT_EQ(RaisedMessage([&] { Eval.AsInteger(); }), "Not a numeric value");
+    Eval.Prepare("3000000000");
+    EXPECT_EQ(RaisedMessage([&] { Eval.AsInteger(); }), "Not a numeric value");
+    EXPECT_EQ(Eval.AsFloat(), 3e9);
     EXPECT_EQ(RaisedMessage([] { RpEvResultToInt(F(std::nan(""))); }), "Not a numeric value");
     EXPECT_EQ(RaisedMessage([] { RpEvResultToInt(F(-2147483649.0)); }), "Not a numeric value");
     EXPECT_EQ(RpEvResultToInt(F(-2147483648.4)), std::numeric_limits<int32_t>::min());
@@ -477,6 +504,12 @@ TEST(Environment, NumbersAloneGiveTheValuesOfTheCommonWay)
         "Z * X",
         "X * 2 + Y / 3 - X * 4 + Y / 5 - X * 6 + Y / 7 - X * 8 + Y / 9 - X",   // each operand read once
         "IF(X < 1, X, 1) + IF(Y < 1, 2, 3)",
+        // An IF on a comparison of two operands, in one step; on computed
+        // values, whose slots the branches use again, in two.
+        "IF(X > Y, X * 2, Y + 1)",
+        "IF(X < Y, X, 2.5) - IF(X >= 1.5, Y, X)",
+        "IF(X <= 0.5, 1.5, Y) * IF(X = Y, X, Y) + IF(X <> Y, 1.5, 2.5)",
+        "IF(X + 1 > Y * 2, X - Y, Y - X)",
         // A product or quotient added or subtracted either way round, a
         // division by zero among them.
         "Y - X * 3",

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace exprtest;
 
 namespace {
@@ -156,8 +158,9 @@ TEST(Aggregates, TotalsAcrossRecords)
         {"SUM(X)", {I(1), B(true), E("skipped"), I(2)}, I(3)},
         {"SUM(X)", {I(1), S("x"), I(2)}, NoMessage},
         {"SUM(X)", {S("x")}, NoMessage},
-        {"SUM(X)", {I(2147483647), I(1)}, E("Integer overflow")},
-        {"SUM(X)", {I(2147483647), I(1), I(-5)}, E("Integer overflow")},   // stays an error
+        {"SUM(X)", {I(2147483647), I(1)}, I(2147483648)},
+        {"SUM(X)", {I(std::numeric_limits<int64_t>::max()), I(1)}, E("Integer overflow")},
+        {"SUM(X)", {I(std::numeric_limits<int64_t>::max()), I(1), I(-5)}, E("Integer overflow")},   // stays an error
         {"AVERAGE(X)", {I(10), I(20), I(30)}, F(20)},
         {"AVERAGE(X)", {I(1), I(2), I(3)}, F(2)},
         {"AVERAGE(X)", {}, F(0)},

@@ -599,6 +599,7 @@ protected:
         PdfPrinting::SetUp();
         Db = std::make_unique<TDatabase>(nullptr);
         Db->SetDatabaseName(Dir / "orders.db");
+        Db->SetCreateIfMissing(true);
         Db->ExecSQL("CREATE TABLE ORDERS (CITY VARCHAR(20), QTY INTEGER, NOTE MEMO, PHOTO BLOB);"
                     "INSERT INTO ORDERS VALUES ('Lyon', 2, 'Lyon note', NULL);"
                     "INSERT INTO ORDERS VALUES ('Bonn', 5, 'Bonn note', NULL);");

@@ -14,10 +14,10 @@
 
 extern char** environ;
 
-pid_t StartChildTest(const std::string& Test, const std::vector<std::string>& Vars, rlim_t FileSizeLimit,
-                     int OutputFd)
+pid_t StartProgram(const std::vector<std::string>& Arguments, const std::vector<std::string>& Vars,
+                   rlim_t FileSizeLimit, int OutputFd)
 {
-    std::vector<std::string> Args = {"/proc/self/exe", "--gtest_filter=" + Test};
+    std::vector<std::string> Args(Arguments);
     std::vector<std::string> Envs(Vars);
     for (char** E = environ; *E; ++E)
         Envs.emplace_back(*E);
@@ -43,6 +43,12 @@ pid_t StartChildTest(const std::string& Test, const std::vector<std::string>& Va
         ::_exit(127);
     }
     return Pid;
+}
+
+pid_t StartChildTest(const std::string& Test, const std::vector<std::string>& Vars, rlim_t FileSizeLimit,
+                     int OutputFd)
+{
+    return StartProgram({"/proc/self/exe", "--gtest_filter=" + Test}, Vars, FileSizeLimit, OutputFd);
 }
 
 int WaitChild(pid_t Pid, int Ms)
@@ -98,4 +104,24 @@ std::string ChildVar(const char* Name)
 {
     const char* V = std::getenv(Name);
     return V ? V : "";
+}
+
+namespace {
+constexpr const char* ChildLocaleVar = "OZ_CHILD_LOCALE";
+}
+
+::testing::AssertionResult RunChildTestInLocales(const std::string& Test, const std::vector<std::string>& Locales)
+{
+    for (const std::string& Locale : Locales) {
+        ::testing::AssertionResult Result =
+            RunChildTest(Test, {std::string(ChildLocaleVar) + "=" + Locale, "LC_ALL=" + Locale});
+        if (!Result)
+            return Result << "\n(in the locale " << Locale << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string ChildLocale()
+{
+    return ChildVar(ChildLocaleVar);
 }

@@ -13,10 +13,15 @@
 
 class TComponent;
 
-// Starts this program with only Test selected and Vars ("NAME=value") added
-// to the environment. FileSizeLimit > 0 limits every file the child writes
-// to that many bytes (SIGXFSZ ignored, so a write past it fails with an
-// error). OutputFd >= 0 receives the child's standard output and error.
+// Starts the program Args[0] with the arguments after it and Vars
+// ("NAME=value", before any of this environment's of that name) added to
+// the environment. FileSizeLimit > 0 limits every file the child writes to
+// that many bytes (SIGXFSZ ignored, so a write past it fails with an error).
+// OutputFd >= 0 receives the child's standard output and error.
+pid_t StartProgram(const std::vector<std::string>& Args, const std::vector<std::string>& Vars,
+                   rlim_t FileSizeLimit = 0, int OutputFd = -1);
+
+// Starts this program with only Test selected, as StartProgram.
 pid_t StartChildTest(const std::string& Test, const std::vector<std::string>& Vars, rlim_t FileSizeLimit = 0,
                      int OutputFd = -1);
 
@@ -37,3 +42,11 @@ int WaitChild(pid_t Pid, int Ms);
 
 // The environment variable Name; "" when it is not set.
 std::string ChildVar(const char* Name);
+
+// Runs Test in a child for each of Locales, the locale set as LC_ALL (the
+// system's locale is read once in a process, so a test that needs one runs
+// in a child of its own): success when every child passed.
+::testing::AssertionResult RunChildTestInLocales(const std::string& Test, const std::vector<std::string>& Locales);
+// The locale RunChildTestInLocales started this child in; "" in a process it
+// did not start (the child test then skips).
+std::string ChildLocale();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <sstream>
 
 std::string RunTool(const std::string& Command)
 {
@@ -28,4 +29,45 @@ TPdfInfo PdfInfo(const std::string& File)
         I.Height = std::stod(M[2]);
     }
     return I;
+}
+
+std::vector<TPdfWord> PdfWords(const std::string& File, int Page)
+{
+    const std::string Range = Page > 0 ? " -f " + std::to_string(Page) + " -l " + std::to_string(Page) : "";
+    std::istringstream Bbox(RunTool("pdftotext -bbox" + Range + " '" + File + "' - 2>/dev/null"));
+    const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<TPdfWord> Words;
+    int At = Page > 0 ? Page - 1 : 0;
+    std::smatch M;
+    for (std::string Line; std::getline(Bbox, Line);) {
+        if (Line.find("<page ") != std::string::npos)
+            ++At;
+        else if (std::regex_search(Line, M, Word))
+            Words.push_back({M[5].str(), At, std::stod(M[1].str()), std::stod(M[2].str()), std::stod(M[3].str()),
+                             std::stod(M[4].str())});
+    }
+    return Words;
+}
+
+TPdfGrey PdfGrey(const std::string& File, int Page, int Dpi)
+{
+    // A binary graymap on standard output: "P5", width, height, 255, then
+    // the pixels.
+    TPdfGrey G;
+    const std::string N = std::to_string(Page);
+    FILE* P = popen(("pdftoppm -gray -r " + std::to_string(Dpi) + " -f " + N + " -l " + N + " '" + File +
+                     "' 2>/dev/null").c_str(), "r");
+    if (!P)
+        return G;
+    int MaxValue = 0;
+    if (std::fscanf(P, "P5 %d %d %d", &G.Width, &G.Height, &MaxValue) == 3 && MaxValue == 255 &&
+        std::fgetc(P) != EOF && G.Width > 0 && G.Height > 0) {
+        G.Pixels.resize(static_cast<size_t>(G.Width) * static_cast<size_t>(G.Height));
+        if (std::fread(G.Pixels.data(), 1, G.Pixels.size(), P) != G.Pixels.size())
+            G = TPdfGrey{};
+    } else {
+        G = TPdfGrey{};
+    }
+    pclose(P);
+    return G;
 }

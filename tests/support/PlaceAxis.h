@@ -2,7 +2,7 @@
 // pixel positions worked out as a repaint would.
 #pragma once
 
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 
 inline void Place(TChartAxis* Axis, double Min, double Max, bool Inverted = false)
 {

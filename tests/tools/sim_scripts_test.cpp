@@ -97,11 +97,15 @@ protected:
         Wire = std::make_unique<Line>(Sim.SlavePath());
         Tap = std::make_unique<FrameTap>(*Wire);
     }
-    // The frames of Type until none came for 200 ms.
-    std::vector<Frame> All(uint8_t Type)
+    // The frames of Type: the Count a script sends, each waited for as long
+    // as a loaded machine may take, then any more that come within 200 ms
+    // (a script that ends sends none).
+    std::vector<Frame> All(uint8_t Type, size_t Count)
     {
         std::vector<Frame> Out;
         Frame F;
+        while (Out.size() < Count && Tap->Next(Type, F, 5000))
+            Out.push_back(F);
         while (Tap->Next(Type, F, 200))
             Out.push_back(F);
         return Out;
@@ -127,7 +131,7 @@ TEST_F(SimScriptLine, ParameterScriptCarriesAbsentValuesAndEnds)
         D.SerialMode = '2';
     }
     Start();
-    const std::vector<Frame> Got = All('P');
+    const std::vector<Frame> Got = All('P', Volumes.size());
     ASSERT_EQ(Got.size(), Volumes.size());
     for (size_t i = 0; i < Got.size(); ++i) {
         const Record R = RecordOf(Got[i].Payload);
@@ -160,7 +164,7 @@ TEST_F(SimScriptLine, WaveformScriptCarriesADecayWithAGap)
         D.SerialMode = '1';
     }
     Start();
-    const std::vector<Frame> Got = All('?');
+    const std::vector<Frame> Got = All('?', Decay.size());
     ASSERT_EQ(Got.size(), Decay.size());
     double Last = 1e9;
     for (size_t i = 0; i < Got.size(); ++i) {

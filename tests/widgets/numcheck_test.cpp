@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,12 +109,13 @@ TEST(IcNumCheck, BadTextsMarkTheirSpan)
 }
 
 // Commas, read in a child with the locale it names: a ',' is a thousands
-// separator only between groups of three digits of the whole part; where
-// the system writes decimal commas no ',' is taken at all. A refused comma
-// is never read as another magnitude ("2,5" is not 25).
+// separator only between groups of three digits of the whole part, the
+// first not beginning with 0; where the system writes decimal commas no ','
+// is taken at all. A refused comma is never read as another magnitude
+// ("2,5" is not 25, "0,250" not 250).
 TEST(IcNumCheckChild, Commas)
 {
-    const std::string Locale = ChildVar("OZ_COMMA_LOCALE");
+    const std::string Locale = ChildLocale();
     if (Locale.empty())
         GTEST_SKIP() << "started by IcNumCheck.CommasInTheLocalesThatWriteThem";
     const bool DecimalComma = Locale != "C";
@@ -128,6 +130,7 @@ TEST(IcNumCheckChild, Commas)
     const long double Refused = std::numeric_limits<long double>::quiet_NaN();
     const Case Grouped[] = {
         {ebFloat, "1,000", 1000.0L, 2, 2},
+        {ebFloat, "100,000", 100000.0L, 4, 4},
         {ebFloat, "1,234.5", 1234.5L, 2, 2},
         {ebFloat, "-12,345,678.25", -12345678.25L, 4, 8},
         {ebFloat, "1,000e3", 1e6L, 2, 2},
@@ -146,6 +149,14 @@ TEST(IcNumCheckChild, Commas)
         {ebFloat, "1.5,0", Refused, 4, 4},
         {ebFloat, "2,5e3", Refused, 2, 2},
         {ebInt, "2,5", Refused, 2, 2},
+        // A first group of zeros is a decimal comma.
+        {ebFloat, "0,250", Refused, 2, 2},
+        {ebFloat, "0,001", Refused, 2, 2},
+        {ebFloat, "00,500", Refused, 3, 3},
+        {ebFloat, "-0,001", Refused, 3, 3},
+        {ebFloat, "0,000,5", Refused, 2, 6},
+        {ebFloat, "01,000", Refused, 3, 3},
+        {ebInt, "0,250", Refused, 2, 2},
     };
     std::vector<Case> Cases(std::begin(Stray), std::end(Stray));
     for (Case C : Grouped) {
@@ -165,6 +176,18 @@ TEST(IcNumCheckChild, Commas)
             EXPECT_EQ(R.Result, C.Expected) << C.Text;
         }
     }
+    // Refused commas that digits typed on at the end would still make
+    // thousands groups; never where the system writes decimal commas.
+    const std::pair<const char*, bool> Unfinished[] = {
+        {"2,", true},     {"12,34", true},  {"1,000,5", true}, {"-1,", true},   {"1,0000", false},
+        {"0,25", false},  {"2,5k", false},  {"2,5.", false},   {"2,5e", false}, {",", false},
+        {"1234,", false}, {"1,00,", false},
+    };
+    for (const auto& [Text, Expected] : Unfinished) {
+        const TNumCheck R = IcCheckNumText(Text, ebFloat);
+        EXPECT_TRUE(R.CommaRefused) << Text;
+        EXPECT_EQ(R.CommaUnfinished, Expected && !DecimalComma) << Text;
+    }
     // Other bad characters are refused as before, not for the comma.
     EXPECT_FALSE(IcCheckNumText("2,5x", ebFloat).CommaRefused);
     // The refusal says what '.' is, in either locale.
@@ -173,10 +196,7 @@ TEST(IcNumCheckChild, Commas)
 
 TEST(IcNumCheck, CommasInTheLocalesThatWriteThem)
 {
-    for (const char* Locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"})
-        EXPECT_TRUE(RunChildTest("IcNumCheckChild.Commas",
-                                 {std::string("OZ_COMMA_LOCALE=") + Locale, std::string("LC_ALL=") + Locale}))
-            << Locale;
+    EXPECT_TRUE(RunChildTestInLocales("IcNumCheckChild.Commas", {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "platform/application/Application.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
-#include "tests/support/DragMouse.h"
+#include "platform/controls/KeyStrokes.h"
+#include "platform/core/SysUtils.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/DragMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -178,20 +181,21 @@ TEST_F(NumEdit, BadInputIsMarkedAndKeepsTheValue)
     EXPECT_TRUE(UpEnabled());
 }
 
-// "2,5" is refused, not read as 25: the comma marked, the value kept, and
-// the entry refused with a message, once, that says '.' is the decimal
-// point. A good entry afterwards is taken.
+// "2,5" is refused, not read as 25: the value kept, and the entry refused
+// with a message, once, that says '.' is the decimal point, the comma
+// marked. A good entry afterwards is taken.
 TEST_F(NumEdit, ACommaThatGroupsNoThousandsIsRefusedWithAMessage)
 {
     E->SetValue(5);
     DialogAnswers Answers(mrOk);
     Type("2,5");
+    EXPECT_NE(E->State(), esNormal);
+    EXPECT_TRUE(Answers.MessageTexts().empty()) << "typing only shows it";
+    Enter();
+    Enter();   // the same entry again: no second message
     EXPECT_EQ(E->State(), esError);
     EXPECT_EQ(E->SelStart(), 1);
     EXPECT_EQ(E->SelLength(), 1);
-    EXPECT_TRUE(Answers.MessageTexts().empty()) << "typing only marks";
-    Enter();
-    Enter();   // the same entry again: no second message
     EXPECT_EQ(E->Value(), 5.0);
     EXPECT_EQ(E->Text(), "2,5");
     ASSERT_EQ(Answers.MessageTexts().size(), 1u);
@@ -202,6 +206,67 @@ TEST_F(NumEdit, ACommaThatGroupsNoThousandsIsRefusedWithAMessage)
     EXPECT_EQ(E->Value(), 2.5);
     EXPECT_EQ(E->Text(), "2.5");
     EXPECT_EQ(Answers.MessageTexts().size(), 1u);
+}
+
+// Keys typed one at a time into a field holding 5, in the locale the child
+// runs in. A comma stays where it was typed: it is never selected for the
+// next key to replace ("2,5" once became 25). Commas that digits to come
+// may still make thousands groups are no error while typing; any other
+// refused comma shows as an error at once. Return then takes the entry or
+// refuses it with the message a pasted entry gets, the comma marked.
+TEST(NumEditTypedChild, CommasStayAsTyped)
+{
+    const std::string Locale = ChildLocale();
+    if (Locale.empty())
+        GTEST_SKIP() << "started by NumEditTyped.CommasInTheLocalesThatWriteThem";
+    const bool DecimalComma = Locale != "C";
+    ASSERT_EQ(LocaleUsesDecimalComma(), DecimalComma);
+    struct Case {
+        const char* Keys;
+        TNumEditState Typing;   // the state after the keys, without decimal commas
+        double Taken;           // the value Return takes there; 5 when it refuses
+    };
+    const Case Cases[] = {
+        {"2,5", esEditing, 5},    {"7,5", esEditing, 5},      {"12,3", esEditing, 5},
+        {"0,250", esError, 5},    {"00,500", esError, 5},     {"-0,001", esError, 5},
+        {"2,5000", esError, 5},   {"1,000", esEditing, 1000}, {"1,000.5", esEditing, 1000.5},
+        {"2.5", esEditing, 2.5},
+    };
+    EnsureApplication();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Keys);
+        const std::string Keys = C.Keys;
+        const bool Comma = Keys.find(',') != std::string::npos;
+        TForm Form(nullptr);
+        auto* E = new TIcNumSpin(&Form);
+        E->SetParent(&Form);
+        E->SetValue(5);
+        Form.Show();
+        E->SelectAll();
+        DialogAnswers Answers(mrOk);
+        TypeKeys(E, Keys);
+        EXPECT_EQ(E->Text(), Keys);
+        EXPECT_EQ(E->State(), DecimalComma && Comma ? esError : C.Typing);
+        EXPECT_EQ(E->Value(), 5.0);
+
+        TypeKeys(E, "\r");
+        const double Taken = DecimalComma && Comma ? 5 : C.Taken;
+        EXPECT_EQ(E->Value(), Taken);
+        if (Taken != 5) {
+            EXPECT_EQ(E->State(), esNormal);
+            EXPECT_TRUE(Answers.MessageTexts().empty());
+            continue;
+        }
+        EXPECT_EQ(E->Text(), Keys);
+        EXPECT_EQ(E->State(), esError);
+        EXPECT_EQ(E->SelText(), ",");
+        EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcCommaRefusal(Keys, "5")});
+    }
+}
+
+TEST(NumEditTyped, CommasInTheLocalesThatWriteThem)
+{
+    EXPECT_TRUE(RunChildTestInLocales("NumEditTypedChild.CommasStayAsTyped", {"C", "de_DE.UTF-8"}));
 }
 
 TEST_F(NumEdit, EscRestoresTheCommittedText)
@@ -327,37 +392,52 @@ TEST_F(NumEdit, EditorDisabledSwallowsTyping)
     EXPECT_EQ(IcBeepCount(), beeps + 1);
 }
 
+// Two numbers on a panel and OK; OK commits the fields first.
 class TdlgNumber : public TForm {
 public:
     explicit TdlgNumber(TComponent* Owner) : TForm(Owner)
     {
-        eNumber = new TIcNumSpin(this);
-        eNumber->SetName("eNumber");
-        eNumber->SetParent(this);
-        eNumber->SetFormatStr("#0.0");
-        eNumber->SetBounds(10, 10, 80, 24);
+        SetName("dlgNumber");
         SetClientWidth(200);
-        SetClientHeight(60);
+        SetClientHeight(90);
+        auto* Panel = new TPanel(this);
+        Panel->SetParent(this);
+        Panel->SetBounds(0, 0, 100, 90);
+        eNumber = Spin(Panel, "eNumber", 10);
+        eOther = Spin(Panel, "eOther", 50);
         btnOK = new TButton(this);
         btnOK->SetName("btnOK");
         btnOK->SetParent(this);
         btnOK->SetModalResult(mrOk);
         btnOK->SetBounds(110, 10, 75, 25);
         btnOK->SetCaption("OK");
+        IcCommitNumEditsOnOk(this);
         DoCreate();
     }
-    bool Execute(double& Number)
+    bool Execute(double& Number, double& Other)
     {
         eNumber->SetValue(Number);
-        const bool ok = ShowModal() == mrOk;
-        if (ok) {
-            IcCommitNumEdits(this);
-            Number = eNumber->Value();
-        }
-        return ok;
+        eOther->SetValue(Other);
+        if (ShowModal() != mrOk)
+            return false;
+        Number = eNumber->Value();
+        Other = eOther->Value();
+        return true;
     }
     TIcNumSpin* eNumber;
+    TIcNumSpin* eOther;
     TButton* btnOK;
+
+private:
+    TIcNumSpin* Spin(TWinControl* Parent, const char* Name, int Top)
+    {
+        auto* E = new TIcNumSpin(this);
+        E->SetName(Name);
+        E->SetParent(Parent);
+        E->SetFormatStr("#0.0");
+        E->SetBounds(10, Top, 80, 24);
+        return E;
+    }
 };
 
 TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
@@ -371,8 +451,57 @@ TEST(NumSpinInDialog, ValueTypedBeforeOkIsKept)
         shot->SaveToFile(Artifact("widgets_numspin_typing.png"));
     });
     double n = 1;
-    EXPECT_TRUE(dlg.Execute(n));
+    double other = 2;
+    EXPECT_TRUE(dlg.Execute(n, other));
     EXPECT_EQ(n, 42.5);
+    EXPECT_EQ(other, 2.0);
+}
+
+// OK with a refused entry: every other field is committed, the dialog stays
+// open with the first refused field focused and its bad text marked; a
+// refused field the user cannot reach keeps its value and blocks nothing.
+TEST(NumSpinInDialog, ARefusedEntryKeepsTheDialogOpenAtThatField)
+{
+    EnsureApplication();
+    TdlgNumber dlg(nullptr);
+    DialogAnswers answers;
+    answers.Messages(mrOk);
+    int round = 0;
+    double otherAtRefusal = 0;
+    std::string marked;
+    bool focused = false;
+    answers.Forms(mrOk, [&](TComponent*) {
+        Application->ProcessMessages();   // the dialog comes up
+        if (round++ == 0) {
+            dlg.eNumber->SelectAll();
+            TypeKeys(dlg.eNumber, "2,5");
+            dlg.eOther->SelectAll();
+            TypeKeys(dlg.eOther, "7");
+            return;
+        }
+        otherAtRefusal = dlg.eOther->Value();
+        marked = dlg.eNumber->SelText();
+        focused = dlg.eNumber->Focused();
+        TypeKeys(dlg.eNumber, ".");   // in place of the marked comma
+    });
+    double n = 1;
+    double other = 2;
+    EXPECT_TRUE(dlg.Execute(n, other));
+    EXPECT_EQ(round, 2);
+    EXPECT_EQ(otherAtRefusal, 7.0);
+    EXPECT_EQ(marked, ",");
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(n, 2.5);
+    EXPECT_EQ(other, 7.0);
+
+    // Out of reach: hidden with a bad text left in it.
+    answers.Reset();
+    answers.Forms(mrOk, [&](TComponent*) {
+        dlg.eOther->SetText(std::string("7x"));
+        dlg.eOther->SetVisible(false);
+    });
+    EXPECT_TRUE(dlg.Execute(n, other));
+    EXPECT_EQ(other, 7.0);
 }
 
 }  // namespace

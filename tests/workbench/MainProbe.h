@@ -1,7 +1,8 @@
 // The main window's private state, which the window shows the user only
 // through its plots, labels and pages: the tests (and the benchmarks) read
-// it, and set it where a case needs a given starting point, through this
-// probe. TMainForm and its TLiveData name it their friend.
+// it through this probe, and write none of it; a case reaches its starting
+// point as the user would, or through the live data's own operations.
+// TMainForm names it its friend.
 #pragma once
 
 #include "workbench/Main.h"
@@ -18,26 +19,17 @@ struct TMainFormProbe {
     const TSignalStats& ParamStats(int Id) const { return F.FLiveData.ParamStats(Id); }
     // What the reports read.
     TReportSource& ReportSource() { return F.FLiveData; }
-    void SetSignalDisplayUnit(int Id, TUnitCode Unit) { F.FLiveData.SetSavedDisplayUnit(Id, Unit); }
     const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTestInfo[Id]; }
     int32_t SelectedParam() const { return F.FSelectedParam; }
     int32_t BreathsToStack() const { return F.FBreathsToStack; }
     // While the syringe dialog runs, samples and records go only to it.
     bool SyringeCalActive() const { return F.FSyringeCalActive; }
-    void SetSyringeCalActive(bool Value) { F.FSyringeCalActive = Value; }
 
     // ----------------------------------------------------------- plots
     const TMonitorPlotInfo& MonitorPlot(int Plot) const { return F.FLiveData.MonitorPlot(Plot); }
-    // A new time span clears the plot.
-    void SetMonitorTimeSpan(int Plot, float Seconds) { F.FLiveData.FMonitorPlots[Plot].SetTimeSpan(Seconds, true); }
     const TLoopPlotInfo& LoopPlot(int Loop) const { return F.FLiveData.LoopPlot(Loop); }
     TPlotScale SignalScale(int Id) const { return F.FLiveData.SignalScale(Id); }
-    void SetSignalScale(int Id, TPlotScale Scale) { F.FLiveData.FSignalScales[Id] = Scale; }
     TPlotScale LoopScale(int Loop) const { return F.FLiveData.LoopScale(Loop); }
-    void SetLoopScale(int Loop, TPlotScale Scale) { F.FLiveData.FLoopScales[Loop] = Scale; }
-    // Samples since the monitor's current and average labels last changed
-    // (they change every 25th).
-    void SetLabelRefreshCount(int32_t Value) { F.FLiveData.FLabelRefreshCount = Value; }
     bool PlotMaximized() const { return F.FPlotMaximized; }
     bool LeakPlotShown() const { return F.FLeakPlotShown; }
     // The settings file's shadow flag; the plots keep their own copy.
@@ -70,9 +62,7 @@ struct TMainFormProbe {
     // The data file's information lines (0-7 shown) and event lines (0-4);
     // the side bar shows them after actnUpdateFileInfo / actnUpdateEvents.
     const std::string& FileInfo(int Line) const { return F.FFileInfo[Line]; }
-    void SetFileInfo(int Line, const std::string& Text) { F.FFileInfo[Line] = Text; }
     const std::string& Event(int Line) const { return F.FEvents[Line]; }
-    void SetEvent(int Line, const std::string& Text) { F.FEvents[Line] = Text; }
 
     // ------------------------------------------------ leak and trend tests
     const TLeakTest& LeakTest() const { return F.FLeakTest; }

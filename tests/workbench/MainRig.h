@@ -1,5 +1,5 @@
 // The main window in a folder of its own (settings file and "Signals"
-// beside a program name there), optionally connected to the analyzer
+// beside a portable program's name there), optionally connected to the analyzer
 // simulator on a pseudo-terminal named as on the command line.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "platform/controls/ActnList.h"
 #include "platform/application/Application.h"
 #include "platform/application/IniFiles.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/serial/SerialPorts.h"
 #include "tests/support/Components.h"
 #include "tests/support/ProcessEvents.h"
@@ -24,6 +25,22 @@
 #include <string>
 #include <vector>
 
+// Monitor plot Plot (0-2) shows its signal in Unit, as the user chooses it:
+// the plot's "..." menu, then the unit's item there (the window then shows
+// the new unit's titles and rescales the plot).
+inline void ShowPlotInUnit(TMainForm& F, int Plot, TUnitCode Unit)
+{
+    Find<TButton>(&F, "btnMonitor" + std::to_string(Plot + 1) + "Menu")->Click();
+    ProcessFor(20);
+    F.menuMonitorPopupPopup(nullptr);
+    for (int u = 1; u <= 9; ++u)
+        if (auto* Item = Find<TAction>(&F, "actnUnit" + std::to_string(u)); Item->Visible() && Item->Tag() == Unit) {
+            Item->Execute();
+            return;
+        }
+    ADD_FAILURE() << "monitor plot " << Plot << " offers no unit " << Unit;
+}
+
 // The main window's actions by name, in the order given.
 inline std::vector<TAction*> ActionsNamed(TComponent* Form, std::initializer_list<const char*> Names)
 {
@@ -40,9 +57,12 @@ struct MainRig {
     sim::AnalyzerSim Sim;
     std::unique_ptr<TMainForm> Form;
 
+    // The program is marked portable, as the build marks its own: its
+    // settings and "Signals" are beside it while the folder is writable.
     MainRig()
     {
         Options.ExeName = Dir + "/ozezudo";
+        Folder.Write("ozezudo.portable", "");
     }
     ~MainRig()
     {

@@ -1,7 +1,9 @@
 // The connect handshake, the serial output mode, the About box and the
 // shut-down, against the analyzer simulator on a pseudo-terminal.
+#include "tests/support/BootLoaderClock.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/HexFiles.h"
 #include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
 #include "tests/workbench/MainRig.h"
@@ -120,6 +122,22 @@ std::string StatusText(TMainForm& F)
     return Find<TStatusBar>(&F, "StatusBar")->Panels()->Items(0)->Text();
 }
 
+// The About box's four lines as Help > About shows them.
+std::vector<std::string> AboutLines(TMainForm& F)
+{
+    TdlgAbout About(nullptr);
+    dlgAbout = &About;
+    std::vector<std::string> Lines;
+    DialogAnswers Answers;
+    Answers.Form("dlgAbout", mrOk, [&](TComponent* Form) {
+        for (const char* Name : {"ProductName", "WVersion", "FVersion", "lblDevSN"})
+            Lines.push_back(Find<TLabel>(Form, Name)->Caption());
+    });
+    Find<TAction>(&F, "actnAbout")->Execute();
+    dlgAbout = nullptr;
+    return Lines;
+}
+
 // Communications > Search on the simulator's line alone, without the pause
 // after a find, while it lives.
 struct SimSearch {
@@ -152,7 +170,7 @@ TEST(PortFailure, MissingAndBusyPortsSayWhichAndWhy)
         {Missing, {"The serial port " + PortNumberToDevice(Missing) + " could not be opened: no such device.",
                    "plugged in", "Communications > Comm Port"}},
         {Busy.Number(),
-         {"The serial port " + Busy.Device() + " could not be opened: it is busy", "another program",
+         {"The serial port " + Busy.Device() + " could not be opened: it is in use by another program.\nClose",
           "Communications > Comm Port"}},
     };
     for (const auto& C : Cases) {
@@ -191,15 +209,18 @@ TEST(PortFailure, PermissionDeniedSaysHowToJoinDialout)
     EXPECT_TRUE(RunChildTest("PortFailureChild.PermissionDenied", {"OZ_DENIED_PORT=" + Peer.DevicePath()}));
 }
 
-// A silent analyzer on a port that is there stays connected; a port that
-// goes away (the line hung up under the program) ends the connection and
-// the status bar says the analyzer is gone. Opening the port again clears
-// that.
-TEST(PortGone, ALostPortEndsTheConnectionASilentAnalyzerDoesNot)
+// A silent analyzer on a port that is there stays connected. A port that
+// goes away (the line hung up under the program) ends the connection: the
+// status bar says the analyzer is gone, the commands that need it are
+// disabled (those that find it again are not) and About shows no identity.
+// Opening a port changes none of that; the analyzer answering again does.
+TEST(PortGone, TheWindowSaysTheAnalyzerIsGoneUntilItAnswersAgain)
 {
     MainRig R;
-    R.StartSim();
-    R.ConnectAtOwnRate();
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
+    R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
+    R.Connect();
     TMainForm& F = *R.Form;
     ASSERT_TRUE(Probe(F).Connected());
     R.Sim.SetSilent(true);
@@ -210,18 +231,48 @@ TEST(PortGone, ALostPortEndsTheConnectionASilentAnalyzerDoesNot)
     R.Sim.HangUp();
     auto* Port = Find<TApdComPort>(&F, "CommPort");
     ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
-    EXPECT_FALSE(Probe(F).Connected());
-    EXPECT_EQ(StatusText(F), "Analyzer gone: " + R.Sim.SlavePath() + " went away");
+    const std::vector<TAction*> NeedIt = ActionsNamed(
+        &F, {"actnZeroAll", "actnZeroFlow", "actnZeroHPress", "actnZeroLPress", "actnZeroOxygen21",
+             "actnSerialModeBoth", "actnBDThreshold", "actnBarometricPressure", "actnGasSettings",
+             "actnGasCalculator", "actnLoadFirmware"});
+    const std::vector<TAction*> FindIt = ActionsNamed(&F, {"actnSearchComm", "actnSelectPort", "actnAbout"});
+    auto ExpectGone = [&](const char* When) {
+        SCOPED_TRACE(When);
+        EXPECT_FALSE(Probe(F).Connected());
+        EXPECT_EQ(StatusText(F), "Analyzer gone: " + R.Sim.SlavePath() + " went away");
+        for (TAction* A : NeedIt)
+            EXPECT_FALSE(A->Enabled()) << A->Name();
+        for (TAction* A : FindIt)
+            EXPECT_TRUE(A->Enabled()) << A->Name();
+        EXPECT_EQ(AboutLines(F)[2], "Device Version (analyzer gone)");
+        EXPECT_EQ(AboutLines(F)[3], "Device Serial Number (analyzer gone)");
+    };
+    ExpectGone("hung up");
+    {
+        DialogAnswers Answers(mrOk);
+        EXPECT_FALSE(Find<TAction>(&F, "actnZeroAll")->Execute());
+        EXPECT_TRUE(Answers.MessageTexts().empty());
+    }
 
+    R.Sim.SetSilent(false);
     ASSERT_TRUE(R.Sim.Start());
     TPortSettings Settings = ZebbSer->GetPortSettings();
     Settings.ComNumber = DeviceToPortNumber(R.Sim.SlavePath());
     ASSERT_EQ(F.OpenCommPort(Settings), opOpened);
+    ExpectGone("port opened again");
+
+    Find<TAction>(&F, "actnInitCommunications")->Execute();
+    EXPECT_TRUE(Probe(F).Connected());
     EXPECT_EQ(StatusText(F), "");
+    for (TAction* A : NeedIt)
+        EXPECT_TRUE(A->Enabled()) << A->Name();
+    EXPECT_EQ(AboutLines(F)[2], "Device Version 01.08.09");
+    EXPECT_EQ(AboutLines(F)[3], "Device Serial Number 123456");
 }
 
 // The port goes away while a recording runs: the recording stays open with
-// what it has, the status bar says so, and closing it leaves a whole file.
+// what it has, and the status bar says so, whole. Closing the recording
+// leaves a whole file, and the status bar still says the analyzer is gone.
 TEST(PortGone, ARecordingKeepsWhatItHas)
 {
     MainRig R;
@@ -239,12 +290,19 @@ TEST(PortGone, ARecordingKeepsWhatItHas)
     ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
     EXPECT_FALSE(Probe(F).Connected());
     EXPECT_TRUE(Probe(F).Recording());
-    EXPECT_EQ(StatusText(F), "Analyzer gone: " + R.Sim.SlavePath() + " went away - run.zrp keeps what was recorded");
+    const std::string Gone = "Analyzer gone: " + R.Sim.SlavePath() + " went away";
+    EXPECT_EQ(StatusText(F), Gone + " - run.zrp keeps what was recorded");
+    auto* Bar = Find<TStatusBar>(&F, "StatusBar");
+    Bar->Canvas()->SetFont(Bar->Font());
+    const TRect Panel = Bar->PanelRect(0);
+    // The panel's room for text: its width less the gap and the margins.
+    EXPECT_GE(Panel.Right - Panel.Left - 6, Bar->Canvas()->TextWidth(StatusText(F)));
     const int64_t Recorded = Probe(F).RecordedCount();
     EXPECT_TRUE(User.Messages.empty());
 
     Find<TAction>(&F, "actnCloseFile")->Execute();
     EXPECT_EQ(static_cast<int64_t>(ReadDataFile(User.SaveName).size()), Recorded);
+    EXPECT_EQ(StatusText(F), Gone);
 }
 
 // A bench analyzer that listens at 38,400 baud only: probes at 2,400, 19,200
@@ -520,7 +578,7 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     EXPECT_EQ(Port->Baud(), 38400);
     ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > 5; }, 5000));
 
-    R.Sim.SetNakFrames(5);   // the probe at the analyzer's rate is refused
+    R.Sim.SetNakFrames(1000);   // every probe at the analyzer's rate is refused
     Search.Dialog.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
     Find<TAction>(&F, "actnSearchComm")->Execute();
     ASSERT_EQ(Answers.MessageTexts().size(), 1u);
@@ -534,6 +592,57 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
     EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > After + 5; }, 5000));
     F.Close();
     EXPECT_EQ(R.IniValue("Communications", "Comm"), "<none>");
+}
+
+// Search on a noisy line (junk between frames, frames in pieces) says what
+// happened: found and identified says nothing more (an identity reply lost
+// now and then is asked for again); a search that finds nothing while an
+// analyzer not identified is still connected says both. (Found but not
+// identified: Handshake.AnAnalyzerThatWasNotIdentifiedIsToldAndSearchIsOffered.)
+TEST(SearchComm, OnANoisyLineSaysWhatHappened)
+{
+    std::atomic<int> Lose{0};   // identity replies still to lose; outlives the simulator's thread
+    MainRig R;
+    R.Sim.OnCommand('J', [&Lose](sim::AnalyzerSim& S, const sim::Frame&) {
+        const std::string Text = "01.08.09";
+        if (Lose.fetch_sub(1) <= 0)
+            S.Reply('j', sim::Bytes(Text.begin(), Text.end()));
+    });
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
+    R.Sim.SetGarbage(true);
+    R.Sim.SetSplitWrites(true);
+    R.Build();
+    TMainForm& F = *R.Form;
+    SimSearch Search(DeviceToPortNumber(R.Sim.SlavePath()));
+    const std::string Unidentified =
+        "The analyzer on " + R.Sim.SlavePath() + " answered but did not say which analyzer it is";
+    const struct {
+        const char* What;
+        int Lost;       // identity replies lost
+        int Refused;    // frames the analyzer refuses (the search's probes)
+        std::vector<std::string> Says;
+        const char* Version;
+    } Cases[] = {
+        {"found, identified after two identity replies were lost", 2, 0, {}, "01.08.09"},
+        {"nothing answered, still unidentified", 1000, 1000, {"No analyzer answered", Unidentified}, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Lose = C.Lost;
+        F.ConfigureForDevice(1, "");   // not identified yet
+        R.Sim.SetNakFrames(C.Refused);
+        DialogAnswers Answers;
+        Answers.Messages(mrNo);
+        Find<TAction>(&F, "actnSearchComm")->Execute();
+        const std::vector<std::string> Told = Answers.MessageTexts();
+        ASSERT_EQ(Told.size(), C.Says.size()) << (Told.empty() ? "" : Told.back());
+        for (size_t i = 0; i < Told.size(); ++i)
+            EXPECT_EQ(Told[i].rfind(C.Says[i], 0), 0u) << Told[i];
+        EXPECT_TRUE(Probe(F).Connected());
+        EXPECT_EQ(F.DeviceVersion(), C.Version);
+        R.Sim.SetNakFrames(0);
+    }
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
@@ -563,28 +672,13 @@ TEST(About, ShowsTheIdentityReadAtConnect)
 {
     MainRig R;
     R.Build();
-    TdlgAbout About(nullptr);
-    std::vector<std::string> Lines;
-    DialogAnswers Answers;
-    Answers.On([&](const TDialogRequest& Req, TDialogAnswer& Ans) {
-        if (Req.Dialog == &About) {
-            Lines.clear();
-            for (const char* Name : {"ProductName", "WVersion", "FVersion", "lblDevSN"})
-                Lines.push_back(Find<TLabel>(&About, Name)->Caption());
-        }
-        Ans.ModalResult = mrOk;
-        return true;
-    });
-    dlgAbout = &About;
-    Find<TAction>(R.Form.get(), "actnAbout")->Execute();
-    EXPECT_EQ(Lines, (std::vector<std::string>{"Zephra for Windows", "Software Version 2.01.07", "Device Version ",
-                                               "Device Serial Number "}));
+    EXPECT_EQ(AboutLines(*R.Form), (std::vector<std::string>{"Zephra for Windows", "Software Version 2.01.07",
+                                                             "Device Version ", "Device Serial Number "}));
     R.Form->SetDeviceVersion("01.08.09");
     R.Form->SetSerialNumber("123456");
-    Find<TAction>(R.Form.get(), "actnAbout")->Execute();
+    const std::vector<std::string> Lines = AboutLines(*R.Form);
     EXPECT_EQ(Lines[2], "Device Version 01.08.09");
     EXPECT_EQ(Lines[3], "Device Serial Number 123456");
-    dlgAbout = nullptr;
 }
 
 // Showing the window connects it; a picture of it streaming, for a person
@@ -609,9 +703,12 @@ TEST(Screenshot, MainWindowConnected)
     EXPECT_TRUE(std::filesystem::file_size(Name) > 1000);
 }
 
-// After a firmware load the analyzer restarts: the user is told it must be
-// found again and offered a search; a cancelled load says nothing.
-TEST(FirmwareLoad, AfterALoadTheAnalyzerMustBeFoundAgainAndSearchIsOffered)
+// A firmware load says what it came to. A code file refused for a bad
+// record sends nothing: the analyzer keeps its firmware, stays connected
+// and streams on, and nobody is told it restarts. A load that ran through
+// says the analyzer restarts and offers a search. A cancelled load says
+// nothing.
+TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
 {
     MainRig R;
     ASSERT_TRUE(R.Sim.Start());
@@ -622,31 +719,61 @@ TEST(FirmwareLoad, AfterALoadTheAnalyzerMustBeFoundAgainAndSearchIsOffered)
     TdlgFlashLoad Flash(nullptr, ZebbSer);
     dlgFlashLoad = &Flash;
     SimSearch Search(R.Options.PortOverride);
+    TTempDir Dir("firmware");
+    const std::string TextFile = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+    const std::string GoodCode = Dir.Write("good.hex", MakeHexFile(3, 2).Text);
+    // Type 06 with its checksum right: a record the loader refuses.
+    const std::string BadCode = Dir.Write("bad.hex", MakeRecord(0x10, 6, {1, 2}).Line + MakeHexFile(3, 2).Text);
     const struct {
-        int Flash;     // how the load dialog closed
-        int Answer;    // to the offer of a search
-        bool Told;
+        const char* What;
+        std::string Code;   // "": the dialog is cancelled
+        int Answer;         // to the offer of a search
         bool Connected;
+        std::string Says;   // "": nothing
     } Cases[] = {
-        {mrCancel, mrYes, false, true},
-        {mrOk, mrNo, true, false},
-        {mrOk, mrYes, true, true},
+        {"cancelled", "", mrYes, true, ""},
+        {"refused", BadCode, mrYes, true,
+         "record type 06 is none of 00 to 05.\nNothing was sent to the analyzer: it keeps the firmware it has"},
+        {"loaded, no search", GoodCode, mrNo, false, "The analyzer restarts now and must be found again"},
+        {"loaded, search", GoodCode, mrYes, true, "The analyzer restarts now and must be found again"},
     };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Flash == mrOk ? (C.Answer == mrYes ? "search" : "no search") : "cancelled");
+        SCOPED_TRACE(C.What);
         DialogAnswers Answers;
-        Answers.Form("dlgFlashLoad", C.Flash);
         Answers.Messages(C.Answer);
+        std::vector<std::string> Files = {C.Code, TextFile};
+        Answers.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
+            A.FileName = Files.front();
+            A.ModalResult = A.FileName.empty() ? mrCancel : mrOk;
+            Files.erase(Files.begin());
+            return true;
+        });
+        Answers.Form("dlgFlashLoad", mrNone, [&](TComponent* Form) {
+            if (C.Code.empty()) {
+                Find<TButton>(Form, "btnCancel")->Click();
+                return;
+            }
+            Find<TButton>(Form, "btnCodeFile")->Click();
+            Find<TButton>(Form, "btnTextFile")->Click();
+            BootLoaderClock Clock(R.Sim,
+                                  [&] { return Find<TLabel>(Form, "Label2")->Caption().rfind("Flashing", 0) == 0; });
+            Find<TButton>(Form, "btnOk")->Click();
+            TTimer* Done = Find<TTimer>(Form, "tmrDone");
+            Done->OnTimer(Done);
+        });
         R.Sim.ClearReceived();
+        const int32_t Before = Probe(F).SampleTime();
         ASSERT_TRUE(Find<TAction>(&F, "actnLoadFirmware")->Execute());
-        ASSERT_EQ(Answers.MessageTexts().size(), C.Told ? 1u : 0u);
-        if (C.Told) {
-            EXPECT_NE(Answers.MessageTexts()[0].find("The analyzer restarts now and must be found again"),
-                      std::string::npos)
-                << Answers.MessageTexts()[0];
+        const std::vector<std::string> Told = Answers.MessageTexts();
+        ASSERT_EQ(Told.size(), C.Says.empty() ? 0u : 1u);
+        if (!C.Says.empty()) {
+            EXPECT_NE(Told[0].find(C.Says), std::string::npos) << Told[0];
         }
         EXPECT_EQ(Probe(F).Connected(), C.Connected);
-        EXPECT_EQ(R.Got('G').empty(), !(C.Told && C.Answer == mrYes)) << R.Types();
+        EXPECT_EQ(R.Got('G').empty(), C.Answer != mrYes || C.Code != GoodCode) << R.Types();
+        if (C.Connected) {
+            EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > Before + 5; }, 5000));
+        }
     }
     dlgFlashLoad = nullptr;
 }

@@ -30,6 +30,7 @@ TEST(Entry, FormsInOrderAndCloseEndsTheApplication) {
   const std::string& Dir = Folder.Path();
   TMainFormOptions Options;
   Options.ExeName = Dir + "/ozezudo";
+  Folder.Write("ozezudo.portable", "");   // its settings beside it
   CreateApplicationForms(Options);
   ASSERT_NE(MainForm, nullptr);
   EXPECT_EQ(ApplicationMainForm(), MainForm);

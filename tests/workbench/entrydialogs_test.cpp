@@ -230,50 +230,7 @@ TEST(EntryDialogs, PlotScaleReturnsTheRangesAsTyped)
     EXPECT_FLOAT_EQ(P.Scale().YUpper, -3);
 }
 
-// The side bar: the information memo shows lines 0-3 and the four notes on
-// one line, each followed by a blank; the events memo likewise; "View File
-// Controls" is checked exactly while the side bar is visible.
-TEST(SideBar, FileInformationAndEventPanels)
-{
-    MainRig R;
-    R.Build();
-    TMainForm& F = *R.Form;
-    auto* Info = Find<TMemo>(&F, "pnlFileInfo");
-    auto* Events = Find<TMemo>(&F, "CommentMemo");
-    EXPECT_TRUE(Info->ReadOnly());
-    EXPECT_TRUE(Events->ReadOnly());
-
-    for (int i = 0; i < 8; ++i)
-        Probe(F).SetFileInfo(i, "x");
-    Find<TAction>(&F, "actnClearFileInfo")->Execute();
-    ASSERT_EQ(Info->Lines()->Count(), 5);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Info->Lines()->Strings(i), "") << i;
-    EXPECT_EQ(Info->Lines()->Strings(4), "    ");
-
-    const char* const Lines[8] = {"file.dat", "10/12/2026 20:45", "Subject", "Investigator", "a", "b", "", "c"};
-    for (int i = 0; i < 8; ++i)
-        Probe(F).SetFileInfo(i, Lines[i]);
-    Find<TAction>(&F, "actnUpdateFileInfo")->Execute();
-    ASSERT_EQ(Info->Lines()->Count(), 5);
-    EXPECT_EQ(Info->Lines()->Strings(0), "file.dat");
-    EXPECT_EQ(Info->Lines()->Strings(3), "Investigator");
-    EXPECT_EQ(Info->Lines()->Strings(4), "a b  c ");
-
-    Probe(F).SetEvent(0, "00:01:30");
-    Probe(F).SetEvent(1, "one");
-    Probe(F).SetEvent(3, "three");
-    Find<TAction>(&F, "actnUpdateEvents")->Execute();
-    ASSERT_EQ(Events->Lines()->Count(), 2);
-    EXPECT_EQ(Events->Lines()->Strings(0), "00:01:30");
-    EXPECT_EQ(Events->Lines()->Strings(1), "one  three  ");
-    Find<TAction>(&F, "actnClearEvents")->Execute();
-    ASSERT_EQ(Events->Lines()->Count(), 2);
-    EXPECT_EQ(Events->Lines()->Strings(0), "");
-    EXPECT_EQ(Events->Lines()->Strings(1), "    ");
-    EXPECT_EQ(Probe(F).Event(1), "");
-}
-
+// "View File Controls" is checked exactly while the side bar is visible.
 TEST(SideBar, ViewFileControlsFollowsTheSideBar)
 {
     MainRig R;

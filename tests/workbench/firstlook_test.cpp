@@ -16,13 +16,17 @@
 #include "platform/controls/StdCtrls.h"
 #include "workbench/LeakTestDialog.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TempDir.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -284,8 +288,7 @@ TEST(FirstLook, MonitorUnitsStandRightOfTheTitle)
     F.SetBounds(10, 10, 1000, 700);
     ProcessFor(20);
     Check("resized");
-    Probe(F).SetSignalDisplayUnit(sigAirwayPressure, ucMmHg);
-    Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+    ShowPlotInUnit(F, 1, ucMmHg);
     Check("new unit");
     EXPECT_EQ(Find<TLabel>(&F, "lblUnits1Monitor2")->Caption(), "mmHg");
 }
@@ -333,8 +336,7 @@ TEST(FirstLook, FirstSweepStartsOnTheSignalsUsualRange)
         EXPECT_NEAR(Find<TChart>(&F, C.Chart)->LeftAxis()->Maximum(), C.Max, 1e-4) << C.Chart;
     }
     // A unit change before any value: the start range in the new unit.
-    Probe(F).SetSignalDisplayUnit(sigFlow, ucLPS);
-    F.AutoScaleMonitorPlot(0);
+    ShowPlotInUnit(F, 0, ucLPS);
     EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Maximum(), 110.0 / 60, 1e-4);
     EXPECT_FALSE(Probe(F).SignalScale(sigFlow).Manual);
 }
@@ -453,7 +455,7 @@ TEST(FirstLook, CommandLineHelpAndRefusals)
         const char* Says;
     };
     const Case Cases[] = {
-        {"--help", 0, "usage: ozezudo [--port DEVICE]"},
+        {"--help", 0, "usage: ozezudo [--port DEVICE] [--help] [--version]\n"},
         {"--version", 0, "ozezudo 2.01.07\n"},
         {"--port", 2, "--port needs a device"},
         {"--port=", 2, "--port needs a device"},
@@ -509,6 +511,76 @@ TEST(FirstLook, InstallsAsADesktopProgram)
     const TRun Version = RunCommand(Prefix + "/bin/ozezudo --version 2>&1");
     EXPECT_EQ(Version.Status, 0);
     EXPECT_EQ(Version.Output, "ozezudo 2.01.07\n");
+}
+
+namespace {
+
+// Whether the process Pid handles the signal Signal itself (its mask of
+// caught signals in /proc).
+bool CatchesSignal(pid_t Pid, int Signal)
+{
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1) & 1) != 0;
+    return false;
+}
+
+// Every file and folder under Root with its size and time, relative to Root.
+std::vector<std::string> Listing(const std::string& Root)
+{
+    std::vector<std::string> Out;
+    for (const auto& E : std::filesystem::recursive_directory_iterator(Root)) {
+        std::string Line = std::filesystem::relative(E.path(), Root).string();
+        if (E.is_regular_file())
+            Line += " " + std::to_string(E.file_size()) + " " +
+                    std::to_string(E.last_write_time().time_since_epoch().count());
+        Out.push_back(Line);
+    }
+    std::sort(Out.begin(), Out.end());
+    return Out;
+}
+
+}  // namespace
+
+// An installed program keeps its settings and recordings in the user's
+// folders whatever its prefix, a writable one too (the README's install for
+// one user): it writes nothing under the prefix. Settings an earlier version
+// kept beside it are where it starts from.
+TEST(FirstLook, AnInstalledProgramWritesNothingUnderItsPrefix)
+{
+    const TTempDir Folder("ozinst");
+    const std::string Prefix = Folder / "prefix";
+    const std::string Home = Folder / "home";
+    const TRun Install = RunCommand("cmake --install " + BuildDir() + " --prefix " + Prefix + " 2>&1");
+    ASSERT_EQ(Install.Status, 0) << Install.Output;
+    std::ofstream(Prefix + "/bin/ozezudo.INI") << "[Settings]\nStacked Test=7\n";
+    const std::vector<std::string> Installed = Listing(Prefix);
+
+    const std::string Output = Folder / "output";
+    const int Fd = ::open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(Fd, 0);
+    const pid_t Pid = StartProgram({Prefix + "/bin/ozezudo"},
+                                   {"HOME=" + Home, "XDG_CONFIG_HOME=" + Home + "/config",
+                                    "XDG_DATA_HOME=" + Home + "/data", "XDG_CACHE_HOME=" + Home + "/cache",
+                                    "QT_QPA_PLATFORM=offscreen"},
+                                   0, Fd);
+    ::close(Fd);
+    // Up once its window is made (its recordings' folder is there) and a
+    // request to end it closes the window.
+    const std::string Signals = Home + "/data/ozezudo/Signals";
+    const bool Up = sim::AnalyzerSim::WaitFor(
+        [&] { return std::filesystem::is_directory(Signals) && CatchesSignal(Pid, SIGTERM); }, 60000);
+    ::kill(Pid, SIGTERM);
+    const int Status = WaitChild(Pid, 15000);
+    ASSERT_TRUE(Up) << FileText(Output);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << "\n" << FileText(Output);
+
+    EXPECT_EQ(Listing(Prefix), Installed);
+    const std::string Own = Home + "/config/ozezudo/ozezudo.INI";
+    EXPECT_EQ(TIniFile(Own).ReadString("Settings", "Stacked Test", ""), "7") << FileText(Own);
+    EXPECT_TRUE(TIniFile(Own).ValueExists("Window Settings", "Width")) << FileText(Own);
 }
 
 // At the first start's size with the side bar open already, a leak test

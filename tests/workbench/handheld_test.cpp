@@ -22,6 +22,7 @@
 #include "chart/series/Series.h"
 #include "tests/support/Artifacts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -205,7 +206,8 @@ TEST(HandheldDirectory, EmptyDirectoryDownloadsNothingAndIsReadyAtOnce)
 // Two files downloaded end to end: each file holds the tokens of the
 // simulator's image, 80,000 bytes, dated with the record's date and time,
 // named after the record with ".zrm" for its extension; the imported file
-// gives back the encoder's values.
+// gives back the encoder's values. The end of the download is told: how
+// many files were saved, and where.
 TEST(HandheldDownload, FilesHoldTheImageAsTokensWithTheRecordsTime)
 {
     const sim::SimHandheldRecord Vent = sim::DemoHandheldRecord(0);
@@ -219,9 +221,13 @@ TEST(HandheldDownload, FilesHoldTheImageAsTokensWithTheRecordsTime)
     A.Folder = H.Out;
     H.Download();
     EXPECT_TRUE(H.Ready());
-    EXPECT_TRUE(A.Messages.empty());
+    EXPECT_EQ(A.Messages, std::vector<std::string>{"The download has ended: 2 files were saved in \"" + H.Out + "\"."});
     EXPECT_EQ(A.FolderQuestions, 1);
-    EXPECT_EQ(AnsweredDialogs().back().InitialDir, H.Dlg->Directory());
+    const auto& Asked = A.Dialogs.Asked();
+    const auto Browse = std::find_if(Asked.begin(), Asked.end(),
+                                     [](const TDialogRequest& Q) { return Q.Kind == TDialogKind::BrowseFolder; });
+    ASSERT_NE(Browse, Asked.end());
+    EXPECT_EQ(Browse->InitialDir, H.Dlg->Directory());
     EXPECT_EQ(Find<TProgressBar>(H.Dlg.get(), "ProgressBar")->Position(), 100);
 
     const struct {
@@ -305,7 +311,10 @@ TEST(HandheldDownload, FailuresAndRefusalsSkipOneFileOnly)
     EXPECT_TRUE(SawLock);
     EXPECT_FALSE(H.R.Form->DeviceCommandRunning());
     EXPECT_EQ(A.Messages, (std::vector<std::string>{"ERROR: Could Not Download File",
-                                                    "File already exists.  'Kept.zrm' Overwrite?"}));
+                                                    "File already exists.  'Kept.zrm' Overwrite?",
+                                                    "The download has ended: 2 files were saved in \"" + H.Out +
+                                                        "\".\n1 file already there was kept as it was.\n"
+                                                        "1 file was not saved (said above)."}));
     EXPECT_EQ(ReadFile(H.Out + "/Kept.zrm"), "old");
     EXPECT_FALSE(std::filesystem::exists(H.Out + "/Lost.zrm"));
     EXPECT_EQ(ReadFile(H.Out + "/..zrm").size(), 80000u);
@@ -378,10 +387,12 @@ TEST(HandheldDownload, UnwritableFileIsToldByName)
     EXPECT_FALSE(std::filesystem::exists(Missing));
 
     // Confirmed, an existing file is replaced whole.
-    WriteFile(R.Dir + "/Rec.zrm", "old");
-    EXPECT_EQ(Dlg.SaveImage(std::vector<uint8_t>(ZrmImageSize, 0xAB), E, R.Dir), siSaved);
-    EXPECT_EQ(ReadFile(R.Dir + "/Rec.zrm"), TokensOf(std::vector<uint8_t>(ZrmImageSize, 0xAB)));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(R.Dir), {}), 1);
+    const std::string Into = R.Dir + "/Downloads";
+    std::filesystem::create_directory(Into);
+    WriteFile(Into + "/Rec.zrm", "old");
+    EXPECT_EQ(Dlg.SaveImage(std::vector<uint8_t>(ZrmImageSize, 0xAB), E, Into), siSaved);
+    EXPECT_EQ(ReadFile(Into + "/Rec.zrm"), TokensOf(std::vector<uint8_t>(ZrmImageSize, 0xAB)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Into), {}), 1);
 }
 
 // -------------------------------------------------------------------- import
@@ -632,24 +643,31 @@ TEST(HandheldImport, ImagesTable)
 }
 
 // A file that is missing, short or broken is refused by name and the
-// window keeps what it showed.
+// window keeps what it showed. A file of other text is said to be no
+// handheld record, with where it stops making sense.
 TEST(HandheldImport, BrokenFilesChangeNothing)
 {
     ImportRig I;
     TMainForm& F = *I.R.Form;
     ASSERT_TRUE(F.ImportHandheldFile(I.Write(Breathing())));
     const std::string Good = TokensOf(sim::HandheldImage(Breathing()));
+    const std::string NotRecord = "It is not a handheld record: its number ";
     const struct {
         const char* What;
         std::string Text;   // "-": no file at all
         TZrmReadResult Result;
+        std::string Says;   // "": not looked at
     } Cases[] = {
-        {"missing", "-", zrMissing},
-        {"empty", "", zrTooFewNumbers},
-        {"one number short", Good.substr(0, Good.size() - 5), zrTooFewNumbers},
-        {"not a number", "0xZZ " + Good, zrBadNumber},
-        {"too large", "4294967296 " + Good, zrBadNumber},
-        {"a decimal point", Good.substr(0, 100) + "1.5 " + Good, zrBadNumber},
+        {"missing", "-", zrMissing, ""},
+        {"empty", "", zrTooFewNumbers, ""},
+        {"one number short", Good.substr(0, Good.size() - 5), zrTooFewNumbers, ""},
+        {"not a number", "0xZZ " + Good, zrBadNumber, NotRecord + "1 of 16000, at character 1, reads \"0xZZ\""},
+        {"too large", "4294967296 " + Good, zrBadNumber,
+         NotRecord + "1 of 16000, at character 1, reads \"4294967296\""},
+        {"a decimal point", Good.substr(0, 100) + "1.5 " + Good, zrBadNumber,
+         NotRecord + "21 of 16000, at character 101, reads \"1.5\""},
+        {"another text", "\n\n" + Good.substr(0, 10) + "Hello,\x01world-and-all-of-it " + Good, zrBadNumber,
+         NotRecord + "3 of 16000, at character 13, reads \"Hello,?world-and-all...\""},
     };
     const float Max = F.SignalStats(sigFlow).MaxValue();
     for (const auto& C : Cases) {
@@ -664,6 +682,7 @@ TEST(HandheldImport, BrokenFilesChangeNothing)
         EXPECT_FALSE(F.ImportHandheldFile(Path)) << C.What;
         ASSERT_EQ(I.A.Messages.size(), 1u) << C.What;
         EXPECT_NE(I.A.Messages[0].find(Path), std::string::npos) << C.What;
+        EXPECT_NE(I.A.Messages[0].find(C.Says), std::string::npos) << I.A.Messages[0];
         EXPECT_EQ(F.SignalStats(sigFlow).MaxValue(), Max) << C.What;
         EXPECT_EQ(Probe(F).SampleTime(), 1499) << C.What;
     }

@@ -201,10 +201,10 @@ TEST(DeviceStatus, SettersAtTheirEdges)
     EXPECT_FALSE(Find<TAction>(&F, "actnZeroAuto")->Checked());
 }
 
-// While the syringe calibration takes the stream, nothing of the main
-// window's statistics changes; and samples without values leave the
-// statistics' extremes alone.
-TEST(LiveData, SyringeCalibrationAndAbsentValues)
+// Samples without values leave the statistics' extremes alone. (While the
+// syringe calibration takes the stream, the window's statistics stand
+// still: syringe_test.cpp, against the simulator.)
+TEST(LiveData, AbsentValuesLeaveTheExtremesAlone)
 {
     MainRig R;
     R.Build();
@@ -212,15 +212,6 @@ TEST(LiveData, SyringeCalibrationAndAbsentValues)
     TWaveformSample S;
     S.Flow = 30;
     S.SampleCounter = 7;
-    Probe(F).SetSyringeCalActive(true);
-    F.Measurements().NewWaveformSample(S);
-    TParameterStruct P;
-    F.Measurements().NewParameters(P);
-    EXPECT_EQ(F.SignalStats(sigFlow).Current(), 0.0f);
-    EXPECT_EQ(Probe(F).SampleTime(), 0);
-    EXPECT_TRUE(F.SignalStats(sigFlow).ResetPending());
-
-    Probe(F).SetSyringeCalActive(false);
     F.Measurements().NewWaveformSample(S);
     S.Flow = NoValue;
     S.Flags[0] = 1;

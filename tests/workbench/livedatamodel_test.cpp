@@ -385,6 +385,103 @@ TEST(LiveDataModel, MonitorPlotShowsAnotherSignal)
     EXPECT_FLOAT_EQ(D.MonitorPlot(0).ActiveSeries()->YValues()->Value(0), 40);
 }
 
+// A new time span: every monitor plot sweeps that wide, its bottom axis
+// too, and what the plots drew stays; a sweep already past the new width
+// wraps at its next point, then every time it passes the width again. A
+// span of zero is no span: the plots keep theirs.
+TEST(LiveDataModel, TimeSpanOfEveryMonitorPlot)
+{
+    TForm Screen(nullptr);
+    TFastLineSeries* Series[3][2];
+    TChart* Charts[3];
+    const int Signals[3] = {sigFlow, sigAirwayPressure, sigVolume};
+    TLiveData D;
+    for (int p = 0; p < 3; ++p) {
+        Charts[p] = ChartWithSeries(Screen, 2, Series[p]);
+        D.AttachMonitorPlot(p, Signals[p], clBlue, Charts[p], Series[p][0], Series[p][1]);
+    }
+    for (int i = 1; i <= 10; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+
+    D.SetTimeSpan(0.1f);   // five ticks of 20 ms
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_FLOAT_EQ(D.MonitorPlot(p).GetTimeSpan(), 0.1f) << p;
+        EXPECT_NEAR(Charts[p]->BottomAxis()->Maximum(), 0.1, 1e-6) << p;
+        EXPECT_EQ(Series[p][0]->Count(), 10) << p;
+        EXPECT_EQ(D.MonitorPlot(p).SweepPos(), 10) << p;
+    }
+    D.NewWaveformSample(SampleOf(11, 11));
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(D.MonitorPlot(p).SweepPos(), 0) << p;
+        EXPECT_EQ(D.MonitorPlot(p).ActiveSeries(), Series[p][1]) << p;
+        EXPECT_EQ(Series[p][0]->Count(), 10) << p;
+    }
+    for (int i = 12; i <= 16; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    EXPECT_EQ(D.MonitorPlot(0).ActiveSeries(), Series[0][1]);
+    D.NewWaveformSample(SampleOf(17, 17));
+    EXPECT_EQ(D.MonitorPlot(0).ActiveSeries(), Series[0][0]);
+
+    D.SetTimeSpan(0);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_FLOAT_EQ(D.MonitorPlot(p).GetTimeSpan(), 0.1f) << p;
+}
+
+// Clearing empties what it names and no more: one monitor plot, whose
+// sweep goes on where it stands; one loop; every plot, the sweeps then
+// starting again at the left. The statistics are not the plots': they keep
+// what they saw until they are cleared themselves.
+TEST(LiveDataModel, ClearingEmptiesWhatItNames)
+{
+    TForm Screen(nullptr);
+    TFastLineSeries* Monitor[2][2];
+    TFastLineSeries* Loops[2][4];
+    TLiveData D;
+    const int Signals[2] = {sigFlow, sigVolume};
+    for (int p = 0; p < 2; ++p) {
+        TChart* Chart = ChartWithSeries(Screen, 2, Monitor[p]);
+        D.AttachMonitorPlot(p, Signals[p], clBlue, Chart, Monitor[p][0], Monitor[p][1]);
+    }
+    for (int l = 0; l < 2; ++l) {
+        TChart* Chart = ChartWithSeries(Screen, 4, Loops[l]);
+        auto* Title = new TLabel(&Screen);
+        Title->SetParent(&Screen);
+        D.AttachLoopPlot(l, clRed, Chart, Loops[l][0], Loops[l][1], Loops[l][2], Loops[l][3], Title, "Loop");
+    }
+    const auto LoopPoints = [&](int l) {
+        int N = 0;
+        for (TFastLineSeries* S : Loops[l])
+            N += S->Count();
+        return N;
+    };
+    for (int i = 1; i <= 10; ++i)
+        D.NewWaveformSample(SampleOf(static_cast<float>(i), i));
+    const int LoopDrawn = LoopPoints(0);
+    ASSERT_GT(LoopDrawn, 0);
+    ASSERT_EQ(LoopPoints(1), LoopDrawn);
+
+    D.ClearMonitorPlot(0);
+    EXPECT_EQ(Monitor[0][0]->Count() + Monitor[0][1]->Count(), 0);
+    EXPECT_EQ(Monitor[1][0]->Count(), 10);
+    D.NewWaveformSample(SampleOf(11, 11));
+    ASSERT_EQ(Monitor[0][0]->Count(), 1);
+    EXPECT_NEAR(Monitor[0][0]->XValue(0), 11 * 0.02, 1e-6);
+
+    D.ClearLoop(1);
+    EXPECT_EQ(LoopPoints(1), 0);
+    EXPECT_GT(LoopPoints(0), LoopDrawn);
+
+    D.ClearPlots();
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(Monitor[p][0]->Count() + Monitor[p][1]->Count(), 0) << p;
+    EXPECT_EQ(LoopPoints(0) + LoopPoints(1), 0);
+    D.NewWaveformSample(SampleOf(12, 12));
+    ASSERT_EQ(Monitor[1][0]->Count(), 1);
+    EXPECT_NEAR(Monitor[1][0]->XValue(0), 0.02, 1e-6);
+    EXPECT_FLOAT_EQ(D.SignalStats(sigFlow).Max(), 12);
+    EXPECT_FLOAT_EQ(D.SignalStats(sigFlow).Min(), 1);
+}
+
 namespace {
 
 // The live data as the analyzer link's measurement side, on the simulator;

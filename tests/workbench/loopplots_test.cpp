@@ -223,6 +223,34 @@ TEST(LoopPlots, MainWindowLoopsRescaleEveryFourthBreath)
     EXPECT_NEAR(Probe(F).LoopScale(1).YUpper, 551.25, 1e-3);
 }
 
+// A file's loops fit to a record at rest; after Close File the first live
+// loop drawn rescales both loops, without waiting for the fourth breath.
+TEST(LoopPlots, AfterAFileTheFirstLiveLoopRescales)
+{
+    MainRig M;
+    M.Build();
+    TMainForm& F = *M.Form;
+    int Counter = 0;
+    auto Breath = [&](float Size) {
+        for (int i = 0; i < 10; ++i)
+            Sample(F, Counter++, Size * static_cast<float>(i * 10 - 30), Size * static_cast<float>(i * 500 / 9.0),
+                   static_cast<float>(5 + i * 15 / 9.0), i == 0);
+    };
+    for (int b = 0; b < 4; ++b)
+        Breath(0.001f);
+    const TChart* Loop1 = Find<TChart>(&F, "chartLoop1");
+    const TChart* Loop2 = Find<TChart>(&F, "chartLoop2");
+    ASSERT_LT(Loop1->BottomAxis()->Maximum(), 1);
+
+    F.actnCloseFileExecute(nullptr);
+    Breath(1);   // its marker comes first: no loop drawn yet
+    EXPECT_LT(Loop1->BottomAxis()->Maximum(), 1);
+    Breath(1);
+    EXPECT_NE(Probe(F).LoopPlot(0).Rotation(), 0);
+    EXPECT_NEAR(Loop1->BottomAxis()->Maximum(), 552.5, 1e-3);
+    EXPECT_NEAR(Loop2->LeftAxis()->Maximum(), 580.125, 1e-3);
+}
+
 // A shown loop draws each new point's segment alone: the chart is drawn
 // again in full only at a marker (a new loop takes a series, the colours
 // change) and when the cap drops a loop's oldest points. What it shows,
@@ -271,9 +299,11 @@ TEST(LoopPlots, ManualLoopKeepsItsAxes)
     MainRig M;
     M.Build();
     TMainForm& F = *M.Form;
-    TPlotScale Scale = Probe(F).LoopScale(0);
-    Scale.Manual = true;
-    Probe(F).SetLoopScale(0, Scale);
+    // The first loop's menu: automatic scaling off.
+    Find<TButton>(&F, "btnLoop1Menu")->Click();
+    ProcessFor(20);
+    Find<TAction>(&F, "actnAutoScaleLoop")->Execute();
+    ASSERT_TRUE(Probe(F).LoopScale(0).Manual);
     for (int i = 0; i < 50; ++i)
         Sample(F, i, static_cast<float>(i), static_cast<float>(i * 10), 5, i % 10 == 0 && i > 0);
     EXPECT_EQ(Probe(F).LoopPlot(0).Rotation(), 0);

@@ -6,6 +6,7 @@
 #include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
 
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
@@ -13,7 +14,10 @@
 #include "reports/Reportfunctions.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
+#include "tests/workbench/DialogRig.h"
+#include "widgets/IcNumEdit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,10 +118,11 @@ TEST(MonitorPlots, SweepWrapsAndRescalesFromTheStatistics)
     EXPECT_EQ(Find<TChart>(&F, "chartMonitor1")->Series(1), First);
 }
 
-// A shown plot draws each new point's segment alone, never the whole chart
-// again while the sweep runs: what it shows, through gaps, a value beyond
-// the axis and a wrap with its new range, is what a full redraw of the same
-// points shows, pixel for pixel.
+// A shown plot draws each new point's segment alone, the whole chart again
+// only when its range changes (at the wrap, and for a value beyond the axis,
+// which widens it): what it shows, through gaps, such a value and a wrap
+// with its new range, is what a full redraw of the same points shows, pixel
+// for pixel.
 TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
 {
     PlotRig P;
@@ -142,7 +147,7 @@ TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
             ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
         }
     }
-    EXPECT_EQ(Repaints, 1) << "once the sweep runs, the wrap alone draws the chart again";
+    EXPECT_EQ(Repaints, 2) << "once the sweep runs, the wrap and the widening alone draw the chart again";
     std::vector<TColor> Redrawn;
     EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart, &Redrawn), 0);
     EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
@@ -217,16 +222,67 @@ TEST(MonitorPlots, WrapKeepsTheAxisWhenManualOrWithoutStatistics)
     for (const Case C : {Case{true, 5}, Case{false, NoValue}}) {
         PlotRig P;
         TMainForm& F = *P.F;
-        TPlotScale Scale = Probe(F).SignalScale(sigFlow);
-        Scale.Manual = C.Manual;
-        Scale.YUpper = 7;
-        Probe(F).SetSignalScale(sigFlow, Scale);
+        if (C.Manual) {
+            // The flow plot's menu: automatic scaling off.
+            Find<TButton>(&F, "btnMonitor1Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, "actnAutoScale")->Execute();
+        }
+        const TPlotScale Kept = Probe(F).SignalScale(sigFlow);
+        ASSERT_EQ(Kept.Manual, C.Manual);
         for (int i = 0; i <= 1500; ++i)
             P.Sample(i, C.Flow);
         EXPECT_EQ(Probe(F).MonitorPlot(0).SweepPos(), 0);
         EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Minimum(), -110, 1e-4) << C.Manual;
         EXPECT_NEAR(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Maximum(), 110, 1e-4) << C.Manual;
-        EXPECT_FLOAT_EQ(Probe(F).SignalScale(sigFlow).YUpper, 7) << C.Manual;
+        EXPECT_FLOAT_EQ(Probe(F).SignalScale(sigFlow).YUpper, Kept.YUpper) << C.Manual;
+    }
+}
+
+// Closing a file puts every automatic plot back on what its signal usually
+// spans: a handheld record at rest had fitted the flow plot to a hair's
+// breadth, and the live trace after it must not wait a sweep to be seen.
+// From then on an automatic axis follows a trace that leaves it at once,
+// above or below, not at the next wrap; an axis scaled by hand stays.
+TEST(MonitorPlots, AnAutomaticAxisFollowsATraceThatLeavesIt)
+{
+    PlotRig P;
+    TMainForm& F = *P.F;
+    const TChartAxis* Axis = Find<TChart>(&F, "chartMonitor1")->LeftAxis();
+    for (int i = 0; i < 50; ++i)
+        P.Sample(i, 0.1f);
+    F.AutoScaleMonitorPlot(0);   // as an imported record fits it
+    ASSERT_LT(Axis->Maximum(), 2);
+
+    F.actnCloseFileExecute(nullptr);
+    EXPECT_NEAR(Axis->Minimum(), -110, 1e-4);
+    EXPECT_NEAR(Axis->Maximum(), 110, 1e-4);
+
+    const struct {
+        float Flow;
+        bool Manual;
+        double Min, Max;   // the axis after the sample
+    } Steps[] = {
+        {150, false, -110, 150},    // above: widened with this point
+        {-160, false, -160, 150},   // below
+        {20, false, -160, 150},     // inside: as it was
+        {500, true, -160, 150},     // scaled by hand: stays
+    };
+    int32_t Counter = 100;
+    for (const auto& S : Steps) {
+        SCOPED_TRACE(S.Flow);
+        if (S.Manual != Probe(F).SignalScale(sigFlow).Manual) {
+            // The flow plot's menu: automatic scaling off.
+            Find<TButton>(&F, "btnMonitor1Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, "actnAutoScale")->Execute();
+        }
+        ASSERT_EQ(Probe(F).SignalScale(sigFlow).Manual, S.Manual);
+        P.Sample(++Counter, S.Flow);
+        EXPECT_NE(Probe(F).MonitorPlot(0).SweepPos(), 0);   // no wrap
+        EXPECT_LE(Axis->Minimum(), S.Min);
+        EXPECT_GE(Axis->Maximum(), S.Max);
+        EXPECT_LT(Axis->Maximum() - Axis->Minimum(), 1.3 * (S.Max - S.Min));
     }
 }
 
@@ -273,31 +329,37 @@ TEST(MonitorPlots, AbsentValueLeavesAGap)
 }
 
 // Maximum and minimum follow every sample; current and average change on
-// every 25th only.
+// every 25th only. The window's title updates count in that cadence too, so
+// the first change comes within 25 samples of its start.
 TEST(MonitorPlots, LabelsRefreshOnTheirCadence)
 {
     PlotRig P;
     TMainForm& F = *P.F;
-    // The count runs across title updates too; start it here.
-    Probe(F).SetLabelRefreshCount(0);
-    for (int i = 1; i <= 24; ++i)
-        P.Sample(i, static_cast<float>(i));
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "24.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMinMonitor1")), "1.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblCurrMonitor1")), "-----");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "-----");
-    P.Sample(25, 25);
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "25.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblCurrMonitor1")), F.SignalStats(sigFlow).FormatSmoothed(false));
-    EXPECT_NE(Caption(Find<TLabel>(&F, "lblCurrMonitor1")), "-----");
-    // The next 24 leave current and average as they were.
-    for (int i = 26; i <= 49; ++i)
-        P.Sample(i, 100);
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
-    EXPECT_EQ(Caption(Find<TLabel>(&F, "lblMaxMonitor1")), "100.00");
-    P.Sample(50, 100);
-    EXPECT_NE(Caption(Find<TLabel>(&F, "lblAvgMonitor1")), "13.00");
+    TLabel* Max = Find<TLabel>(&F, "lblMaxMonitor1");
+    TLabel* Min = Find<TLabel>(&F, "lblMinMonitor1");
+    TLabel* Current = Find<TLabel>(&F, "lblCurrMonitor1");
+    TLabel* Average = Find<TLabel>(&F, "lblAvgMonitor1");
+    int Counter = 0;
+    while (Caption(Average) == "-----") {
+        ASSERT_LT(Counter, 25) << "no refresh in 25 samples";
+        P.Sample(++Counter, 1);
+        EXPECT_EQ(Caption(Max), "1.00");
+    }
+    EXPECT_EQ(Caption(Average), "1.00");
+    const std::string Shown = Caption(Current);
+    EXPECT_EQ(Shown, F.SignalStats(sigFlow).FormatSmoothed(false));
+    // The next 24 move the maximum and minimum alone.
+    for (int Value = 2; Value <= 25; ++Value) {
+        P.Sample(++Counter, static_cast<float>(Value));
+        EXPECT_EQ(Caption(Max), std::to_string(Value) + ".00");
+    }
+    EXPECT_EQ(Caption(Min), "1.00");
+    EXPECT_EQ(Caption(Average), "1.00");
+    EXPECT_EQ(Caption(Current), Shown);
+    P.Sample(++Counter, 26);
+    EXPECT_NE(Caption(Average), "1.00");
+    EXPECT_EQ(Caption(Current), F.SignalStats(sigFlow).FormatSmoothed(false));
+    EXPECT_NE(Caption(Current), Shown);
 }
 
 // A statistic's label written some other way shows the statistic again,
@@ -408,8 +470,7 @@ TEST(MonitorPlots, TitlesAndUnits)
     EXPECT_EQ(Find<TChart>(&F, "chartLoop2")->BottomAxis()->Title()->Caption(), "Airway Pressure (cmH2O)");
     EXPECT_EQ(Find<TChart>(&F, "chartMonitor1")->BottomAxis()->Title()->Caption(), "Seconds");
 
-    Probe(F).SetSignalDisplayUnit(sigAirwayPressure, ucMBar);
-    Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+    ShowPlotInUnit(F, 1, ucMBar);
     EXPECT_EQ(Caption(Find<TLabel>(&F, "lblUnits1Monitor2")), "mBar");
     EXPECT_EQ(Find<TChart>(&F, "chartLoop2")->BottomAxis()->Title()->Caption(), "Airway Pressure (mBar)");
 }
@@ -510,11 +571,18 @@ TEST(MonitorPlots, SimulatorBreathsOnBothPages)
     }
     ASSERT_TRUE(R.ShowConnected(10));
     TMainForm& F = *R.Form;
-    // 300 ticks: a wrap every 3 s of the simulator's stream.
-    for (int p = 0; p < 3; ++p)
-        Probe(F).SetMonitorTimeSpan(p, 6);
+    // The shortest sweep the time dialog takes, 10 s (500 ticks: a wrap
+    // every 5 s of the simulator's stream), and every display started again
+    // at the left.
+    WorkbenchDialogs D;
+    {
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* Dlg) { Find<TIcNumSpin>(Dlg, "eTime")->SetText("10"); });
+        Find<TAction>(&F, "actnTime")->Execute();
+    }
+    Find<TAction>(&F, "actnResetEveryting")->Execute();
     const int32_t Start = Probe(F).SampleTime();
-    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() - Start > 450; }, 15000));
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() - Start > 650; }, 20000));
 
     // The flow plot wrapped and took flow's range: -30 .. 40 and margins.
     EXPECT_LT(Find<TChart>(&F, "chartMonitor1")->LeftAxis()->Minimum(), -30);

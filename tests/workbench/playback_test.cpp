@@ -18,6 +18,7 @@
 #include "tools/analyzer-sim/SimScripts.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ReportDialogs.h"
+#include "workbench/TrendTestSettings.h"
 
 #include <fstream>
 #include <map>
@@ -95,6 +96,15 @@ std::map<std::string, std::string> LiveResults(TMainForm& F)
     return Out;
 }
 
+// The monitor labels' current and average as the statistics stand, however
+// many samples came since they last changed: they change on every 25th
+// update, and 25 title updates in a row hold one.
+void ShowEveryLabel(TMainForm& F)
+{
+    for (int i = 0; i < 25; ++i)
+        Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
+}
+
 // The window recording into Signals/run.zrp, the recording dialogs
 // answered.
 struct RecordingRig : MainRig {
@@ -123,7 +133,6 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     R.Action("actnSaveFile")->Execute();
     ASSERT_TRUE(Probe(F).Recording());
     R.Action("actnResetEveryting")->Execute();
-    Probe(F).SetLabelRefreshCount(0);
     size_t WaveCount = 0;
     size_t ParamCount = 0;
     {
@@ -149,6 +158,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ProcessFor(300);
     R.Action("actnSerialModeNone")->Execute();
     ProcessFor(100);
+    ShowEveryLabel(F);
     const auto Live = LiveResults(F);
     EXPECT_GT(F.SignalStats(sigLowPressure).MeanCount(), static_cast<double>(WaveCount) - 1);
     const std::string TimeText = dlgRecord->TimeText();
@@ -171,7 +181,6 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     }
     ASSERT_TRUE(Probe(F).PlayingFile());
     EXPECT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
-    Probe(F).SetLabelRefreshCount(0);
     // Opening switched the analyzer's output off.
     const auto Modes = R.Got('M');
     ASSERT_FALSE(Modes.empty());
@@ -179,6 +188,7 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
     ASSERT_TRUE(
         ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
     ProcessFor(50);
+    ShowEveryLabel(F);
     const auto Played = LiveResults(F);
     for (const auto& [Key, Value] : Live)
         EXPECT_EQ(Played.at(Key), Value) << Key;
@@ -288,6 +298,45 @@ TEST(Playback, EachRecordTypeReachesItsLinesCallbacksAndDecoders)
         EXPECT_EQ(Probe(*R.Form).Event(i), "");
     EXPECT_EQ(Probe(*R.Form).FileInfo(0), "nothing.zrp");
     EXPECT_EQ(Probe(*R.Form).FileInfo(1), "");
+}
+
+// The side bar, as a played file fills it: the information memo shows the
+// file's name, its time, subject and investigator, then the four notes on
+// one line, each followed by a blank; the events memo the time stamp and
+// the four comments likewise. Clearing leaves the blanks.
+TEST(SideBar, FileInformationAndEventPanels)
+{
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto* Info = Find<TMemo>(&F, "pnlFileInfo");
+    auto* Events = Find<TMemo>(&F, "CommentMemo");
+    EXPECT_TRUE(Info->ReadOnly());
+    EXPECT_TRUE(Events->ReadOnly());
+
+    R.Play("file.zrp", {MakeTextRecord(drtTimeStamp, "00:01:30", 0), MakeTextRecord(drtSubject, "Subject", 0),
+                        MakeTextRecord(drtInvestigator, "Investigator", 0),
+                        MakeFieldsRecord(drtNotes, "a", "b", "", "c", 0),
+                        MakeFieldsRecord(drtComments, "one", "", "three", "", 0)});
+    R.Tick();
+    const char* const Shown[5] = {"file.zrp", "00:01:30", "Subject", "Investigator", "a b  c "};
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), Shown[i]) << i;
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "00:01:30");
+    EXPECT_EQ(Events->Lines()->Strings(1), "one  three  ");
+
+    Find<TAction>(&F, "actnClearFileInfo")->Execute();
+    ASSERT_EQ(Info->Lines()->Count(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Info->Lines()->Strings(i), "") << i;
+    EXPECT_EQ(Info->Lines()->Strings(4), "    ");
+    Find<TAction>(&F, "actnClearEvents")->Execute();
+    ASSERT_EQ(Events->Lines()->Count(), 2);
+    EXPECT_EQ(Events->Lines()->Strings(0), "");
+    EXPECT_EQ(Events->Lines()->Strings(1), "    ");
+    EXPECT_EQ(Probe(F).Event(1), "");
 }
 
 namespace {
@@ -448,11 +497,12 @@ TEST(Playback, JumpsLeaveAGapInThePlots)
         EXPECT_FALSE(S->IsNull(i)) << i;
 }
 
-// While a modal dialog is up the replay holds where it stands, the timer
-// ticking on: the print set-up (answered, with a report printed after it),
-// a form shown to the user and a message box answered. Afterwards it goes
-// on from there, the sweep one joined trace with no sample left out.
-TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
+// While a dialog that hides or interrupts the replay is up, the replay
+// holds where it stands, the timer ticking on: the print set-up (answered,
+// with a report printed after it) and a message box answered. Afterwards it
+// goes on from there, the sweep one joined trace with no sample left out.
+// Behind a form of the program's own, shown to the user, it plays on.
+TEST(Playback, DialogsThatHideTheReplayHoldItWhereItStands)
 {
     std::vector<TDataFileRecord> Records;
     for (uint16_t Counter = 1; Counter <= 1000; ++Counter)
@@ -506,7 +556,10 @@ TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
         });
         MessageDlg("A question", mtConfirmation, TMsgDlgButtons{mbOK});
     }
-    EXPECT_EQ(PlayedMeanwhile, (std::vector<int64_t>{0, 0, 0}));
+    ASSERT_EQ(PlayedMeanwhile.size(), 3u);
+    EXPECT_EQ(PlayedMeanwhile[0], 0);   // print set-up
+    EXPECT_GT(PlayedMeanwhile[1], 0);   // the program's own form
+    EXPECT_EQ(PlayedMeanwhile[2], 0);   // message box
     EXPECT_LT(Probe(F).PlaybackPosition(), 1000);
     EXPECT_TRUE(R.Timer()->Enabled());
 
@@ -517,6 +570,38 @@ TEST(Playback, AModalDialogHoldsThePlaybackWhereItStands)
         EXPECT_FALSE(Sweep->IsNull(i)) << i;
         EXPECT_NEAR(Sweep->XValue(i) - Sweep->XValue(i - 1), 0.02, 1e-4) << i;
     }
+}
+
+// The trend test's dialog, a form of the program's own, goes on receiving
+// the replay while it is open: its current value follows the file's breath
+// records.
+TEST(Playback, TheTrendTestDialogShowsTheReplayedValues)
+{
+    std::vector<TDataFileRecord> Records;
+    for (uint16_t Ti = 100; Ti < 400; ++Ti)
+        Records.push_back(ParamRecord(drtParameters, Ti, 200));
+    PlaybackRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    TdlgTrendTest Trend(nullptr);
+    dlgTrendTest = &Trend;
+    Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);   // a tick every millisecond
+    R.Play("trend.zrp", Records);
+    R.Tick();
+    std::vector<std::string> Shown;
+    R.Dialogs.Form("dlgTrendTest", mrCancel, [&](TComponent* Form) {
+        Find<TComboBox>(Form, "cbTrendParam")->SetItemIndex(12);   // In. Time
+        for (int i = 0; i < 2; ++i) {
+            const int64_t From = Probe(F).PlaybackPosition();
+            ProcessUntil([&] { return Probe(F).PlaybackPosition() > From; }, 2000);
+            Shown.push_back(Find<TLabel>(Form, "eCurrentValue")->Caption());
+        }
+    });
+    Find<TAction>(&F, "actnTrendTest")->Execute();
+    dlgTrendTest = nullptr;
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_NE(Shown[0], Shown[1]);
+    EXPECT_NE(Shown[1], "-----");
 }
 
 TEST(Playback, AtTheEndContinuousPlayWrapsInTheSameTickElseTheLastRecordPlaysOnce)

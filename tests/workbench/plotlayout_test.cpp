@@ -9,6 +9,7 @@
 #include "tests/workbench/DialogRig.h"
 
 #include "analyzer/Units.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
@@ -452,7 +453,11 @@ TEST(MonitorPopup, LeakPlotPopupTouchesNoMonitorPlot)
     TMainForm& F = *P.F;
     F.SetLeakPlotShown(true);
     P.Samples(0, 60);
-    Probe(F).SetMonitorTimeSpan(0, 20);
+    {
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText("20"); });
+        P.Action("actnTime")->Execute();
+    }
     P.Popup(3);
     EXPECT_EQ(Find<TPopupMenu>(&F, "menuMonitorPopup")->Tag(), 3);
     EXPECT_TRUE(Find<TMenuItem>(&F, "mnuLeakTestPop")->Visible());
@@ -462,6 +467,7 @@ TEST(MonitorPopup, LeakPlotPopupTouchesNoMonitorPlot)
 
     const int Signals[3] = {Probe(F).MonitorPlot(0).SignalId(), Probe(F).MonitorPlot(1).SignalId(),
                             Probe(F).MonitorPlot(2).SignalId()};
+    const int Drawn[3] = {P.Count(0), P.Count(1), P.Count(2)};
     for (const char* Name : {"actnFlow", "actnOxygen", "actnUnit1", "actnAutoScale", "actnClearMonitorSeries",
                              "actnShowPreviousData"})
         P.Action(Name)->Execute();
@@ -473,7 +479,8 @@ TEST(MonitorPopup, LeakPlotPopupTouchesNoMonitorPlot)
     }
     for (int p = 0; p < 3; ++p) {
         EXPECT_EQ(Probe(F).MonitorPlot(p).SignalId(), Signals[p]) << p;
-        EXPECT_EQ(P.Count(p), p == 0 ? 40 : 100) << p;
+        EXPECT_EQ(Drawn[p], 100) << p;   // two seconds of a 20 s sweep
+        EXPECT_EQ(P.Count(p), Drawn[p]) << p;
     }
     for (int s = 0; s < SignalCount; ++s)
         EXPECT_FALSE(Probe(F).SignalScale(s).Manual) << s;

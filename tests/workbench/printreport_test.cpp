@@ -56,6 +56,7 @@ public:
             if (auto* D = dynamic_cast<TPrintDialog*>(Q.Dialog); D && Paper) {
                 Shown = D->DeviceMode().dmPaperSize;
                 D->DeviceMode().dmPaperSize = static_cast<int16_t>(Paper);
+                D->DeviceMode().dmOrientation = static_cast<int16_t>(Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
             }
             if (During)
                 During();
@@ -69,9 +70,10 @@ public:
     }
     int Runs = 0;
     std::function<void()> During;
-    // The paper code chosen in the dialog (0: the one it shows), and the
-    // one it showed.
+    // The paper code chosen in the dialog (0: the one it shows) and its
+    // orientation, and the code it showed.
     int Paper = 0;
+    bool Landscape = false;
     int Shown = 0;
 
 private:
@@ -372,14 +374,6 @@ TEST_F(PrintReport, LoopAndLeakReports)
 
 namespace {
 
-// The words of every page of a PDF, in reading order (the date and time of
-// printing left out), and how many lie past the sheet's edge.
-struct TPaperWords {
-    std::vector<std::string> Words;
-    int OffTheSheet = 0;
-    TPdfInfo Info;
-};
-
 // A trend test started through its dialog, with limits (1000 to 1001) that
 // no record of the simulator meets.
 void StartTrendTestOutOfReach(TMainForm& F)
@@ -393,27 +387,51 @@ void StartTrendTestOutOfReach(TMainForm& F)
     ASSERT_TRUE(Probe(F).TrendTest().IsRunning());
 }
 
-TPaperWords PaperWords(const std::string& Pdf)
+// What a printed report says: its words, sorted (a smaller layout may read
+// in another order), without the date and time of printing and the page
+// numbers (a paper whose first page cannot hold the text has one page
+// more).
+std::vector<std::string> Content(const std::vector<TPdfWord>& Words)
 {
-    TPaperWords W;
-    W.Info = PdfInfo(Pdf);
-    const std::string Bbox = RunTool("pdftotext -bbox '" + Pdf + "' - 2>&1");
-    const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     const std::regex DateOrTime(R"(\d+[:/-]\d+([:/-]\d+)?|AM|PM)");
-    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It) {
-        W.OffTheSheet += std::stod((*It)[3].str()) > W.Info.Width || std::stod((*It)[4].str()) > W.Info.Height;
-        if (!std::regex_match((*It)[5].str(), DateOrTime))
-            W.Words.push_back((*It)[5].str());
+    std::vector<std::string> Out;
+    for (size_t i = 0; i < Words.size(); ++i) {
+        if (Words[i].Text == "Page" && i + 1 < Words.size() && Words[i + 1].Text == std::to_string(Words[i].Page)) {
+            ++i;
+            continue;
+        }
+        if (!std::regex_match(Words[i].Text, DateOrTime))
+            Out.push_back(Words[i].Text);
     }
-    return W;
+    std::sort(Out.begin(), Out.end());
+    return Out;
+}
+
+// The pixels of Page, rendered at 36 per inch, that are dark and lie
+// outside the margins (Margin points on every side, half a pixel of
+// leeway).
+int InkOutside(const std::string& Pdf, int Page, double Margin)
+{
+    const TPdfGrey G = PdfGrey(Pdf, Page, 36);
+    if (G.Pixels.empty())
+        return -1;
+    const int Edge = static_cast<int>(Margin / 2) - 1;   // 2 points a pixel
+    int Dark = 0;
+    for (int Y = 0; Y < G.Height; ++Y)
+        for (int X = 0; X < G.Width; ++X)
+            if ((X < Edge || Y < Edge || X >= G.Width - Edge || Y >= G.Height - Edge) && G.At(X, Y) < 160)
+                ++Dark;
+    return Dark;
 }
 
 }  // namespace
 
 // The paper the print dialog shows is the paper each of the five reports
-// prints on (they all printed Letter): on A4 every report prints A4 pages
-// with every word its Letter pages hold, none of them past the sheet's edge.
-TEST_F(PrintReport, EveryReportPrintsOnThePaperTheDialogShows)
+// is laid out and printed on (they were laid out for Letter and cut on a
+// narrower paper): on A4, A5, Legal and turned pages every report prints
+// every word it prints on Letter, each word and all its ink (the plots
+// too) within the half-inch margins.
+TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
 {
     // A trend test with incidents, for the trend report: breath records as
     // the analyzer sends them, without the barometric pressure.
@@ -427,37 +445,67 @@ TEST_F(PrintReport, EveryReportPrintsOnThePaperTheDialogShows)
     ASSERT_EQ(Probe(*R.Form).TrendTest().IncidentCount(), 3);
 
     struct TCase {
+        const char* Name;
         int Paper;
+        bool Landscape;
         double Width, Height;   // points
     };
-    const TCase Papers[] = {{DMPAPER_LETTER, 612, 792}, {DMPAPER_A4, 595.3, 841.9}};
+    // Letter first, the one the others are read against; portrait last
+    // (the report keeps the orientation it last printed with).
+    const TCase Papers[] = {
+        {"Letter", DMPAPER_LETTER, false, 612, 792},         {"A4 landscape", DMPAPER_A4, true, 841.9, 595.3},
+        {"A5 landscape", DMPAPER_A5, true, 595.3, 419.5},    {"Legal", DMPAPER_LEGAL, false, 612, 1008},
+        {"A4", DMPAPER_A4, false, 595.3, 841.9},             {"A5", DMPAPER_A5, false, 419.5, 595.3},
+    };
+    const double Margin = 36;
     for (TReportKind Kind : {rkFullTest, rkMonitor, rkLoops, rkTrend, rkLeak}) {
         SCOPED_TRACE(static_cast<int>(Kind));
-        std::vector<TPaperWords> Printed;
+        std::vector<std::string> OnLetter;
         for (const TCase& K : Papers) {
+            SCOPED_TRACE(K.Name);
             std::remove(Pdf.c_str());
             {
                 PrintAnswer A(Pdf);
                 A.Paper = K.Paper;
+                A.Landscape = K.Landscape;
                 R.Form->PrintReport(Kind, false);
                 EXPECT_EQ(A.Shown, DMPAPER_A4) << "the PDF file's paper";
             }
-            Printed.push_back(PaperWords(Pdf));
-            EXPECT_NEAR(Printed.back().Info.Width, K.Width, 1);
-            EXPECT_NEAR(Printed.back().Info.Height, K.Height, 1);
-            EXPECT_EQ(Printed.back().OffTheSheet, 0);
-        }
-        EXPECT_EQ(Printed[1].Words, Printed[0].Words);
-        EXPECT_GT(Printed[1].Words.size(), 20u);
-        if (Kind == rkTrend) {
-            // Each incident with the barometric pressure of the Full Test
-            // page.
-            Find<TPageControl>(R.Form.get(), "PageControl")
-                ->SetActivePage(Find<TTabSheet>(R.Form.get(), "tsFullTest"));
-            const std::string Baro = Find<TLabel>(R.Form.get(), "lblBaroP")->Caption();
-            ASSERT_EQ(Baro.find("-----"), std::string::npos) << Baro;
-            const std::string Value = Baro.substr(0, Baro.find(' '));
-            EXPECT_EQ(std::count(Printed[1].Words.begin(), Printed[1].Words.end(), Value), 3) << Baro;
+            const TPdfInfo Info = PdfInfo(Pdf);
+            EXPECT_NEAR(Info.Width, K.Width, 1);
+            EXPECT_NEAR(Info.Height, K.Height, 1);
+            const std::vector<TPdfWord> Words = PdfWords(Pdf);
+            for (const TPdfWord& W : Words) {
+                EXPECT_TRUE(W.Left >= Margin - 1 && W.Top >= Margin - 1 && W.Right <= Info.Width - Margin + 1 &&
+                            W.Bottom <= Info.Height - Margin + 1)
+                    << W.Text << " on page " << W.Page << " at " << W.Left << ", " << W.Top << " to " << W.Right
+                    << ", " << W.Bottom;
+            }
+            for (int Page = 1; Page <= Info.Pages; ++Page)
+                EXPECT_EQ(InkOutside(Pdf, Page, Margin), 0) << "page " << Page;
+            ASSERT_GE(Words.size(), 4u);
+            EXPECT_EQ(Words[0].Text + Words[3].Text, "BenchB");
+            EXPECT_NEAR((Words[0].Left + Words[3].Right) / 2, Info.Width / 2, 6) << "the header centred";
+            if (K.Paper == DMPAPER_A5 && !K.Landscape)
+                RunTool("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + Pdf + "' '" +
+                        Artifact("report-a5-" + std::to_string(static_cast<int>(Kind))) + "'");
+            if (K.Paper == DMPAPER_LETTER) {
+                OnLetter = Content(Words);
+                EXPECT_GT(OnLetter.size(), 20u);
+            } else {
+                EXPECT_EQ(Content(Words), OnLetter);
+            }
+            if (Kind == rkTrend && K.Paper == DMPAPER_A5) {
+                // Each incident with the barometric pressure of the Full
+                // Test page.
+                Find<TPageControl>(R.Form.get(), "PageControl")
+                    ->SetActivePage(Find<TTabSheet>(R.Form.get(), "tsFullTest"));
+                const std::string Baro = Find<TLabel>(R.Form.get(), "lblBaroP")->Caption();
+                ASSERT_EQ(Baro.find("-----"), std::string::npos) << Baro;
+                const std::string Value = Baro.substr(0, Baro.find(' '));
+                const std::vector<std::string> Said = Content(Words);
+                EXPECT_EQ(std::count(Said.begin(), Said.end(), Value), 3) << Baro;
+            }
         }
     }
 }

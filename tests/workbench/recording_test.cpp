@@ -316,6 +316,56 @@ TEST(Recording, ANewRecordingAsksFirstAndClosesTheOldOneComplete)
     EXPECT_TRUE(PartFilesIn(R.Dir + "/Signals").empty());
 }
 
+// Open File while a recording runs asks first. Cancel at the question, or
+// at the open dialog, leaves the recording running and taking every frame;
+// a file chosen ends the recording whole and opens that file.
+TEST(Recording, OpenFileEndsARecordingOnlyOnceAFileIsChosen)
+{
+    RecordingRig R;
+    R.Build();
+    R.Action("actnSaveFile")->Execute();
+    Feed(*R.Form, 1);
+    const std::string Played = R.Dir + "/played.zrp";
+    datafile::WriteRecords(Played, {datafile::WaveRecord(7)});
+    std::string OpenName;
+    R.User.Dialogs.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
+        A.FileName = OpenName;
+        A.ModalResult = OpenName.empty() ? mrCancel : mrOk;
+        return true;
+    });
+    const std::string Asked = "A recording is running into \"" + R.FileName +
+                              "\".\nOpening a file ends it (what was recorded is kept). Open a file?";
+    const struct {
+        const char* What;
+        int Answer;        // to the question; after OK the open dialog is cancelled
+        int OpenDialogs;   // shown so far
+    } Cases[] = {
+        {"cancelled question", mrCancel, 0},
+        {"cancelled open dialog", mrOk, 1},
+    };
+    uint16_t Counter = 1;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        R.User.Messages.clear();
+        R.User.MessageAnswer = C.Answer;
+        R.Action("actnOpenFile")->Execute();
+        EXPECT_EQ(R.User.Messages, std::vector<std::string>{Asked});
+        EXPECT_EQ(R.User.Dialogs.Count(TDialogKind::OpenFile), C.OpenDialogs);
+        EXPECT_TRUE(Probe(*R.Form).Recording());
+        EXPECT_EQ(R.StatusText(), R.FileName);
+        Feed(*R.Form, ++Counter);
+    }
+    EXPECT_EQ(Probe(*R.Form).RecordedCount(), 5 + 3);
+
+    R.User.MessageAnswer = mrOk;
+    OpenName = Played;
+    R.Action("actnOpenFile")->Execute();
+    EXPECT_FALSE(Probe(*R.Form).Recording());
+    EXPECT_TRUE(Probe(*R.Form).PlayingFile());
+    EXPECT_EQ(R.StatusText(), Played);
+    EXPECT_EQ(TypesOf(ReadDataFile(R.FileName)), "!TJIHWWW");
+}
+
 TEST(Recording, TheNameWrittenIsTheOneAskedAbout)
 {
     // "run.dat" is chosen, "run.zrp" is what would be written, and it exists.
@@ -418,7 +468,21 @@ TEST(Recording, InterruptedRecordingsAreOfferedAtTheNextStart)
         const auto AtWork = TRecordFile::Create(Signals + "busy.zrp", Busy);
         ASSERT_TRUE(AtWork) << Busy;
         WriteMarkerRecord(0, AtWork.get());
-        const std::vector<std::string> Before = NamesIn(Signals);
+        // A program killed with the Record dialog open left an empty file,
+        // holding nothing: it goes. An empty look-alike of the user's stays,
+        // and so does the empty file of a recording that has just begun.
+        std::string Empty;
+        {
+            const auto Never = TRecordFile::Create(Signals + "never.zrp", Error);
+            ASSERT_TRUE(Never) << Error;
+            Empty = Never->PartName();
+        }   // never closed, as after a kill
+        std::string Beginning;
+        const auto Begun = TRecordFile::Create(Signals + "begun.zrp", Beginning);
+        ASSERT_TRUE(Begun) << Beginning;
+        std::ofstream(Signals + "blank.zrp.Tuesday1.part");
+        std::vector<std::string> Kept = NamesIn(Signals);
+        Kept.erase(std::find(Kept.begin(), Kept.end(), ExtractFileName(Empty)));
 
         R.User.MessageAnswer = Answer;
         R.Build();
@@ -444,13 +508,14 @@ TEST(Recording, InterruptedRecordingsAreOfferedAtTheNextStart)
             EXPECT_EQ(TypesOf(ReadDataFile(Signals + "run (2).zrp")), "!TWWW");
             EXPECT_EQ(TypesOf(ReadDataFile(Signals + "trend.zrp")), "!TWW");
             EXPECT_EQ(TypesOf(ReadDataFile(Signals + "old.zrp")), "!TWW");
-            const std::string BusyPart = AtWork->PartName();
-            EXPECT_EQ(NamesIn(Signals),
-                      (std::vector<std::string>{ExtractFileName(BusyPart), "notes.zrp.Monday01.part", "old.zrp",
-                                                "run (2).zrp", "run.zrp", "trend.zrp"}));
+            std::vector<std::string> After = {ExtractFileName(AtWork->PartName()), ExtractFileName(Begun->PartName()),
+                                              "blank.zrp.Tuesday1.part", "notes.zrp.Monday01.part", "old.zrp",
+                                              "run (2).zrp", "run.zrp", "trend.zrp"};
+            std::sort(After.begin(), After.end());
+            EXPECT_EQ(NamesIn(Signals), After);
         } else {
             EXPECT_EQ(R.User.Messages.size(), 1u);
-            EXPECT_EQ(NamesIn(Signals), Before);
+            EXPECT_EQ(NamesIn(Signals), Kept);
             // Recording in that folder does not ask again in this session ...
             R.User.SaveName = Signals + "new.zrp";
             R.Action("actnSaveFile")->Execute();

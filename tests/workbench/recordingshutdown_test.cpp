@@ -60,6 +60,7 @@ struct ChildWindow {
     void Build()
     {
         Options.ExeName = Dir + "/ozezudo";
+        std::ofstream(Dir + "/ozezudo.portable");   // its "Signals" beside it
         Form = std::make_unique<TMainForm>(nullptr, Options);
         MainForm = Form.get();
         User.SaveName = Target();

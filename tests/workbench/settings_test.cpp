@@ -83,7 +83,7 @@ TEST(Settings, ValuesSurviveARestart)
     R.Ini("Window Settings", "Left", "40");
     R.Ini("Window Settings", "Width", "500");
     R.Build();
-    Probe(*R.Form).SetSignalDisplayUnit(sigVolume, ucLiters);
+    ShowPlotInUnit(*R.Form, 2, ucLiters);
     R.Form->Close();
     R.Form.reset();
 
@@ -344,6 +344,45 @@ TEST(Settings, ACloseNeverWritesTheFilePastWhatTheNextStartReads)
     EXPECT_EQ(R.IniValue("Window Settings", "Height"), "480");
 }
 
+// A settings file past what a start reads (notes pasted into it by hand) is
+// said at start, with the file and why, not only at the close after a
+// session's changes are lost: the program starts with its defaults. Its
+// own file stays as it was; settings an installed program would start from
+// are left, and its own file takes the changes.
+TEST(Settings, AFileTooLargeToReadIsSaidAtStart)
+{
+    for (const bool Installed : {false, true}) {
+        SCOPED_TRACE(Installed ? "installed" : "portable");
+        MainRig R;
+        const TTempDir HomeDir("ozhome");
+        setenv("XDG_CONFIG_HOME", (HomeDir.Path() + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (HomeDir.Path() + "/data").c_str(), 1);
+        TScopeExit Restore([] {
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("XDG_DATA_HOME");
+        });
+        if (Installed)
+            std::filesystem::remove(R.Dir + "/ozezudo.portable");
+        R.Ini("Settings", "Stacked Test", "7");
+        AddText(R.IniName(), "[Notes]\nLong=" + std::string(MaxIniFileSize, 'x') + "\n");
+        const std::string Before = FileText(R.IniName());
+        DialogAnswers Answers(mrOk);
+        R.Build();
+        ASSERT_EQ(Answers.Asked().size(), 1u);
+        const std::string Told = Answers.Asked()[0].Text;
+        const std::string Own = Installed ? HomeDir.Path() + "/config/ozezudo/ozezudo.INI" : R.IniName();
+        EXPECT_EQ(Told, "The settings could not be read; the program starts with its defaults.\nCannot read file \"" +
+                            R.IniName() + "\": it is larger than 2 MB\n" +
+                            (Installed ? "Changes made now are saved in " + Own + "."
+                                       : "Changes made now cannot be saved into that file. Make it smaller (it is a "
+                                         "text file) or readable, or remove it, and start the program again."));
+        EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 5);
+        R.Form->Close();
+        EXPECT_EQ(FileText(R.IniName()), Before);
+        EXPECT_EQ(TIniFile(Own).ValueExists("Window Settings", "Height"), Installed);
+    }
+}
+
 // A close stores every key with one replacement of the file, however many
 // keys (and however long a line) the file holds; the keys of others stay.
 TEST(Settings, ACloseReplacesTheFileOnce)
@@ -404,7 +443,7 @@ TEST(Settings, AReadOnlyProgramFolderKeepsThemInTheUsersFolder)
     EXPECT_EQ(R.Form->SignalStats(sigFlow).DisplayUnit(), ucLPS);
     EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 7);
     EXPECT_EQ(Probe(*R.Form).SignalsDir(), Home + "/data/ozezudo/Signals/");
-    Probe(*R.Form).SetSignalDisplayUnit(sigVolume, ucLiters);
+    ShowPlotInUnit(*R.Form, 2, ucLiters);
     R.Form->Close();
     R.Form.reset();
     EXPECT_TRUE(B.MessageTexts().empty()) << B.MessageTexts()[0];
@@ -472,6 +511,7 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
         if (!Disk.Unavailable().empty())
             GTEST_SKIP() << Disk.Unavailable();
         std::filesystem::create_directory(Program + "/Signals");
+        std::ofstream(Program + "/ozezudo.portable");   // its settings beside it
         Disk.FillUp();
 
         const pid_t Pid = StartChildTest("SettingsChild.ClosesOnAFullDisk", {std::string(CloseChildDirVar) + "=" + Dir,

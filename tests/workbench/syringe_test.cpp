@@ -79,12 +79,14 @@ const std::string Size3000 = std::string("CF\x0B\xB8", 4);
 
 // A 3000 mL calibration with strokes 1 % short: zero flow, the size, both
 // outputs, the dialog showing 2970.0 and -1.0 % while the main window stands
-// still, and Accept applying the correction.
+// still (its samples, labels and breath records), and Accept applying the
+// correction.
 TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
 {
     SyringeRig G;
     std::string TVi, PDiff, Caption, OkCaption;
     bool MainStill = false;
+    bool RecordPassedBy = false;
     DialogAnswers A;
     AnswerForms(A, [&](TComponent* F, const std::string& Name, int) {
         if (Name == "dlgValueEntry") {
@@ -113,6 +115,12 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
         if (Image)
             Image->SaveToFile(Artifact("workbench-syringe-calibration.png"));
         Form->Hide();
+        // A breath record goes to the dialog too, and not to the window.
+        const float PIP = Probe(*G.R.Form).ParamStats(parPIP).Current();
+        TParameterStruct Record;
+        Record.SetSlot(TParameterStruct::SlotOf(parPIP), 23);
+        G.R.Form->Measurements().NewParameters(Record);
+        RecordPassedBy = Probe(*G.R.Form).ParamStats(parPIP).Current() == PIP;
         return mrOk;
     });
     G.Action("actnSyringeCalibration")->Execute();
@@ -122,6 +130,7 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
     EXPECT_EQ(Caption, "Syringe Calibration");
     EXPECT_EQ(OkCaption, "Accept");
     EXPECT_TRUE(MainStill);
+    EXPECT_TRUE(RecordPassedBy);
     EXPECT_FALSE(Probe(*G.R.Form).SyringeCalActive());
     EXPECT_EQ(G.Sent(), (std::vector<std::string>{ZeroFlow, Size3000, "M3", "C1"}));
     auto L = G.R.Sim.Lock();

@@ -1,9 +1,11 @@
 // Registries of series, function and tool kinds; the named palettes; making,
 // cloning and retyping series; legend symbols on any canvas.
-#include "chart/engine/ChartRegistry.h"
+#include "chart/series/ChartRegistry.h"
 
 #include "chart/engine/ChConst.h"
 #include "chart/panel/ChLegend.h"
+#include "chart/tools/ChCustomToolSeries.h"
+#include "chart/tools/ChToolList.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 

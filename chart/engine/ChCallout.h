@@ -1,9 +1,12 @@
 // Callouts: a pointer with an arrow pen, drawn from a point to something
 // else; the callout between a series point and its mark box; and the small
 // colour square a mark may show before its text.
+//
+// The engine declares them with the marks (chart/engine/ChMarks.h); their
+// bodies are in chart/series/ChCallout.cpp.
 #pragma once
 
-#include "chart/series/ChSeriesPointer.h"
+#include "chart/engine/ChSeriesPointer.h"
 
 class TSeriesMarkPosition;
 

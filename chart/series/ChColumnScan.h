@@ -2,7 +2,7 @@
 // Points whose X values ascend, taken a pixel column at a time without
 // working out every point's pixels.
 
-#include "chart/axes/ChAxis.h"
+#include "chart/engine/ChAxis.h"
 #include "chart/canvas/ChCanvas.h"
 
 #include <algorithm>

@@ -2,21 +2,22 @@
 // mapping of values to pixels, its place around the chart rectangle, and its
 // drawing (title, labels, ticks, grid, line).
 //
+// The engine declares it, as the series draw against it and the axis panel
+// lays it out at run time; its bodies lie with the axes.
+//
 // TChartAxis's body:
-//   ChAxis.cpp       range, increments, label sizes, value-to-pixel mapping
-//                    and layout
-//   ChAxisDraw.cpp   drawing: title, labels, ticks, grid and axis line
-//   ChartStream.cpp  its published properties
+//   chart/axes/ChAxis.cpp          range, increments, label sizes,
+//                                  value-to-pixel mapping and layout
+//   chart/axes/ChAxisDraw.cpp      drawing: title, labels, ticks, grid and
+//                                  axis line
+//   chart/stream/ChartStream.cpp   its published properties
 #pragma once
 
-#include "chart/axes/ChAxisGridPen.h"
-#include "chart/axes/ChAxisItems.h"
-#include "chart/axes/ChAxisTitle.h"
 #include "chart/canvas/ChCanvas.h"
+#include "chart/canvas/ChLineBatch.h"
 #include "chart/engine/ChConst.h"
 #include "chart/engine/ChEngineBase.h"
-#include "chart/canvas/ChLineBatch.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "platform/core/Classes.h"
 
 #include <functional>
@@ -24,6 +25,10 @@
 #include <string>
 #include <vector>
 
+class TAxisGridPen;
+class TAxisItems;
+class TChartAxis;
+class TChartAxisTitle;
 class TChartSeries;
 class TCustomAxisPanel;
 
@@ -137,8 +142,8 @@ public:
     // pens and ticks
     TChartPen* Axis() const { return FAxisPen.get(); }
     TAxisGridPen* Grid() const { return FGrid.get(); }
-    bool GridCentered() const { return FGrid->Centered(); }
-    void SetGridCentered(bool Value) { FGrid->SetCentered(Value); }
+    bool GridCentered() const;
+    void SetGridCentered(bool Value);
     TChartPen* MinorGrid() const { return FMinorGrid.get(); }
     TChartPen* Ticks() const { return FTicks.get(); }
     TChartPen* TicksInner() const { return FTicksInner.get(); }

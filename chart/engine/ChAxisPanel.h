@@ -3,26 +3,26 @@
 // of points, and the drawing pass that lays the axes out and draws walls,
 // axes, series, titles and legend in order.
 //
+// The engine declares it: the series, axes and tools it holds call it at
+// run time. Its bodies lie with the chart window.
+//
 // TCustomAxisPanel's body:
-//   ChAxisPanel.cpp      construction, series, axes, ranges, colours, events,
-//                        the data sources of its series
-//   ChAxisPanelDraw.cpp  the drawing pass, the axis layout and margins,
-//                        paging, copying into the standard axes, the
-//                        series shown in the legend
-//   ChartMouse.cpp       the mouse, the wheel and undoing a zoom
-//   ChartStream.cpp      its published properties
+//   chart/panel/ChAxisPanel.cpp      construction, series, axes, ranges,
+//                                    colours, events, the data sources of
+//                                    its series
+//   chart/panel/ChAxisPanelDraw.cpp  the drawing pass, the axis layout and
+//                                    margins, paging, copying into the
+//                                    standard axes, the series shown in the
+//                                    legend
+//   chart/panel/ChartMouse.cpp       the mouse, the wheel and undoing a zoom
+//   chart/stream/ChartStream.cpp     its published properties
 #pragma once
 
-#include "chart/axes/ChAxesList.h"
-#include "chart/axes/ChAxis.h"
-#include "chart/axes/ChCustomAxes.h"
-#include "chart/tools/ChCustomTool.h"
-#include "chart/axes/ChDepthAxis.h"
+#include "chart/engine/ChAxis.h"
 #include "chart/engine/ChDesigner.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "chart/engine/ChSeries.h"
 #include "chart/engine/ChSeriesGroups.h"
-#include "chart/tools/ChToolList.h"
 #include "platform/core/Classes.h"
 
 #include <cstdint>
@@ -30,6 +30,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class TChartAxes;
+class TChartCustomAxes;
+class TChartDepthAxis;
+class TChartTools;
+// What the chart tells its tools as it draws (chart/tools/ChCustomTool.h).
+enum TChartToolEvent : int;
 
 enum TChartSeriesEvent { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged };
 

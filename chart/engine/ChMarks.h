@@ -2,14 +2,17 @@
 // points, their per-point style overrides and the geometry of every mark,
 // which the user may fix by hand.
 //
+// The engine declares them: the series base draws its marks. Their bodies
+// lie with the kinds of series.
+//
 // The bodies:
-//   ChMarks.cpp                   the marks, their items and positions
+//   chart/series/ChMarks.cpp      the marks, their items and positions
 //   chart/stream/ChartStream.cpp  the stored properties of the marks, an
 //                                 item and the gradient, and the marks' class
 #pragma once
 
-#include "chart/series/ChCallout.h"
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChCallout.h"
+#include "chart/engine/ChProcs.h"
 
 #include <memory>
 #include <string>

@@ -6,23 +6,29 @@
 // palette, date-time steps, sorting, hit tests, field splitting, unique names,
 // text export).
 //
+// The engine declares them: every element, axis and series draws on the
+// panel and its shapes. Their bodies lie with the chart window.
+//
 // The bodies:
-//   ChProcs.cpp           the free routines and the export
-//   ChProcsPanel.cpp      the panel: paint pass, chart rectangle, bevels,
-//                         listeners, setter helpers, printing, picture export
-//   ChProcsPanelExt.cpp   the extended panel, the zoom and panning settings
-//   ChProcsShapes.cpp     the framed shapes
-//   chart/stream/ChartStream.cpp  the stored properties of the panels, the
-//                         zoom settings, the back image and the shapes
+//   chart/panel/ChProcs.cpp           the free routines and the export
+//   chart/panel/ChProcsPanel.cpp      the panel: paint pass, chart rectangle,
+//                                     bevels, listeners, setter helpers,
+//                                     printing, picture export
+//   chart/panel/ChProcsPanelExt.cpp   the extended panel, the zoom and
+//                                     panning settings
+//   chart/panel/ChProcsShapes.cpp     the framed shapes
+//   chart/stream/ChartStream.cpp      the stored properties of the panels,
+//                                     the zoom settings, the back image and
+//                                     the shapes
 #pragma once
 
 #include "chart/canvas/ChCanvas.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Printers.h"
-#include "platform/core/SysUtils.h"
 
 #include <array>
 #include <cstdint>

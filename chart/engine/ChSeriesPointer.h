@@ -1,8 +1,12 @@
 // The marker drawn at a series point: twelve shapes, flat or as 3-D solids,
 // with an optional gradient fill and transparency.
+//
+// The engine declares it with the marks (chart/engine/ChMarks.h), whose
+// callouts are pointers; its body is chart/series/ChSeriesPointer.cpp, its
+// stored properties are published there too.
 #pragma once
 
-#include "chart/panel/ChProcs.h"
+#include "chart/engine/ChProcs.h"
 #include "platform/core/TypInfo.h"
 
 #include <memory>
