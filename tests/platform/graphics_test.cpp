@@ -6,6 +6,7 @@
 #include "platform/streaming/Streams.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCpu.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,14 @@ TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
             const std::string Told = Refusal(W.Bytes.substr(0, Keep));
             EXPECT_EQ(Told.rfind("Cannot read the picture: " + Cut, 0), 0u) << Told;
         }
+    // Cut anywhere, none reads as if whole (a GIF may lose its trailer, the
+    // one byte after its image).
+    for (const auto& W : Wholes)
+        for (size_t Keep = 0; Keep + 1 < W.Bytes.size(); ++Keep)
+            if (Refusal(W.Bytes.substr(0, Keep)).empty()) {
+                ADD_FAILURE() << W.Format << " cut to " << Keep << " of " << W.Bytes.size() << " bytes reads";
+                break;
+            }
 
     std::string Big = BmpPicture(1, 1).substr(0, 54) + std::string(64, '\x7F');
     Big.replace(18, 8, std::string("\xB8\x0B\0\0\xB8\x0B\0\0", 8));   // 3000 x 3000
@@ -406,14 +415,34 @@ TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
 // A picture of far more headers than pixels, or of more header blocks or
 // scans than a decoder reads in a bounded time, is refused before it is
 // decoded: 200,000 comments (3.6 MB) took a JPEG decoder minutes to size.
+// A picture of a few megabytes is read or refused within a second of the
+// thread's processor time (bounded at 2 s, for the sanitized build).
 TEST(Graphics, PicturesOfFarMoreHeadersThanPixelsAreRefusedUnread)
 {
     const std::string Jpeg = JpegPicture(8, 8);
     const std::string Headers = "Cannot read the picture: its headers are too large: ";
-    EXPECT_EQ(Refusal(WithComments(Jpeg, 200000, 14)), Headers + "more than 1000 header blocks");
-    const std::string Long = WithComments(Jpeg, 20, 65533);
-    EXPECT_EQ(Refusal(Long).rfind(Headers, 0), 0u) << Refusal(Long);
-    EXPECT_NE(Refusal(Long).find(" bytes for 8 x 8 pixels"), std::string::npos) << Refusal(Long);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Told;   // how the refusal starts; empty: read
+    } Cases[] = {
+        {"200,000 comments (3.6 MB)", WithComments(Jpeg, 200000, 14), Headers + "more than 1000 header blocks"},
+        {"900 comments of 4,000 bytes (3.6 MB) on 8 x 8 pixels", WithComments(Jpeg, 900, 4000),
+         Headers + "3604221 bytes for 8 x 8 pixels"},
+        {"20 comments of 64 KB on 8 x 8 pixels", WithComments(Jpeg, 20, 65533), Headers},
+        {"990 comments of 2,000 bytes (2 MB) on 600 x 600 pixels", WithComments(JpegPicture(600, 600), 990, 2000),
+         ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const double Start = ThreadCpuSeconds();
+        const std::string Told = Refusal(C.Bytes);
+        EXPECT_LT(ThreadCpuSeconds() - Start, 2.0);
+        if (C.Told.empty())
+            EXPECT_EQ(Told, "");
+        else
+            EXPECT_EQ(Told.rfind(C.Told, 0), 0u) << Told;
+    }
 
     // A decoder goes over every pixel in each scan, an empty one too.
     const size_t Scan = Jpeg.find("\xFF\xDA");

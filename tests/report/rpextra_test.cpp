@@ -381,7 +381,7 @@ TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)
         {"a bitmap without bytes", "07544269746D6170", "0 bytes"},
         {"a metafile that is none", "09544D65746166696C65010203", "not a valid metafile"},
         {"a JPEG cut after its start marker", "07544269746D6170FFD8FF",
-         "Cannot read the picture: the picture is cut short: the file ends before its image data"},
+         "Image1.Picture.Data: Cannot read the picture: the picture is cut short: the file ends before its image data"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
