@@ -39,6 +39,26 @@ inline std::unique_ptr<TBitmap> PatternBitmap(int W, int H)
     return B;
 }
 
+// A BMP's file header and 40-byte information header: W x H pixels of
+// Bits bits, in Compression, PixelBytes of them after a colour table of
+// Colours 4-byte entries.
+inline std::string BmpHeaders(int W, int H, uint32_t Bits, uint32_t Compression, uint32_t PixelBytes,
+                              uint32_t Colours)
+{
+    const uint32_t Offset = 54 + 4 * Colours;
+    std::string Out = "BM";
+    PutLe(Out, Offset + PixelBytes, 4);
+    PutLe(Out, 0, 4);
+    PutLe(Out, Offset, 4);
+    for (const uint32_t V : {40u, static_cast<uint32_t>(W), static_cast<uint32_t>(H)})
+        PutLe(Out, V, 4);
+    PutLe(Out, 1, 2);
+    PutLe(Out, Bits, 2);
+    for (const uint32_t V : {Compression, PixelBytes, 2835u, 2835u, Colours, 0u})
+        PutLe(Out, V, 4);
+    return Out;
+}
+
 }  // namespace picturefiles
 
 inline std::string PngPicture(int W, int H)
@@ -58,18 +78,8 @@ inline std::string JpegPicture(int W, int H)
 // 24 bits a pixel, rows bottom first, each padded to 4 bytes.
 inline std::string BmpPicture(int W, int H)
 {
-    using picturefiles::PutLe;
     const uint32_t Row = (static_cast<uint32_t>(W) * 3 + 3) / 4 * 4;
-    std::string Out = "BM";
-    PutLe(Out, 54 + Row * H, 4);
-    PutLe(Out, 0, 4);
-    PutLe(Out, 54, 4);
-    for (const uint32_t V : {40u, static_cast<uint32_t>(W), static_cast<uint32_t>(H)})
-        PutLe(Out, V, 4);
-    PutLe(Out, 1, 2);
-    PutLe(Out, 24, 2);
-    for (const uint32_t V : {0u, Row * H, 2835u, 2835u, 0u, 0u})
-        PutLe(Out, V, 4);
+    std::string Out = picturefiles::BmpHeaders(W, H, 24, 0, Row * H, 0);
     for (int Y = H - 1; Y >= 0; --Y) {
         for (int X = 0; X < W; ++X) {
             const TColor C = picturefiles::PatternColour(X, Y);
@@ -86,7 +96,6 @@ inline std::string BmpPicture(int W, int H)
 // at a time, then a line end; the picture's end after the last.
 inline std::string RunsBmpPicture(int W, int H)
 {
-    using picturefiles::PutLe;
     std::string Pixels;
     for (int Y = H - 1; Y >= 0; --Y) {
         for (int X = 0; X < W; ++X) {
@@ -96,16 +105,7 @@ inline std::string RunsBmpPicture(int W, int H)
         Pixels += std::string("\0\0", 2);
     }
     Pixels += std::string("\0\x01", 2);
-    std::string Out = "BM";
-    PutLe(Out, static_cast<uint32_t>(70 + Pixels.size()), 4);
-    PutLe(Out, 0, 4);
-    PutLe(Out, 70, 4);
-    for (const uint32_t V : {40u, static_cast<uint32_t>(W), static_cast<uint32_t>(H)})
-        PutLe(Out, V, 4);
-    PutLe(Out, 1, 2);
-    PutLe(Out, 8, 2);
-    for (const uint32_t V : {1u, static_cast<uint32_t>(Pixels.size()), 2835u, 2835u, 4u, 0u})
-        PutLe(Out, V, 4);
+    std::string Out = picturefiles::BmpHeaders(W, H, 8, 1, static_cast<uint32_t>(Pixels.size()), 4);
     for (int I = 0; I < 4; ++I) {
         const TColor C = picturefiles::PatternColour(I, 0);
         Out += static_cast<char>(GetBValue(C));
