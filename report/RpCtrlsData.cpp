@@ -3,19 +3,16 @@
 
 #include "platform/data/DB.h"
 #include "platform/graphics/Picture.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "report/Rp4const.h"
 #include "report/RpControllerBands.h"
 #include "report/RpExtra.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
-
-#include <unistd.h>
+#include <memory>
+#include <string>
 
 // ------------------------------------------------------------ field text
 
@@ -485,22 +482,7 @@ bool TRpDBImage::FieldPicture(TPicture& Picture) const
     const std::string Bytes = F->AsString();
     if (Bytes.empty())
         return false;
-    // The picture reader takes files: the bytes pass through a file of
-    // this process's own, removed at once.
-    std::string Name = (std::filesystem::temp_directory_path() / "rpdbimageXXXXXX").string();
-    const int Fd = ::mkstemp(Name.data());
-    if (Fd < 0)
-        return false;
-    TScopeExit Remove([&Name] { std::remove(Name.c_str()); });
-    const bool Written = ::write(Fd, Bytes.data(), Bytes.size()) == static_cast<ssize_t>(Bytes.size());
-    ::close(Fd);
-    if (!Written)
-        return false;
-    try {
-        Picture.LoadFromFile(Name);
-    } catch (const std::exception&) {
-        return false;   // not a picture: nothing is drawn
-    }
+    Picture.LoadFromBytes(Bytes, "in the field \"" + FDataField + "\" of record " + std::to_string(FDataSet->RecNo()));
     return !Picture.Empty();
 }
 

@@ -210,6 +210,8 @@ private:
 // A picture held in a blob field of a data set. With Stretch it fills the
 // printed rectangle (an empty picture fills it with Color); without, it
 // prints at its natural size, centred with Center, clipped to the rectangle.
+// A field whose bytes hold no picture it can read (damaged, cut short, too
+// large) stops the print with a message naming the field and the record.
 class TRpDBImage : public TRpPrintable {
     OZ_CLASS(TRpDBImage, TRpPrintable);
 
@@ -241,7 +243,8 @@ protected:
 
 private:
     // The blob field of the current record as a picture; false when there
-    // is none or it cannot be read.
+    // is none. Bytes that hold no picture it can read raise
+    // EInvalidGraphicOperation naming the field, the record and why.
     bool FieldPicture(TPicture& Picture) const;
 
     TField* FField = nullptr;

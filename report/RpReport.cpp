@@ -808,6 +808,9 @@ void TCustomRpReport::RemoveBand(TRpCustomBand* Band)
             C->SetLoopFooter(nullptr);
     }
     RebuildBandList();
+    // A group still names its footer while the footer's destructor runs
+    // (it hears of the footer's end last): the rebuilt list took it back.
+    FBandList.erase(std::remove(FBandList.begin(), FBandList.end(), Band), FBandList.end());
     SetBandValues();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/Graphics.h"
 
 #include "platform/application/Application.h"
+#include "platform/graphics/PictureLayout.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/streaming/Streams.h"
@@ -1274,62 +1275,49 @@ void TakeImage(TBitmap& Bitmap, const QImage& In)
     TBitmap::TData* D = Bitmap.Data();
     D->Flush();
     QImage Rgb = WhiteImage(In.width(), In.height());
+    // The pixels of a picture of a colour table (BMP, PNG) may name colours
+    // past its end: the painter would read past the table, so it gets one
+    // of every colour a pixel can name, those added black.
+    QImage Indexed;
+    const int Colours = In.format() == QImage::Format_Indexed8 ? 256 : In.depth() == 1 ? 2 : 0;
+    if (Colours > 0 && In.colorCount() < Colours) {
+        Indexed = In;
+        Indexed.setColorCount(Colours);
+        for (int I = In.colorCount(); I < Colours; ++I)
+            Indexed.setColor(I, 0xFF000000u);
+    }
     {
         QPainter P(&Rgb);
-        P.drawImage(0, 0, In);
+        P.drawImage(0, 0, Indexed.isNull() ? In : Indexed);
     }
     D->Image = std::move(Rgb);
     if (Bitmap.OnChange)
         Bitmap.OnChange(&Bitmap);
 }
 
-// The format whose signature starts Bytes, of those a picture of ours comes
-// in; empty for any other, which the reader then finds by asking every
-// image plugin (each loaded for it).
-QByteArray SignatureFormat(const QByteArray& Bytes)
-{
-    static const struct {
-        const char* Signature;
-        const char* Format;
-    } Known[] = {
-        {"\x89PNG\r\n\x1a\n", "png"},
-        {"\xff\xd8\xff", "jpeg"},
-        {"GIF87a", "gif"},
-        {"GIF89a", "gif"},
-        {"BM", "bmp"},
-    };
-    for (const auto& K : Known)
-        if (Bytes.startsWith(K.Signature))
-            return K.Format;
-    return {};
-}
-
 // Decodes the picture in Bytes; false, with why in Why, when there is none
-// to be had: none in the bytes, or one larger than the image reader takes.
+// to be had. Its layout is walked first (platform/graphics/PictureLayout.h):
+// the decoder sees only a PNG, JPEG, GIF or BMP file whose pixels are all
+// there, whose image the reader takes (its allocation limit, set by
+// QT_IMAGEIO_MAXALLOC in megabytes) and whose headers it can read in a
+// bounded time.
 bool DecodeImage(const QByteArray& Bytes, QImage& Out, std::string& Why)
 {
+    const int LimitMb = QImageReader::allocationLimit();
+    const TPictureLayout Layout = CheckPictureLayout(reinterpret_cast<const uint8_t*>(Bytes.constData()),
+                                                     static_cast<size_t>(Bytes.size()),
+                                                     LimitMb > 0 ? static_cast<uint64_t>(LimitMb) << 20 : 0);
+    if (Layout.Verdict != pvWhole) {
+        Why = Layout.Why;
+        return false;
+    }
     QBuffer Buffer;
     Buffer.setData(Bytes);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, SignatureFormat(Bytes));
-    // From the header, before any pixel is read.
-    const QSize Size = Reader.size();
-    const QImage::Format Format = Reader.imageFormat();
+    QImageReader Reader(&Buffer, QByteArray::fromStdString(Layout.Format));
     if (Reader.read(&Out) && !Out.isNull())
         return true;
-    // The reader refuses a picture whose pixels would take more than its
-    // limit (QT_IMAGEIO_MAXALLOC megabytes, 256 by default).
-    const int LimitMb = QImageReader::allocationLimit();
-    const int64_t Bits = Format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(Format).bitsPerPixel();
-    if (Size.isValid() && LimitMb > 0 &&
-        static_cast<int64_t>(Size.width()) * Size.height() * Bits / 8 > static_cast<int64_t>(LimitMb) << 20) {
-        Why = "the picture is too large to read: " + std::to_string(Size.width()) + " x " +
-              std::to_string(Size.height()) + " pixels, more than the " + std::to_string(LimitMb) +
-              " MB the image reader takes";
-        return false;
-    }
-    Why = Reader.canRead() || Size.isValid() ? "its picture is damaged (" + Reader.errorString().toStdString() + ")"
-                                              : "no picture in its bytes";
+    Why = "its picture is damaged (" + Reader.errorString().toStdString() + ")";
     return false;
 }
 
@@ -1431,11 +1419,19 @@ void TBitmap::LoadFromFile(const std::string& FileName)
     std::string Bytes, Error;
     if (!ReadWholeFile(FileName, Bytes, Error, MaxFileSize))
         throw EInvalidGraphicOperation(Error);
+    LoadFromBytes(Bytes, "\"" + FileName + "\"");
+}
+
+void TBitmap::LoadFromBytes(const std::string& Bytes, const std::string& Source)
+{
+    const std::string Cannot = "Cannot read the picture" + (Source.empty() ? "" : " " + Source) + ": ";
+    if (Bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        throw EInvalidGraphicOperation(Cannot + std::to_string(Bytes.size()) + " bytes");
     EnsureApplication();
     QImage In;
     std::string Why;
     if (!DecodeImage(QByteArray::fromRawData(Bytes.data(), static_cast<qsizetype>(Bytes.size())), In, Why))
-        throw EInvalidGraphicOperation("Cannot read the picture \"" + FileName + "\": " + Why);
+        throw EInvalidGraphicOperation(Cannot + Why);
     TakeImage(*this, In);
 }
 
@@ -1459,14 +1455,9 @@ void TBitmap::LoadFromStream(TStream* Stream)
     if (Left <= 0 || Left > std::numeric_limits<int>::max())
         throw EInvalidGraphicOperation("Cannot read the picture: " + std::to_string(std::max<int64_t>(Left, 0)) +
                                        " bytes");
-    QByteArray Bytes(static_cast<qsizetype>(Left), Qt::Uninitialized);
+    std::string Bytes(static_cast<size_t>(Left), '\0');
     Stream->ReadBuffer(Bytes.data(), Left);
-    EnsureApplication();
-    QImage In;
-    std::string Why;
-    if (!DecodeImage(Bytes, In, Why))
-        throw EInvalidGraphicOperation("Cannot read the picture: " + Why);
-    TakeImage(*this, In);
+    LoadFromBytes(Bytes, "");
 }
 
 // ------------------------------------------------------------------ bitmap resources
@@ -1499,9 +1490,9 @@ bool LoadBitmapResource(TBitmap& Bitmap, const std::string& Name)
     if (It == BitmapResources().end() || It->second.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return false;
     EnsureApplication();
-    const QByteArray Bytes = QByteArray::fromRawData(It->second.data(), static_cast<qsizetype>(It->second.size()));
-    const QImage In = QImage::fromData(Bytes, SignatureFormat(Bytes).constData());
-    if (In.isNull())
+    QImage In;
+    std::string Why;
+    if (!DecodeImage(QByteArray::fromRawData(It->second.data(), static_cast<qsizetype>(It->second.size())), In, Why))
         return false;
     TakeImage(Bitmap, In);
     return true;

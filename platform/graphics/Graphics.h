@@ -760,9 +760,15 @@ public:
     // By extension: ".png", ".bmp", ".jpg"; raises Exception on failure.
     void SaveToFile(const std::string& FileName) override;
     void LoadFromFile(const std::string& FileName) override;
+    // A PNG, JPEG, GIF or BMP file's bytes. A file cut short, a picture
+    // larger than the image reader takes or one of far more headers than
+    // pixels is refused before it is decoded (platform/graphics/
+    // PictureLayout.h): EInvalidGraphicOperation "Cannot read the picture
+    // <Source>: <why>", and the bitmap is left as it was. Source names
+    // where the bytes come from (a file's name in quotes); empty: nothing.
+    void LoadFromBytes(const std::string& Bytes, const std::string& Source);
     // As a PNG file's bytes, written at the stream's position; read from
-    // the position to the stream's end (a PNG, JPEG or BMP file's bytes).
-    // EInvalidGraphicOperation on failure, and the bitmap is left as it was.
+    // the position to the stream's end as LoadFromBytes reads.
     void SaveToStream(TStream* Stream);
     void LoadFromStream(TStream* Stream);
     void Assign(TPersistent* Source) override;

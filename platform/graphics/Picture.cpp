@@ -66,20 +66,26 @@ TMetafile* TPicture::Metafile()
 
 void TPicture::LoadFromFile(const std::string& FileName)
 {
-    std::string Text, Error;
-    if (!ReadWholeFile(FileName, Text, Error, TGraphic::MaxFileSize))
+    std::string Bytes, Error;
+    if (!ReadWholeFile(FileName, Bytes, Error, TGraphic::MaxFileSize))
         throw EInvalidGraphicOperation(Error);
-    const std::vector<uint8_t> Bytes(Text.begin(), Text.end());
+    LoadFromBytes(Bytes, "\"" + FileName + "\"");
+}
+
+void TPicture::LoadFromBytes(const std::string& Bytes, const std::string& Source)
+{
+    const auto* Data = reinterpret_cast<const uint8_t*>(Bytes.data());
     uint32_t Stored = 0;
-    if (TMetafile::StoredSize(Bytes.data(), Bytes.size(), Stored)) {
+    if (TMetafile::StoredSize(Data, Bytes.size(), Stored)) {
         auto M = std::make_unique<TMetafile>();
-        if (!M->LoadFromBytes(Bytes))
-            throw EInvalidGraphicOperation("Not a valid metafile: " + FileName);
+        if (!M->LoadFromBytes(std::vector<uint8_t>(Data, Data + Bytes.size())))
+            throw EInvalidGraphicOperation("Cannot read the picture" + (Source.empty() ? "" : " " + Source) +
+                                           ": not a valid metafile");
         Take(std::move(M));
         return;
     }
     auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(FileName);
+    B->LoadFromBytes(Bytes, Source);
     Take(std::move(B));
 }
 

@@ -1,5 +1,5 @@
-// A picture that holds one graphic: a bitmap (read from a PNG, JPEG or BMP
-// file) or a recorded metafile. Owns its graphic; OnChange runs after every
+// A picture that holds one graphic: a bitmap (read from a PNG, JPEG, GIF or
+// BMP file) or a recorded metafile. Owns its graphic; OnChange runs after every
 // change of the graphic or of what it holds.
 //
 // A form stores a picture that is not empty as its binary property "Data":
@@ -37,9 +37,12 @@ public:
     bool Empty() const { return !FGraphic || FGraphic->Empty(); }
 
     // A stored metafile is recognised by its header, anything else is read
-    // as an image; raises EInvalidGraphicOperation when it cannot be read
-    // (the picture is then unchanged).
+    // as an image (TBitmap::LoadFromBytes); raises EInvalidGraphicOperation
+    // "Cannot read the picture <Source>: <why>" when it cannot be read (the
+    // picture is then unchanged). LoadFromFile's Source is the file's name
+    // in quotes.
     void LoadFromFile(const std::string& FileName);
+    void LoadFromBytes(const std::string& Bytes, const std::string& Source);
     // Raises EInvalidGraphicOperation when empty or on failure.
     void SaveToFile(const std::string& FileName);
     // A picture, a bitmap, a metafile, or nil.

@@ -24,6 +24,8 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/HexFiles.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
@@ -399,8 +401,40 @@ TEST(ChartForm, DamagedFormsRaiseReadErrors)
     Bad.push_back(Head + "  object S: TNoSuchSeries\n  end\nend\n");
     Bad.push_back(Head + "  NoSuchProperty = 1\nend\n");
     Bad.push_back(Head + "  BackColor = clNoSuchColour\nend\n");
+    Bad.push_back(Head + "  BackImage.Data = {FFD8FF}\nend\n");
     for (const std::string& B : Bad)
         EXPECT_THROW(ReadChart(B), EReadError) << B;
+}
+
+// A back image whose bytes hold no picture it can read is refused naming
+// the property, the line and why: three bytes of a JPEG brought the
+// reader down, and a cut BMP or GIF showed as if whole.
+TEST(ChartForm, ADamagedBackImageIsRefusedNamingTheProperty)
+{
+    EnsureApplication();
+    RegisterAll();
+    const std::string Bmp = BmpPicture(8, 6), Gif = GifPicture(8, 6);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Why;
+    } Cases[] = {
+        {"JPEG of its start marker only", "\xFF\xD8\xFF", "cut short: the file ends before its image data"},
+        {"BMP cut in its pixels", Bmp.substr(0, Bmp.size() - 9), "cut short: its pixel data ends at byte 189 of the 198"},
+        {"GIF cut in its pixels", Gif.substr(0, Gif.size() - 4), "cut short: its image data ends at byte 63"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Hex = HexPairs(Bytes(C.Bytes.begin(), C.Bytes.end()));
+        try {
+            ReadChart("object Chart1: TChart\n  BackImage.Data = {" + Hex + "}\nend\n");
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+            EXPECT_EQ(std::string(E.what()).rfind("Chart1.BackImage.Data: Cannot read the picture: the picture is " +
+                                                  std::string(C.Why), 0), 0u) << E.what();
+            EXPECT_NE(std::string(E.what()).find("(line 2)"), std::string::npos) << E.what();
+        }
+    }
 }
 
 TEST(ChartForm, SeriesNamingEachOtherLoadWithTheCircleBroken)

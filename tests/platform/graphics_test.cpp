@@ -4,6 +4,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
 #include "platform/streaming/Streams.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ThreadCpu.h"
 
 #include <gtest/gtest.h>
 
@@ -218,27 +221,236 @@ TEST(Graphics, CanvasOverAnImageReportsWhatItPainted)
 }
 
 // A picture larger than the image reader takes is refused as that, by its
-// size and the reader's limit, not as bytes without a picture.
+// size and the reader's limit, not as bytes without a picture, whether its
+// pixels are there or not.
 TEST(Graphics, APictureTooLargeForTheImageReaderIsToldAsSuch)
 {
-    const std::string Name =
-        (std::filesystem::temp_directory_path() / ("oz-large-" + std::to_string(::getpid()) + ".png")).string();
-    std::ofstream(Name, std::ios::binary) << PngHeaderOnly(10000, 8000);
-    const std::string Large = "the picture is too large to read: 10000 x 8000 pixels, more than the ";
+    const TTempDir Dir("ozlarge");
+    std::string Bmp = BmpPicture(1, 1).substr(0, 54) + std::string(64, '\x7F');
+    Bmp.replace(18, 8, std::string("\x20\x4E\0\0\x20\x4E\0\0", 8));   // 20000 x 20000
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Size;
+    } Cases[] = {
+        {"large.png", PngHeaderOnly(10000, 8000), "10000 x 8000"},
+        {"large.bmp", Bmp, "20000 x 20000"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Name = Dir.Write(C.Name, C.Bytes);
+        const std::string Large = "the picture is too large to read: " + std::string(C.Size) + " pixels, more than the ";
+        try {
+            TPicture().LoadFromFile(Name);
+            ADD_FAILURE() << "read";
+        } catch (const EInvalidGraphicOperation& E) {
+            const std::string Told = E.what();
+            EXPECT_EQ(Told.rfind("Cannot read the picture \"" + Name + "\": " + Large, 0), 0u) << Told;
+            EXPECT_NE(Told.find(" MB the image reader takes"), std::string::npos) << Told;
+        }
+        TFileStream In(Name, fmOpenRead);
+        try {
+            TBitmap().LoadFromStream(&In);
+            ADD_FAILURE() << "read";
+        } catch (const EInvalidGraphicOperation& E) {
+            EXPECT_EQ(std::string(E.what()).rfind("Cannot read the picture: " + Large, 0), 0u) << E.what();
+        }
+    }
+}
+
+namespace {
+
+// Bitmap read from Bytes on a stream.
+void Read(TBitmap& Bitmap, const std::string& Bytes)
+{
+    TMemoryStream S;
+    S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    S.SetPosition(0);
+    Bitmap.LoadFromStream(&S);
+}
+
+// The message a bitmap reading Bytes gives; "" when it reads them.
+std::string Refusal(const std::string& Bytes)
+{
+    try {
+        TBitmap B;
+        Read(B, Bytes);
+        return "";
+    } catch (const EInvalidGraphicOperation& E) {
+        return E.what();
+    }
+}
+
+// Count comments of Each bytes after a JPEG's start marker.
+std::string WithComments(const std::string& Jpeg, int Count, size_t Each)
+{
+    std::string Comment = "\xFF\xFE";
+    Comment += static_cast<char>((Each + 2) >> 8);
+    Comment += static_cast<char>((Each + 2) & 0xFF);
+    Comment += std::string(Each, 'c');
+    std::string Comments;
+    Comments.reserve(Comment.size() * static_cast<size_t>(Count));
+    for (int I = 0; I < Count; ++I)
+        Comments += Comment;
+    return Jpeg.substr(0, 2) + Comments + Jpeg.substr(2);
+}
+
+}  // namespace
+
+// A picture of each format reads whole, its pixels as written (a JPEG's
+// size only), a JPEG of some hundred comments too, and a GIF whose first
+// image is all there without the trailer after it.
+TEST(Graphics, PicturesOfEachFormatReadWhole)
+{
+    const std::string Gif = GifPicture(33, 21);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Lossless;
+    } Cases[] = {
+        {"PNG", PngPicture(33, 21), true},
+        {"JPEG", JpegPicture(33, 21), false},
+        {"GIF", Gif, true},
+        {"BMP", BmpPicture(33, 21), true},
+        {"BMP in runs", RunsBmpPicture(33, 21), true},
+        {"JPEG of 500 comments", WithComments(JpegPicture(33, 21), 500, 14), false},
+        {"GIF without its trailer", Gif.substr(0, Gif.size() - 1), true},
+    };
+    const std::pair<int, int> Points[] = {{0, 0}, {32, 0}, {5, 7}, {32, 20}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TBitmap B;
+        ASSERT_NO_THROW(Read(B, C.Bytes)) << Refusal(C.Bytes);
+        ASSERT_EQ(B.Width(), 33);
+        ASSERT_EQ(B.Height(), 21);
+        for (const auto& [X, Y] : Points) {
+            if (C.Lossless) {
+                EXPECT_EQ(B.Canvas()->Pixels(X, Y), picturefiles::PatternColour(X, Y)) << X << "," << Y;
+            }
+        }
+    }
+}
+
+// Pixels naming colours past their picture's colour table read black
+// (the painter read past the table before).
+TEST(Graphics, PixelsNamingColoursPastTheTableReadBlack)
+{
+    std::string Bmp = RunsBmpPicture(4, 4);
+    Bmp[71] = '\x34';   // the first run, on the bottom row: colour 52 of 4
+    TBitmap B;
+    ASSERT_NO_THROW(Read(B, Bmp)) << Refusal(Bmp);
+    EXPECT_EQ(B.Canvas()->Pixels(0, 3), clBlack);
+    EXPECT_EQ(B.Canvas()->Pixels(1, 3), picturefiles::PatternColour(1, 3));
+}
+
+// A picture whose pixels end early is refused as cut short, never read as
+// if whole; one that breaks its format's layout as damaged; bytes of no
+// format as no picture. The message names where the bytes come from.
+TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
+{
+    const TTempDir Dir("ozcut");
+    const std::string Name = Dir.Write("cut.jpg", "\xFF\xD8\xFF");
     try {
         TPicture().LoadFromFile(Name);
         ADD_FAILURE() << "read";
     } catch (const EInvalidGraphicOperation& E) {
-        const std::string Told = E.what();
-        EXPECT_EQ(Told.rfind("Cannot read the picture \"" + Name + "\": " + Large, 0), 0u) << Told;
-        EXPECT_NE(Told.find(" MB the image reader takes"), std::string::npos) << Told;
+        EXPECT_EQ(std::string(E.what()),
+                  "Cannot read the picture \"" + Name + "\": the picture is cut short: the file ends before its image data");
     }
-    TFileStream In(Name, fmOpenRead);
-    try {
-        TBitmap().LoadFromStream(&In);
-        ADD_FAILURE() << "read";
-    } catch (const EInvalidGraphicOperation& E) {
-        EXPECT_EQ(std::string(E.what()).rfind("Cannot read the picture: " + Large, 0), 0u) << E.what();
+
+    const std::string Cut = "the picture is cut short: ";
+    const struct {
+        const char* Format;
+        std::string Bytes;
+    } Wholes[] = {{"PNG", PngPicture(32, 24)},
+                  {"JPEG", JpegPicture(32, 24)},
+                  {"GIF", GifPicture(32, 24)},
+                  {"BMP", BmpPicture(32, 24)},
+                  {"BMP in runs", RunsBmpPicture(32, 24)}};
+    for (const auto& W : Wholes)
+        for (const size_t Keep : {W.Bytes.size() - 2, W.Bytes.size() * 3 / 4, W.Bytes.size() / 2}) {
+            SCOPED_TRACE(std::string(W.Format) + " cut to " + std::to_string(Keep) + " of " +
+                         std::to_string(W.Bytes.size()) + " bytes");
+            const std::string Told = Refusal(W.Bytes.substr(0, Keep));
+            EXPECT_EQ(Told.rfind("Cannot read the picture: " + Cut, 0), 0u) << Told;
+        }
+    // Cut anywhere, none reads as if whole (a GIF may lose its trailer, the
+    // one byte after its image).
+    for (const auto& W : Wholes)
+        for (size_t Keep = 0; Keep + 1 < W.Bytes.size(); ++Keep)
+            if (Refusal(W.Bytes.substr(0, Keep)).empty()) {
+                ADD_FAILURE() << W.Format << " cut to " << Keep << " of " << W.Bytes.size() << " bytes reads";
+                break;
+            }
+
+    std::string Big = BmpPicture(1, 1).substr(0, 54) + std::string(64, '\x7F');
+    Big.replace(18, 8, std::string("\xB8\x0B\0\0\xB8\x0B\0\0", 8));   // 3000 x 3000
+    const std::string Jpeg = JpegPicture(8, 8);
+    const size_t Frame = Jpeg.find("\xFF\xC0");
+    std::string ScanFirst = Jpeg;
+    const std::string Png = PngHeaderOnly(1, 1), End = Png.substr(Png.size() - 12);   // the end chunk
+    ScanFirst[Frame + 1] = '\xFE';   // the frame header made a comment
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Why;
+    } Cases[] = {
+        {"3000 x 3000 BMP of 64 bytes of pixels", Big,
+         Cut + "its pixel data ends at byte 118 of the 27000054 its header gives"},
+        {"JPEG of a scan without a frame", ScanFirst, "its picture is damaged (image data before its frame header"},
+        {"JPEG of two start markers", "\xFF\xD8\xFF\xD8" + Jpeg.substr(2), "its picture is damaged (a second start"},
+        {"GIF of no image", GifPicture(4, 4).substr(0, 25) + ";", "its picture is damaged (it ends before any image)"},
+        {"BMP of 7 bits a pixel", BmpPicture(4, 4).replace(28, 1, "\x07"), "its picture is damaged (7 bits a pixel)"},
+        {"PNG without its image data", PngPicture(4, 4).substr(0, 33) + End,
+         "its picture is damaged (no image data before its end chunk)"},
+        {"an icon", std::string("\0\0\1\0\1\0", 6), "no picture in its bytes"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Told = Refusal(C.Bytes);
+        EXPECT_EQ(Told.rfind("Cannot read the picture: " + C.Why, 0), 0u) << Told;
     }
-    std::filesystem::remove(Name);
+}
+
+// A picture of far more headers than pixels, or of more header blocks or
+// scans than a decoder reads in a bounded time, is refused before it is
+// decoded: 200,000 comments (3.6 MB) took a JPEG decoder minutes to size.
+// A picture of a few megabytes is read or refused within a second of the
+// thread's processor time (bounded at 2 s, for the sanitized build).
+TEST(Graphics, PicturesOfFarMoreHeadersThanPixelsAreRefusedUnread)
+{
+    const std::string Jpeg = JpegPicture(8, 8);
+    const std::string Headers = "Cannot read the picture: its headers are too large: ";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Told;   // how the refusal starts; empty: read
+    } Cases[] = {
+        {"200,000 comments (3.6 MB)", WithComments(Jpeg, 200000, 14), Headers + "more than 1000 header blocks"},
+        {"900 comments of 4,000 bytes (3.6 MB) on 8 x 8 pixels", WithComments(Jpeg, 900, 4000),
+         Headers + "3604221 bytes for 8 x 8 pixels"},
+        {"20 comments of 64 KB on 8 x 8 pixels", WithComments(Jpeg, 20, 65533), Headers},
+        {"990 comments of 2,000 bytes (2 MB) on 600 x 600 pixels", WithComments(JpegPicture(600, 600), 990, 2000),
+         ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const double Start = ThreadCpuSeconds();
+        const std::string Told = Refusal(C.Bytes);
+        EXPECT_LT(ThreadCpuSeconds() - Start, 2.0);
+        if (C.Told.empty())
+            EXPECT_EQ(Told, "");
+        else
+            EXPECT_EQ(Told.rfind(C.Told, 0), 0u) << Told;
+    }
+
+    // A decoder goes over every pixel in each scan, an empty one too.
+    const size_t Scan = Jpeg.find("\xFF\xDA");
+    ASSERT_NE(Scan, std::string::npos);
+    const std::string ScanHeader =
+        Jpeg.substr(Scan, 2 + (static_cast<uint8_t>(Jpeg[Scan + 2]) << 8 | static_cast<uint8_t>(Jpeg[Scan + 3])));
+    std::string Scans = Jpeg.substr(0, Jpeg.size() - 2);
+    for (int I = 0; I < 100; ++I)
+        Scans += ScanHeader;
+    EXPECT_EQ(Refusal(Scans + "\xFF\xD9"), Headers + "more than 100 scans");
 }

@@ -9,6 +9,7 @@
 
 #include "platform/data/DBTables.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/PictureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +454,37 @@ TEST_F(OrdersDb, BlobPicturePrintsAndAnEmptyOneFillsWithColour)
     EXPECT_TRUE(GetRValue(Picture) > 200 && GetGValue(Picture) < 80 && GetBValue(Picture) < 80) << std::hex << Picture;
     EXPECT_TRUE(GetBValue(Fill) > 200 && GetRValue(Fill) < 80 && GetGValue(Fill) < 80) << std::hex << Fill;
     EXPECT_EQ(Beside, clWhite);
+}
+
+// A blob whose bytes hold no picture it can read (a JPEG cut after its
+// start marker) stops the print saying which field, which record and why,
+// where it printed nothing in its place before.
+TEST_F(OrdersDb, ABlobOfADamagedPictureStopsThePrintNamingTheField)
+{
+    Db->ExecSQL("CREATE TABLE PICS (N INTEGER, IMG BLOB)");
+    TQuery Insert(nullptr);
+    Insert.SetDatabase(Db);
+    Insert.SQL()->SetText("INSERT INTO PICS VALUES (:N, :IMG)");
+    Insert.ParamByName("N")->SetAsInteger(1);
+    Insert.ParamByName("IMG")->SetAsBlob(PngPicture(4, 4));
+    Insert.ExecSQL();
+    Insert.ParamByName("N")->SetAsInteger(2);
+    Insert.ParamByName("IMG")->SetAsBlob("\xFF\xD8\xFF");
+    Insert.ExecSQL();
+    Q->SQL()->SetText("SELECT * FROM PICS ORDER BY N");
+    Q->Open();
+
+    MakeReport(30, false);
+    auto* Image = R->Bands()->GetBand(4)->AddPrintable<TRpDBImage>();
+    Image->SetDataSet(Q);
+    Image->SetDataField("IMG");
+    try {
+        R->Print();
+        ADD_FAILURE() << "printed";
+    } catch (const EInvalidGraphicOperation& E) {
+        EXPECT_EQ(std::string(E.what()), "Cannot read the picture in the field \"IMG\" of record 2: the picture is "
+                                         "cut short: the file ends before its image data");
+    }
 }
 
 // --------------------------------------------------------------- builders

@@ -380,6 +380,8 @@ TEST_F(RpExtraTest, PictureBytesThatHoldNoPictureGiveNilWithTheMessage)
         {"a bitmap without a picture", "07544269746D6170010203", "no picture in its bytes"},
         {"a bitmap without bytes", "07544269746D6170", "0 bytes"},
         {"a metafile that is none", "09544D65746166696C65010203", "not a valid metafile"},
+        {"a JPEG cut after its start marker", "07544269746D6170FFD8FF",
+         "Image1.Picture.Data: Cannot read the picture: the picture is cut short: the file ends before its image data"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -521,6 +523,8 @@ TEST_F(RpExtraTest, DataClassesAndPrinterSettingsComeBackFromTheFormFile)
         {"group footer is the group", Replace("FooterBand = GroupFooter1", "FooterBand = Group1"),
          "a band linked to itself"},
         {"data set that is a band", Replace("DataSet = Orders", "DataSet = Group1"), "which DataSet does not take"},
+        // The group, freed after its footer, named the footer until then.
+        {"master that is not there", Replace("Master = Report1", "Master = Repo0t1"), "Repo0t1"},
     };
     for (const auto& C : Cases) {
         ClearAnsweredDialogs();

@@ -1,12 +1,17 @@
 // The fuzz targets' seeds (tests/fuzz-seeds/<target>/) are the program's own
 // output: a recording of the simulator's stream made from the main window,
-// the frames the simulator sends, flow tables read from its registers and a
-// saved report run. Each case makes its target's seeds afresh and checks
+// the frames the simulator sends, flow tables read from its registers, a
+// saved report run, and small pictures of each format, alone, on a report
+// form and behind a chart. Each case makes its target's seeds afresh and checks
 // that they, and the seeds kept in the source tree, still reach deep into
 // their reader: a seed the reader stops at early leaves the fuzzer at the
 // door. With OZ_WRITE_FUZZ_SEEDS naming a folder (tests/fuzz-seeds) the
 // seeds made are written there, one folder a target.
 #include "analyzer/Flowtables.h"
+#include "chart/panel/Chart.h"
+#include "platform/graphics/Picture.h"
+#include "report/RpCtrls.h"
+#include "report/RpExtra.h"
 #include "report/RpOutline.h"
 #include "report/RpPageList.h"
 #include "report/RpPrntr.h"
@@ -15,6 +20,9 @@
 #include "tests/workbench/RecordingRig.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -364,6 +372,105 @@ TEST(FuzzSeeds, SavedReportsAreRunsOfTheReportPrinter)
         EXPECT_EQ(L.PageCount(), 2);
         for (int N = 1; N <= L.PageCount(); ++N)
             EXPECT_NE(L.GetPage(N), nullptr);
+    });
+}
+
+// --------------------------------------------------------------- pictures
+
+Bytes AsBytes(const std::string& Text) { return Bytes(Text.begin(), Text.end()); }
+
+std::string FormText(TComponent* Root)
+{
+    TMemoryStream S;
+    S.WriteComponent(Root);
+    return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
+}
+
+// Text with the bytes of its binary property Property replaced by Data,
+// laid out as the form writer lays them out.
+std::string WithBinary(const std::string& Text, const std::string& Property, const std::string& Data)
+{
+    const size_t Open = Text.find(Property + " = {") + Property.size() + 4;
+    const size_t End = Text.find('}', Open);
+    EXPECT_NE(End, std::string::npos) << Text;
+    const std::string Indent(Text.find_first_not_of(' ', Open + 1) - (Open + 1), ' ');
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string Hex;
+    for (size_t I = 0; I < Data.size(); ++I) {
+        if (I % 32 == 0)
+            Hex += "\n" + Indent;
+        Hex += Digits[static_cast<uint8_t>(Data[I]) >> 4];
+        Hex += Digits[static_cast<uint8_t>(Data[I]) & 15];
+    }
+    return Text.substr(0, Open) + Hex + Text.substr(End);
+}
+
+// A picture of each format a bitmap reads, 8 x 6 pixels: alone for the
+// picture reader's target, on a report form's image and behind a chart for
+// the form targets, each read whole.
+TEST(FuzzSeeds, PicturesAreSmallFilesOfEachFormat)
+{
+    EnsureApplication();
+    RegisterRpClasses();
+    RegisterChartClasses();
+    const struct {
+        const char* Name;
+        std::string Data;
+    } Pictures[] = {
+        {"png", PngPicture(8, 6)}, {"jpeg", JpegPicture(8, 6)}, {"gif", GifPicture(8, 6)},
+        {"bmp", BmpPicture(8, 6)}, {"runs-bmp", RunsBmpPicture(8, 6)},
+    };
+
+    TRpReportForm Form(nullptr);
+    Form.SetName("ReportForm");
+    auto* R = new TRpReport(&Form);
+    R->SetName("Report1");
+    R->SetParent(&Form);
+    R->Bands()->SetHasTitle(true);
+    auto* Image = R->Bands()->GetBand(1)->AddPrintable<TRpImage>();
+    Image->SetName("Image1");
+    Image->Picture()->LoadFromBytes(PngPicture(8, 6), "");
+    const std::string FormWithPng = FormText(&Form);
+    TChart Chart(nullptr);
+    Chart.SetName("Chart1");
+    Chart.BackImage()->Bitmap()->LoadFromBytes(PngPicture(8, 6), "");
+    const std::string ChartWithPng = FormText(&Chart);
+    Seeds Alone, OnForms, BehindCharts;
+    for (const auto& P : Pictures) {
+        const std::string Name = "picture-" + std::string(P.Name);
+        Alone[Name] = AsBytes(P.Data);
+        OnForms[Name] = AsBytes(WithBinary(FormWithPng, "Picture.Data", std::string("\x07TBitmap") + P.Data));
+        BehindCharts[Name] = AsBytes(WithBinary(ChartWithPng, "BackImage.Data", P.Data));
+    }
+
+    CheckSeeds("picture_fuzz", Alone, [](const Bytes& Data) {
+        TBitmap B;
+        ASSERT_NO_THROW(B.LoadFromBytes(std::string(Data.begin(), Data.end()), ""));
+        EXPECT_GT(B.Width(), 0);
+    });
+    // Every form seed loads; one of an image holds its picture.
+    CheckSeeds("reportform_fuzz", OnForms, [](const Bytes& Data) {
+        const TTempDir Dir("ozseed");
+        const std::string Name = Dir.Write("seed.rpf", std::string(Data.begin(), Data.end()));
+        DialogAnswers Answers(mrOk);
+        TRpReport* Loaded = RpLoadReport(Name);
+        ASSERT_NE(Loaded, nullptr) << (Answers.Asked().empty() ? "" : Answers.Asked()[0].Text);
+        if (auto* I = dynamic_cast<TRpImage*>(Loaded->Owner()->FindComponent("Image1"))) {
+            EXPECT_EQ(I->Picture()->Width(), 8);
+        }
+        RpFreeReport(Loaded);
+    });
+    // Every chart seed reads; one of a back image holds its picture.
+    CheckSeeds("chartstream_fuzz", BehindCharts, [](const Bytes& Data) {
+        TMemoryStream S;
+        S.WriteBuffer(Data.data(), static_cast<int64_t>(Data.size()));
+        S.SetPosition(0);
+        std::unique_ptr<TComponent> Read(S.ReadComponent(nullptr));
+        auto* C = dynamic_cast<TChart*>(Read.get());
+        ASSERT_NE(C, nullptr);
+        if (std::string(Data.begin(), Data.end()).find("BackImage.Data") != std::string::npos) {
+            EXPECT_GT(C->BackImage()->Width(), 0);
+        }
     });
 }
 
