@@ -325,8 +325,9 @@ public:
     void actnMarkTimeExecute(TObject* Sender);
     void actnTimedBreaksExecute(TObject* Sender);
     void actnCloseFileExecute(TObject* Sender);
-    // The recording's (the analyzer link hands it every waveform, parameter
-    // and handheld status frame before the frame is acknowledged).
+    // The recording's own, forwarded (the analyzer link hands it every
+    // waveform, parameter and handheld status frame before the frame is
+    // acknowledged).
     void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame);
     void CheckTimedBreak(bool Reschedule);
 
