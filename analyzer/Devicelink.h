@@ -1,6 +1,6 @@
 // What the analyzer link says about the device it talks to: its identity,
-// its status and modes, the version the user asked for; and each waveform,
-// parameter and handheld status frame as it came, for the recording. The
+// its status and modes, the version the user asked for (the raw frames for
+// a recording go to a TFrameRecorder, analyzer/Framerecorder.h). The
 // main window implements it (the names are its own members'). Behaviour
 // only: the state stays with the implementer.
 #pragma once
@@ -19,9 +19,6 @@ public:
     // selects the old scaling.
     virtual TDeviceKind DeviceKind() const = 0;
 
-    // The raw frame ('W', 'p' or 0xF2; 'P' for a breath record of old
-    // firmware), before it is decoded and acknowledged.
-    virtual void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) = 0;
     // On the connect reply. Kind 1 bench analyzer, 2 handheld.
     virtual void ConfigureForDevice(int Kind, const std::string& Version) = 0;
 

@@ -18,17 +18,17 @@ std::string TwoDigits(int Value)
 
 void TZEBBSerialProtocol::RecordFrame(const uint8_t* Frame)
 {
-    if (!FDevice)
+    if (!FRecorder)
         return;
     switch (Frame[1]) {
-    case '?': FDevice->RecordMessage('W', Frame[2], Frame); break;
+    case '?': FRecorder->RecordMessage('W', Frame[2], Frame); break;
     case 'P':
         // A recording keeps which scaling its breath records need: those of
         // an analyzer with old firmware are stored as 'P', which every
         // reader decodes with the old scaling whatever is connected then.
-        FDevice->RecordMessage(OldFirmware() ? 'P' : 'p', Frame[2], Frame);
+        FRecorder->RecordMessage(OldFirmware() ? 'P' : 'p', Frame[2], Frame);
         break;
-    case 0xF2: FDevice->RecordMessage(0xF2, Frame[2], Frame); break;
+    case 0xF2: FRecorder->RecordMessage(0xF2, Frame[2], Frame); break;
     default: break;
     }
 }

@@ -1,9 +1,10 @@
 // The analyzer link: one TZEBBSerialProtocol object (global ZebbSer) on the
 // main window's serial port. It keeps the receive ring the main window feeds,
 // parses and acknowledges frames, sends frames with acknowledgement and
-// resend, dispatches received frames to their decoders and on to its two
+// resend, dispatches received frames to their decoders and on to its three
 // links (the samples and breath records to the measurement link, the
-// device's identity, status and raw frames to the device link), and runs
+// device's identity and status to the device link, the raw frames of a
+// recording to the frame recorder), and runs
 // the handheld directory and download.
 //
 // Everything runs on the GUI thread and re-entrantly: every wait processes
@@ -32,6 +33,7 @@
 #include "analyzer/Devicelink.h"
 #include "analyzer/Filedownloadlink.h"
 #include "analyzer/Flashloadmonitor.h"
+#include "analyzer/Framerecorder.h"
 #include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Protocollogmemo.h"
@@ -71,13 +73,14 @@ public:
 
     // ----------------------------------------------------- housekeeping
     void SetLogMemo(TProtocolLogMemo* Memo) { FLogMemo = Memo; }
-    // Samples and breath records go to Measurements, the device's identity,
-    // status and raw frames to Device; either may be null (nothing is told
-    // then; the device kind is dkAnalyzer).
-    void SetLinks(TMeasurementLink* Measurements, TDeviceLink* Device)
+    // Samples and breath records go to Measurements, the device's identity
+    // and status to Device, the raw frames to Recorder; any may be null
+    // (nothing is told then; without a Device the device kind is dkAnalyzer).
+    void SetLinks(TMeasurementLink* Measurements, TDeviceLink* Device, TFrameRecorder* Recorder)
     {
         FMeasurements = Measurements;
         FDevice = Device;
+        FRecorder = Recorder;
     }
     void SetFileDownloadDialog(TFileDownloadLink* Dialog) { FFileDownload = Dialog; }
     void Reset();
@@ -115,8 +118,8 @@ public:
     static TDateTime MsToDateTime(int Ms);
 
     // ------------------------------------------------------- dispatch
-    // A waveform, parameter or handheld status frame goes to the device
-    // link's RecordMessage (before its ACK is sent); others go nowhere.
+    // A waveform, parameter or handheld status frame goes to the frame
+    // recorder's RecordMessage (before its ACK is sent); others go nowhere.
     void RecordFrame(const uint8_t* Frame);
     void DispatchFrame(const uint8_t* Frame);
     std::string QueryDeviceVersion();
@@ -292,6 +295,7 @@ private:
     // Breath records of an analyzer with old firmware use the old scaling.
     bool OldFirmware() const;
     TDeviceLink* FDevice = nullptr;
+    TFrameRecorder* FRecorder = nullptr;
     TFileDownloadLink* FFileDownload = nullptr;
 
     std::unique_ptr<TProtocolPort> FOwnedPort;  // the adapter over TApdComPort

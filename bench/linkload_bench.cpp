@@ -68,7 +68,7 @@ void BM_LinkLoad(benchmark::State& State, Situation What)
     TApdComPort Port(nullptr);
     CountingWindow Window;
     TZEBBSerialProtocol Proto(&Port);
-    Proto.SetLinks(&Window, &Window);
+    Proto.SetLinks(&Window, &Window, &Window);
     Port.OnTriggerAvail = [&Proto](TObject*, uint16_t Count) { Proto.CommPortTriggerAvail(Count); };
     if (Proto.OpenPortAt(DeviceToPortNumber(Sim.SlavePath()), 38400) != opOpened) {
         State.SkipWithError("the simulator's line did not open");

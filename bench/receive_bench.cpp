@@ -73,7 +73,7 @@ struct Rig {
             BuildWaveformFrame(Stream + i * FrameLength, static_cast<uint16_t>(i));
         Port.Data = Stream;
         Port.Size = sizeof Stream;
-        Proto.SetLinks(&Window, &Window);
+        Proto.SetLinks(&Window, &Window, &Window);
     }
 };
 

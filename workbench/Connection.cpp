@@ -46,7 +46,7 @@ void TMainForm::CommPortPortClose(TObject* Sender)
 
 void TMainForm::AnalyzerGone()
 {
-    if (!FConnected && !FRecordFile)
+    if (!FConnected && !FRecording.Active())
         return;
     // Nothing answers any more: not connected, whatever was set before, and
     // what was read of the analyzer is no longer its identity. A recording
@@ -77,7 +77,7 @@ void TMainForm::ShowFileStatus()
     if (!FGonePort.empty()) {
         Text = "Analyzer gone: " + FGonePort + " went away";
         if (!FDataFileName.empty())
-            Text += " - " + ExtractFileName(FDataFileName) + (FRecordFile ? " keeps what was recorded" : "");
+            Text += " - " + ExtractFileName(FDataFileName) + (FRecording.Active() ? " keeps what was recorded" : "");
     }
     TStatusPanel* Panel = StatusBar->Panels()->Items(0);
     Panel->SetText(Text);

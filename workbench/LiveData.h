@@ -2,8 +2,8 @@
 // build up (signal and parameter statistics, the last breath record, the
 // latest sample's counter and breath marker) and the monitor and loop plot
 // records that draw them, with their scales. It is the analyzer link's
-// measurement side (the device's identity, status and raw frames go from the
-// link to the window, not through here). The reports read it as their
+// measurement side (the device's identity and status go from the link to
+// the window, the raw frames to the recording, not through here). The reports read it as their
 // TReportSource.
 //
 // It owns no control: the plot records hold the window's charts, series and

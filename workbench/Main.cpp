@@ -125,17 +125,16 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     FSignalsDir = Paths.SignalsDir;
     ForceDirectories(FSignalsDir);
 
-    FRecordSuspended = true;
-
     FProtocol = std::make_unique<TZEBBSerialProtocol>(CommPort);
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
-    // Samples and records go to the live data, the device's identity,
-    // status and raw frames to the window.
+    // Samples and records go to the live data, the device's identity and
+    // status to the window, the raw frames to the recording.
     FLiveData.SetView(this);
     FLiveData.SetTestSources(&FTrendTest, &FLeakTest);
-    FProtocol->SetLinks(&FLiveData, this);
+    FRecording.SetView(this);
+    FProtocol->SetLinks(&FLiveData, this, &FRecording);
 
     actnInitFromIni->Execute();
     FLiveData.SetShowPrevious(FShowPrevious);
@@ -169,7 +168,7 @@ TMainForm::~TMainForm()
     }
     if (FProtocol) {
         FProtocol->SetClosing(true);
-        FProtocol->SetLinks(nullptr, nullptr);
+        FProtocol->SetLinks(nullptr, nullptr, nullptr);
         try {
             if (CommPort && CommPort->Open())
                 CommPort->SetOpen(false);

@@ -1,9 +1,11 @@
 // The main window: its menus, actions and pages, the analyzer link's device
-// side (identity, status, raw frames for the recording: TDeviceLink), the
-// settings file and the connection. The live measurement (statistics, last
-// breath record, the plot records and their scales) is its TLiveData
-// (workbench/LiveData.h): the protocol object delivers samples and records
-// there, and the reports read it.
+// side (identity and status: TDeviceLink), the settings file and the
+// connection. The live measurement (statistics, last breath record, the
+// plot records and their scales) is its TLiveData (workbench/LiveData.h):
+// the protocol object delivers samples and records there, and the reports
+// read it. The recording (the data file, timed breaks, annotations, time
+// marks, interrupted recordings) is its TRecording (workbench/Recording.h):
+// the protocol object hands it the raw frames.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -19,8 +21,8 @@
 //                      units and scales
 //   Mainfulltest.cpp   the Full Test page and the statistics actions
 //   Mainsidebar.cpp    the side bar and its file-information and event panels
-//   Mainrecording.cpp  recording data files: save, annotate, time marks,
-//                      timed breaks, close file
+//   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
+//                      timed breaks, close file), buttons and timers
 //   Mainleaktest.cpp   the leak test: its plot, side-bar page and actions
 //   Maintrendtest.cpp  the trend test: its side-bar page, actions and timer
 //   Mainhandheld.cpp   the handheld's file download and record import
@@ -54,13 +56,14 @@
 #include "workbench/LiveData.h"
 #include "workbench/Loopfunctions.h"
 #include "workbench/Monitorfunctions.h"
+#include "workbench/Recording.h"
+#include "workbench/RecordingView.h"
 #include "workbench/Trendtestfunctions.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -106,7 +109,7 @@ struct TMainFormOptions {
     int32_t PortOverride = 0;
 };
 
-class TMainForm : public TForm, public TDeviceLink, private TLiveDataView {
+class TMainForm : public TForm, public TDeviceLink, private TLiveDataView, private TRecordingView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -164,7 +167,6 @@ public:
 
     // ------------------------------------------------ receive and status
     void CommPortTriggerAvail(TObject* Sender, uint16_t Count);
-    void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
     void ConfigureForDevice(int Kind, const std::string& Version) override;
     void SetDeviceKind(uint8_t Kind) override;
     void SetCorrectionMode(int Mode) override;
@@ -316,42 +318,29 @@ public:
     bool ActionWanted(TAction* Action) const;
 
     // ------------------------------------------------------- recording
-    // (Mainrecording.cpp) Every waveform, parameter and handheld status
-    // frame goes to RecordMessage before it is acknowledged; while a
-    // recording runs it is written to the data file at once.
+    // (Mainrecording.cpp) The window's TRecording writes the data file; the
+    // actions run the dialogs and hand it what the user entered.
     void actnSaveFileExecute(TObject* Sender);
     void actnAnnotateExecute(TObject* Sender);
     void actnMarkTimeExecute(TObject* Sender);
     void actnTimedBreaksExecute(TObject* Sender);
     void actnCloseFileExecute(TObject* Sender);
-    // true: the next timed break is due one interval from now; false: writes
-    // the break when one is due.
+    // The recording's own, forwarded (the analyzer link hands it every
+    // waveform, parameter and handheld status frame before the frame is
+    // acknowledged).
+    void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame);
     void CheckTimedBreak(bool Reschedule);
 
 private:
     void CreateRecordingComponents();
-    // Writes one record, or keeps it while an annotation is typed.
-    void RecordWrite(const TDataFileRecord& Record);
-    // '!' and 'T' with the time of day.
-    void WriteTimeMark(const std::string& TimeText);
-    // Stops a recording whose file failed and tells the user (later,
-    // outside the receive path).
-    void CheckRecordFile();
-    void RecordFailed(TRecordCloseResult Result);
-    void CloseRecordFile();
+    // Shows the report of a recording that stopped, once no frame is being
+    // handled.
+    void TellLater() override;
     void tmrRecordReportTimer(TObject* Sender);
-    // Tells of the recordings a killed program left in Folder and offers to
-    // keep them as data files, none under the name Recording (the one about
-    // to be recorded); each is asked about once in a session.
-    void OfferInterruptedRecordings(const std::string& Folder, const std::string& Recording);
 
-    std::unique_ptr<TRecordFile> FRecordFile;
-    // The interrupted recordings asked about already (full names).
-    std::set<std::string> FOfferedRecordings;
+    TRecording FRecording;
     // Offers those of the "Signals" folder once the window has painted.
     TTimer* tmrOfferRecordings = nullptr;
-    // What the user must be told about a recording that stopped.
-    std::string FRecordReport;
     // Depth of CommPortTriggerAvail: no message box opens inside it.
     int FReceiveDepth = 0;
     TTimer* tmrRecordReport = nullptr;
@@ -739,7 +728,6 @@ private:
     TFullTestInfo FFullTestInfo[ParameterCount];
     bool FConnected = false;
     bool FPlotMaximized = false;
-    bool FRecordSuspended = true;
     int32_t FSelectedParam = 0;
     // What the Full Test detail panel shows, so that a refresh makes a text
     // again only when it changed: the parameter, then its current value,
@@ -756,8 +744,6 @@ private:
     bool FLeakPlotShown = false;
     std::string FFileInfo[10];
     std::string FEvents[5];
-    TDateTime FTimedInterval = 0;
-    TDateTime FNextTimedBreak = 0;
     std::string FSoftwareVersion;
     std::string FDeviceVersion;
     TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;

@@ -135,7 +135,7 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
 {
     // A running recording ends only when the user says so, and only once a
     // file to open has been chosen: a cancelled open leaves it recording.
-    if (FRecordFile && MessageDlg("A recording is running into \"" + FDataFileName +
+    if (FRecording.Active() && MessageDlg("A recording is running into \"" + FDataFileName +
                                       "\".\nOpening a file ends it (what was recorded is kept). Open a file?",
                                   mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
         return;

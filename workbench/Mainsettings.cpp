@@ -113,7 +113,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
 
     FLiveData.SetPrintHeader(Ini.ReadString(SettingsSectionName, "Print Header", ""));
     actnShowPreviousData->SetChecked(Ini.ReadBool(SettingsSectionName, "Monitor Shadow Series", true));
-    FTimedInterval = Ini.ReadFloat(SettingsSectionName, "Timed Interval", 0);
+    FRecording.SetTimedInterval(Ini.ReadFloat(SettingsSectionName, "Timed Interval", 0));
     FShowPrevious = actnShowPreviousData->Checked();
 
     // A pseudo-terminal is never the user's port: one found in the file
@@ -164,7 +164,7 @@ void TMainForm::actnSaveIniSettingsExecute(TObject* Sender)
     for (const TUnitKey& K : UnitKeys)
         Ini.WriteInteger(SettingsSectionName, K.Key, FLiveData.SignalStats(K.Signal).DisplayUnit());
     Ini.WriteBool(SettingsSectionName, "Monitor Shadow Series", actnShowPreviousData->Checked());
-    Ini.WriteFloat(SettingsSectionName, "Timed Interval", FTimedInterval);
+    Ini.WriteFloat(SettingsSectionName, "Timed Interval", FRecording.TimedInterval());
     Ini.EndUpdate();
     FIniFile.reset();
 }

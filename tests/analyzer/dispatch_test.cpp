@@ -85,6 +85,26 @@ TEST(Dispatch, OldFirmwareScalingFollowsTheDeviceKind)
     }
 }
 
+// The raw frames go to the recorder alone, typed by the device side's kind;
+// with no recorder the stream is decoded and acknowledged all the same.
+TEST(Dispatch, RawFramesGoToTheRecorderApartFromTheDeviceSide)
+{
+    LinkRig R;
+    R.Window.Kind = dkAnalyzerOldFirmware;
+    FakeMainWindow Recorder;
+    Recorder.Kind = dkAnalyzer;
+    R.Proto.SetLinks(&R.Window, &R.Window, &Recorder);
+    R.Receive(Join({WaveFrame(5), MakeFrame('P', Bytes(43, 0))}));
+    EXPECT_EQ(Recorder.Calls, (std::vector<std::string>{"RecordMessage 87 25", "RecordMessage 80 48"}));
+    EXPECT_EQ(R.Window.Calls, (std::vector<std::string>{"NewWaveformSample", "NewParameters"}));
+
+    R.Proto.SetLinks(&R.Window, &R.Window, nullptr);
+    R.Receive(WaveFrame(6));
+    EXPECT_EQ(Recorder.Calls.size(), 2u);
+    EXPECT_EQ(R.Window.Counters(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(R.Port.Answers(), Bytes(3, ACK));
+}
+
 TEST(Dispatch, OtherFramesAreLogged)
 {
     LinkRig R;
@@ -159,9 +179,9 @@ TEST(Dispatch, StreamFramesAreRecordedBeforeTheirAckGoesOut)
     LinkRig R;
     AckWatcher W;
     W.Port = &R.Port;
-    R.Proto.SetLinks(&W, &W);
+    R.Proto.SetLinks(&W, &W, &W);
     R.Receive(Join({WaveFrame(1), MakeFrame('P', Bytes(43, 0)), WaveFrame(2)}));
     EXPECT_EQ(W.AcksBefore, (std::vector<size_t>{0, 1, 2}));
     EXPECT_EQ(std::count(R.Port.Written.begin(), R.Port.Written.end(), ACK), 3);
-    R.Proto.SetLinks(&R.Window, &R.Window);
+    R.Proto.SetLinks(&R.Window, &R.Window, &R.Window);
 }

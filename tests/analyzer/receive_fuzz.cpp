@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     CountingMemo Memo;
     NullProgress Progress;
     TZEBBSerialProtocol Proto(&Port, &Clock);
-    Proto.SetLinks(&Window, &Window);
+    Proto.SetLinks(&Window, &Window, &Window);
     Proto.SetFileDownloadDialog(&Dialog);
     Proto.SetLogMemo(&Memo);
     Port.Proto = &Proto;

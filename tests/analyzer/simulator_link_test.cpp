@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(Port.Open());
         Proto = std::make_unique<TZEBBSerialProtocol>(&Port);
         Proto->SetLogMemo(&Memo);
-        Proto->SetLinks(&Window, &Window);
+        Proto->SetLinks(&Window, &Window, &Window);
         Proto->SetFileDownloadDialog(&Dialog);
         Port.OnTriggerAvail = [this](TObject*, uint16_t Count) { Proto->CommPortTriggerAvail(Count); };
         Port.OnPortClose = [this](TObject*) { ++PortCloses; };

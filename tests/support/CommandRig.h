@@ -28,7 +28,7 @@ struct CommandRig {
     {
         Proto = std::make_unique<TZEBBSerialProtocol>(&Port);
         Proto->SetLogMemo(&Memo);
-        Proto->SetLinks(&Window, &Window);
+        Proto->SetLinks(&Window, &Window, &Window);
         Port.OnTriggerAvail = [this](TObject*, uint16_t Count) { Proto->CommPortTriggerAvail(Count); };
         Port.OnPortClose = [this](TObject*) { Port.SetPromptForPort(true); };
     }

@@ -267,7 +267,7 @@ struct LinkRig {
     {
         Port.Proto = &Proto;
         Proto.SetLogMemo(&Memo);
-        Proto.SetLinks(&Window, &Window);
+        Proto.SetLinks(&Window, &Window, &Window);
         Proto.SetFileDownloadDialog(&Dialog);
     }
     // Bytes straight into the ring, then one parse, as the data-available

@@ -1,17 +1,18 @@
-// Both sides of the analyzer link (measurements and device) in one object
-// that takes every callback and does nothing with it, but keep the device
-// kind it is told: tests, fuzz targets and benchmarks derive from it and
-// override the callbacks they watch, and hand it to the protocol as both
-// links. A new callback of the link is added here, once.
+// The three sides of the analyzer link (measurements, device and frame
+// recorder) in one object that takes every callback and does nothing with
+// it, but keep the device kind it is told: tests, fuzz targets and
+// benchmarks derive from it and override the callbacks they watch, and hand
+// it to the protocol as all three links. A new callback of the link is added here, once.
 #pragma once
 
 #include "analyzer/Devicelink.h"
+#include "analyzer/Framerecorder.h"
 #include "analyzer/Measurementlink.h"
 
 #include <cstdint>
 #include <string>
 
-class NullMainWindow : public TMeasurementLink, public TDeviceLink {
+class NullMainWindow : public TMeasurementLink, public TDeviceLink, public TFrameRecorder {
 public:
     // What DeviceKind reports; SetDeviceKind sets it.
     TDeviceKind Kind = dkAnalyzer;

@@ -48,10 +48,10 @@ struct TMainFormProbe {
     const std::string& SignalsDir() const { return F.FSignalsDir; }
 
     // ------------------------------------------- recording and playback
-    bool Recording() const { return F.FRecordFile != nullptr; }
+    bool Recording() const { return F.FRecording.Active(); }
     // Records written into the recording's file so far (0 when none runs).
-    int64_t RecordedCount() const { return F.FRecordFile ? F.FRecordFile->RecordCount() : 0; }
-    TDateTime TimedInterval() const { return F.FTimedInterval; }
+    int64_t RecordedCount() const { return F.FRecording.RecordCount(); }
+    TDateTime TimedInterval() const { return F.FRecording.TimedInterval(); }
     const std::string& DataFileName() const { return F.FDataFileName; }
     bool PlayingFile() const { return F.FPlaybackFile != nullptr; }
     bool PlaybackPaused() const { return F.FPlaybackPaused; }

@@ -228,6 +228,9 @@ TEST(PortGone, TheWindowSaysTheAnalyzerIsGoneUntilItAnswersAgain)
     EXPECT_TRUE(Probe(F).Connected());
     EXPECT_EQ(StatusText(F), "");
 
+    // The port it went away from: the simulator started again may get
+    // another terminal.
+    const std::string Gone = R.Sim.SlavePath();
     R.Sim.HangUp();
     auto* Port = Find<TApdComPort>(&F, "CommPort");
     ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
@@ -239,7 +242,7 @@ TEST(PortGone, TheWindowSaysTheAnalyzerIsGoneUntilItAnswersAgain)
     auto ExpectGone = [&](const char* When) {
         SCOPED_TRACE(When);
         EXPECT_FALSE(Probe(F).Connected());
-        EXPECT_EQ(StatusText(F), "Analyzer gone: " + R.Sim.SlavePath() + " went away");
+        EXPECT_EQ(StatusText(F), "Analyzer gone: " + Gone + " went away");
         for (TAction* A : NeedIt)
             EXPECT_FALSE(A->Enabled()) << A->Name();
         for (TAction* A : FindIt)

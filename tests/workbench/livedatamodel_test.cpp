@@ -485,13 +485,13 @@ TEST(LiveDataModel, ClearingEmptiesWhatItNames)
 namespace {
 
 // The live data as the analyzer link's measurement side, on the simulator;
-// the device's identity, status and raw frames go to the rig's recording
-// window, the link's device side.
+// the device's identity and status go to the rig's recording window, the
+// link's device side, which takes the raw frames as its frame recorder too.
 class LiveDataOnTheLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Rig.Proto->SetLinks(&Data, &Device);
+        Rig.Proto->SetLinks(&Data, &Device, &Device);
         Data.SetView(&View);
         Rig.Start();
     }
