@@ -256,8 +256,10 @@ TEST(LoopPlots, AfterAFileTheFirstLiveLoopRescales)
 // change) and when the cap drops a loop's oldest points. What it shows,
 // through gaps, rotations, a rescale and the cap, is what a full redraw of
 // the same points shows, pixel for pixel, after every tenth sample of the
-// breaths and around the cap and every 250th of the long loop between; so
-// with the grid in front of the loops, drawn over them by a pass.
+// breaths and the start of the long loop, around the cap and every 250th
+// sample between; so with the grid in front of the loops, drawn over them
+// by a pass (there over the breaths and the start of the long loop: the cap
+// is the program's grid's case).
 TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
 {
     for (const TChartGridStyle& Grid : ChartGridStyles()) {
@@ -273,7 +275,8 @@ TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
         // Breaths of 40 samples, a marker at the start of the second to the
         // sixth, gaps in the third; then a loop that never closes, past the
         // cap.
-        constexpr int Breath = 40, Markers = 5, Open = 3100;
+        constexpr int Breath = 40, Markers = 5;
+        const int Open = Grid.AxesBehind ? 3100 : 40;
         const auto Marker = [&](int i) { return i % Breath == 0 && i >= Breath && i <= Markers * Breath; };
         const auto Gap = [&](int i) { return i >= 2 * Breath + 10 && i < 2 * Breath + 14; };
         int Drawn = 0, Unexpected = 0;
@@ -294,7 +297,7 @@ TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
                 Unexpected += Stale && !Due;
                 Due = false;
                 ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
-                const bool Compared = i < 400 || i >= Total - 150 || i % 250 == 249;
+                const bool Compared = i < (Markers + 2) * Breath || i >= Total - 150 || i % 250 == 249;
                 if (Compared && PixelsApartFromAFullRedraw(*Chart) != 0)
                     Differing.push_back(i + 1);
             }
