@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,22 @@ template <class F> double Seconds(F&& Work)
     const auto T0 = TClock::now();
     Work();
     return std::chrono::duration<double>(TClock::now() - T0).count();
+}
+
+// The processor time the process spent on Work (all its threads, in user
+// and in system mode), in seconds: for rounds of seconds on a shared
+// machine, where the time slices other processes take on the same core
+// would otherwise fall on whichever side was running.
+template <class F> double CpuSeconds(F&& Work)
+{
+    const auto Now = [] {
+        timespec T{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+        return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+    };
+    const double T0 = Now();
+    Work();
+    return Now() - T0;
 }
 
 inline double Median(std::vector<double> Values)

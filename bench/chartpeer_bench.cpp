@@ -3,10 +3,16 @@
 // widely used Qt plotting library drawing the same data at the same size in
 // the same process: a line (ours as the line series and as the
 // fast line series drawing all points, theirs with its default adaptive
-// sampling), an area filled down to zero without an outline, and points (theirs as
-// squares of the pointer's size). Each iteration runs one repaint of ours
-// and one replot of theirs back to back; "ratio" is the median of the
-// ratios of the pairs, "allocs/repaint" the heap allocations of ours.
+// sampling), an area filled down to zero without an outline on either side
+// (theirs without its adaptive sampling, which for a filled graph of more
+// points than pixel columns fills only parts of the area), and points
+// (theirs as squares of the pointer's size). Their plot takes our chart's
+// rectangle and axis ranges, so both map the values to the same pixels; the
+// two areas are compared before the rounds and must paint as many pixels
+// (but for a thousandth, rounded apart at the edges), or the benchmark fails.
+// Each iteration runs one repaint of ours and one replot of theirs back to
+// back; "ratio" is the median of the ratios of the pairs, "allocs/repaint"
+// the heap allocations of ours.
 #include "AllocationCount.h"
 #include "PlotPeers.h"
 #include "SideBySide.h"
@@ -16,14 +22,21 @@
 #include "chart/series/SeriesLine.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Graphics.h"
 
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
+#include <QImage>
+#include <QMargins>
+#include <QPixmap>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,12 +84,15 @@ struct TOurs : TOurChart {
 };
 
 struct TTheirs : TPeerPlot {
-    TTheirs(TKind Kind, int Count) : TPeerPlot(Width, Height)
+    // On Ours' chart rectangle and axis ranges.
+    TTheirs(TKind Kind, int Count, const TOurs& Ours) : TPeerPlot(Width, Height)
     {
         QCPGraph* G = Plot.addGraph();
-        G->setPen(QPen(Qt::red));
-        if (Kind == kArea)
+        G->setPen(Kind == kArea ? QPen(Qt::NoPen) : QPen(Qt::red));
+        if (Kind == kArea) {
             G->setBrush(QBrush(Qt::red));
+            G->setAdaptiveSampling(false);
+        }
         if (Kind == kPoint) {
             G->setLineStyle(QCPGraph::lsNone);
             // The pointer: a 9 x 9 red square with a black outline.
@@ -88,17 +104,54 @@ struct TTheirs : TPeerPlot {
             Y[i] = YOf(X[i]);
         }
         G->setData(X, Y, true);
-        Plot.rescaleAxes();
+        const TRect R = Ours.Chart->ChartRect;
+        Plot.axisRect()->setAutoMargins(QCP::msNone);
+        Plot.axisRect()->setMargins(QMargins(R.Left, R.Top, Width - R.Right, Height - R.Bottom));
+        Plot.xAxis->setRange(Ours.Chart->BottomAxis()->Minimum(), Ours.Chart->BottomAxis()->Maximum());
+        Plot.yAxis->setRange(Ours.Chart->LeftAxis()->Minimum(), Ours.Chart->LeftAxis()->Maximum());
         Replot();
     }
 };
 
+// How many pixels of each picture are the series' red.
+long OurRedPixels(TOurs& Ours)
+{
+    TBitmap B(Width, Height);
+    Ours.Chart->Draw(B.Canvas(), {0, 0, Width, Height});
+    long N = 0;
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+            N += (B.ScanLine(Y)[X] & 0xFFFFFFu) == 0xFF0000u;
+    return N;
+}
+
+long TheirRedPixels(TTheirs& Theirs)
+{
+    const QImage I = Theirs.Plot.toPixmap(Width, Height).toImage().convertToFormat(QImage::Format_RGB32);
+    long N = 0;
+    for (int Y = 0; Y < I.height(); ++Y)
+        for (int X = 0; X < I.width(); ++X)
+            N += (I.pixel(X, Y) & 0xFFFFFFu) == 0xFF0000u;
+    return N;
+}
 
 void Compare(benchmark::State& State, TKind Kind)
 {
     const int Count = static_cast<int>(State.range(0));
     TOurs Ours(Kind, Count);
-    TTheirs Theirs(Kind, Count);
+    TTheirs Theirs(Kind, Count, Ours);
+    if (Kind == kArea) {
+        // The same area: as many red pixels, but for a thousandth that the
+        // two round differently at the edges (an outline on one side alone
+        // is several thousandths at 1,000 points, more at more).
+        const long Mine = OurRedPixels(Ours), Peer = TheirRedPixels(Theirs);
+        if (std::abs(Mine - Peer) * 1000 > Mine) {
+            State.SkipWithError(("the two areas differ: " + std::to_string(Mine) + " red pixels in ours, " +
+                                 std::to_string(Peer) + " in theirs").c_str());
+            return;
+        }
+        State.counters["red_pixels"] = static_cast<double>(Mine);
+    }
     double OursTotal = 0, TheirsTotal = 0;
     long Allocations = 0;
     std::vector<double> Ratios;

@@ -1,7 +1,11 @@
 // A query over 10,000, 100,000 or a million records (an integer, a real and
 // a text each) opened and walked through our data set, reading every field
 // of every record, against the engine's own prepare-and-step loop reading
-// the same columns: at the small size the cost of opening weighs most.
+// the same columns: at the small size the cost of opening weighs most. The
+// queries: over a table of three plain columns, one that edits its table
+// and a read-only one; over a table keyed by an integer primary key, the
+// plain SELECT of its columns (editable) and one with a WHERE on the key and
+// an ORDER BY the row id (read-only).
 // Each iteration is one round of both, the order alternating; "ratio" is our
 // time over theirs, the median of the rounds. "walk_rss_MB" is how far the
 // resident memory rose above where it stood before our open while the walk
@@ -48,9 +52,23 @@ struct TTotals {
     bool operator==(const TTotals&) const = default;
 };
 
+// The queries, by the benchmark's second argument: the table they read and
+// the SELECT.
+struct TShape {
+    const char* Table;
+    const char* Select;
+};
+const TShape Shapes[] = {
+    {"CREATE TABLE T (I INTEGER, X REAL, S TEXT)", "SELECT I, X, S FROM T"},
+    {"CREATE TABLE T (I INTEGER, X REAL, S TEXT)", "SELECT I, X * 1 AS X, S FROM T"},
+    {"CREATE TABLE T (ID INTEGER PRIMARY KEY, X REAL, NAME TEXT)", "SELECT ID, X, NAME FROM T"},
+    {"CREATE TABLE T (ID INTEGER PRIMARY KEY, X REAL, NAME TEXT)",
+     "SELECT ID, X * 1 AS X, NAME FROM T WHERE ID >= 0 ORDER BY ROWID"},
+};
+
 struct TRecords {
     std::string Path;
-    explicit TRecords(int Records)
+    TRecords(int Records, const TShape& Shape)
     {
         Path = (std::filesystem::temp_directory_path() /
                 ("dataset_bench_" + std::to_string(::getpid()) + ".db"))
@@ -59,8 +77,8 @@ struct TRecords {
         TDatabase Db(nullptr);
         Db.SetDatabaseName(Path);
         Db.SetCreateIfMissing(true);
-        Db.ExecSQL("CREATE TABLE T (I INTEGER, X REAL, S TEXT);"
-                   "WITH RECURSIVE N(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM N WHERE K < " +
+        Db.ExecSQL(std::string(Shape.Table) +
+                   ";WITH RECURSIVE N(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM N WHERE K < " +
                    std::to_string(Records - 1) +
                    ") INSERT INTO T SELECT K * 7, K * 0.25, 'record ' || K FROM N;");
     }
@@ -123,13 +141,14 @@ TTotals TheirWalk(sqlite3* Db, const std::string& SQL)
     return T;
 }
 
-// Range 0: the records; range 1: 0 a query that edits its table (the row id
-// is read along), 1 a read-only one.
+// Range 0: the records; range 1: the query (Shapes): 0 and 2 edit their
+// table (the row id is read along), 1 and 3 are read-only.
 void BM_OpenAndWalkVsSqlite(benchmark::State& State)
 {
     const int Records = static_cast<int>(State.range(0));
-    const std::string SQL = State.range(1) == 0 ? "SELECT I, X, S FROM T" : "SELECT I, X * 1 AS X, S FROM T";
-    TRecords Data(Records);
+    const TShape& Shape = Shapes[State.range(1)];
+    const std::string SQL = Shape.Select;
+    TRecords Data(Records, Shape);
     TDatabase Db(nullptr);
     Db.SetDatabaseName(Data.Path);
     TQuery Q(nullptr);
@@ -187,10 +206,10 @@ void BM_OpenAndWalkVsSqlite(benchmark::State& State)
 
 // Rounds enough at every size for a steady median.
 BENCHMARK(BM_OpenAndWalkVsSqlite)
-    ->Args({10000, 0})->Args({10000, 1})->Iterations(201)
+    ->ArgsProduct({{10000}, {0, 1, 2, 3}})->Iterations(201)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndWalkVsSqlite)
-    ->Args({100000, 0})->Args({100000, 1})->Iterations(31)
+    ->ArgsProduct({{100000}, {0, 1, 2}})->Iterations(31)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndWalkVsSqlite)
     ->Args({1000000, 0})->Args({1000000, 1})->Iterations(7)

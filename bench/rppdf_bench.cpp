@@ -4,11 +4,13 @@
 // The labels keep their default opaque white background, which shows
 // nothing on the paper: the peer draws the texts alone. Each iteration
 // prints ours and theirs once, alternating which goes first; "ratio" is our
-// time over theirs (the median of the rounds) and "size_ratio" our file's
-// size over theirs. After the rounds both files are read back (pdfinfo,
-// pdftotext -bbox): the same number of pages, and the first two pages and
-// the last hold the same words at the same places (within half a point), or
-// the benchmark fails.
+// processor time over theirs (the median of the rounds: a round of 1,000
+// pages runs for seconds, through many time slices that other processes
+// take on a shared core, which a clock on the wall would add to one side)
+// and "size_ratio" our file's size over theirs. After the rounds both files
+// are read back (pdfinfo, pdftotext -bbox): the same number of pages, and
+// the first two pages and the last hold the same words at the same places
+// (within half a point), or the benchmark fails.
 #include "SideBySide.h"
 #include "platform/application/Application.h"
 #include "platform/graphics/Printers.h"
@@ -251,8 +253,8 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     double OursTotal = 0, TheirsTotal = 0;
     TAlternation Alternation;
     for (auto _ : State) {
-        const auto [A, B] = Alternation.Round([&] { return Seconds([&] { Ours.Print(OurFile); }); },
-                                              [&] { return Seconds([&] { Theirs(TheirFile, Pages); }); });
+        const auto [A, B] = Alternation.Round([&] { return CpuSeconds([&] { Ours.Print(OurFile); }); },
+                                              [&] { return CpuSeconds([&] { Theirs(TheirFile, Pages); }); });
         OursTotal += A;
         TheirsTotal += B;
         Ratios.push_back(A / B);

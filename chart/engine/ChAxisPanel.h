@@ -192,6 +192,11 @@ public:
     // Clips the canvas to where series draw: the chart rectangle with its
     // bottom edge, across the chart's depth.
     void ClipToSeriesArea();
+    // With the axes in front of the series (AxisBehind off), draws their
+    // lines (axis lines, ticks, grids) again within R, as the last pass drew
+    // them over the series: what a series drew there outside a pass then
+    // shows as a whole pass would show it. Nothing with the axes behind.
+    void DrawAxisLinesOver(const TRect& R);
     void SetClipPoints(bool Value) { SetBooleanProperty(FClipPoints, Value); }
     bool View3DWalls() const { return FView3DWalls; }
     void SetView3DWalls(bool Value) { SetBooleanProperty(FView3DWalls, Value); }

@@ -287,6 +287,21 @@ void TCustomAxisPanel::ClipToSeriesArea()
     ChartCanvas()->ClipCube(R, 0, DepthWidth);
 }
 
+void TCustomAxisPanel::DrawAxisLinesOver(const TRect& R)
+{
+    if (AxisBehind() || !AxisVisible() || R.Left >= R.Right || R.Top >= R.Bottom)
+        return;
+    TCanvas3D* C = ChartCanvas();
+    C->ClipRectangle(R);
+    const TScopeExit UnClip([C] { C->UnClipRectangle(); });
+    const bool BottomLater = DrawBackWallAfter(0);
+    for (int i = 0; i < AxesList().Count(); ++i) {
+        TChartAxis* A = AxesList()[i];
+        if (A->VisibleInPass() && !(A == BottomAxis() && BottomLater))
+            A->DrawTicksGridAndLine();
+    }
+}
+
 void TCustomAxisPanel::DrawAxes()
 {
     if (!AxisVisible())

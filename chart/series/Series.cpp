@@ -138,10 +138,27 @@ void TFastLineSeries::NotifyNewValue(TChartSeries* Sender, int ValueIndex)
         Chart->ClipToSeriesArea();
         Clipped = true;
     }
+    const TPoint From = FLastPoint;
     DoMove(FLastPoint.X, FLastPoint.Y);
     DrawValueTo(ValueIndex, New.X, New.Y);
     if (Clipped)
         C->UnClipRectangle();
+    if (!Chart->AxisBehind()) {
+        // The axes stand in front of the series: a pass draws their grid
+        // and lines over the segment, and so must the segment's drawing.
+        // Its pixels lie within its ends (and a stair's corner) and what a
+        // wide pen adds around them.
+        const TPoint A = C->Calculate3DPosition(From, MiddleZ), B = C->Calculate3DPosition(New, MiddleZ);
+        const int Extra = FFastPen ? 0 : LinePen()->Width() / 2 + 1;
+        TRect Touched{std::min(A.X, B.X) - Extra, std::min(A.Y, B.Y) - Extra, std::max(A.X, B.X) + Extra + 1,
+                      std::max(A.Y, B.Y) + Extra + 1};
+        if (Clipped && !Chart->View3D()) {   // and within the series area
+            const TRect& R = Chart->ChartRect;
+            Touched = {std::max(Touched.Left, R.Left), std::max(Touched.Top, R.Top), std::min(Touched.Right, R.Right + 1),
+                       std::min(Touched.Bottom, R.Bottom + 1)};
+        }
+        Chart->DrawAxisLinesOver(Touched);
+    }
 }
 
 void TFastLineSeries::DrawValue(int ValueIndex)

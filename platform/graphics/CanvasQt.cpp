@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,6 +28,16 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+
+// Count pixels of a 32-bit row, from Row on, set to Color: by the C
+// library's fill of 32-bit wide characters, which writes as many pixels at
+// once as the processor can (a plain loop here stores them one by one).
+void FillPixels(QRgb* Row, int Count, QRgb Color)
+{
+    static_assert(sizeof(wchar_t) == sizeof(QRgb), "a wide character holds a pixel");
+    if (Count > 0)
+        std::wmemset(reinterpret_cast<wchar_t*>(Row), static_cast<wchar_t>(Color), static_cast<size_t>(Count));
+}
 
 QTransform ToQTransform(const TCanvasTransform& T) { return QTransform(T.ScaleX, 0, 0, T.ScaleY, T.DX, T.DY); }
 
@@ -1606,7 +1617,7 @@ struct TCanvasSurface::TThinPen {
                     const int From = std::max(std::min(P0, P1), Lo), To = std::min(std::max(P0, P1), Hi);
                     const QRgb Color = IsOn ? OnColor : GapColor;
                     if (From <= To && Across)
-                        std::fill_n(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
+                        FillPixels(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
                     for (int Y = From; Y <= To && !Across; ++Y)
                         reinterpret_cast<QRgb*>(Bits + Y * Stride)[Other] = Color;
                 }
@@ -1766,9 +1777,7 @@ struct TCanvasSurface::TPlainBox {
                 return;
             X0 = std::max(X0, Area.left());
             X1 = std::min(X1, Area.right());
-            QRgb* Line = reinterpret_cast<QRgb*>(Bits + Y * Stride);
-            for (int X = X0; X <= X1; ++X)
-                Line[X] = Color;
+            FillPixels(reinterpret_cast<QRgb*>(Bits + Y * Stride) + X0, X1 - X0 + 1, Color);
         };
         // The fill leaves out the right column and the bottom row (the
         // outline's, when there is one).
@@ -2001,7 +2010,7 @@ bool TCanvasSurface::PaintPlainPolygon(TCanvas& Canvas, const TCanvasOp& Op)
             Left = std::max(Left, AreaLeft);
             Right = std::min(Right, AreaRight);
             for (int Y = std::max(Top, AreaTop); Y < std::min(Bottom, AreaBottom) && Left < Right; ++Y)
-                std::fill_n(reinterpret_cast<QRgb*>(Box.Bits + Y * Box.Stride) + Left, Right - Left, Box.BrushColor);
+                FillPixels(reinterpret_cast<QRgb*>(Box.Bits + Y * Box.Stride) + Left, Right - Left, Box.BrushColor);
         });
     }
     if (Box.Outline) {

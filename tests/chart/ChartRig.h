@@ -1,11 +1,13 @@
 // Small helpers shared by the chart tests: reading a bitmap's pixels, a
-// chart that counts what it is told, and a chart on a form.
+// chart that counts what it is told, and a chart on a form (with the
+// comparison of a chart's pixels against a full redraw of it).
 #pragma once
 
 #include "chart/panel/Chart.h"
 #include "chart/engine/ChProcs.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"
+#include "tests/support/ChartPixels.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,37 +17,6 @@ inline TColor PixelOf(const TBitmap& B, int X, int Y)
 {
     const uint32_t P = B.ScanLine(Y)[X];
     return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
-}
-
-// Whether the panel's buffer must be drawn again before it is shown.
-inline bool IsStale(TCustomChPanel& P)
-{
-    return static_cast<TChCanvas3D*>(P.ChartCanvas())->BufferStale();
-}
-
-// How many pixels of what the chart shows now differ from a full redraw of
-// it (which then is what it shows, in Redrawn when asked for): 0 when what it
-// drew bit by bit is what a whole pass draws.
-inline int PixelsApartFromAFullRedraw(TChart& Chart, std::vector<TColor>* Redrawn = nullptr)
-{
-    const TRect R = Chart.ClientRect();
-    const auto Pixels = [&] {
-        std::vector<TColor> All;
-        for (int Y = R.Top; Y < R.Bottom; ++Y)
-            for (int X = R.Left; X < R.Right; ++X)
-                All.push_back(Chart.Canvas()->Pixels(X, Y));
-        return All;
-    };
-    const std::vector<TColor> Shown = Pixels();
-    Chart.Invalidate();
-    Chart.Draw();
-    const std::vector<TColor> Again = Pixels();
-    int Apart = 0;
-    for (size_t i = 0; i < Shown.size(); ++i)
-        Apart += Shown[i] != Again[i];
-    if (Redrawn)
-        *Redrawn = Again;
-    return Apart;
 }
 
 // One whole pass into a bitmap: afterwards the panel's buffer is current.

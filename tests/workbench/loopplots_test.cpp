@@ -8,7 +8,7 @@
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
-#include "tests/chart/ChartRig.h"
+#include "tests/support/ChartPixels.h"
 
 #include <cmath>
 #include <vector>
@@ -256,42 +256,57 @@ TEST(LoopPlots, AfterAFileTheFirstLiveLoopRescales)
 // again in full only at a marker (a new loop takes a series, the colours
 // change) and when the cap drops a loop's oldest points. What it shows,
 // through gaps, rotations, a rescale and the cap, is what a full redraw of
-// the same points shows, pixel for pixel.
+// the same points shows, pixel for pixel, after every tenth sample of the
+// breaths and the start of the long loop, around the cap and every 250th
+// sample between; so with the grid in front of the loops, drawn over them
+// by a pass (there over the breaths and the start of the long loop: the cap
+// is the program's grid's case).
 TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
 {
-    MainRig M;
-    M.Build();
-    TMainForm& F = *M.Form;
-    F.Show();
-    Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsLoop"));
-    TChart* Chart = Find<TChart>(&F, "chartLoop1");
-    ASSERT_TRUE(ProcessUntil([&] { return !IsStale(*Chart); }, 5000));
-    // Breaths of 40 samples, a marker at the start of the second to the
-    // sixth, gaps in the third; then a loop that never closes, past the cap.
-    constexpr int Breath = 40, Markers = 5, Open = 3100;
-    const auto Marker = [&](int i) { return i % Breath == 0 && i >= Breath && i <= Markers * Breath; };
-    const auto Gap = [&](int i) { return i >= 2 * Breath + 10 && i < 2 * Breath + 14; };
-    int Drawn = 0, Unexpected = 0;
-    bool Due = false;
-    const int Total = (Markers + 1) * Breath + Open;
-    for (int i = 0; i < Total; ++i) {
-        const double Phase = i * 2 * 3.14159265 / Breath;
-        const float Flow = Gap(i) ? NoValue : static_cast<float>(40 * std::sin(Phase));
-        const float Volume = static_cast<float>(0.5 - 0.45 * std::cos(Phase));
-        Sample(F, i, Flow, Volume, 10, Marker(i));
-        Due = Due || Marker(i) || (i > (Markers + 1) * Breath && Find<TFastLineSeries>(&F, "seriesLoop1_2")->Count() ==
-                                                                  TLoopPlotInfo::MaxLoopPoints - TLoopPlotInfo::LoopPointsDropped + 1);
-        if (i % 10 == 9) {
-            const bool Stale = i > 10 && IsStale(*Chart);
-            Drawn += Stale;
-            Unexpected += Stale && !Due;
-            Due = false;
-            ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
+    for (const TChartGridStyle& Grid : ChartGridStyles()) {
+        SCOPED_TRACE(Grid.Name);
+        MainRig M;
+        M.Build();
+        TMainForm& F = *M.Form;
+        F.Show();
+        Find<TPageControl>(&F, "PageControl")->SetActivePage(Find<TTabSheet>(&F, "tsLoop"));
+        TChart* Chart = Find<TChart>(&F, "chartLoop1");
+        Grid.ApplyTo(*Chart);
+        ASSERT_TRUE(ProcessUntil([&] { return !IsStale(*Chart); }, 5000));
+        // Breaths of 40 samples, a marker at the start of the second to the
+        // sixth, gaps in the third; then a loop that never closes, past the
+        // cap.
+        constexpr int Breath = 40, Markers = 5;
+        const int Open = Grid.AxesBehind ? 3100 : 40;
+        const auto Marker = [&](int i) { return i % Breath == 0 && i >= Breath && i <= Markers * Breath; };
+        const auto Gap = [&](int i) { return i >= 2 * Breath + 10 && i < 2 * Breath + 14; };
+        int Drawn = 0, Unexpected = 0;
+        bool Due = false;
+        std::vector<int> Differing;   // sample counts
+        const int Total = (Markers + 1) * Breath + Open;
+        for (int i = 0; i < Total; ++i) {
+            const double Phase = i * 2 * 3.14159265 / Breath;
+            const float Flow = Gap(i) ? NoValue : static_cast<float>(40 * std::sin(Phase));
+            const float Volume = static_cast<float>(0.5 - 0.45 * std::cos(Phase));
+            Sample(F, i, Flow, Volume, 10, Marker(i));
+            Due = Due || Marker(i) ||
+                  (i > (Markers + 1) * Breath && Find<TFastLineSeries>(&F, "seriesLoop1_2")->Count() ==
+                                                     TLoopPlotInfo::MaxLoopPoints - TLoopPlotInfo::LoopPointsDropped + 1);
+            if (i % 10 == 9) {
+                const bool Stale = i > 10 && IsStale(*Chart);
+                Drawn += Stale;
+                Unexpected += Stale && !Due;
+                Due = false;
+                ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
+                const bool Compared = i < (Markers + 2) * Breath || i >= Total - 150 || i % 250 == 249;
+                if (Compared && PixelsApartFromAFullRedraw(*Chart) != 0)
+                    Differing.push_back(i + 1);
+            }
         }
+        EXPECT_EQ(Unexpected, 0) << "only a marker or the cap draws the chart again";
+        EXPECT_GE(Drawn, Markers);
+        EXPECT_EQ(Differing, std::vector<int>()) << "samples after which the pixels differ";
     }
-    EXPECT_EQ(Unexpected, 0) << "only a marker or the cap draws the chart again";
-    EXPECT_GE(Drawn, Markers);
-    EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart), 0);
 }
 
 // A loop scaled by hand keeps its axes at the fourth marker.

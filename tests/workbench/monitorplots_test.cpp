@@ -12,8 +12,8 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "reports/Reportfunctions.h"
-#include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChartPixels.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/workbench/DialogRig.h"
@@ -122,35 +122,46 @@ TEST(MonitorPlots, SweepWrapsAndRescalesFromTheStatistics)
 // only when its range changes (at the wrap, and for a value beyond the axis,
 // which widens it): what it shows, through gaps, such a value and a wrap
 // with its new range, is what a full redraw of the same points shows, pixel
-// for pixel.
+// for pixel, after every tenth sample. So with the grid in front of the
+// trace, where a pass draws the grid over the trace and the segment's
+// drawing must do the same where it crosses a grid line.
 TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
 {
-    PlotRig P;
-    TMainForm& F = *P.F;
-    F.Show();
-    TChart* Chart = Find<TChart>(&F, "chartMonitor1");
-    ASSERT_TRUE(ProcessUntil([&] { return !IsStale(*Chart); }, 5000));
-    const auto Flow = [](int i) {
-        if ((i >= 100 && i < 104) || (i >= 360 && i < 363))
-            return NoValue;
-        if (i == 340)
-            return -900.0f;   // beyond the range taken at the wrap
-        return static_cast<float>((i * 37) % 160 - 60);
-    };
-    // The counter in steps of five: the sweep wraps at the 300th sample. The
-    // first samples set the plot up (its time axis).
-    int Repaints = 0;
-    for (int i = 0; i < 420; ++i) {
-        P.Sample(i * 5, Flow(i));
-        if (i % 10 == 9) {
-            Repaints += i > 10 && IsStale(*Chart);
-            ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
+    const std::vector<TChartGridStyle> Grids = ChartGridStyles();
+    for (const TChartGridStyle& Grid : Grids) {
+        SCOPED_TRACE(Grid.Name);
+        PlotRig P;
+        TMainForm& F = *P.F;
+        F.Show();
+        TChart* Chart = Find<TChart>(&F, "chartMonitor1");
+        Grid.ApplyTo(*Chart);
+        ASSERT_TRUE(ProcessUntil([&] { return !IsStale(*Chart); }, 5000));
+        const auto Flow = [](int i) {
+            if ((i >= 100 && i < 104) || (i >= 360 && i < 363))
+                return NoValue;
+            if (i == 340)
+                return -900.0f;   // beyond the range taken at the wrap
+            return static_cast<float>((i * 37) % 160 - 60);
+        };
+        // The counter in steps of five: the sweep wraps at the 300th sample.
+        // The first samples set the plot up (its time axis).
+        int Repaints = 0;
+        std::vector<int> Differing;   // sample counts
+        for (int i = 0; i < 420; ++i) {
+            P.Sample(i * 5, Flow(i));
+            if (i % 10 == 9) {
+                Repaints += i > 10 && IsStale(*Chart);
+                ProcessUntil([&] { return !IsStale(*Chart); }, 2000);
+                if (PixelsApartFromAFullRedraw(*Chart) != 0)
+                    Differing.push_back(i + 1);
+            }
         }
+        EXPECT_EQ(Repaints, 2) << "once the sweep runs, the wrap and the widening alone draw the chart again";
+        EXPECT_EQ(Differing, std::vector<int>()) << "samples after which the pixels differ";
+        std::vector<TColor> Redrawn;
+        EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart, &Redrawn), 0);
+        EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
     }
-    EXPECT_EQ(Repaints, 2) << "once the sweep runs, the wrap and the widening alone draw the chart again";
-    std::vector<TColor> Redrawn;
-    EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart, &Redrawn), 0);
-    EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
 }
 
 // The sweep advances by the counter's difference; a counter that repeats or
