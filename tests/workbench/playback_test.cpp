@@ -20,6 +20,7 @@
 #include "tests/support/ReportDialogs.h"
 #include "workbench/TrendTestSettings.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <set>
@@ -536,9 +537,14 @@ TEST(Playback, DialogsThatHideTheReplayHoldItWhereItStands)
     {
         TForm Shown(nullptr);
         TTimer User(nullptr);
-        User.SetInterval(100);
+        User.SetInterval(5);
         const int64_t Opened = Probe(F).PlaybackPosition();
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Closed once the replay has moved on (or after 5 s), well before
+        // it reaches the file's end, however slow the machine.
         User.OnTimer = [&](TObject*) {
+            if (Probe(F).PlaybackPosition() == Opened && std::chrono::steady_clock::now() < Deadline)
+                return;
             User.SetEnabled(false);
             PlayedMeanwhile.push_back(Probe(F).PlaybackPosition() - Opened);
             Shown.SetModalResult(mrOk);
