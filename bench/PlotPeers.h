@@ -8,6 +8,7 @@
 #include "chart/engine/ChProcs.h"
 #include "chart/panel/Chart.h"
 #include "platform/application/Application.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 
 #include <QRect>
