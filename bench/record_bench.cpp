@@ -90,7 +90,7 @@ void BM_RecordWaveformFrame(benchmark::State& State)
     const auto Start = std::chrono::steady_clock::now();
     for (auto _ : State) {
         Frame[22] = static_cast<uint8_t>(++Counter);
-        Form->RecordMessage('W', FrameLength, Frame);
+        Form->Recorder().RecordMessage('W', FrameLength, Frame);
     }
     const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
     const long Allocated = AllocationCount() - AllocationsBefore;

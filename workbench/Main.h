@@ -132,6 +132,9 @@ public:
     // Where samples and breath records go, as the analyzer link delivers
     // them (playback and the handheld import feed it the same way).
     TMeasurementLink& Measurements() { return FLiveData; }
+    // Where the analyzer link hands every waveform, parameter and handheld
+    // status frame before the frame is acknowledged (workbench/Recording.h).
+    TFrameRecorder& Recorder() { return FRecording; }
     const TSignalStats& SignalStats(int Id) const { return FLiveData.SignalStats(Id); }
     TParameterStruct LastParameters() const { return FLiveData.LastParameters(); }
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
@@ -325,11 +328,6 @@ public:
     void actnMarkTimeExecute(TObject* Sender);
     void actnTimedBreaksExecute(TObject* Sender);
     void actnCloseFileExecute(TObject* Sender);
-    // The recording's own, forwarded (the analyzer link hands it every
-    // waveform, parameter and handheld status frame before the frame is
-    // acknowledged).
-    void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame);
-    void CheckTimedBreak(bool Reschedule);
 
 private:
     void CreateRecordingComponents();

@@ -68,18 +68,6 @@ void TMainForm::CreateRecordingComponents()
     };
 }
 
-// ------------------------------------------------------------ the stream
-
-void TMainForm::RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame)
-{
-    FRecording.RecordMessage(RecordType, Length, Frame);
-}
-
-void TMainForm::CheckTimedBreak(bool Reschedule)
-{
-    FRecording.CheckTimedBreak(Reschedule);
-}
-
 void TMainForm::TellLater()
 {
     tmrRecordReport->SetEnabled(true);

@@ -234,6 +234,9 @@ public:
 
 private:
     void DrawAxes();
+    // A drawn in the pass of the axes (the bottom axis waits for a back
+    // wall drawn after it).
+    bool DrawnInAxesPass(TChartAxis* A, bool BottomLater) const;
     void CalcAxisMargins();
     bool FClipPoints = true;
     bool FView3DWalls = true;

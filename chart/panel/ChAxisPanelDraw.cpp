@@ -295,11 +295,14 @@ void TCustomAxisPanel::DrawAxisLinesOver(const TRect& R)
     C->ClipRectangle(R);
     const TScopeExit UnClip([C] { C->UnClipRectangle(); });
     const bool BottomLater = DrawBackWallAfter(0);
-    for (int i = 0; i < AxesList().Count(); ++i) {
-        TChartAxis* A = AxesList()[i];
-        if (A->VisibleInPass() && !(A == BottomAxis() && BottomLater))
-            A->DrawTicksGridAndLine();
-    }
+    for (int i = 0; i < AxesList().Count(); ++i)
+        if (DrawnInAxesPass(AxesList()[i], BottomLater))
+            AxesList()[i]->DrawTicksGridAndLine();
+}
+
+bool TCustomAxisPanel::DrawnInAxesPass(TChartAxis* A, bool BottomLater) const
+{
+    return A->VisibleInPass() && !(A == BottomAxis() && BottomLater);
 }
 
 void TCustomAxisPanel::DrawAxes()
@@ -308,12 +311,9 @@ void TCustomAxisPanel::DrawAxes()
         return;
     DoOnBeforeDrawAxes();
     const bool BottomLater = DrawBackWallAfter(0);
-    for (int i = 0; i < AxesList().Count(); ++i) {
-        TChartAxis* A = AxesList()[i];
-        if (!A->VisibleInPass() || (A == BottomAxis() && BottomLater))
-            continue;
-        A->Draw(true);
-    }
+    for (int i = 0; i < AxesList().Count(); ++i)
+        if (DrawnInAxesPass(AxesList()[i], BottomLater))
+            AxesList()[i]->Draw(true);
 }
 
 void TCustomAxisPanel::CalcAxisMargins()

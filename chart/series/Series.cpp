@@ -154,8 +154,7 @@ void TFastLineSeries::NotifyNewValue(TChartSeries* Sender, int ValueIndex)
                       std::max(A.Y, B.Y) + Extra + 1};
         if (Clipped && !Chart->View3D()) {   // and within the series area
             const TRect& R = Chart->ChartRect;
-            Touched = {std::max(Touched.Left, R.Left), std::max(Touched.Top, R.Top), std::min(Touched.Right, R.Right + 1),
-                       std::min(Touched.Bottom, R.Bottom + 1)};
+            IntersectRect(Touched, Touched, TRect{R.Left, R.Top, R.Right + 1, R.Bottom + 1});
         }
         Chart->DrawAxisLinesOver(Touched);
     }

@@ -29,7 +29,7 @@ Bytes Wave(uint16_t Counter)
 void Feed(TMainForm& Form, uint16_t Counter)
 {
     const Bytes F = Wave(Counter);
-    Form.RecordMessage('W', static_cast<uint8_t>(F.size()), F.data());
+    Form.Recorder().RecordMessage('W', static_cast<uint8_t>(F.size()), F.data());
 }
 
 uint16_t CounterOf(const TDataFileRecord& R)

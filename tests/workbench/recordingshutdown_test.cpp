@@ -91,7 +91,7 @@ TEST(RecordingChild, RecordsUntilTheDiskIsFull)
     F[2] = 25;
     for (int i = 0; i < 100; ++i) {
         F[22] = static_cast<uint8_t>(i);
-        C.Form->RecordMessage('W', 25, F.data());
+        C.Form->Recorder().RecordMessage('W', 25, F.data());
     }
     EXPECT_FALSE(Probe(*C.Form).Recording());
     // Told once, after the frame that failed was handled.
