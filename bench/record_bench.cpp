@@ -67,6 +67,9 @@ void BM_RecordWaveformFrame(benchmark::State& State)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string Dir = MakeBenchDir("record");
+    // The program keeps its recordings in the user's folders unless it is
+    // marked portable: the file goes to a folder of the benchmark's own.
+    std::filesystem::create_directories(Dir + "/Signals");
     const std::string FileName = Dir + "/Signals/bench.zrp";
     TMainFormOptions Options;
     Options.ExeName = Dir + "/ozezudo";
