@@ -252,6 +252,11 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     std::vector<double> Ratios;
     double OursTotal = 0, TheirsTotal = 0;
     TAlternation Alternation;
+    // Each side once before the rounds: the first print of a process also
+    // pays for the allocator's and the fonts' first use, which a round then
+    // charged to whichever side came first.
+    Ours.Print(OurFile);
+    Theirs(TheirFile, Pages);
     for (auto _ : State) {
         const auto [A, B] = Alternation.Round([&] { return CpuSeconds([&] { Ours.Print(OurFile); }); },
                                               [&] { return CpuSeconds([&] { Theirs(TheirFile, Pages); }); });
@@ -283,6 +288,6 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
 // Rounds enough for a median at every size within about ten seconds each.
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(16);
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
