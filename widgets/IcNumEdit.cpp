@@ -203,8 +203,34 @@ std::string IcCommaRefusal(const std::string& Text, const std::string& Kept)
     return "\"" + Text + "\" was not taken: " + Why + "\nThe field keeps " + Kept + ".";
 }
 
+std::string IcNumberRefusal(const std::string& Text, const std::string& Marked, const std::string& Kept)
+{
+    return "\"" + Text + "\" was not taken: it is not one number the field can hold (the marked \"" + Marked +
+           "\" does not fit).\nThe field keeps " + Kept + ".";
+}
+
+std::string IcLimitRefusal(const std::string& Text, const std::string& Limits, const std::string& Held)
+{
+    return "\"" + Text + "\" is past this field's limits: it takes values " + Limits + ".\nThe field holds " +
+           Held + ".";
+}
+
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
 {
+    // Blanks around the number are no part of it; the marks still count in
+    // the text as typed.
+    const size_t first = Text.find_first_not_of(" \t");
+    const size_t last = Text.find_last_not_of(" \t");
+    if (!Text.empty() && (first != 0 || last + 1 != Text.size())) {
+        TNumCheck check = IcCheckNumText(first == std::string::npos ? std::string()
+                                                                    : Text.substr(first, last - first + 1),
+                                         EditBase);
+        if (check.MarkStart) {
+            check.MarkStart += static_cast<int>(first);
+            check.MarkEnd += static_cast<int>(first);
+        }
+        return check;
+    }
     TNumCheck check;
     if (Text.empty()) {
         check.Empty = true;
@@ -489,19 +515,29 @@ void TIcNumEdit::UpdateLimitFlags()
 
 bool TIcNumEdit::CheckEdit(bool Commit)
 {
+    return CheckText(Commit ? TCheck::Commit : TCheck::Typing) != neRefused;
+}
+
+TNumEntry TIcNumEdit::CommitEntry()
+{
+    return CheckText(TCheck::Entry);
+}
+
+TNumEntry TIcNumEdit::CheckText(TCheck How)
+{
     const std::string text = Text();
     if (text.empty()) {
         SetState(esEditing);
-        return true;
+        return neTaken;
     }
     const TNumCheck check = IcCheckNumText(text, FEditBase);
-    // While typing, a refused comma is shown but never selected: the next
-    // key would replace it, and "2,5" would become 25 behind the user's
-    // back. Commas that digits to come may still make thousands are no
-    // error yet.
-    if (!check.Good && check.CommaRefused && !Commit) {
+    // While typing, bad text is shown but never selected: the next key
+    // would replace the selection, and "2,5" would become 25 or "2.5.1"
+    // 2.51 behind the user's back. Commas that digits to come may still
+    // make thousands are no error yet.
+    if (!check.Good && How == TCheck::Typing) {
         SetState(check.CommaUnfinished ? esEditing : esError);
-        return false;
+        return neRefused;
     }
     if (!check.Good) {
         SetState(esError);
@@ -510,18 +546,53 @@ bool TIcNumEdit::CheckEdit(bool Commit)
         SetSelStart(check.MarkStart - 1);
         SetSelLength(check.MarkEnd - check.MarkStart + 1);
         // Typing goes on in red; an entry that was to be taken is refused
-        // with the reason, once.
-        if (Commit && check.CommaRefused && text != FCommaToldFor) {
-            FCommaToldFor = text;
-            MessageDlg(IcCommaRefusal(text, Rendering()), mtError, TMsgDlgButtons{mbOK});
+        // with the reason.
+        if (How == TCheck::Entry) {
+            const std::string Marked = text.substr(static_cast<size_t>(check.MarkStart - 1),
+                                                   static_cast<size_t>(check.MarkEnd - check.MarkStart + 1));
+            Tell(text, check.CommaRefused ? IcCommaRefusal(text, Rendering())
+                                          : IcNumberRefusal(text, Marked, Rendering()));
         }
-        return false;
+        return neRefused;
     }
-    FCommaToldFor.clear();
-    SetState(text == FLastText || Commit ? esNormal : esEditing);
-    if (Commit)
-        SetText(CheckValue(static_cast<double>(check.Result)));
+    FToldFor.clear();
+    SetState(text == FLastText || How != TCheck::Typing ? esNormal : esEditing);
+    if (How == TCheck::Typing)
+        return neTaken;
+    const long double Limited = CheckValue(static_cast<double>(check.Result));
+    SetText(Limited);
+    // An entry past the limits holds the limit, and the user hears of it.
+    if (How == TCheck::Entry && Limited != static_cast<long double>(static_cast<double>(check.Result)) &&
+        Tell(text, IcLimitRefusal(text, LimitsText(), Rendering())))
+        return neHeld;
+    return neTaken;
+}
+
+bool TIcNumEdit::Tell(const std::string& Entry, const std::string& Message)
+{
+    if (Entry == FToldFor)
+        return false;
+    FToldFor = Entry;
+    MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});
     return true;
+}
+
+std::string TIcNumEdit::LimitsText() const
+{
+    auto Shown = [this](double x) {
+        switch (FEditBase) {
+        case ebBin: return binDigits(IcRound(x), FDigitsBool);
+        case ebHex: return hexDigits(IcRound(x), FDigitsHex);
+        case ebInt: return IntToStr(IcRound(x));
+        case ebFloat: break;
+        }
+        return FloatToStr(x);
+    };
+    const bool Low = FOptions.Contains(eoLimitMin);
+    const bool High = FOptions.Contains(eoLimitMax);
+    if (Low && High)
+        return "from " + Shown(FMinValue) + " to " + Shown(FMaxValue);
+    return Low ? "from " + Shown(FMinValue) + " up" : "up to " + Shown(FMaxValue);
 }
 
 long double TIcNumEdit::CheckValue(double x)
@@ -731,7 +802,7 @@ void TIcNumEdit::KeyPress(char& Key)
         Key = 0;
         if (Text().empty())
             WriteText("0");
-        CheckEdit(true);
+        CommitEntry();
     }
     TCustomEdit::KeyPress(Key);
 }
@@ -748,14 +819,19 @@ void TIcNumEdit::DoExit()
     TCustomEdit::DoExit();
     if (Text().empty())
         WriteText("0");
-    CheckEdit(true);
+    // Hidden or greyed on the way out (its form closing), the field says
+    // nothing of what it cannot take.
+    if (CanFocus())
+        CommitEntry();
+    else
+        CheckEdit(true);
 }
 
 namespace {
 
-// IcCommitNumEdits below Parent; Refused becomes the first field the user
-// can reach that refused its text.
-void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Refused)
+// IcCommitNumEdits below Parent; Held becomes the first field the user can
+// reach that refused its text or held it at a limit.
+void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Held)
 {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
@@ -763,12 +839,16 @@ void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Refused)
             if (edit->State() != esNormal) {
                 if (edit->Text().empty())
                     edit->SetText(std::string("0"));
-                if (!edit->CheckEdit(true) && !Refused && edit->CanFocus())
-                    Refused = edit;
+                // A field out of the user's reach commits what it can and
+                // says nothing of it.
+                if (!edit->CanFocus())
+                    edit->CheckEdit(true);
+                else if (edit->CommitEntry() != neTaken && !Held)
+                    Held = edit;
             }
         }
         if (auto* win = dynamic_cast<TWinControl*>(c))
-            commitNumEdits(win, Refused);
+            commitNumEdits(win, Held);
     }
 }
 
@@ -776,14 +856,21 @@ void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Refused)
 
 bool IcCommitNumEdits(TWinControl* Parent)
 {
-    TIcNumEdit* Refused = nullptr;
+    TIcNumEdit* Held = nullptr;
     if (Parent)
-        commitNumEdits(Parent, Refused);
-    // Checked again, the first refused field takes the focus back from any
-    // later one and marks its text (the user was told once already).
-    if (Refused)
-        Refused->CheckEdit(true);
-    return !Refused;
+        commitNumEdits(Parent, Held);
+    if (!Held)
+        return true;
+    // The first such field takes the focus back from any later one: a
+    // refused text is marked again (the user was told once already), a
+    // value held at a limit is selected.
+    if (Held->State() == esError) {
+        Held->CheckEdit(true);
+    } else {
+        Held->SetFocus();
+        Held->SelectAll();
+    }
+    return false;
 }
 
 void IcCommitNumEditsOnOk(TCustomForm* Form)

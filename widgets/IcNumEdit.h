@@ -90,6 +90,21 @@ TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase);
 // What the user is told about Text refused for its commas (CommaRefused);
 // Kept is the value the field keeps, as it shows it.
 std::string IcCommaRefusal(const std::string& Text, const std::string& Kept);
+// What the user is told about Text that is not one number; Marked is the
+// part of it marked as bad, Kept as above.
+std::string IcNumberRefusal(const std::string& Text, const std::string& Marked, const std::string& Kept);
+// What the user is told about Text whose number lies past the field's
+// limits; Limits names them ("from 0 to 100"), Held is the limit the field
+// holds now, as it shows it.
+std::string IcLimitRefusal(const std::string& Text, const std::string& Limits, const std::string& Held);
+
+// What the user's entry in a field (Return, leaving the field, OK) came to.
+enum TNumEntry {
+    neTaken,     // the number typed is the value
+    neHeld,      // the number lay past the limits: the field holds the limit,
+                 // and the user was told so
+    neRefused,   // not one number: the value stays, the bad text is marked
+};
 
 // ------------------------------------------------------------ the controls
 
@@ -162,6 +177,11 @@ public:
     // Checks the text, sets the state and, with Commit and a good text,
     // commits it. False when the text is bad.
     bool CheckEdit(bool Commit);
+    // Commits the text as the user's entry: a text that is not one number,
+    // or has a comma that groups no thousands, is refused; a number past
+    // the limits commits as the limit. Either is said in a message, once
+    // for one entry.
+    TNumEntry CommitEntry();
     // x within the enabled limits; updates the limit flags.
     long double CheckValue(double x);
     // Commits x: the value, its other forms and the text.
@@ -201,15 +221,24 @@ protected:
 private:
     // Holds FSkipChange for one text change made by code.
     class TSkipChange;
+    // A text being typed, committed by code, or committed as the user's
+    // entry.
+    enum class TCheck { Typing, Commit, Entry };
+    TNumEntry CheckText(TCheck How);
+    // Shows Message about Entry unless the user was told about Entry last;
+    // true when it showed.
+    bool Tell(const std::string& Entry, const std::string& Message);
+    // The enabled limits, as the messages name them ("from 0 to 100").
+    std::string LimitsText() const;
     void UpdateLimitFlags();
     void WriteText(const std::string& S);
     // One step up or down, shared by UpClick and DownClick.
     void Step(bool Up);
 
     TIcInfo* FIcInfo = nullptr;
-    // The last text refused for its commas that the user was told about, so
-    // one entry is not refused in two messages.
-    std::string FCommaToldFor;
+    // The last entry the user was told about, so one entry is not refused
+    // in two messages.
+    std::string FToldFor;
     TEditBase FEditBase = ebFloat;
     bool FEditorEnabled = true;
     double FMinValue = 0;
@@ -267,12 +296,14 @@ private:
 
 // Commits every numeric field on Parent (and below) that holds typed text,
 // so a dialog closed with OK loses no value being typed. A field that
-// refuses its text keeps its value. False when a field the user can reach
-// (shown and enabled) refused: the first such field has the focus, its bad
-// text marked.
+// refuses its text keeps its value; one whose number lay past its limits
+// holds the limit. False when a field the user can reach (shown and
+// enabled) refused its text or held it at a limit: the first such field has
+// the focus, its bad text marked or its value selected.
 bool IcCommitNumEdits(TWinControl* Parent);
 
 // OK on Form commits its numeric fields before it closes: a field that
-// refuses its text keeps the form open (IcCommitNumEdits), so what the form
-// reads after OK is what the user typed. Chains the form's OnCloseQuery.
+// refuses its text, or holds it at a limit, keeps the form open
+// (IcCommitNumEdits), so what the form reads after OK is what the user
+// typed or was told of. Chains the form's OnCloseQuery.
 void IcCommitNumEditsOnOk(TCustomForm* Form);

@@ -4,6 +4,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/ScopeGuard.h"
 #include "widgets/IcNumEdit.h"
 
 #include <cmath>
@@ -77,6 +78,15 @@ bool TdlgValueEntry::Execute()
         return false;
     FValue = static_cast<float>(eValue->Value());
     return true;
+}
+
+bool TdlgValueEntry::Execute(double MinValue, double MaxValue)
+{
+    eValue->SetMinValue(MinValue);
+    eValue->SetMaxValue(MaxValue);
+    eValue->SetOptions({eoLimitMin, eoLimitMax});
+    const TScopeExit Unlimited([this] { eValue->SetOptions({}); });
+    return Execute();
 }
 
 int32_t TdlgValueEntry::GetRoundedValue() const

@@ -1,7 +1,8 @@
 // Three small dialogs that ask the user for one value: a number, a password
 // and a text. The caller sets caption and prompt (where offered) and the
 // start value, runs Execute and reads the value back only when it returned
-// true. The dialogs check nothing themselves.
+// true. The number may be held within limits for one run; beyond that the
+// dialogs check nothing themselves.
 #pragma once
 
 #include "platform/controls/Forms.h"
@@ -28,6 +29,9 @@ public:
     // Value() then holds the number. A typed number the field refuses keeps
     // the dialog open.
     bool Execute();
+    // As Execute, the number held from MinValue to MaxValue: an entry past
+    // them keeps the dialog open with a message that names them.
+    bool Execute(double MinValue, double MaxValue);
     // Value + 0.5 truncated toward zero, held to the 32-bit range.
     int32_t GetRoundedValue() const;
 

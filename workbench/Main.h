@@ -425,8 +425,6 @@ public:
     // The service text that shows the Calibration menu (never stored, never
     // shown).
     static constexpr const char* CalibrationPassword = "ZRservice";
-    // The breath threshold travels as 16-bit hundredths of L/min.
-    static constexpr float MaxBreathThreshold = 655.35f;
     void actnZeroAutoExecute(TObject* Sender);
     void actnZeroManualExecute(TObject* Sender);
     void actnZeroAllExecute(TObject* Sender);
@@ -442,7 +440,7 @@ public:
     void actnBDUniInspExecute(TObject* Sender);
     void actnBDUniExpExecute(TObject* Sender);
     void actnBDNoneExecute(TObject* Sender);
-    // A threshold outside 0 to 655.35 L/min is refused with a message.
+    // The threshold chosen in the Breath Detect dialog, in hundredths.
     void actnBDThresholdExecute(TObject* Sender);
     // Sent only for 500 < mmHg < 800.
     void actnBarometricPressureExecute(TObject* Sender);

@@ -138,16 +138,10 @@ void TMainForm::actnBDThresholdExecute(TObject* Sender)
     if (!dlgThreshold)
         return;
     TDeviceCommandLock Lock(*this);
+    // The dialog keeps the threshold within what the analyzer takes.
     if (!dlgThreshold->Execute(FFlowPort, FDeviceKind, FBreathThreshold))
         return;
-    // The analyzer takes hundredths of L/min in 16 bits: a value that does
-    // not fit would arrive as another threshold.
-    const float Threshold = dlgThreshold->Threshold();
-    if (!(Threshold >= 0 && Threshold <= MaxBreathThreshold)) {
-        MessageDlg("The breath detect threshold must be between 0 and 655.35 Lpm.", mtError, TMsgDlgButtons{mbOK});
-        return;
-    }
-    FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(Threshold * 100.0f)));
+    FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(dlgThreshold->Threshold() * 100.0f)));
 }
 
 // ------------------------------------------------------ barometric pressure

@@ -28,14 +28,10 @@ void TMainForm::actnSyringeCalibrationExecute(TObject* Sender)
     dlgValueEntry->SetLabel("Syringe Size (ml):");
     dlgValueEntry->SetValue(3000);
     FProtocol->SendZero('F');
-    if (!dlgValueEntry->Execute())
+    if (!dlgValueEntry->Execute(MinSyringeSize, MaxSyringeSize))
         return;
     const float Size = dlgValueEntry->Value();
     const double Whole = std::trunc(static_cast<double>(Size));
-    if (!(Whole >= MinSyringeSize && Whole <= MaxSyringeSize)) {
-        MessageDlg("The syringe size must be between 1 and 65535 ml.", mtError, TMsgDlgButtons{mbOK});
-        return;
-    }
     const TValueRollback<bool> Active(FSyringeCalActive, true);
     FProtocol->SendCalibration('F', static_cast<int32_t>(Whole));
     FProtocol->SendSerialMode('3');

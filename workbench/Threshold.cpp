@@ -20,7 +20,8 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
     eThreshold->SetFormatStr("#0.00#");
     eThreshold->SetIncrement(1);
     eThreshold->SetMinValue(0);
-    eThreshold->SetOptions({eoLimitMin});
+    eThreshold->SetMaxValue(MaxThreshold);
+    eThreshold->SetOptions({eoLimitMin, eoLimitMax});
     Label2 = NewControl<TLabel>(this, this, "Label2", "Lpm", 236, 22);
 
     btnOK = NewControl<TButton>(this, this, "btnOK", "OK", 16, 62, 75, 25);

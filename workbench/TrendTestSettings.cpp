@@ -2,8 +2,11 @@
 
 #include "analyzer/Units.h"
 #include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
+
+#include <algorithm>
 
 TdlgTrendTest* dlgTrendTest = nullptr;
 
@@ -91,14 +94,15 @@ TdlgTrendTest::TdlgTrendTest(TComponent* Owner) : TForm(Owner)
     ePercent->OnValueChanged = [this](TObject* Sender) { ePercentValueChanged(Sender); };
     cbTrendParam->OnChange = [this](TObject* Sender) { cbTrendParamChange(Sender); };
 
+    // Runs once OK has committed the fields.
+    OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 
 bool TdlgTrendTest::Execute(int32_t ParamId, TParameterStruct Params)
 {
-    FMinEdited = false;
-    FMaxEdited = false;
+    ForgetEdits();
     FParams = Params;
     cbTrendParam->SetItemIndex(ParamToComboIndex(ParamId));
     UpdateDisplay(FParams);
@@ -132,15 +136,53 @@ void TdlgTrendTest::UpdateDisplay(TParameterStruct Params)
     // Without a value there is nothing to propose from: the limits stay.
     if (v == NoValue)
         return;
+    // A limit being typed counts as edited from its first key on, so the
+    // stream never writes over it.
+    FMinEdited = MinEdited();
+    FMaxEdited = MaxEdited();
+    // Below a negative value the band's lower end is the one with the
+    // percentage added.
     const float Percent = static_cast<float>(ePercent->Value());
+    const float Less = ApplyPercent(v, -Percent);
+    const float More = ApplyPercent(v, Percent);
     if (!FMinEdited) {
-        eMin->SetValue(ApplyPercent(v, -Percent));
+        eMin->SetValue(std::min(Less, More));
         FMinEdited = false;
     }
     if (!FMaxEdited) {
-        eMax->SetValue(ApplyPercent(v, Percent));
+        eMax->SetValue(std::max(Less, More));
         FMaxEdited = false;
     }
+}
+
+bool TdlgTrendTest::MinEdited() const
+{
+    return FMinEdited || eMin->Modified();
+}
+
+bool TdlgTrendTest::MaxEdited() const
+{
+    return FMaxEdited || eMax->Modified();
+}
+
+void TdlgTrendTest::ForgetEdits()
+{
+    FMinEdited = false;
+    FMaxEdited = false;
+    eMin->SetModified(false);
+    eMax->SetModified(false);
+}
+
+void TdlgTrendTest::FormCloseQuery(TObject* Sender, bool& CanClose)
+{
+    if (ModalResult() != mrOk || eMin->Value() <= eMax->Value())
+        return;
+    CanClose = false;
+    MessageDlg("The minimum, " + eMin->Text() + ", is above the maximum, " + eMax->Text() +
+                   ": no value could pass the test.\nSet a minimum at or below the maximum.",
+               mtError, TMsgDlgButtons{mbOK});
+    eMin->SetFocus();
+    eMin->SelectAll();
 }
 
 int TdlgTrendTest::ParamToComboIndex(int32_t Id)
@@ -176,16 +218,14 @@ void TdlgTrendTest::eMaxValueChanged(TObject* Sender)
 
 void TdlgTrendTest::ePercentValueChanged(TObject* Sender)
 {
-    FMinEdited = false;
-    FMaxEdited = false;
+    ForgetEdits();
     if (Visible())
         UpdateDisplay(FParams);
 }
 
 void TdlgTrendTest::cbTrendParamChange(TObject* Sender)
 {
-    FMinEdited = false;
-    FMaxEdited = false;
+    ForgetEdits();
     if (Visible())
         UpdateDisplay(FParams);
 }

@@ -1,6 +1,7 @@
 // The "Trend Test" dialog: the parameter to watch, its current value and the
-// limits, proposed from the live value and a percentage until the user edits
-// one. The main window hands it every breath-parameter record, open or not.
+// limits, proposed from the live value and a percentage until the user types
+// or spins one. The main window hands it every breath-parameter record, open
+// or not.
 #pragma once
 
 #include "analyzer/Parameterstruct.h"
@@ -29,8 +30,9 @@ public:
     static int32_t ComboIndexToParam(int Row);
     static float ApplyPercent(float a, float p);
 
-    bool MinEdited() const { return FMinEdited; }
-    bool MaxEdited() const { return FMaxEdited; }
+    // The user typed or spun that limit: it is no longer proposed.
+    bool MinEdited() const;
+    bool MaxEdited() const;
     int32_t ParamId() const { return FParamId; }
     const TParameterStruct& Params() const { return FParams; }
     float MinLimit() const { return FMinLimit; }
@@ -64,6 +66,11 @@ private:
     void eMaxValueChanged(TObject* Sender);
     void ePercentValueChanged(TObject* Sender);
     void cbTrendParamChange(TObject* Sender);
+    // Both limits proposed afresh from now on.
+    void ForgetEdits();
+    // OK with a minimum above the maximum: no value could pass; the user
+    // is told and the dialog stays open.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
 };
 
 extern TdlgTrendTest* dlgTrendTest;

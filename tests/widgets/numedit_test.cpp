@@ -102,6 +102,7 @@ TEST_F(NumEdit, CommittedTextsPerMask)
 
 TEST_F(NumEdit, LimitsClampFlagAndGreyTheButtons)
 {
+    DialogAnswers Answers(mrOk);
     E->SetMaxValue(100);
     E->SetOptions({eoLimitMin, eoLimitMax});
     // Writing Options commits, and the first commit after construction
@@ -117,6 +118,8 @@ TEST_F(NumEdit, LimitsClampFlagAndGreyTheButtons)
     EXPECT_TRUE(E->LimitUp());
     EXPECT_FALSE(E->LimitLo());
     EXPECT_EQ(Changed, 1);
+    // The entry is not taken as typed, and the user hears of it.
+    EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcLimitRefusal("250", "from 0 to 100", "100")});
     EXPECT_FALSE(UpEnabled());
     EXPECT_TRUE(DownEnabled());
 
@@ -161,6 +164,7 @@ TEST_F(NumEdit, AsIntAndAsSingleRespectTheLimits)
 
 TEST_F(NumEdit, BadInputIsMarkedAndKeepsTheValue)
 {
+    DialogAnswers Answers(mrOk);
     E->SetValue(3);
     const int beeps = IcBeepCount();
     struct Case { const char* Text; int SelStart; int SelLength; };
@@ -169,13 +173,18 @@ TEST_F(NumEdit, BadInputIsMarkedAndKeepsTheValue)
         Type(c.Text);
         EXPECT_EQ(E->State(), esError) << c.Text;
         EXPECT_EQ(E->Color(), clRed) << c.Text;
+        // Marked once the entry is to be taken, and said.
+        Enter();
         EXPECT_EQ(E->SelStart(), c.SelStart) << c.Text;
         EXPECT_EQ(E->SelLength(), c.SelLength) << c.Text;
-        Enter();
         EXPECT_EQ(E->Value(), 3.0) << c.Text;
         EXPECT_FALSE(UpEnabled());
+        ASSERT_FALSE(Answers.MessageTexts().empty());
+        EXPECT_EQ(Answers.MessageTexts().back(),
+                  IcNumberRefusal(c.Text, std::string(c.Text).substr(c.SelStart, c.SelLength), "3"));
         Type("3");
     }
+    EXPECT_EQ(Answers.MessageTexts().size(), 4u);
     EXPECT_GT(IcBeepCount(), beeps);
     EXPECT_EQ(E->State(), esNormal);
     EXPECT_TRUE(UpEnabled());
@@ -267,6 +276,63 @@ TEST(NumEditTypedChild, CommasStayAsTyped)
 TEST(NumEditTyped, CommasInTheLocalesThatWriteThem)
 {
     EXPECT_TRUE(RunChildTestInLocales("NumEditTypedChild.CommasStayAsTyped", {"C", "de_DE.UTF-8"}));
+}
+
+// Keys typed one at a time into a field of 0 to 100 holding 5, then Return.
+// Text that is not one number stays as typed while it is typed (the bad
+// part is never selected for the next key to replace: "2.5.1" once became
+// 2.51 with only a beep) and is refused at Return with a message, the bad
+// part marked. Blanks around a number are no part of it. A number past the
+// limits commits as the limit, and the message names the limits. Return
+// again on the same entry says nothing more.
+TEST(NumEditTyped, AnEntryIsTheNumberTypedOrTheUserIsTold)
+{
+    struct Case {
+        const char* Keys;
+        const char* Shown;    // after Return
+        double Taken;         // 5 when refused
+        const char* Marked;   // refused: the bad part, marked at Return
+        std::string Told;
+    };
+    const Case Cases[] = {
+        {"2.5.1", "2.5.1", 5, ".", IcNumberRefusal("2.5.1", ".", "5")},
+        {"2 5", "2 5", 5, " ", IcNumberRefusal("2 5", " ", "5")},
+        {"12x", "12x", 5, "x", IcNumberRefusal("12x", "x", "5")},
+        {" 2.5 ", "2.5", 2.5, "", ""},
+        {"100", "100", 100, "", ""},
+        {"1000", "100", 100, "", IcLimitRefusal("1000", "from 0 to 100", "100")},
+        {"-5", "0", 0, "", IcLimitRefusal("-5", "from 0 to 100", "0")},
+    };
+    EnsureApplication();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string("\"") + C.Keys + "\"");
+        TForm Form(nullptr);
+        auto* E = new TIcNumSpin(&Form);
+        E->SetParent(&Form);
+        E->SetMaxValue(100);
+        E->SetOptions({eoLimitMin, eoLimitMax});
+        E->SetValue(5);
+        Form.Show();
+        E->SelectAll();
+        DialogAnswers Answers(mrOk);
+        TypeKeys(E, C.Keys);
+        EXPECT_EQ(E->Text(), C.Keys);
+        EXPECT_EQ(E->SelLength(), 0);
+        EXPECT_EQ(E->Value(), 5.0);
+
+        TypeKeys(E, "\r");
+        EXPECT_EQ(E->Text(), C.Shown);
+        EXPECT_EQ(E->Value(), C.Taken);
+        EXPECT_EQ(E->State(), *C.Marked ? esError : esNormal);
+        EXPECT_EQ(E->SelText(), C.Marked);
+        const std::vector<std::string> Told = C.Told.empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{C.Told};
+        EXPECT_EQ(Answers.MessageTexts(), Told);
+        if (*C.Marked) {
+            TypeKeys(E, "\r");
+            EXPECT_EQ(Answers.MessageTexts(), Told);
+        }
+    }
 }
 
 TEST_F(NumEdit, EscRestoresTheCommittedText)

@@ -16,6 +16,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/KeyStrokes.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -193,7 +194,8 @@ TEST(DeviceCommands, ZeroFlowClearsTheFlowOffset)
 
 // The threshold goes out in hundredths, truncated; Default offers 2.0 on
 // the low flow port and 0.5 on any other; a value that does not fit 16 bits
-// is refused with a message before anything is sent.
+// is held at 655.35 with a message that names the limits, and the dialog
+// stays open: nothing is sent unless OK is pressed again.
 TEST(DeviceCommands, BreathThreshold)
 {
     DeviceRig G;
@@ -201,29 +203,40 @@ TEST(DeviceCommands, BreathThreshold)
         const char* Typed;
         int Result;
         Strings Frames;
-        size_t Boxes;
+        bool Held;
     };
     const Case Cases[] = {
-        {"1.255", mrOk, {Frame('H', Bytes{0x00, 0x7D})}, 0},
-        {"600", mrOk, {Frame('H', Bytes{0xEA, 0x60})}, 0},
-        {"655.36", mrOk, {}, 1},
-        {"1000", mrOk, {}, 1},
-        {"3", mrCancel, {}, 0},
+        {"1.255", mrOk, {Frame('H', Bytes{0x00, 0x7D})}, false},
+        {"600", mrOk, {Frame('H', Bytes{0xEA, 0x60})}, false},
+        {"655.36", mrOk, {}, true},
+        {"1000", mrOk, {}, true},
+        {"3", mrCancel, {}, false},
     };
     for (const Case& C : Cases) {
         Answers A;
-        std::string Caption;
+        std::string Caption, Shown;
+        int Round = 0;
         A.Forms([&](TComponent* F) {
+            auto* E = Find<TIcNumSpin>(F, "eThreshold");
+            if (Round++ > 0) {
+                Shown = E->Text();
+                return mrCancel;
+            }
             // No other device command starts while this one runs.
             EXPECT_FALSE(G.Action("actnZeroFlow")->Enabled());
             Caption = dynamic_cast<TForm*>(F)->Caption();
-            Find<TIcNumSpin>(F, "eThreshold")->SetText(C.Typed);
+            E->SelectAll();
+            TypeKeys(E, C.Typed);
             return C.Result;
         });
         G.Action("actnBDThreshold")->Execute();
         EXPECT_EQ(Caption, "Breath Detect");
         EXPECT_EQ(G.Sent(), C.Frames) << C.Typed;
-        EXPECT_EQ(A.MessageTexts().size(), C.Boxes) << C.Typed;
+        EXPECT_EQ(Round, C.Held ? 2 : 1) << C.Typed;
+        const Strings Told =
+            C.Held ? Strings{IcLimitRefusal(C.Typed, "from 0 to 655.35", "655.35")} : Strings{};
+        EXPECT_EQ(A.MessageTexts(), Told) << C.Typed;
+        EXPECT_EQ(Shown, C.Held ? "655.35" : "") << C.Typed;
     }
 
     // The Default button, by flow port (the analyzer reports its port).

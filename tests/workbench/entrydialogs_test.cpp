@@ -69,11 +69,20 @@ TEST(EntryDialogs, TimeScaleKeepsItsLimits)
 {
     DialogsRig R;
     EXPECT_EQ(R.D.TimeScale->Caption(), "Time");
+    // Past the limits the field holds the nearer one, says so and keeps the
+    // dialog open; OK then takes the limit.
     for (auto [Typed, Returned] : {std::pair{"5", 10.0f}, std::pair{"2000", 1200.0f}, std::pair{"45.5", 45.5f}}) {
         DialogAnswers A;
-        A.Forms(mrOk, [T = Typed](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText(T); });
+        A.Messages(mrOk);
+        A.Forms(mrOk, [&A, T = Typed](TComponent* D) {
+            if (A.Count(TDialogKind::ModalForm) == 0)
+                Find<TIcNumSpin>(D, "eTime")->SetText(T);
+        });
         EXPECT_TRUE(R.D.TimeScale->Execute(30));
         EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), Returned) << Typed;
+        const bool Held = Returned != 45.5f;
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), Held ? 2 : 1) << Typed;
+        EXPECT_EQ(A.MessageTexts().size(), Held ? 1u : 0u) << Typed;
     }
     DialogAnswers A;
     A.Forms(mrCancel, [](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText("60"); });

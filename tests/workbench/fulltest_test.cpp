@@ -309,14 +309,20 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
     F.Measurements().NewParameters(Record({{parTidalVolume2, 430}}));
     EXPECT_EQ(Text(F, "lblStacked"), "1260.0");
 
-    // Beyond the limits the spin edit holds the value at 25 and 1.
+    // Beyond the limits the spin edit holds the value at 25 and 1, says so
+    // and keeps the dialog open; OK then takes the limit.
     for (auto [Typed, Kept] : {std::pair{"40", 25}, std::pair{"0", 1}}) {
         DialogAnswers A;
-        A.Forms(mrOk, [T = Typed](TComponent* D) {
-            Find<TIcNumSpin>(D, "eStackTest")->SetText(T);
+        A.Messages(mrOk);
+        A.Forms(mrOk, [&A, T = Typed](TComponent* D) {
+            if (A.Count(TDialogKind::ModalForm) == 0)
+                Find<TIcNumSpin>(D, "eStackTest")->SetText(T);
         });
         Find<TAction>(&F, "actnStackedTest")->Execute();
         EXPECT_EQ(Probe(F).BreathsToStack(), Kept) << Typed;
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 2) << Typed;
+        EXPECT_EQ(A.MessageTexts(), std::vector<std::string>{IcLimitRefusal(Typed, "from 1 to 25", std::to_string(Kept))})
+            << Typed;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/LookOut.h"
+#include "platform/controls/KeyStrokes.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
@@ -312,6 +313,86 @@ TEST(MainTrendTest, StartCountAndEnd)
     EXPECT_EQ(Lines[1], "Values accepted between 525.0 and 475.0");
     EXPECT_EQ(Lines[2], "3 incidents in 6 tests");
     EXPECT_EQ(Lines.size(), 7u + 3 * 14);
+}
+
+// The minimum typed key by key while breath records arrive: it stays as
+// typed, the caret in it, while the maximum follows the stream; a maximum
+// spun by its button stays too. OK with the minimum above the maximum is
+// refused with a message and starts nothing; once the band holds, the test
+// runs on the limits the user gave.
+TEST(MainTrendTest, ATypedOrSpunLimitStaysAndAnEmptyBandStartsNothing)
+{
+    TestDialogs Dialogs;
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    F.Measurements().NewParameters(TidalVolume(520));
+
+    struct {
+        std::vector<std::string> MinTyping;
+        std::string MaxFollowing;
+        bool Focused = false;
+        int Caret = 0;
+        bool RunningAtRefusal = true;
+        std::string MinAtRefusal, MarkedAtRefusal, MaxSpun, MaxTyped;
+    } Seen;
+    DialogAnswers Answers;
+    Answers.Messages(mrOk);
+    int Round = 0;
+    Answers.Forms([&](TComponent* D) {
+        Application->ProcessMessages();   // the dialog comes up
+        auto* Min = Find<TIcNumSpin>(D, "eMin");
+        auto* Max = Find<TIcNumSpin>(D, "eMax");
+        if (Round++ == 0) {
+            Min->SetFocus();
+            Min->SelectAll();
+            const float Stream[] = {510, 500, 500};
+            for (size_t i = 0; i < 3; ++i) {
+                TypeKeys(Min, std::string(1, "600"[i]));
+                F.Measurements().NewParameters(TidalVolume(Stream[i]));
+                Seen.MinTyping.push_back(Min->Text());
+            }
+            Seen.MaxFollowing = Max->Text();
+            Seen.Focused = Min->Focused();
+            Seen.Caret = Min->SelStart();
+            return mrOk;   // 600 above 525
+        }
+        Seen.RunningAtRefusal = Probe(F).TrendTest().IsRunning();
+        Seen.MinAtRefusal = Min->Text();
+        Seen.MarkedAtRefusal = Min->Focused() ? Min->SelText() : "<not focused>";
+        Max->Button()->UpButton()->Click();
+        F.Measurements().NewParameters(TidalVolume(480));
+        Seen.MaxSpun = Max->Text();
+        Max->SetFocus();
+        Max->SelectAll();
+        for (char C : std::string("700")) {
+            TypeKeys(Max, std::string(1, C));
+            F.Measurements().NewParameters(TidalVolume(470));
+        }
+        Seen.MaxTyped = Max->Text();
+        return mrOk;
+    });
+    Find<TAction>(&F, "actnTrendTest")->Execute();
+
+    EXPECT_EQ(Seen.MinTyping, (std::vector<std::string>{"6", "60", "600"}));
+    EXPECT_EQ(Seen.MaxFollowing, "525.0");
+    EXPECT_TRUE(Seen.Focused);
+    EXPECT_EQ(Seen.Caret, 3);
+    EXPECT_EQ(Round, 2) << "the empty band closed the dialog";
+    EXPECT_FALSE(Seen.RunningAtRefusal);
+    EXPECT_EQ(Seen.MinAtRefusal, "600.0");
+    EXPECT_EQ(Seen.MarkedAtRefusal, "600.0");
+    EXPECT_EQ(Answers.MessageTexts(),
+              std::vector<std::string>{"The minimum, 600.0, is above the maximum, 525.0: no value could pass the "
+                                       "test.\nSet a minimum at or below the maximum."});
+    EXPECT_EQ(Seen.MaxSpun, "526.0");
+    EXPECT_EQ(Seen.MaxTyped, "700");
+    ASSERT_TRUE(Probe(F).TrendTest().IsRunning());
+    EXPECT_FLOAT_EQ(Probe(F).TrendTest().MinLimit(), 600);
+    EXPECT_FLOAT_EQ(Probe(F).TrendTest().MaxLimit(), 700);
+    const auto Lines = LinesOf(*Probe(F).ReportSource().TrendTestSource());
+    ASSERT_GE(Lines.size(), 2u);
+    EXPECT_EQ(Lines[1], "Values accepted between 700.0 and 600.0");
 }
 
 // Every incident keeps the barometric pressure the Full Test page shows: the

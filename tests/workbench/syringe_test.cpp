@@ -11,6 +11,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/controls/KeyStrokes.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -137,20 +138,42 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
     EXPECT_TRUE(G.R.Sim.Device().Syringe.Corrected);
 }
 
-// Cancelling the size entry sends only the zero; a size that does not fit
-// 1 to 65,535 mL is refused with a message and the dialog never runs.
+// Cancelling the size entry sends only the zero. A size that does not fit
+// 1 to 65,535 mL is held at the nearer limit with a message that names the
+// limits, and the entry stays open (here cancelled then): the calibration
+// never runs.
 TEST(SyringeCalibration, SizeCancelledOrOutOfRange)
 {
     SyringeRig G;
-    for (const char* Size : {"", "0.5", "65536", "70000"}) {
+    const struct {
+        const char* Size;
+        const char* Held;
+    } Cases[] = {{"", ""}, {"0", "1"}, {"0.5", "1"}, {"65536", "65535"}, {"70000", "65535"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Size);
         DialogAnswers A;
-        AnswerForms(A, [&](TComponent* F, const std::string& Name, int) {
-            return *Size ? G.SizeEntered(F, Size) : mrCancel;
+        std::string Shown;
+        AnswerForms(A, [&](TComponent* F, const std::string& Name, int Run) {
+            auto* E = Find<TIcNumSpin>(F, "eValue");
+            if (!*C.Size || Run > 1) {
+                Shown = E->Text();
+                return mrCancel;
+            }
+            E->SelectAll();
+            TypeKeys(E, C.Size);
+            return mrOk;
         });
         G.Action("actnSyringeCalibration")->Execute();
-        EXPECT_EQ(A.Names(TDialogKind::ModalForm), std::vector<std::string>{"dlgValueEntry"}) << Size;
-        EXPECT_EQ(A.MessageTexts().size(), *Size ? 1u : 0u) << Size;
-        EXPECT_EQ(G.Sent(), std::vector<std::string>{ZeroFlow}) << Size;
+        const std::vector<std::string> Runs(*C.Size ? 2 : 1, "dlgValueEntry");
+        EXPECT_EQ(A.Names(TDialogKind::ModalForm), Runs);
+        const std::vector<std::string> Told =
+            *C.Size ? std::vector<std::string>{IcLimitRefusal(C.Size, "from 1 to 65535", C.Held)}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(A.MessageTexts(), Told);
+        if (*C.Size) {
+            EXPECT_EQ(Shown, C.Held);
+        }
+        EXPECT_EQ(G.Sent(), std::vector<std::string>{ZeroFlow});
         EXPECT_FALSE(Probe(*G.R.Form).SyringeCalActive());
     }
 }

@@ -235,6 +235,20 @@ TEST(TrendTestDialog, ProposesLimitsFromTheLiveValue)
     EXPECT_NE(MinText, "");
 }
 
+// Around a negative value the proposed band still runs from its lower end
+// to its higher one (it once came upside down, and every breath would have
+// been an incident).
+TEST(TrendTestDialog, ABandAroundANegativeValueIsNotUpsideDown)
+{
+    TrendDialogRig R;
+    DialogAnswers Answers;
+    Answers.Forms(mrOk).Messages(mrOk);
+    ASSERT_TRUE(R.Dlg->Execute(parBaseFlow, Record(parBaseFlow, -20)));
+    EXPECT_FLOAT_EQ(R.Dlg->MinLimit(), -21);
+    EXPECT_FLOAT_EQ(R.Dlg->MaxLimit(), -19);
+    EXPECT_TRUE(Answers.MessageTexts().empty());
+}
+
 TEST(TrendTestDialog, RowsAndParameterIds)
 {
     const struct {
