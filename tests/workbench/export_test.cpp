@@ -187,13 +187,16 @@ TEST(Export, AnExistingTableIsOverwrittenOnlyWhenTheUserAgrees)
     const std::string First = FileText(Table);
     R.Write("run.zrp", {WaveOf(30, 0, 2)});
 
-    R.Dialogs.Messages(mrCancel);
+    // A question, answered No or Yes.
+    R.Dialogs.Messages(mrNo);
     EXPECT_FALSE(ExportDataFile(Source, 0));
     ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
     EXPECT_EQ(R.Dialogs.MessageTexts()[0], "File \"run.sig\" already exists.  Overwrite?");
+    EXPECT_EQ(R.Dialogs.Asked()[0].Caption, "Confirmation");
+    EXPECT_EQ(R.Dialogs.Asked()[0].Buttons, mbYesNo.Bits());
     EXPECT_EQ(FileText(Table), First);
 
-    R.Dialogs.Messages(mrOk);
+    R.Dialogs.Messages(mrYes);
     EXPECT_TRUE(ExportDataFile(Source, 0));
     EXPECT_EQ(R.Dialogs.MessageTexts().size(), 2u);
     EXPECT_NE(FileText(Table), First);
