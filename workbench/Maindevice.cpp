@@ -94,7 +94,8 @@ void TMainForm::actnZeroManualExecute(TObject* Sender)
 
 void TMainForm::actnZeroAllExecute(TObject* Sender)
 {
-    ZeroExecute(actnZeroAll, "Disconnect pressure from the High and \r\nLow Pressure ports.  Click Ok to zero.", {'2', 'b'});
+    ZeroExecute(actnZeroAll, "Disconnect pressure from the High and \r\nLow Pressure ports.  Click Ok to zero.",
+                {'2', 'b'});
 }
 
 void TMainForm::actnZeroFlowExecute(TObject* Sender)
@@ -181,7 +182,8 @@ void TMainForm::actnBDThresholdExecute(TObject* Sender)
         MessageDlg("The breath detect threshold must be between 0 and 655.35 Lpm.", mtError, TMsgDlgButtons{mbOK});
         return;
     }
-    CommandAnswered(actnBDThreshold, FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(Threshold * 100.0f))));
+    CommandAnswered(actnBDThreshold,
+                    FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(Threshold * 100.0f))));
 }
 
 // ------------------------------------------------------ barometric pressure

@@ -67,9 +67,9 @@ TCommSearchResult TdlgSearchCommPorts::Search()
     std::string Text;
     if (Result == TCommSearchResult::csUnreadable)
         Text = "Something answers on " + Names(FUnreadablePorts) +
-               ", but its replies cannot be read: the line garbles them.\nCheck that the cable is whole and "
-               "plugged in firmly at both ends, and that no other program or device uses that port; then search "
-               "again (Communications > Search).";
+               ", but its replies cannot be read: the line garbles them, or it is no analyzer.\nCheck that the "
+               "cable is whole and plugged in firmly at both ends, that the analyzer is on that port, and that no "
+               "other program or device uses it; then search again (Communications > Search).";
     else if (Ports.empty())
         Text = "No serial port was found to search.";
     else
@@ -78,7 +78,7 @@ TCommSearchResult TdlgSearchCommPorts::Search()
         Text += "\n" + PortDisplayName(Before.ComNumber) +
                 (Reopened ? " is in use again." : " could not be opened again.");
     MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK});
-    return TCommSearchResult::csNothingFound;
+    return Result;
 }
 
 TCommSearchResult TdlgSearchCommPorts::SearchPorts(const std::vector<int32_t>& Ports)

@@ -56,13 +56,7 @@ struct BigFileRig : MainRig {
         ::close(Fd);
 
         CreateRecordingDialogs();
-        Dialogs.OpenFile(Big).Messages(mrOk);
-        Dialogs.On(TDialogKind::MessageBox, [](const TDialogRequest& Rq, TDialogAnswer& An) {
-            if ((Rq.Buttons & TMsgDlgButtons{mbYes}.Bits()) == 0)
-                return false;
-            An.ModalResult = mrYes;
-            return true;
-        });
+        Dialogs.OpenFile(Big).Messages(mrOk).Questions(mrYes);
         Dialogs.On(TDialogKind::Progress,
                    [this](const TDialogRequest& Rq, TDialogAnswer& An) { return OnProgress && OnProgress(Rq, An); });
         Build();
@@ -135,7 +129,8 @@ TEST(BigDataFile, ExportShowsItsProgressAndWritesTheTable)
     EXPECT_TRUE(BarFollows);
     EXPECT_TRUE(MainDisabled);
     EXPECT_TRUE(F.Enabled());
-    EXPECT_EQ(R.Dialogs.MessageTexts(), std::vector<std::string>{"Signal File Extracted to \"" + R.BigDir + "/big.sig\"."});
+    EXPECT_EQ(R.Dialogs.MessageTexts(),
+              std::vector<std::string>{"Signal File Extracted to \"" + R.BigDir + "/big.sig\"."});
     std::string Table;
     ASSERT_TRUE(ReadWholeFile(R.BigDir + "/big.sig", Table));
     EXPECT_EQ(std::count(Table.begin(), Table.end(), '\n'), 5);

@@ -651,7 +651,8 @@ TEST(SearchComm, OnANoisyLineSaysWhatHappened)
         {"found, identified after two identity replies were lost", 2, 0, 0, false, "", "01.08.09"},
         {"every probe refused", 1000, 1000, 0, false, Unreadable, ""},
         {"every reply garbled", 0, 0, 100000, false, Unreadable, ""},
-        {"nothing answers", 0, 0, 0, true, "No analyzer answered on the ports searched (" + R.Sim.SlavePath() + ")", ""},
+        {"nothing answers", 0, 0, 0, true, "No analyzer answered on the ports searched (" + R.Sim.SlavePath() + ")",
+         ""},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
