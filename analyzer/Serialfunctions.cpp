@@ -186,6 +186,7 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
         if (L < MinFrameLength || L > FrameBufferSize) {
             // No frame of ours is this long or this short: reject it like a
             // bad checksum and look for the next start after this one.
+            ++FRefusedFrames;
             PopByte();
             SendByte(NAK);
             continue;
@@ -193,6 +194,7 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
         if (FRxCount < L)
             return;
         if (!VerifyChecksum()) {
+            ++FRefusedFrames;
             PopByte();
             SendByte(NAK);
             continue;

@@ -240,6 +240,10 @@ public:
     // commands read.
     bool Acked() const { return FAcked; }
     bool Nacked() const { return FNacked; }
+    // How many frames arrived that could not be read (a wrong checksum or a
+    // length no frame has) and were answered with NAK, since construction:
+    // a line that garbles what the analyzer says.
+    int32_t RefusedFrames() const { return FRefusedFrames; }
     // A reference, so WaitForFlag can watch it.
     const bool& ReplyReceived() const { return FReplyReceived; }
     int32_t ReplyAddress() const { return FReplyAddress; }
@@ -272,6 +276,7 @@ private:
     int32_t FRxWrite = RxBufferSize + 1;
     bool FAcked = false;
     bool FNacked = false;
+    int32_t FRefusedFrames = 0;
     bool FReplyReceived = false;
     int32_t FReplyAddress = 0;
     uint8_t FReplyData[ReplyDataSize];

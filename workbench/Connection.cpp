@@ -54,6 +54,7 @@ void TMainForm::AnalyzerGone()
     // wait until one answers again.
     FConnected = false;
     FGonePort = PortDisplayName(CommPort->ComNumber());
+    FSilentPort.clear();
     FDeviceVersion.clear();
     for (TAction* A : FAnalyzerCommands)
         ApplyActionState(A);
@@ -63,11 +64,14 @@ void TMainForm::AnalyzerGone()
 void TMainForm::AnalyzerAnswered()
 {
     FConnected = true;
-    if (FGonePort.empty())
+    if (FGonePort.empty() && FSilentPort.empty())
         return;
+    const bool WasGone = AnalyzerIsGone();
     FGonePort.clear();
-    for (TAction* A : FAnalyzerCommands)
-        ApplyActionState(A);
+    FSilentPort.clear();
+    if (WasGone)
+        for (TAction* A : FAnalyzerCommands)
+            ApplyActionState(A);
     ShowFileStatus();
 }
 
@@ -78,6 +82,10 @@ void TMainForm::ShowFileStatus()
         Text = "Analyzer gone: " + FGonePort + " went away";
         if (!FDataFileName.empty())
             Text += " - " + ExtractFileName(FDataFileName) + (FRecording.Active() ? " keeps what was recorded" : "");
+    } else if (!FSilentPort.empty()) {
+        Text = "No analyzer answers on " + FSilentPort + " - find it with Communications > Search";
+        if (!FDataFileName.empty())
+            Text += " - " + ExtractFileName(FDataFileName);
     }
     TStatusPanel* Panel = StatusBar->Panels()->Items(0);
     Panel->SetText(Text);
@@ -122,20 +130,22 @@ void TMainForm::actnSearchCommExecute(TObject* Sender)
 {
     if (!dlgSearchCommPorts)
         return;
+    bool Found = false;
     {
         TDeviceCommandLock Lock(*this);
         // Found at 38,400 baud with both streams switched on: connected as
         // after the handshake. Otherwise the port is as it was, and the user
-        // was told nothing answered.
-        if (dlgSearchCommPorts->Search() == TCommSearchResult::csFound) {
+        // was told what the search heard.
+        Found = dlgSearchCommPorts->Search() == TCommSearchResult::csFound;
+        if (Found) {
             AnalyzerAnswered();
             ShowSerialMode(3);
             ReadDeviceIdentity();
         }
     }
-    // Found, or still connected as before: an analyzer not identified is
-    // said again.
-    if (FConnected)
+    // One search, one message: an analyzer found but not identified is
+    // said; a search that did not find it said so already.
+    if (Found)
         TellIfNotIdentified();
 }
 
@@ -153,9 +163,17 @@ void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
             FProtocol->ProbeConnection();
         }
         FProtocol->SetBaudIfOpen(38400);
-        if (FProtocol->ProbeConnection())
+        bool Answered = FProtocol->ProbeConnection();
+        if (Answered)
             AnalyzerAnswered();
         actnSerialModeBothExecute(Sender);
+        Answered = Answered || FProtocol->Acked();
+        // Nothing answered at the analyzer's rate: said where the user
+        // looks, until an analyzer answers.
+        if (!Answered && CommPort->Open()) {
+            FSilentPort = PortDisplayName(CommPort->ComNumber());
+            ShowFileStatus();
+        }
         if (FConnected)
             ReadDeviceIdentity();
     }

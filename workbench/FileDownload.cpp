@@ -171,7 +171,7 @@ void TdlgFileDownload::btnDownloadClick(TObject* Sender)
         const TZRMobFileInfo Info = FFileInfos[Entry];
         if (!FProtocol->DownloadFile(static_cast<uint8_t>(Info.Index), Buffer.data(), Buffer.size(),
                                      FProgressLink.get())) {
-            MessageDlg("ERROR: Could Not Download File", mtError, TMsgDlgButtons{mbOK});
+            MessageDlg(this, "ERROR: Could Not Download File", mtError, TMsgDlgButtons{mbOK});
             ++Failed;
             continue;
         }
@@ -196,7 +196,7 @@ void TdlgFileDownload::btnDownloadClick(TObject* Sender)
                 (Kept == 1 ? "it was." : "they were.");
     if (Failed > 0)
         Text += "\n" + Files(Failed) + (Failed == 1 ? " was" : " were") + " not saved (said above).";
-    MessageDlg(Text, Failed > 0 ? mtWarning : mtInformation, TMsgDlgButtons{mbOK});
+    MessageDlg(this, Text, Failed > 0 ? mtWarning : mtInformation, TMsgDlgButtons{mbOK});
 }
 
 TSaveImageResult TdlgFileDownload::SaveImage(const std::vector<uint8_t>& Image, const TZRMobFileInfo& Entry,
@@ -204,12 +204,12 @@ TSaveImageResult TdlgFileDownload::SaveImage(const std::vector<uint8_t>& Image, 
 {
     const std::string Name = HandheldFileName(Entry);
     const std::string Path = IncludeTrailingPathDelimiter(Folder) + Name;
-    if (FileExists(Path) && MessageDlg("File already exists.  '" + Name + "' Overwrite?", mtError,
-                                       TMsgDlgButtons{mbOK, mbCancel}) == mrCancel)
+    if (FileExists(Path) &&
+        MessageDlg(this, "File already exists.  '" + Name + "' Overwrite?", mtConfirmation, mbYesNo) != mrYes)
         return siSkipped;
     std::string Error;
     if (!WriteFileAtomic(Path, ZrmFileText(Image), Error)) {
-        MessageDlg("The handheld file '" + Path + "' could not be written: " + Error + ".", mtError,
+        MessageDlg(this, "The handheld file '" + Path + "' could not be written: " + Error + ".", mtError,
                    TMsgDlgButtons{mbOK});
         return siFailed;
     }

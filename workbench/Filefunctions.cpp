@@ -801,8 +801,8 @@ bool ExportDataFile(const std::string& SourceName, int Kind)
         return false;
     }
     if (FileExists(TargetName) &&
-        MessageDlg("File \"" + ExtractFileName(TargetName) + "\" already exists.  Overwrite?", mtError,
-                   TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
+        MessageDlg("File \"" + ExtractFileName(TargetName) + "\" already exists.  Overwrite?", mtConfirmation,
+                   mbYesNo) != mrYes)
         return false;
     std::string Error;
     // A big source keeps the program painting and can be stopped.

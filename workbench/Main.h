@@ -359,6 +359,13 @@ public:
     // nothing changes; false then.
     bool ImportHandheldFile(const std::string& FileName);
 
+private:
+    // The monitor plot that shows the pressure a handheld record does not
+    // hold (Held is the one it does) shows Held, unless a plot shows it.
+    void ShowHeldPressure(int Held);
+
+public:
+
     // ------------------------------------------------- playback, export
     // Mainplayback.cpp. A data file plays through the live callbacks, at
     // most 10 records a timer tick; the text export writes its tables.
@@ -470,8 +477,12 @@ public:
 private:
     // Table dialogs' filters, the Debug page's controls, the unlock action.
     void CreateDeviceCommandComponents();
-    void ZeroExecute(const char* Confirmation, std::initializer_list<char> Codes);
-    void BreathDetectExecute(char Mode);
+    // After a command the analyzer must acknowledge: true when it did (or
+    // nothing went out); otherwise the user is told that Action was not
+    // done and why (no port open, no answer, refused each time).
+    bool CommandAnswered(const TAction* Action, bool Acked);
+    void ZeroExecute(const TAction* Action, const char* Confirmation, std::initializer_list<char> Codes);
+    void BreathDetectExecute(const TAction* Action, char Mode);
     void SetupTableDialogs();
     void ReadFlowTableExecute(char Table, const std::string& Title, const std::string& Suffix);
     void LoadFlowTableExecute(char Table, const std::string& Title);
@@ -793,8 +804,8 @@ private:
     // The analyzer answered (a probe, a command, a search): connected, and
     // a lost one is no longer said.
     void AnalyzerAnswered();
-    // Status panel 0: the data file's name, or that the analyzer is gone
-    // (with the file open), the panel as wide as the text.
+    // Status panel 0: the data file's name, or that the analyzer is gone or
+    // that none answers (with the file open), the panel as wide as the text.
     void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
@@ -819,6 +830,8 @@ private:
     std::vector<TAction*> FAnalyzerCommands;
     // The port the analyzer went away from; "" while it is not gone.
     std::string FGonePort;
+    // The port the last handshake got no answer on; "" once one answers.
+    std::string FSilentPort;
     std::map<TAction*, bool> FWanted;
     int FDeviceCommandDepth = 0;
     bool FShown = false;

@@ -11,6 +11,9 @@
 #include "analyzer/dialogs/CalculatorGasSettings.h"
 #include "analyzer/dialogs/FlashLoadDialog.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/Menus.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/serial/SerialPorts.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/Threshold.h"
 
@@ -29,68 +32,100 @@ bool GasChanged(const TGasProperties& Stored, const TGasProperties& Chosen)
     return GasPropertiesChanged(Stored, Chosen.Temperature, Chosen.RelHumidity, Chosen.Viscosity, Chosen.MolWeight);
 }
 
-void SendGasRecord(TZEBBSerialProtocol& Protocol, uint8_t Channel, const TGasProperties& Gas)
+bool SendGasRecord(TZEBBSerialProtocol& Protocol, uint8_t Channel, const TGasProperties& Gas)
 {
-    Protocol.SendGasProperties(Channel, Gas.Temperature, Gas.RelHumidity, Gas.Viscosity, Gas.MolWeight);
+    return Protocol.SendGasProperties(Channel, Gas.Temperature, Gas.RelHumidity, Gas.Viscosity, Gas.MolWeight);
 }
 
 }  // namespace
 
+// ------------------------------------------------------- unanswered commands
+
+bool TMainForm::CommandAnswered(const TAction* Action, bool Acked)
+{
+    // A command refused before anything went out (a value no frame can
+    // carry) leaves the last frame's acknowledgement: that is no silence of
+    // the analyzer's.
+    if (Acked || FProtocol->Acked())
+        return true;
+    const std::string What = "\"" + StripHotkey(Action->Caption()) + "\" was not done: ";
+    if (!CommPort->Open()) {
+        MessageDlg(What + "no serial port is open.\nChoose the analyzer's port in Communications > Comm Port, or "
+                          "search for it (Communications > Search).",
+                   mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+    const std::string Port = PortDisplayName(CommPort->ComNumber());
+    const std::string Why = FProtocol->Nacked()
+                                ? "the analyzer on " + Port + " refused the command each time it was sent (the "
+                                  "line garbles what is sent)."
+                                : "the analyzer on " + Port + " did not answer.";
+    MessageDlg(What + Why +
+                   "\nCheck that the analyzer is switched on and its cable plugged in firmly, then search for it "
+                   "(Communications > Search).",
+               mtError, TMsgDlgButtons{mbOK});
+    return false;
+}
+
 // ------------------------------------------------------------------ zeroing
 
-void TMainForm::ZeroExecute(const char* Confirmation, std::initializer_list<char> Codes)
+void TMainForm::ZeroExecute(const TAction* Action, const char* Confirmation, std::initializer_list<char> Codes)
 {
     if (Confirmation &&
         MessageDlg(Confirmation, mtInformation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
         return;
     TDeviceCommandLock Lock(*this);
+    // A code the analyzer did not take ends the zeroing: the next would
+    // only wait as long again.
     for (char Code : Codes)
-        FProtocol->SendZero(Code);
+        if (!CommandAnswered(Action, FProtocol->SendZero(Code)))
+            return;
 }
 
 void TMainForm::actnZeroAutoExecute(TObject* Sender)
 {
-    ZeroExecute(nullptr, {'1'});
+    ZeroExecute(actnZeroAuto, nullptr, {'1'});
 }
 
 void TMainForm::actnZeroManualExecute(TObject* Sender)
 {
-    ZeroExecute(nullptr, {'0'});
+    ZeroExecute(actnZeroManual, nullptr, {'0'});
 }
 
 void TMainForm::actnZeroAllExecute(TObject* Sender)
 {
-    ZeroExecute("Disconnect pressure from the High and \r\nLow Pressure ports.  Click Ok to zero.", {'2', 'b'});
+    ZeroExecute(actnZeroAll, "Disconnect pressure from the High and \r\nLow Pressure ports.  Click Ok to zero.",
+                {'2', 'b'});
 }
 
 void TMainForm::actnZeroFlowExecute(TObject* Sender)
 {
-    ZeroExecute(nullptr, {'F'});
+    ZeroExecute(actnZeroFlow, nullptr, {'F'});
 }
 
 void TMainForm::actnZeroHPressExecute(TObject* Sender)
 {
-    ZeroExecute("Disconnect pressure from the High Pressure port.  \r\nClick Ok to zero.", {'H'});
+    ZeroExecute(actnZeroHPress, "Disconnect pressure from the High Pressure port.  \r\nClick Ok to zero.", {'H'});
 }
 
 void TMainForm::actnZeroLPressExecute(TObject* Sender)
 {
-    ZeroExecute("Disconnect pressure from the Low Pressure port.  \r\nClick Ok to zero.", {'L'});
+    ZeroExecute(actnZeroLPress, "Disconnect pressure from the Low Pressure port.  \r\nClick Ok to zero.", {'L'});
 }
 
 void TMainForm::actnZeroVolumeExecute(TObject* Sender)
 {
-    ZeroExecute(nullptr, {'V'});
+    ZeroExecute(actnZeroVolume, nullptr, {'V'});
 }
 
 void TMainForm::actnZeroOxygen21Execute(TObject* Sender)
 {
-    ZeroExecute(nullptr, {'O'});
+    ZeroExecute(actnZeroOxygen21, nullptr, {'O'});
 }
 
 void TMainForm::actnZeroOxygen100Execute(TObject* Sender)
 {
-    ZeroExecute(nullptr, {'C'});
+    ZeroExecute(actnZeroOxygen100, nullptr, {'C'});
 }
 
 // ------------------------------------------------ flow port, breath detect
@@ -98,39 +133,39 @@ void TMainForm::actnZeroOxygen100Execute(TObject* Sender)
 void TMainForm::actnFlowPortHighExecute(TObject* Sender)
 {
     TDeviceCommandLock Lock(*this);
-    FProtocol->SendFlowPort('2');
+    CommandAnswered(actnFlowPortHigh, FProtocol->SendFlowPort('2'));
 }
 
 void TMainForm::actnFlowPortLowExecute(TObject* Sender)
 {
     TDeviceCommandLock Lock(*this);
-    FProtocol->SendFlowPort('1');
+    CommandAnswered(actnFlowPortLow, FProtocol->SendFlowPort('1'));
 }
 
-void TMainForm::BreathDetectExecute(char Mode)
+void TMainForm::BreathDetectExecute(const TAction* Action, char Mode)
 {
     TDeviceCommandLock Lock(*this);
-    FProtocol->SendBreathDetectMode(Mode);
+    CommandAnswered(Action, FProtocol->SendBreathDetectMode(Mode));
 }
 
 void TMainForm::actnBDBiDiExecute(TObject* Sender)
 {
-    BreathDetectExecute('1');
+    BreathDetectExecute(actnBDBiDi, '1');
 }
 
 void TMainForm::actnBDUniInspExecute(TObject* Sender)
 {
-    BreathDetectExecute('2');
+    BreathDetectExecute(actnBDUniInsp, '2');
 }
 
 void TMainForm::actnBDUniExpExecute(TObject* Sender)
 {
-    BreathDetectExecute('3');
+    BreathDetectExecute(actnBDUniExp, '3');
 }
 
 void TMainForm::actnBDNoneExecute(TObject* Sender)
 {
-    BreathDetectExecute('0');
+    BreathDetectExecute(actnBDNone, '0');
 }
 
 void TMainForm::actnBDThresholdExecute(TObject* Sender)
@@ -141,7 +176,8 @@ void TMainForm::actnBDThresholdExecute(TObject* Sender)
     // The dialog keeps the threshold within what the analyzer takes.
     if (!dlgThreshold->Execute(FFlowPort, FDeviceKind, FBreathThreshold))
         return;
-    FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(dlgThreshold->Threshold() * 100.0f)));
+    CommandAnswered(actnBDThreshold,
+                    FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(dlgThreshold->Threshold() * 100.0f))));
 }
 
 // ------------------------------------------------------ barometric pressure
@@ -159,7 +195,7 @@ void TMainForm::actnBarometricPressureExecute(TObject* Sender)
         return;
     const float V = dlgValueEntry->Value();
     if (V > 500 && V < 800)
-        FProtocol->SendCalibration('B', dlgValueEntry->GetRoundedValue());
+        CommandAnswered(actnBarometricPressure, FProtocol->SendCalibration('B', dlgValueEntry->GetRoundedValue()));
 }
 
 // ------------------------------------------------- linearization tables
@@ -281,20 +317,23 @@ void TMainForm::actnGasSettingsExecute(TObject* Sender)
     const int32_t Ambient = Whole(FAmbientTemp);
     if (!dlgGasSettings->Execute(FGasType, GasTemp, RelHum, Ambient, FCorrectionMode))
         return;
-    if (dlgGasSettings->GasType() != FGasType)
-        FProtocol->SendGasType(dlgGasSettings->GasType());
-    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FCorrectionMode))
-        FProtocol->SendCorrectionMode(dlgGasSettings->CorrectionMode());
-    if (dlgGasSettings->GasTemp() != GasTemp) {
-        FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelInsp, dlgGasSettings->GasTemp());
-        FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->GasTemp());
-    }
-    if (dlgGasSettings->AmbientTemp() != Ambient)
-        FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgGasSettings->AmbientTemp());
-    if (dlgGasSettings->RelHumidity() != RelHum) {
-        FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelInsp, dlgGasSettings->RelHumidity());
-        FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->RelHumidity());
-    }
+    // A setting the analyzer did not take ends the sending, said once.
+    auto Took = [this](bool Acked) { return CommandAnswered(actnGasSettings, Acked); };
+    if (dlgGasSettings->GasType() != FGasType && !Took(FProtocol->SendGasType(dlgGasSettings->GasType())))
+        return;
+    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FCorrectionMode) &&
+        !Took(FProtocol->SendCorrectionMode(dlgGasSettings->CorrectionMode())))
+        return;
+    if (dlgGasSettings->GasTemp() != GasTemp &&
+        !(Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelInsp, dlgGasSettings->GasTemp())) &&
+          Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->GasTemp()))))
+        return;
+    if (dlgGasSettings->AmbientTemp() != Ambient &&
+        !Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgGasSettings->AmbientTemp())))
+        return;
+    if (dlgGasSettings->RelHumidity() != RelHum &&
+        Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelInsp, dlgGasSettings->RelHumidity())))
+        Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->RelHumidity()));
 }
 
 void TMainForm::actnAdvancedGasSettingsExecute(TObject* Sender)
@@ -308,16 +347,20 @@ void TMainForm::actnAdvancedGasSettingsExecute(TObject* Sender)
         return;
     const bool InspChanged = GasChanged(FInspGas, dlgAdvGasSettings->InspGas());
     const bool ExpChanged = GasChanged(FExpGas, dlgAdvGasSettings->ExpGas());
-    if (InspChanged)
-        SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, dlgAdvGasSettings->InspGas());
-    if (ExpChanged)
-        SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelExp, dlgAdvGasSettings->ExpGas());
-    if (dlgAdvGasSettings->AmbientTemp() != Ambient)
-        FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgAdvGasSettings->AmbientTemp());
-    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FCorrectionMode))
-        FProtocol->SendCorrectionMode(dlgAdvGasSettings->CorrectionMode());
+    auto Took = [this](bool Acked) { return CommandAnswered(actnAdvancedGasSettings, Acked); };
+    if (InspChanged &&
+        !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, dlgAdvGasSettings->InspGas())))
+        return;
+    if (ExpChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelExp, dlgAdvGasSettings->ExpGas())))
+        return;
+    if (dlgAdvGasSettings->AmbientTemp() != Ambient &&
+        !Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgAdvGasSettings->AmbientTemp())))
+        return;
+    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FCorrectionMode) &&
+        !Took(FProtocol->SendCorrectionMode(dlgAdvGasSettings->CorrectionMode())))
+        return;
     if (InspChanged || ExpChanged)
-        FProtocol->SendGasLetter('U');
+        Took(FProtocol->SendGasLetter('U'));
 }
 
 void TMainForm::actnGasCalculatorExecute(TObject* Sender)
@@ -334,10 +377,11 @@ void TMainForm::SendChangedGasRecords(const TGasProperties& Insp, const TGasProp
 {
     const bool InspChanged = GasChanged(FInspGas, Insp);
     const bool ExpChanged = GasChanged(FExpGas, Exp);
-    if (InspChanged)
-        SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, Insp);
-    if (ExpChanged)
-        SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelExp, Exp);
+    auto Took = [this](bool Acked) { return CommandAnswered(actnGasCalculator, Acked); };
+    if (InspChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, Insp)))
+        return;
+    if (ExpChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelExp, Exp)))
+        return;
     if (InspChanged || ExpChanged)
-        FProtocol->SendGasLetter('U');
+        Took(FProtocol->SendGasLetter('U'));
 }

@@ -33,6 +33,7 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
 
     FLiveData.ClearPlots();
     FLiveData.ClearStatistics();
+    ShowHeldPressure(Record.PressureSignal());
 
     // The sample index is the counter: one sweep step per sample.
     for (int k = 0; k < Record.SampleCount(); ++k)
@@ -68,4 +69,24 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
     FLiveData.RefreshMonitorLabels();
     actnUpdateFullTest->Execute();
     return true;
+}
+
+void TMainForm::ShowHeldPressure(int Held)
+{
+    // A record holds one pressure, airway or low. Unless a monitor plot
+    // shows it already, the plot that shows the other one (which would
+    // stay empty) shows the record's.
+    const int Other = Held == sigLowPressure ? sigAirwayPressure : sigLowPressure;
+    int Showing = -1;
+    for (int p = 0; p < 3; ++p) {
+        const int Signal = FLiveData.MonitorPlot(p).SignalId();
+        if (Signal == Held)
+            return;
+        if (Signal == Other && Showing < 0)
+            Showing = p;
+    }
+    if (Showing < 0)
+        return;
+    FLiveData.ShowSignal(Showing, Held);
+    actnUpdateMonitorTitles->Execute();
 }

@@ -375,16 +375,19 @@ void TMainForm::ExtractFile(int Kind, const std::string& Done)
         TScopeExit Restore([this, WasEnabled] { SetEnabled(WasEnabled); });
         Exported = ExportDataFile(dlgFileOpen->FileName(), Kind);
     }
+    // Said with where the table went: beside the data file, under a name of
+    // its own.
     if (Exported)
-        MessageDlg(Done, mtInformation, TMsgDlgButtons{mbOK});
+        MessageDlg(Done + " to \"" + ExportFileName(dlgFileOpen->FileName(), Kind) + "\".", mtInformation,
+                   TMsgDlgButtons{mbOK});
 }
 
 void TMainForm::actnExtractSignalFileExecute(TObject* Sender)
 {
-    ExtractFile(ekSignals, "Signal File Extacted.");
+    ExtractFile(ekSignals, "Signal File Extracted");
 }
 
 void TMainForm::actnExtractParameterFileExecute(TObject* Sender)
 {
-    ExtractFile(ekParameters, "Parameter File Extacted.");
+    ExtractFile(ekParameters, "Parameter File Extracted");
 }

@@ -62,7 +62,8 @@ constexpr size_t SampleSize = 10;
 constexpr int LowPressureMode = 3;
 
 // Statistics blocks: where, the divisor, and whose statistics they are. The
-// pressure block serves both airway and low pressure.
+// pressure block (sigAirwayPressure here) is the statistics of the pressure
+// the record holds: airway or low pressure, as its pressure mode says.
 struct TStatsPlace {
     size_t Offset;
     float Divisor;
@@ -73,7 +74,6 @@ struct TStatsPlace {
 constexpr TStatsPlace StatsPlaces[] = {
     {100, 100, true, sigFlow},
     {134, 10, true, sigAirwayPressure},
-    {134, 10, true, sigLowPressure},
     {168, 100, true, sigHighPressure},
     {202, 10, true, sigVolume},
     {236, 10, true, sigTemperature},
@@ -351,8 +351,11 @@ bool TZRMobSavedRecord::LoadFromImage(const uint8_t* Image, size_t Length)
     FAuxValue1 = UnsignedWord(Image, 75, 10);
     FAuxValue2 = SignedWord(Image, 77, 10);
 
+    // Statistics of a pressure the record does not hold would be shown
+    // beside a plot that stays empty.
     for (const TStatsPlace& P : StatsPlaces) {
-        TSignalStats& S = P.Signal ? FSignalStats[P.Id] : FParamStats[P.Id];
+        const int Id = P.Signal && P.Id == sigAirwayPressure ? PressureSignal() : P.Id;
+        TSignalStats& S = P.Signal ? FSignalStats[Id] : FParamStats[Id];
         S = ReadStatsBlock(Image, P.Offset, P.Divisor);
     }
 
@@ -379,6 +382,11 @@ bool TZRMobSavedRecord::LoadFromImage(const uint8_t* Image, size_t Length)
         S.HighPressure = SignedWord(Image, At + 8, 100);
     }
     return true;
+}
+
+int TZRMobSavedRecord::PressureSignal() const
+{
+    return FPressureMode == LowPressureMode ? sigLowPressure : sigAirwayPressure;
 }
 
 TWaveformSample TZRMobSavedRecord::GetSample(int K) const

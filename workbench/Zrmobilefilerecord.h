@@ -114,6 +114,10 @@ public:
 
     const uint8_t* HeaderFlags() const { return FHeaderFlags; }
     int PressureMode() const { return FPressureMode; }
+    // The signal the stored pressure is: low pressure for pressure mode 3,
+    // else airway pressure. Its statistics are the stored pressure's; the
+    // other pressure's are absent.
+    int PressureSignal() const;
     const std::string& Name() const { return FName; }
     TDateTime DateTime() const { return FDateTime; }
     float AuxValue1() const { return FAuxValue1; }

@@ -148,10 +148,12 @@ void TdlgFlashLoad::btnOkClick(TObject* Sender)
     // Why it failed, and what the analyzer holds now.
     const std::string Why = FFailure.empty() ? "" : FFailure + "\n";
     if (FResult == flNothingSent)
-        MessageDlg(Why + "Nothing was sent to the analyzer: it keeps the firmware it has and goes on as before.",
+        MessageDlg(this,
+                   Why + "Nothing was sent to the analyzer: it keeps the firmware it has and goes on as before.",
                    mtError, TMsgDlgButtons{mbOK});
     else if (FResult == flFailed)
-        MessageDlg(Why + "The analyzer's flash was erased for the load, so it holds no whole firmware now: load "
+        MessageDlg(this,
+                   Why + "The analyzer's flash was erased for the load, so it holds no whole firmware now: load "
                          "the firmware again before the analyzer is used.",
                    mtError, TMsgDlgButtons{mbOK});
     tmrDone->SetEnabled(true);

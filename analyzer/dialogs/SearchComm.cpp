@@ -51,27 +51,40 @@ TCommSearchResult TdlgSearchCommPorts::Search()
     for (int32_t N : FNamedPorts)
         Add(N);
     Add(Before.ComNumber);
-    if (SearchPorts(Ports) == TCommSearchResult::csFound)
-        return TCommSearchResult::csFound;
+    const TCommSearchResult Result = SearchPorts(Ports);
+    if (Result == TCommSearchResult::csFound)
+        return Result;
 
     // A search must not leave a working connection broken, nor a port open
     // on a device that did not answer (it would become the user's port).
     const bool Reopened = RestorePort(Before);
-    std::string Searched;
-    for (int32_t N : Ports)
-        Searched += (Searched.empty() ? "" : ", ") + PortDisplayName(N);
-    std::string Text = Ports.empty() ? std::string("No serial port was found to search.")
-                                     : "No analyzer answered on the ports searched (" + Searched + ").";
+    auto Names = [](const std::vector<int32_t>& List) {
+        std::string Text;
+        for (int32_t N : List)
+            Text += (Text.empty() ? "" : ", ") + PortDisplayName(N);
+        return Text;
+    };
+    std::string Text;
+    if (Result == TCommSearchResult::csUnreadable)
+        Text = "Something answers on " + Names(FUnreadablePorts) +
+               ", but its replies cannot be read: the line garbles them, or it is no analyzer.\nCheck that the "
+               "cable is whole and plugged in firmly at both ends, that the analyzer is on that port, and that no "
+               "other program or device uses it; then search again (Communications > Search).";
+    else if (Ports.empty())
+        Text = "No serial port was found to search.";
+    else
+        Text = "No analyzer answered on the ports searched (" + Names(Ports) + ").";
     if (Before.ComNumber != 0)
         Text += "\n" + PortDisplayName(Before.ComNumber) +
                 (Reopened ? " is in use again." : " could not be opened again.");
     MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK});
-    return TCommSearchResult::csNothingFound;
+    return Result;
 }
 
 TCommSearchResult TdlgSearchCommPorts::SearchPorts(const std::vector<int32_t>& Ports)
 {
     Show();
+    FUnreadablePorts.clear();
     TZEBBSerialProtocol* Link = FLink;
     TCommSearchResult Result = TCommSearchResult::csNothingFound;
     for (int32_t N : Ports) {
@@ -88,11 +101,21 @@ TCommSearchResult TdlgSearchCommPorts::SearchPorts(const std::vector<int32_t>& P
         ShowChecking(N, 38400);
         Link->SetBaudIfOpen(38400);
         // A line that answers, but garbles the connect reply, is asked again.
+        const int32_t RefusedBefore = Link->RefusedFrames();
+        auto Heard = [&] { return Link->Acked() || Link->Nacked() || Link->RefusedFrames() > RefusedBefore; };
         bool Answered = Link->ProbeConnection();
-        for (int Try = 1; Try < ProbeTries && !Answered && (Link->Acked() || Link->Nacked()); ++Try)
+        bool Spoke = Heard();
+        for (int Try = 1; Try < ProbeTries && !Answered && Heard(); ++Try) {
             Answered = Link->ProbeConnection();
-        if (!Answered)
+            Spoke = Spoke || Heard();
+        }
+        if (!Answered) {
+            if (Spoke || Heard()) {
+                FUnreadablePorts.push_back(N);
+                Result = TCommSearchResult::csUnreadable;
+            }
             continue;
+        }
         Link->SendSerialMode('3');
         Label1->SetCaption("Device Found...");
         Link->Delay(FFoundPauseMs);

@@ -1,7 +1,9 @@
 // The "Search Comm Ports" dialog: tries each port at 2,400, 19,200 and
 // 38,400 baud until the analyzer answers at 38,400 baud, and leaves the
 // port it found open with both streams running. A search that finds
-// nothing says so and leaves the port as it was before the search.
+// nothing says so, in one message, and leaves the port as it was before the
+// search: that nothing answered, or that something answered whose replies
+// could not be read (a line that garbles them).
 #pragma once
 
 #include "analyzer/Types.h"
@@ -15,7 +17,12 @@ class TButton;
 class TLabel;
 class TZEBBSerialProtocol;
 
-enum class TCommSearchResult { csFound, csNothingFound };
+enum class TCommSearchResult {
+    csFound,         // the analyzer answered the connect probe
+    csUnreadable,    // no connect reply, but a port answered: acknowledged,
+                     // refused or sent frames that could not be read
+    csNothingFound,  // nothing answered on any port
+};
 
 // The serial devices the machine has, by port number.
 using TCommPortLister = std::function<std::vector<int32_t>()>;
@@ -28,16 +35,19 @@ public:
 
     // Searches the serial devices the machine has, then the named ports,
     // then the port open now (a pseudo-terminal is no device the machine
-    // lists), each once; the dialog shows its progress. When nothing
-    // answers, the user is told, and the port open before is opened again
-    // with its settings (none open before: none is left open).
+    // lists), each once; the dialog shows its progress. When the analyzer
+    // is not found, the user is told what was heard, once, and the port
+    // open before is opened again with its settings (none open before: none
+    // is left open).
     TCommSearchResult Search();
-    // The search over the given ports, in their order. When nothing
-    // answers, the port is left as the last attempt left it. At 38,400 baud
-    // a port whose line answers (an acknowledgement or a refusal) without
-    // the connect reply is probed up to ProbeTries times.
+    // The search over the given ports, in their order. When the analyzer is
+    // not found, the port is left as the last attempt left it, and
+    // UnreadablePorts() lists the ports that answered at 38,400 baud without
+    // a connect reply that could be read. Such a port (an acknowledgement, a
+    // refusal or a garbled frame) is probed up to ProbeTries times.
     static constexpr int ProbeTries = 3;
     TCommSearchResult SearchPorts(const std::vector<int32_t>& Ports);
+    const std::vector<int32_t>& UnreadablePorts() const { return FUnreadablePorts; }
 
     // Where Search finds the machine's serial devices (CommPortList when
     // not set).
@@ -59,6 +69,7 @@ private:
     TZEBBSerialProtocol* FLink;
     TCommPortLister FPortLister;
     std::vector<int32_t> FNamedPorts;
+    std::vector<int32_t> FUnreadablePorts;
     int FFoundPauseMs = 5000;
 
     TLabel* Label1;

@@ -24,7 +24,8 @@ enum class TDialogKind {
 
 struct TDialogRequest {
     TDialogKind Kind = TDialogKind::ModalForm;
-    TObject* Dialog = nullptr;   // the form or dialog component asking
+    TObject* Dialog = nullptr;   // the form or dialog component asking; message
+                                 // boxes: the shown form that asked (null: none said)
     std::string Name;            // its component name, "" for message boxes;
                                  // input boxes: the prompt
     std::string Caption;         // window caption

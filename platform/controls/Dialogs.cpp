@@ -74,11 +74,19 @@ QStringList nameFilters(const std::string& Filter)
 // component, else the modal window or the window the user works in. A
 // window's own dialog stands above it, also above a window that stays on
 // top of the others (the desktop would put a dialog of no window below it).
+// The shown form that is Component or owns it; null when there is none.
+const TCustomForm* ShownForm(const TComponent* Component)
+{
+    for (const TComponent* C = Component; C; C = C->Owner())
+        if (const auto* Form = dynamic_cast<const TCustomForm*>(C); Form && Form->Visible())
+            return Form;
+    return nullptr;
+}
+
 QWidget* OwnerWindow(const TComponent* Dialog)
 {
-    for (const TComponent* C = Dialog; C; C = C->Owner())
-        if (const auto* Form = dynamic_cast<const TCustomForm*>(C); Form && Form->Visible())
-            return Form->Handle()->window();
+    if (const TCustomForm* Form = ShownForm(Dialog))
+        return Form->Handle()->window();
     if (QWidget* Modal = QApplication::activeModalWidget())
         return Modal;
     return QApplication::activeWindow();
@@ -88,8 +96,15 @@ QWidget* OwnerWindow(const TComponent* Dialog)
 
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
 {
+    return MessageDlg(nullptr, Msg, DlgType, Buttons);
+}
+
+int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
+{
+    const TCustomForm* AskingForm = ShownForm(Asker);
     TDialogRequest request;
     request.Kind = TDialogKind::MessageBox;
+    request.Dialog = const_cast<TCustomForm*>(AskingForm);
     request.Caption = captionOf(DlgType);
     request.Text = Msg;
     request.Buttons = Buttons.Bits();
@@ -119,7 +134,12 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
     default:
         break;
     }
-    QMessageBox box(icon, qs(request.Caption), qs(Msg), QMessageBox::NoButton, OwnerWindow(nullptr));
+    QWidget* Owner = OwnerWindow(AskingForm);
+    QMessageBox box(icon, qs(request.Caption), qs(Msg), QMessageBox::NoButton, Owner);
+    // A window that stays on top of the others would stand above a box of
+    // its own on a desktop that stacks by that hint alone.
+    if (Owner && Owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const TButtonInfo& b : ButtonInfos) {
         if (!Buttons.Contains(b.Button) || b.Button == mbHelp)

@@ -45,6 +45,12 @@ constexpr TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
 // application's title for mtCustom). Closing the box without a button gives
 // mrCancel.
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
+// The same box asked for by Asker: it belongs to Asker's window (the shown
+// form that is Asker or owns it) and opens in front of it, also when that
+// window stays on top of the others and another window is active. The
+// hook's request carries that form as its Dialog. A null Asker, or one on
+// no shown form, is the box above.
+int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 // An information box with an OK button and the application's title.
 void ShowMessage(const std::string& Msg);
 // A box that asks for one line of text: Value is proposed and, on OK,

@@ -570,7 +570,7 @@ void TRpStandardPreview::LoadClick(TObject* Sender)
     const std::string Name = Dialog.FileName();
     std::error_code Error;
     if (!std::filesystem::exists(Name, Error)) {
-        MessageDlg(LoadResString(SRpFileNotExist), mtError, {mbOK});
+        MessageDlg(this, LoadResString(SRpFileNotExist), mtError, {mbOK});
         return;
     }
     try {

@@ -158,10 +158,11 @@ TEST_F(SearchCommPorts, AnAnswerAtALowerRateIsNotEnough)
 }
 
 // A search that finds nothing breaks no working connection: the user is
-// told which ports were tried, and the port that was open is open again
-// with its settings, the analyzer behind it answering. The port open
-// before is searched too, though the machine's list lacks it. With no port
-// open before, none is left open on a device that did not answer.
+// told, once, what was heard (a port that answered but whose replies could
+// not be read, else which ports were tried), and the port that was open is
+// open again with its settings, the analyzer behind it answering. The port
+// open before is searched too, though the machine's list lacks it. With no
+// port open before, none is left open on a device that did not answer.
 TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
 {
     const int Missing = DeviceToPortNumber("/dev/ttyUSB98");
@@ -176,7 +177,8 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
     Rig.Sim.SetNakFrames(TdlgSearchCommPorts::ProbeTries * 5);
     Dlg.SetPortLister([&] { return std::vector<int32_t>{DeadPort, Missing}; });
 
-    EXPECT_EQ(Dlg.Search(), TCommSearchResult::csNothingFound);
+    EXPECT_EQ(Dlg.Search(), TCommSearchResult::csUnreadable);
+    EXPECT_EQ(Dlg.UnreadablePorts(), (std::vector<int32_t>{DeadPort, Rig.SimPort()}));
     EXPECT_FALSE(Dlg.Visible());
     EXPECT_FALSE(Rig.Got("G").empty());   // the port in use was tried last
     ASSERT_TRUE(Rig.Port.Open());
@@ -185,14 +187,20 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
     EXPECT_TRUE(Rig.Proto->ProbeConnection());
     std::vector<std::string> Told = Answers.MessageTexts();
     ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0], "No analyzer answered on the ports searched (" + Dead.SlavePath() + ", /dev/ttyUSB98, " +
-                           Rig.Sim.SlavePath() + ").\n" + Rig.Sim.SlavePath() + " is in use again.");
+    EXPECT_EQ(Told[0].rfind("Something answers on " + Dead.SlavePath() + ", " + Rig.Sim.SlavePath() +
+                                ", but its replies cannot be read",
+                            0),
+              0u)
+        << Told[0];
+    EXPECT_NE(Told[0].find("\n" + Rig.Sim.SlavePath() + " is in use again."), std::string::npos) << Told[0];
 
+    // A port where nothing answers at all, none open before.
     Rig.Port.SetOpen(false);
-    Dlg.SetPortLister([&] { return std::vector<int32_t>{DeadPort}; });
+    Dlg.SetPortLister([&] { return std::vector<int32_t>{Missing}; });
     EXPECT_EQ(Dlg.Search(), TCommSearchResult::csNothingFound);
+    EXPECT_TRUE(Dlg.UnreadablePorts().empty());
     EXPECT_FALSE(Rig.Port.Open());
     Told = Answers.MessageTexts();
     ASSERT_EQ(Told.size(), 2u);
-    EXPECT_EQ(Told[1], "No analyzer answered on the ports searched (" + Dead.SlavePath() + ").");
+    EXPECT_EQ(Told[1], "No analyzer answered on the ports searched (/dev/ttyUSB98).");
 }

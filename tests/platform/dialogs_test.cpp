@@ -304,6 +304,44 @@ TEST(DialogOwner, DialogsOfAStayOnTopWindowStandAboveIt)
     Form.Hide();
 }
 
+// A box asked for by a window (a component of it) belongs to that window and
+// stands above it, also while another window is the active one and the
+// asking window stays on top; the hook is told which form asked. A window
+// not shown asks for a box of nobody's.
+TEST(DialogOwner, ABoxOpensInFrontOfTheWindowThatAskedForIt)
+{
+    EnsureApplication();
+    TForm Form(nullptr);
+    Form.SetFormStyle(fsStayOnTop);
+    Form.SetBounds(40, 40, 300, 200);
+    Form.Show();
+    TForm Other(nullptr);
+    Other.SetBounds(400, 40, 300, 200);
+    Other.Show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(Other.Handle());
+    ASSERT_EQ(QApplication::activeWindow(), Other.Handle());
+    auto* Part = new TOpenDialog(&Form);
+    QWidget* Owner = nullptr;
+    bool OnTop = false;
+    EXPECT_TRUE(ReadRealDialog([&] { MessageDlg(Part, "The download has ended.", mtInformation, {mbOK}); },
+                               [&](QDialog* Box) {
+                                   Owner = Box->parentWidget();
+                                   OnTop = Box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                               }));
+    EXPECT_EQ(Owner, Form.Handle());
+    EXPECT_TRUE(OnTop);
+
+    DialogAnswers Answers(mrOk);
+    MessageDlg(Part, "Overwrite?", mtConfirmation, mbYesNo);
+    Form.Hide();
+    MessageDlg(Part, "Done.", mtInformation, {mbOK});
+    ASSERT_EQ(Answers.Asked().size(), 2u);
+    EXPECT_EQ(Answers.Asked()[0].Dialog, &Form);
+    EXPECT_EQ(Answers.Asked()[1].Dialog, nullptr);
+    Other.Hide();
+}
+
 
 namespace {
 

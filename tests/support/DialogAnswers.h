@@ -78,6 +78,16 @@ public:
     }
     // Every message box: Result (its text is kept, as every request's is).
     DialogAnswers& Messages(int Result) { return Kind(TDialogKind::MessageBox, Result); }
+    // Every message box that asks a question (Yes among its buttons): Result.
+    DialogAnswers& Questions(int Result)
+    {
+        return On(TDialogKind::MessageBox, [Result](const TDialogRequest& Q, TDialogAnswer& A) {
+            if ((Q.Buttons & TMsgDlgButtons{mbYes}.Bits()) == 0)
+                return false;
+            A.ModalResult = Result;
+            return true;
+        });
+    }
     // The open or save dialog: FileName chosen with OK; "" cancels.
     DialogAnswers& OpenFile(std::string FileName) { return FileDialog(TDialogKind::OpenFile, std::move(FileName)); }
     DialogAnswers& SaveFile(std::string FileName) { return FileDialog(TDialogKind::SaveFile, std::move(FileName)); }

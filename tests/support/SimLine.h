@@ -42,6 +42,15 @@ public:
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
     bool IsOpen() const { return FFd >= 0; }
+    // The line's rate from now on, as a serial port's is set.
+    void SetSpeed(speed_t Speed)
+    {
+        termios T{};
+        ::tcgetattr(FFd, &T);
+        ::cfsetispeed(&T, Speed);
+        ::cfsetospeed(&T, Speed);
+        ::tcsetattr(FFd, TCSANOW, &T);
+    }
     void Write(const Bytes& B) { ASSERT_EQ(::write(FFd, B.data(), B.size()), static_cast<ssize_t>(B.size())); }
     // Everything that arrives until MinBytes are in or TimeoutMs passed.
     Bytes Read(size_t MinBytes, int TimeoutMs = 1000)

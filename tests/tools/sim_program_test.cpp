@@ -227,6 +227,43 @@ TEST(SimProgram, TrendDriftsTidalVolumesOutOfFivePercentAndBack)
     EXPECT_GE(Outside, 8);
 }
 
+// --nak-record: the boot loader takes a firmware load's records but the one
+// named, which it refuses each time it comes; the line stays up, and the
+// end of the load gives the analyzer back at its own rate.
+TEST(SimProgram, NakRecordRefusesThatRecordOfAFirmwareLoadEachTime)
+{
+    Running R({"--nak-record", "2", "--status-ms", "0"});
+    ASSERT_TRUE(R.Ok());
+    auto Say = [&](speed_t Speed, const std::string& Text) {
+        R.Wire->SetSpeed(Speed);
+        R.Wire->Write(Bytes(Text.begin(), Text.end()));
+        ::usleep(200000);   // heard at this rate before the next change
+    };
+    // ':' count, address, type, data, and the sum that makes them zero.
+    auto Record = [](uint8_t Address, Bytes Data) {
+        Bytes B{':', static_cast<uint8_t>(Data.size()), 0, Address, 0};
+        B.insert(B.end(), Data.begin(), Data.end());
+        uint8_t Sum = 0;
+        for (size_t i = 1; i < B.size(); ++i)
+            Sum = static_cast<uint8_t>(Sum + B[i]);
+        B.push_back(static_cast<uint8_t>(-Sum));
+        return B;
+    };
+    Say(B2400, "~8 \n\r");
+    Say(B19200, "~8~1~3 \n\r");
+    const Bytes Answers[] = {Bytes{kAck}, Bytes{kNak}, Bytes{kNak}, Bytes{kNak}};
+    const Bytes Records[] = {Record(0, {1, 2}), Record(2, {3, 4}), Record(2, {3, 4}), Record(2, {3, 4})};
+    for (size_t i = 0; i < 4; ++i) {
+        R.Wire->Write(Records[i]);
+        EXPECT_EQ(R.Wire->Read(1), Answers[i]) << "record sent " << i + 1;
+    }
+    Say(B19200, "~2 \n\r");
+    R.Wire->SetSpeed(B38400);
+    R.Wire->Write(BuildFrame('G', {}));
+    Frame F;
+    EXPECT_TRUE(R.Tap->Next('g', F, 2000));
+}
+
 TEST(SimProgram, HandheldListsThreeRecords)
 {
     Running R({"--handheld", "--status-ms", "0"});

@@ -29,7 +29,8 @@ std::vector<TDataFileRecord> Block(const char* Time, uint16_t Counter)
 }
 
 // The big file in a folder of its own under $TMPDIR, gone afterwards; the
-// main window opens it and exports it, message boxes are kept.
+// main window opens it and exports it, message boxes are kept (an overwrite
+// question answered Yes, other boxes OK).
 struct BigFileRig : MainRig {
     TTempDir BigFolder{"ozbig"};
     std::string BigDir = BigFolder.Path();
@@ -55,7 +56,7 @@ struct BigFileRig : MainRig {
         ::close(Fd);
 
         CreateRecordingDialogs();
-        Dialogs.OpenFile(Big).Messages(mrOk);
+        Dialogs.OpenFile(Big).Messages(mrOk).Questions(mrYes);
         Dialogs.On(TDialogKind::Progress,
                    [this](const TDialogRequest& Rq, TDialogAnswer& An) { return OnProgress && OnProgress(Rq, An); });
         Build();
@@ -128,7 +129,8 @@ TEST(BigDataFile, ExportShowsItsProgressAndWritesTheTable)
     EXPECT_TRUE(BarFollows);
     EXPECT_TRUE(MainDisabled);
     EXPECT_TRUE(F.Enabled());
-    EXPECT_EQ(R.Dialogs.MessageTexts(), std::vector<std::string>{"Signal File Extacted."});
+    EXPECT_EQ(R.Dialogs.MessageTexts(),
+              std::vector<std::string>{"Signal File Extracted to \"" + R.BigDir + "/big.sig\"."});
     std::string Table;
     ASSERT_TRUE(ReadWholeFile(R.BigDir + "/big.sig", Table));
     EXPECT_EQ(std::count(Table.begin(), Table.end(), '\n'), 5);

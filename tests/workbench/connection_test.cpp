@@ -20,12 +20,14 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
+#include "platform/core/SysUtils.h"
 #include "workbench/About.h"
 #include "tests/support/Artifacts.h"
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +139,21 @@ std::vector<std::string> AboutLines(TMainForm& F)
     dlgAbout = nullptr;
     return Lines;
 }
+
+// While it lives, the program's clock runs a hundred times fast: the
+// time-outs of a line where nothing answers pass at once.
+class QuickTimeOuts {
+public:
+    QuickTimeOuts()
+    {
+        FTimer.SetInterval(1);
+        FTimer.OnTimer = [](TObject*) { SetMonotonicOffsetMs(MonotonicOffsetMs() + 100); };
+        FTimer.SetEnabled(true);
+    }
+
+private:
+    TTimer FTimer{nullptr};
+};
 
 // Communications > Search on the simulator's line alone, without the pause
 // after a find, while it lives.
@@ -598,10 +615,13 @@ TEST(SearchComm, FindsTheAnalyzerAndAFailedSearchKeepsTheConnection)
 }
 
 // Search on a noisy line (junk between frames, frames in pieces) says what
-// happened: found and identified says nothing more (an identity reply lost
-// now and then is asked for again); a search that finds nothing while an
-// analyzer not identified is still connected says both. (Found but not
-// identified: Handshake.AnAnalyzerThatWasNotIdentifiedIsToldAndSearchIsOffered.)
+// happened, in one message, whatever the user answers to it: found and
+// identified says nothing more (an identity reply lost now and then is asked
+// for again); a line that answers but whose replies cannot be read (every
+// probe refused, every reply garbled) says so and what to check; a line
+// where nothing answers says that. An analyzer not identified that was
+// connected before is not said again beside it. (Found but not identified:
+// Handshake.AnAnalyzerThatWasNotIdentifiedIsToldAndSearchIsOffered.)
 TEST(SearchComm, OnANoisyLineSaysWhatHappened)
 {
     std::atomic<int> Lose{0};   // identity replies still to lose; outlives the simulator's thread
@@ -618,34 +638,134 @@ TEST(SearchComm, OnANoisyLineSaysWhatHappened)
     R.Build();
     TMainForm& F = *R.Form;
     SimSearch Search(DeviceToPortNumber(R.Sim.SlavePath()));
-    const std::string Unidentified =
-        "The analyzer on " + R.Sim.SlavePath() + " answered but did not say which analyzer it is";
+    const std::string Unreadable = "Something answers on " + R.Sim.SlavePath() + ", but its replies cannot be read";
     const struct {
         const char* What;
         int Lost;       // identity replies lost
         int Refused;    // frames the analyzer refuses (the search's probes)
-        std::vector<std::string> Says;
+        int Garbled;    // frames the analyzer sends with a wrong checksum
+        bool Silent;
+        std::string Says;   // "": nothing
         const char* Version;
     } Cases[] = {
-        {"found, identified after two identity replies were lost", 2, 0, {}, "01.08.09"},
-        {"nothing answered, still unidentified", 1000, 1000, {"No analyzer answered", Unidentified}, ""},
+        {"found, identified after two identity replies were lost", 2, 0, 0, false, "", "01.08.09"},
+        {"every probe refused", 1000, 1000, 0, false, Unreadable, ""},
+        {"every reply garbled", 0, 0, 100000, false, Unreadable, ""},
+        {"nothing answers", 0, 0, 0, true, "No analyzer answered on the ports searched (" + R.Sim.SlavePath() + ")",
+         ""},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
         Lose = C.Lost;
         F.ConfigureForDevice(1, "");   // not identified yet
         R.Sim.SetNakFrames(C.Refused);
+        R.Sim.SetBadChecksums(C.Garbled);
+        R.Sim.SetSilent(C.Silent);
+        std::optional<QuickTimeOuts> Quick;   // a silent line's time-outs
+        if (C.Silent)
+            Quick.emplace();
         DialogAnswers Answers;
-        Answers.Messages(mrNo);
+        Answers.Messages(mrYes);   // an offer to search again would go round once more
         Find<TAction>(&F, "actnSearchComm")->Execute();
         const std::vector<std::string> Told = Answers.MessageTexts();
-        ASSERT_EQ(Told.size(), C.Says.size()) << (Told.empty() ? "" : Told.back());
-        for (size_t i = 0; i < Told.size(); ++i)
-            EXPECT_EQ(Told[i].rfind(C.Says[i], 0), 0u) << Told[i];
+        ASSERT_EQ(Told.size(), C.Says.empty() ? 0u : 1u) << (Told.empty() ? "" : Told.back());
+        if (!C.Says.empty()) {
+            EXPECT_EQ(Told[0].rfind(C.Says, 0), 0u) << Told[0];
+            EXPECT_NE(Told[0].find(R.Sim.SlavePath() + " is in use again."), std::string::npos) << Told[0];
+        }
+        if (C.Says == Unreadable) {
+            EXPECT_NE(Told[0].find("Check that the cable"), std::string::npos) << Told[0];
+        }
         EXPECT_TRUE(Probe(F).Connected());
         EXPECT_EQ(F.DeviceVersion(), C.Version);
         R.Sim.SetNakFrames(0);
+        R.Sim.SetBadChecksums(0);
+        R.Sim.SetSilent(false);
     }
+}
+
+// An analyzer that answers nothing from the start: the status bar says no
+// analyzer answers on its port and how to search for one. A command that
+// needs an answer says it was not done and why (no answer, refused each
+// time it was sent, no port open), once, and sends nothing more. Once the
+// analyzer answers (a search finds it) the status bar says nothing of it,
+// and the commands go through without a word.
+TEST(SilentAnalyzer, TheWindowAndItsCommandsSayThatNothingAnswers)
+{
+    MainRig R;
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);
+    R.Sim.SetSilent(true);
+    const std::string Port = R.Sim.SlavePath();
+    R.Options.PortOverride = DeviceToPortNumber(Port);
+    QuickTimeOuts Quick;
+    R.Connect();
+    TMainForm& F = *R.Form;
+    EXPECT_FALSE(Probe(F).Connected());
+    EXPECT_EQ(StatusText(F), "No analyzer answers on " + Port + " - find it with Communications > Search");
+
+    const std::string NoAnswer = " was not done: the analyzer on " + Port + " did not answer.";
+    const std::string Refused = " was not done: the analyzer on " + Port + " refused the command each time it was sent";
+    const struct {
+        const char* Action;
+        int Refuse;   // frames the analyzer refuses; 0: it answers nothing
+        std::string Says;
+        std::string Sent;   // the zero codes that went out
+    } Cases[] = {
+        {"actnZeroAll", 0, "\"Zero All\"" + NoAnswer, "2"},
+        {"actnZeroFlow", 0, "\"Zero Flow\"" + NoAnswer, "F"},
+        {"actnFlowPortHigh", 1000, "\"High Flow Port\"" + Refused, ""},
+        {"actnBDBiDi", 0, "\"Bi-Directional\"" + NoAnswer, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Action);
+        R.Sim.SetSilent(C.Refuse == 0);
+        R.Sim.SetNakFrames(C.Refuse);
+        R.Sim.ClearReceived();
+        DialogAnswers Answers(mrOk);
+        TAction* A = Find<TAction>(&F, C.Action);
+        EXPECT_TRUE(A->Enabled());
+        A->Execute();
+        const std::vector<std::string> Told = Answers.MessageTexts();
+        ASSERT_FALSE(Told.empty());
+        EXPECT_EQ(Told.size(), std::string(C.Action) == "actnZeroAll" ? 2u : 1u);   // the confirmation first
+        EXPECT_EQ(Told.back().rfind(C.Says, 0), 0u) << Told.back();
+        EXPECT_NE(Told.back().find("Communications > Search"), std::string::npos) << Told.back();
+        std::string Codes;
+        for (const sim::Frame& Z : R.Got('Z'))
+            if (Codes.empty() || Codes.back() != static_cast<char>(Z.Payload.at(0)))
+                Codes += static_cast<char>(Z.Payload.at(0));
+        EXPECT_EQ(Codes, C.Sent);
+    }
+    EXPECT_EQ(StatusText(F), "No analyzer answers on " + Port + " - find it with Communications > Search");
+
+    R.Sim.SetSilent(false);
+    R.Sim.SetNakFrames(0);
+    {
+        SimSearch Search(DeviceToPortNumber(Port));
+        DialogAnswers Answers(mrOk);
+        Find<TAction>(&F, "actnSearchComm")->Execute();
+        EXPECT_TRUE(Answers.MessageTexts().empty());
+    }
+    EXPECT_TRUE(Probe(F).Connected());
+    EXPECT_EQ(StatusText(F), "");
+    DialogAnswers Answers(mrOk);
+    Find<TAction>(&F, "actnZeroAll")->Execute();
+    EXPECT_EQ(Answers.MessageTexts().size(), 1u);   // the confirmation alone
+}
+
+// With no port open a command says so, and where to choose the port; the
+// status bar says nothing of an analyzer.
+TEST(SilentAnalyzer, ACommandWithNoPortOpenSaysSo)
+{
+    MainRig R;
+    R.Build();
+    DialogAnswers Answers(mrOk);
+    Find<TAction>(R.Form.get(), "actnZeroFlow")->Execute();
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    EXPECT_EQ(Answers.MessageTexts()[0].rfind("\"Zero Flow\" was not done: no serial port is open.", 0), 0u);
+    EXPECT_NE(Answers.MessageTexts()[0].find("Communications > Comm Port"), std::string::npos);
+    EXPECT_EQ(StatusText(*R.Form), "");
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal

@@ -54,13 +54,13 @@ TDataFileRecord WaveOf(uint8_t L, uint8_t S1, uint16_t Flow, uint16_t TempTenths
     return MakeDataRecord(drtWaveform, L, F.data(), 0);
 }
 
-// A folder of its own; message boxes answered with OK unless a test says
-// otherwise.
+// A folder of its own; message boxes answered with OK, questions with Yes,
+// unless a test says otherwise.
 struct ExportRig {
     TTempDir Folder{"ozexp"};
     std::string Dir = Folder.Path();
     DialogAnswers Dialogs;
-    ExportRig() { Dialogs.Messages(mrOk); }
+    ExportRig() { Dialogs.Messages(mrOk).Questions(mrYes); }
     std::string Write(const std::string& Name, const std::vector<TDataFileRecord>& Records, size_t Extra = 0)
     {
         const std::string Path = Dir + "/" + Name;
@@ -187,13 +187,16 @@ TEST(Export, AnExistingTableIsOverwrittenOnlyWhenTheUserAgrees)
     const std::string First = FileText(Table);
     R.Write("run.zrp", {WaveOf(30, 0, 2)});
 
-    R.Dialogs.Messages(mrCancel);
+    // A question, answered No or Yes.
+    R.Dialogs.Messages(mrNo);
     EXPECT_FALSE(ExportDataFile(Source, 0));
     ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
     EXPECT_EQ(R.Dialogs.MessageTexts()[0], "File \"run.sig\" already exists.  Overwrite?");
+    EXPECT_EQ(R.Dialogs.Asked()[0].Caption, "Confirmation");
+    EXPECT_EQ(R.Dialogs.Asked()[0].Buttons, mbYesNo.Bits());
     EXPECT_EQ(FileText(Table), First);
 
-    R.Dialogs.Messages(mrOk);
+    R.Dialogs.Messages(mrYes);
     EXPECT_TRUE(ExportDataFile(Source, 0));
     EXPECT_EQ(R.Dialogs.MessageTexts().size(), 2u);
     EXPECT_NE(FileText(Table), First);
@@ -269,7 +272,7 @@ TEST(ExportChild, KilledDuringTheExport)
     if (Source.empty())
         GTEST_SKIP() << "started by Export.AKilledExportLeavesNothingForLong";
     DialogAnswers Answers;
-    Answers.All(mrOk);   // the older table may be replaced
+    Answers.All(mrOk).Questions(mrYes);   // the older table may be replaced
     Answers.On(TDialogKind::Progress, [](const TDialogRequest&, TDialogAnswer&) {
         ::raise(SIGKILL);
         return false;

@@ -66,7 +66,7 @@ TDateTime RecordTime(const sim::SimHandheldRecord& R)
 // with OK; OnMessage sees each message box first.
 struct Answers {
     std::string Folder;
-    int Overwrite = mrOk;
+    int Overwrite = mrYes;
     std::string OpenName;   // the open dialog's choice; Cancel when empty
     std::vector<std::string> Messages;
     int FolderQuestions = 0;
@@ -290,7 +290,7 @@ TEST(HandheldDownload, FailuresAndRefusalsSkipOneFileOnly)
     WriteFile(H.Out + "/Kept.zrm", "old");
     Answers A;
     A.Folder = H.Out;
-    A.Overwrite = mrCancel;
+    A.Overwrite = mrNo;
     const size_t DirectoryRequests = H.R.Got('I').size();
     bool SawLock = false;
     A.OnMessage = [&](const std::string& Text) {
@@ -315,6 +315,17 @@ TEST(HandheldDownload, FailuresAndRefusalsSkipOneFileOnly)
                                                     "The download has ended: 2 files were saved in \"" + H.Out +
                                                         "\".\n1 file already there was kept as it was.\n"
                                                         "1 file was not saved (said above)."}));
+    // Every box belongs to the download window (which stays on top), so it
+    // opens in front of it; the overwrite is a question.
+    for (const TDialogRequest& Q : A.Dialogs.Asked()) {
+        if (Q.Kind != TDialogKind::MessageBox)
+            continue;
+        EXPECT_EQ(Q.Dialog, H.Dlg.get()) << Q.Text;
+        if (Q.Text.rfind("File already exists.", 0) == 0) {
+            EXPECT_EQ(Q.Caption, "Confirmation");
+            EXPECT_EQ(Q.Buttons, mbYesNo.Bits());
+        }
+    }
     EXPECT_EQ(ReadFile(H.Out + "/Kept.zrm"), "old");
     EXPECT_FALSE(std::filesystem::exists(H.Out + "/Lost.zrm"));
     EXPECT_EQ(ReadFile(H.Out + "/..zrm").size(), 80000u);
@@ -552,8 +563,8 @@ TEST(HandheldImport, ImagesTable)
          [](const TZRMobSavedRecord& Rec, TMainForm& F) {
              EXPECT_EQ(Rec.GetSample(10).AirwayPressure, NoValue);
              EXPECT_NEAR(Rec.GetSample(10).LowPressure, Rec.Sample(10).Pressure, 1e-6);
-             EXPECT_EQ(DrawnPoints(&F, "seriesMonitor2_1"), 0);
              EXPECT_FLOAT_EQ(F.SignalStats(sigLowPressure).MaxValue(), 9);
+             EXPECT_EQ(F.SignalStats(sigAirwayPressure).FormatMax(false), "-----");
          }},
         {"another mode is airway pressure",
          [](sim::SimHandheldRecord& R) { R.PressureMode = 2; },
@@ -561,6 +572,7 @@ TEST(HandheldImport, ImagesTable)
              EXPECT_EQ(Rec.GetSample(10).LowPressure, NoValue);
              EXPECT_NE(Rec.GetSample(10).AirwayPressure, NoValue);
              EXPECT_GT(DrawnPoints(&F, "seriesMonitor2_1"), 1400);
+             EXPECT_EQ(F.SignalStats(sigLowPressure).FormatMax(false), "-----");
          }},
         {"an absent flow leaves a gap",
          [](sim::SimHandheldRecord& R) { R.Samples[5].Flow = sim::kAbsent; },
@@ -642,6 +654,57 @@ TEST(HandheldImport, ImagesTable)
     }
 }
 
+// The simulated handheld's leak check (LeakCheck.zrm) holds low pressure,
+// decaying from 30 to 20 cmH2O: the plot that showed airway pressure shows
+// it, with its statistics beside it, and airway pressure has none. When a
+// plot shows low pressure already, the record is drawn there, and the plot
+// of airway pressure stays empty with no statistics beside it. A record of
+// airway pressure changes no plot.
+TEST(HandheldImport, ALeakCheckShowsItsLowPressure)
+{
+    const struct {
+        const char* What;
+        int LowBefore;   // the plot showing low pressure before, -1: none
+        sim::SimHandheldRecord Record;
+        int Signals[3];  // what the plots show afterwards
+        int Held;        // the plot the record's pressure is drawn on
+    } Cases[] = {
+        {"leak check", -1, sim::DemoHandheldRecord(2), {sigFlow, sigLowPressure, sigVolume}, 1},
+        {"low pressure shown", 2, sim::DemoHandheldRecord(2), {sigFlow, sigAirwayPressure, sigLowPressure}, 2},
+        {"airway record", -1, sim::DemoHandheldRecord(0), {sigFlow, sigAirwayPressure, sigVolume}, 1},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ImportRig I;
+        TMainForm& F = *I.R.Form;
+        if (C.LowBefore >= 0) {
+            Find<TButton>(&F, "btnMonitor" + std::to_string(C.LowBefore + 1) + "Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, "actnLPress")->Execute();
+        }
+        ASSERT_TRUE(F.ImportHandheldFile(I.Write(C.Record, "LeakCheck.zrm")));
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(Probe(F).MonitorPlot(p).SignalId(), C.Signals[p]) << p;
+        const std::string Held = std::to_string(C.Held + 1);
+        const int Signal = C.Signals[C.Held];
+        const TSignalStats& Shown = F.SignalStats(Signal);
+        EXPECT_GT(DrawnPoints(&F, ("seriesMonitor" + Held + "_1").c_str()), 1400);
+        EXPECT_EQ(Find<TLabel>(&F, "lblMinMonitor" + Held)->Caption(), Shown.FormatMin(false));
+        EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor" + Held)->Caption(), Shown.FormatMax(false));
+        EXPECT_EQ(Find<TLabel>(&F, "lblTitleMonitor" + Held)->Caption(), Shown.LongName());
+        EXPECT_EQ(F.SignalStats(Signal == sigLowPressure ? sigAirwayPressure : sigLowPressure).FormatMax(false),
+                  "-----");
+        if (Signal == sigLowPressure) {
+            EXPECT_EQ(Shown.FormatMin(false), "20.0");
+            EXPECT_EQ(Shown.FormatMax(false), "30.0");
+        }
+        if (C.Signals[1] == sigAirwayPressure && Signal == sigLowPressure) {
+            EXPECT_EQ(DrawnPoints(&F, "seriesMonitor2_1"), 0);
+            EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor2")->Caption(), "-----");
+        }
+    }
+}
+
 // A file that is missing, short or broken is refused by name and the
 // window keeps what it showed. A file of other text is said to be no
 // handheld record, with where it stops making sense.
@@ -700,7 +763,8 @@ TEST(HandheldImport, ExtractActionsTabulateTheRecord)
     I.A.OpenName = I.Write(Sim, "Run.zrm");
     Find<TAction>(&F, "actnExtractSignalFile")->Execute();
     Find<TAction>(&F, "actnExtractParameterFile")->Execute();
-    EXPECT_EQ(I.A.Messages, (std::vector<std::string>{"Signal File Extacted.", "Parameter File Extacted."}));
+    EXPECT_EQ(I.A.Messages, (std::vector<std::string>{"Signal File Extracted to \"" + I.R.Dir + "/Run.sig\".",
+                                                      "Parameter File Extracted to \"" + I.R.Dir + "/Run.par\"."}));
 
     TZRMobSavedRecord Rec;
     ASSERT_EQ(Rec.LoadFromFile(I.A.OpenName), zrRead);

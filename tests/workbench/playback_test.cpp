@@ -854,12 +854,13 @@ TEST(Playback, ExtractActionsWriteTheTablesAndTellTheUser)
     WriteRecords(R.OpenName, {WaveRecord(1, 250), ParamRecord(drtParameters, 100, 200, 150)});
     R.Action("actnExtractSignalFile")->Execute();
     R.Action("actnExtractParameterFile")->Execute();
-    EXPECT_EQ(R.Messages(), (std::vector<std::string>{"Signal File Extacted.", "Parameter File Extacted."}));
+    EXPECT_EQ(R.Messages(), (std::vector<std::string>{"Signal File Extracted to \"" + R.Dir + "/run.sig\".",
+                                                      "Parameter File Extracted to \"" + R.Dir + "/run.par\"."}));
     EXPECT_TRUE(FileExists(R.Dir + "/run.sig"));
     EXPECT_TRUE(FileExists(R.Dir + "/run.par"));
 
     // A refused overwrite says nothing further; a cancelled dialog nothing.
-    R.Dialogs.Messages(mrCancel);
+    R.Dialogs.Messages(mrNo);
     R.Action("actnExtractSignalFile")->Execute();
     ASSERT_EQ(R.Messages().size(), 3u);
     EXPECT_EQ(R.Messages()[2], "File \"run.sig\" already exists.  Overwrite?");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -44,6 +45,9 @@ void Usage(std::FILE* To = stderr)
         "  --status-ms N        period of the status frames (default 2000, 0 off)\n"
         "  --bad-checksums N    send the next N frames with a wrong checksum\n"
         "  --nak N              answer the first N frames received with NAK\n"
+        "  --nak-record N       refuse record N of a firmware load (counted from 1 over the\n"
+        "                       text file, then the code file) with NAK each time it comes;\n"
+        "                       the load cannot end whole, and the line stays up\n"
         "  --silent             answer nothing\n"
         "  --garbage            send junk bytes before every frame\n"
         "  --split              write frames in small chunks\n"
@@ -121,6 +125,13 @@ int main(int argc, char** argv)
                 Sim.SetBadChecksums(static_cast<int>(Number(Next())));
             } else if (A == "--nak") {
                 Sim.SetNakFrames(static_cast<int>(Number(Next())));
+            } else if (A == "--nak-record") {
+                const int Record = static_cast<int>(Number(Next()));
+                if (Record < 1) {
+                    Usage();
+                    return 2;
+                }
+                Sim.BootLoader().NakRecord(Record - 1, std::numeric_limits<int>::max());
             } else if (A == "--silent") {
                 Sim.SetSilent(true);
             } else if (A == "--garbage") {
