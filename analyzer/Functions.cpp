@@ -114,3 +114,15 @@ int VersionNumber(const std::string& Text)
     const int64_t Number = Numbers[0] * 10000 + Numbers[1] * 100 + Numbers[2];
     return Number > INT32_MAX ? 0 : static_cast<int>(Number);
 }
+
+int32_t NearestWhole(double Value)
+{
+    if (std::isnan(Value))
+        return 0;
+    const double Whole = std::round(Value);
+    if (Whole >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (Whole <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(Whole);
+}

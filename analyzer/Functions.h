@@ -1,10 +1,12 @@
 // Small pure functions several parts of the program share: water-vapour
 // pressure, time-of-day conversions, the minimum span of a plot axis, percent
-// differences and the firmware version number.
+// differences, the firmware version number and the whole counts numbers
+// travel to the analyzer as.
 #pragma once
 
 #include "platform/core/SysUtils.h"
 
+#include <cstdint>
 #include <string>
 
 // Saturation vapour pressure of water in mmHg at a temperature in deg C.
@@ -39,3 +41,10 @@ std::string FormatPercentDifference(float Reference, float Value, const std::str
 // "a.b.c" (any one character between the numbers) as a * 10000 + b * 100 + c;
 // 0 for a text that does not hold three numbers.
 int VersionNumber(const std::string& Text);
+
+// Value to the nearest whole number, halves away from zero, held to the
+// 32-bit range (0 for NaN). A number the user gave goes to the analyzer as a
+// whole count (hundredths, millilitres, kelvin) through this, so it arrives
+// as given: 655.35 L/min is 65535 hundredths, where the float product
+// 65534.996 truncated would be 65534.
+int32_t NearestWhole(double Value);

@@ -61,7 +61,7 @@ int KelvinToWholeCelsius(float Kelvin)
 
 int32_t CelsiusToWholeKelvin(double Celsius)
 {
-    return static_cast<int32_t>(std::trunc(ConvertUnits(ucCelsius, ucKelvin, static_cast<float>(Celsius))));
+    return NearestWhole(ConvertUnits(ucCelsius, ucKelvin, static_cast<float>(Celsius)));
 }
 
 const TGasConstants StandardGasConstants[GasComponentCount] = {

@@ -25,7 +25,8 @@ int CorrectionModeComboIndex(TCorrectionMode Mode);
 
 // Kelvin shown as whole degrees Celsius, halves rounded up (also below 0 C).
 int KelvinToWholeCelsius(float Kelvin);
-// Degrees Celsius back to kelvin, truncated to whole kelvin.
+// Degrees Celsius back to kelvin, to the nearest whole kelvin (20.5 C is
+// 294 K, not 293).
 int32_t CelsiusToWholeKelvin(double Celsius);
 
 // Components of the gas calculator, in this order throughout.

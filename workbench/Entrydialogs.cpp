@@ -1,14 +1,15 @@
 #include "workbench/Entrydialogs.h"
 
+#include "analyzer/Functions.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
 
 #include <cmath>
-#include <limits>
 
 TdlgValueEntry* dlgValueEntry = nullptr;
 TdlgPassword* dlgPassword = nullptr;
@@ -74,10 +75,7 @@ void TdlgValueEntry::SetLabel(const std::string& Text)
 bool TdlgValueEntry::Execute()
 {
     eValue->SetValue(FValue);
-    if (ShowModal() != mrOk)
-        return false;
-    FValue = static_cast<float>(eValue->Value());
-    return true;
+    return Confirmed();
 }
 
 bool TdlgValueEntry::Execute(double MinValue, double MaxValue)
@@ -86,19 +84,26 @@ bool TdlgValueEntry::Execute(double MinValue, double MaxValue)
     eValue->SetMaxValue(MaxValue);
     eValue->SetOptions({eoLimitMin, eoLimitMax});
     const TScopeExit Unlimited([this] { eValue->SetOptions({}); });
-    return Execute();
+    eValue->SetValue(FValue);
+    // A start value past the limits shows as it stands, not as the limit the
+    // field would hold in its place: OK refuses it as a typed one, so the
+    // limit is never taken for a value nobody gave.
+    if (!(FValue >= MinValue && FValue <= MaxValue))
+        eValue->SetText(FormatFloat(eValue->FormatStr(), FValue));
+    return Confirmed();
+}
+
+bool TdlgValueEntry::Confirmed()
+{
+    if (ShowModal() != mrOk)
+        return false;
+    FValue = static_cast<float>(eValue->Value());
+    return true;
 }
 
 int32_t TdlgValueEntry::GetRoundedValue() const
 {
-    const double V = std::trunc(static_cast<double>(FValue) + 0.5);
-    if (std::isnan(V))
-        return 0;
-    if (V >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (V <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(V);
+    return NearestWhole(std::trunc(static_cast<double>(FValue) + 0.5));
 }
 
 // ---------------------------------------------------------------- password

@@ -30,13 +30,17 @@ public:
     // the dialog open.
     bool Execute();
     // As Execute, the number held from MinValue to MaxValue: an entry past
-    // them keeps the dialog open with a message that names them.
+    // them keeps the dialog open with a message that names them. So does OK
+    // on a start value past them, which the field shows as it is.
     bool Execute(double MinValue, double MaxValue);
     // Value + 0.5 truncated toward zero, held to the 32-bit range.
     int32_t GetRoundedValue() const;
 
 private:
     float FValue = 0;
+
+    // Shows the form; on OK takes the field's number into Value.
+    bool Confirmed();
 
     TLabel* lblValLabel;
     TIcNumSpin* eValue;

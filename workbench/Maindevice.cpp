@@ -4,6 +4,7 @@
 // while it waits for the analyzer.
 #include "workbench/Main.h"
 
+#include "analyzer/Functions.h"
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/dialogs/AdvancedGasSettings.h"
@@ -20,6 +21,11 @@
 #include <cmath>
 
 namespace {
+
+// The analyzer takes a barometric pressure strictly between 500 and 800
+// mmHg; with the entry's one decimal, these are the nearest values inside.
+constexpr double MinBaroPressure = 500.1;
+constexpr double MaxBaroPressure = 799.9;
 
 // Whole kelvin or percent as the gas dialogs are handed them.
 int32_t Whole(float Value)
@@ -177,7 +183,7 @@ void TMainForm::actnBDThresholdExecute(TObject* Sender)
     if (!dlgThreshold->Execute(FFlowPort, FDeviceKind, FBreathThreshold))
         return;
     CommandAnswered(actnBDThreshold,
-                    FProtocol->SendBreathThreshold(static_cast<int32_t>(std::trunc(dlgThreshold->Threshold() * 100.0f))));
+                    FProtocol->SendBreathThreshold(NearestWhole(static_cast<double>(dlgThreshold->Threshold()) * 100.0)));
 }
 
 // ------------------------------------------------------ barometric pressure
@@ -191,11 +197,10 @@ void TMainForm::actnBarometricPressureExecute(TObject* Sender)
     dlgValueEntry->SetCaption("Barometric Pressure");
     dlgValueEntry->SetLabel("Barometric Pressure (mmHg):");
     dlgValueEntry->SetValue(Baro.CurrentIn(Baro.DisplayUnit()));
-    if (!dlgValueEntry->Execute())
+    // The field keeps the entry within what the analyzer takes.
+    if (!dlgValueEntry->Execute(MinBaroPressure, MaxBaroPressure))
         return;
-    const float V = dlgValueEntry->Value();
-    if (V > 500 && V < 800)
-        CommandAnswered(actnBarometricPressure, FProtocol->SendCalibration('B', dlgValueEntry->GetRoundedValue()));
+    CommandAnswered(actnBarometricPressure, FProtocol->SendCalibration('B', dlgValueEntry->GetRoundedValue()));
 }
 
 // ------------------------------------------------- linearization tables

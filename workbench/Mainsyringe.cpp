@@ -2,14 +2,13 @@
 // shows the Calibration menu.
 #include "workbench/Main.h"
 
+#include "analyzer/Functions.h"
 #include "analyzer/Serialfunctions.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Menus.h"
 #include "platform/core/ScopeGuard.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/SyrCalDialog.h"
-
-#include <cmath>
 
 namespace {
 
@@ -31,9 +30,8 @@ void TMainForm::actnSyringeCalibrationExecute(TObject* Sender)
     if (!dlgValueEntry->Execute(MinSyringeSize, MaxSyringeSize))
         return;
     const float Size = dlgValueEntry->Value();
-    const double Whole = std::trunc(static_cast<double>(Size));
     const TValueRollback<bool> Active(FSyringeCalActive, true);
-    FProtocol->SendCalibration('F', static_cast<int32_t>(Whole));
+    FProtocol->SendCalibration('F', NearestWhole(Size));
     FProtocol->SendSerialMode('3');
     const bool Accepted = dlgSyrCal->Execute(Size, true) == scOK;
     FProtocol->SendCalibration(Accepted ? '1' : '0', 0);

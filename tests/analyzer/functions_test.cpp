@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Functions, WaterVapourPressure)
 {
     EXPECT_FLOAT_EQ(SaturationPressureH2O(37), 47.56229f);
@@ -141,4 +143,30 @@ TEST(Functions, VersionNumber)
     };
     for (const auto& c : Cases)
         EXPECT_EQ(VersionNumber(c.Text), c.Number) << '"' << c.Text << '"';
+}
+
+// A number the user gave reaches the analyzer as the nearest whole count,
+// also where its float product with the scale falls just short of it.
+TEST(Functions, NearestWhole)
+{
+    const struct {
+        double Value;
+        int32_t Whole;
+    } Cases[] = {
+        {655.35f * 100.0, 65535},
+        {0.29f * 100.0, 29},
+        {1.13f * 100.0, 113},
+        {0.01f * 100.0, 1},
+        {2999.6, 3000},
+        {2.5, 3},
+        {-2.5, -3},
+        {-2.4, -2},
+        {0.0, 0},
+        {3e9, INT32_MAX},
+        {-3e9, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(NearestWhole(C.Value), C.Whole) << C.Value;
 }

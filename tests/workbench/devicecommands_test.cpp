@@ -192,10 +192,10 @@ TEST(DeviceCommands, ZeroFlowClearsTheFlowOffset)
     }
 }
 
-// The threshold goes out in hundredths, truncated; Default offers 2.0 on
-// the low flow port and 0.5 on any other; a value that does not fit 16 bits
-// is held at 655.35 with a message that names the limits, and the dialog
-// stays open: nothing is sent unless OK is pressed again.
+// The threshold goes out as typed, in hundredths to the nearest; Default
+// offers 2.0 on the low flow port and 0.5 on any other; a value that does
+// not fit 16 bits is held at 655.35 with a message that names the limits,
+// and the dialog stays open: nothing is sent unless OK is pressed again.
 TEST(DeviceCommands, BreathThreshold)
 {
     DeviceRig G;
@@ -206,8 +206,13 @@ TEST(DeviceCommands, BreathThreshold)
         bool Held;
     };
     const Case Cases[] = {
+        {"0.01", mrOk, {Frame('H', Bytes{0x00, 0x01})}, false},
+        {"0.29", mrOk, {Frame('H', Bytes{0x00, 0x1D})}, false},
+        {"1.13", mrOk, {Frame('H', Bytes{0x00, 0x71})}, false},
+        {"2.999", mrOk, {Frame('H', Bytes{0x01, 0x2C})}, false},
         {"1.255", mrOk, {Frame('H', Bytes{0x00, 0x7D})}, false},
         {"600", mrOk, {Frame('H', Bytes{0xEA, 0x60})}, false},
+        {"655.35", mrOk, {Frame('H', Bytes{0xFF, 0xFF})}, false},
         {"655.36", mrOk, {}, true},
         {"1000", mrOk, {}, true},
         {"3", mrCancel, {}, false},
@@ -255,33 +260,69 @@ TEST(DeviceCommands, BreathThreshold)
 }
 
 // The barometric pressure is sent rounded, and only strictly between 500
-// and 800 mmHg; the analyzer then streams it.
+// and 800 mmHg: the entry takes 500.1 to 799.9 (its one decimal). A value
+// past them, typed or the reading the dialog starts from, is held at the
+// nearer one with a message that names them, and the dialog stays open
+// (here cancelled then): nothing is sent. A value inside goes out, and the
+// analyzer then streams it.
 TEST(DeviceCommands, BarometricPressure)
 {
     DeviceRig G;
+    const TSignalStats& Baro = G.R.Form->SignalStats(sigBaroPressure);
     struct Case {
-        const char* Typed;
+        double Reading;     // mmHg the analyzer streams when the dialog opens
+        const char* Typed;  // "": OK on the reading as shown
         Strings Frames;
+        const char* Held;   // the limit the field holds, or nullptr
     };
     const Case Cases[] = {
-        {"500", {}},
-        {"800", {}},
-        {"759.5", {Frame('C', Bytes{'B', 0x02, 0xF8})}},
+        {760, "500", {}, "500.1"},
+        {760, "800", {}, "799.9"},
+        {760, "500.05", {}, "500.1"},
+        {760, "-760", {}, "500.1"},
+        {450, "", {}, "500.1"},
+        {812.5, "", {}, "799.9"},
+        {760, "500.1", {Frame('C', Bytes{'B', 0x01, 0xF4})}, nullptr},
+        {760, "799.9", {Frame('C', Bytes{'B', 0x03, 0x20})}, nullptr},
+        {742.3, "", {Frame('C', Bytes{'B', 0x02, 0xE6})}, nullptr},
+        {742.3, "759.5", {Frame('C', Bytes{'B', 0x02, 0xF8})}, nullptr},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Typed) + " from " + std::to_string(C.Reading));
+        {
+            auto L = G.R.Sim.Lock();
+            G.R.Sim.Device().BaroPressure = C.Reading;
+        }
+        ASSERT_TRUE(ProcessUntil([&] { return std::fabs(Baro.Current() - C.Reading) < 0.01; }));
+        G.Sent();
         Answers A;
-        std::string Prompt;
+        std::string Prompt, Start, Shown;
+        int Round = 0;
         A.Forms([&](TComponent* F) {
+            auto* E = Find<TIcNumSpin>(F, "eValue");
+            if (Round++ > 0) {
+                Shown = E->Text();
+                return mrCancel;
+            }
             Prompt = dynamic_cast<TForm*>(F)->Caption() + "|" + Find<TLabel>(F, "lblValLabel")->Caption();
-            Find<TIcNumSpin>(F, "eValue")->SetText(C.Typed);
+            Start = E->Text();
+            if (*C.Typed) {
+                E->SelectAll();
+                TypeKeys(E, C.Typed);
+            }
             return mrOk;
         });
         G.Action("actnBarometricPressure")->Execute();
         EXPECT_EQ(Prompt, "Barometric Pressure|Barometric Pressure (mmHg):");
-        EXPECT_EQ(G.Sent(), C.Frames) << C.Typed;
-        EXPECT_TRUE(A.MessageTexts().empty());
+        EXPECT_EQ(Start, FormatFloat("#0.#", C.Reading));
+        EXPECT_EQ(G.Sent(), C.Frames);
+        EXPECT_EQ(Round, C.Held ? 2 : 1);
+        const std::string Entry = *C.Typed ? C.Typed : Start;
+        const Strings Told =
+            C.Held ? Strings{IcLimitRefusal(Entry, "from 500.1 to 799.9", C.Held)} : Strings{};
+        EXPECT_EQ(A.MessageTexts(), Told);
+        EXPECT_EQ(Shown, C.Held ? C.Held : "");
     }
-    const TSignalStats& Baro = G.R.Form->SignalStats(sigBaroPressure);
     EXPECT_TRUE(ProcessUntil([&] { return std::fabs(Baro.Current() - 760) < 0.01; }));
 }
 
@@ -519,6 +560,18 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
         });
         G.Action("actnGasSettings")->Execute();
         EXPECT_EQ(G.Sent(), (Strings{Frame('T', Bytes{'I', 0x01, 0x2F}), Frame('T', Bytes{'E', 0x01, 0x2F})}));
+    }
+    // A fraction of a degree typed: the nearest kelvin (20.5 C is 293.65 K).
+    {
+        Answers A;
+        A.Forms([](TComponent* F) {
+            auto* E = Find<TIcNumSpin>(F, "eGasTemp");
+            E->SelectAll();
+            TypeKeys(E, "20.5");
+            return mrOk;
+        });
+        G.Action("actnGasSettings")->Execute();
+        EXPECT_EQ(G.Sent(), (Strings{Frame('T', Bytes{'I', 0x01, 0x26}), Frame('T', Bytes{'E', 0x01, 0x26})}));
     }
 
     // Advanced: only the expiratory viscosity changed (the inspiratory

@@ -178,6 +178,33 @@ TEST(SyringeCalibration, SizeCancelledOrOutOfRange)
     }
 }
 
+// The size typed goes out as the nearest whole millilitre (the dialog
+// rejected here: 'C' '0').
+TEST(SyringeCalibration, SizeSentToTheNearestMillilitre)
+{
+    SyringeRig G;
+    const struct {
+        const char* Size;
+        std::string Sent;
+    } Cases[] = {{"3000", Size3000}, {"2999.6", Size3000}, {"250.5", std::string("CF\x00\xFB", 4)},
+                 {"1.4", std::string("CF\x00\x01", 4)}, {"65534.7", std::string("CF\xFF\xFF", 4)}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Size);
+        DialogAnswers A;
+        AnswerForms(A, [&](TComponent* F, const std::string& Name, int) {
+            if (Name != "dlgValueEntry")
+                return static_cast<int>(mrCancel);
+            auto* E = Find<TIcNumSpin>(F, "eValue");
+            E->SelectAll();
+            TypeKeys(E, C.Size);
+            return static_cast<int>(mrOk);
+        });
+        G.Action("actnSyringeCalibration")->Execute();
+        EXPECT_TRUE(A.MessageTexts().empty());
+        EXPECT_EQ(G.Sent(), (std::vector<std::string>{ZeroFlow, C.Sent, "M3", "C0"}));
+    }
+}
+
 // Verification: "Calibrate" runs the calibration (here rejected: 'C' '0');
 // closed by its window button it just ends.
 TEST(SyringeCalibration, VerificationCalibratesOnlyOnItsButton)
