@@ -106,7 +106,7 @@ public:
     }
 
     // Walks again from the start, as if new.
-    void Restart()
+    void StartAgain()
     {
         L.Verdict = pvWhole;
         L.Why.clear();
@@ -276,7 +276,7 @@ void WalkJpeg(TWalk& W)
     // The file ends in a scan's data, without the end marker: whole when
     // the scans hold every block of the picture (an encoder may leave the
     // marker out), cut short when not. Only following the blocks tells.
-    W.Restart();
+    W.StartAgain();
     TJpegBlocks Blocks;
     WalkJpegMarkers(W, &Blocks);
 }
