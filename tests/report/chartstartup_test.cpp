@@ -42,6 +42,22 @@ TChartSeries* NewSeries(const char* ClassName, TComponent* Owner, TCustomAxisPan
     return S;
 }
 
+// A form being designed, ReportForm, whose report's title band holds a
+// report chart, RpChart1, which it returns.
+TRpChart* DesignedChartForm(std::unique_ptr<TRpReportForm>& Form)
+{
+    Form = std::make_unique<TRpReportForm>(nullptr);
+    Form->SetName("ReportForm");
+    Form->SetDesigning(true);
+    auto* R = new TRpReport(Form.get());
+    R->SetName("Report1");
+    R->SetParent(Form.get());
+    R->Bands()->SetHasTitle(true);
+    TRpChart* C = R->Bands()->GetBand(1)->AddPrintable<TRpChart>();
+    C->SetName("RpChart1");
+    return C;
+}
+
 class ChartStartUp : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,15 +102,8 @@ TEST_F(ChartStartUp, LibraryClassesAreInTheRegistryBeforeAnyCall)
 // reads back, through the report library's loader, with chart and series.
 TEST_F(ChartStartUp, DesignedReportChartAndItsSeriesComeBackFromTheSavedForm)
 {
-    auto Form = std::make_unique<TRpReportForm>(nullptr);
-    Form->SetName("ReportForm");
-    Form->SetDesigning(true);
-    auto* R = new TRpReport(Form.get());
-    R->SetName("Report1");
-    R->SetParent(Form.get());
-    R->Bands()->SetHasTitle(true);
-    TRpChart* C = R->Bands()->GetBand(1)->AddPrintable<TRpChart>();
-    C->SetName("RpChart1");
+    std::unique_ptr<TRpReportForm> Form;
+    TRpChart* C = DesignedChartForm(Form);
     TRpDBChart* Inner = C->GetChart();
     ASSERT_NE(Inner, nullptr);
     EXPECT_EQ(Inner->Owner(), Form.get());
@@ -154,14 +163,8 @@ TEST_F(ChartStartUp, DesignedReportChartAndItsSeriesComeBackFromTheSavedForm)
 // and the user is told which entries were left out and why.
 TEST_F(ChartStartUp, AnOlderReportFormOpensSayingWhichSourcesItLeftOut)
 {
-    auto Form = std::make_unique<TRpReportForm>(nullptr);
-    Form->SetName("ReportForm");
-    Form->SetDesigning(true);
-    auto* R = new TRpReport(Form.get());
-    R->SetName("Report1");
-    R->SetParent(Form.get());
-    R->Bands()->SetHasTitle(true);
-    TRpDBChart* Inner = R->Bands()->GetBand(1)->AddPrintable<TRpChart>()->GetChart();
+    std::unique_ptr<TRpReportForm> Form;
+    TRpDBChart* Inner = DesignedChartForm(Form)->GetChart();
     ASSERT_NE(Inner, nullptr);
     TChartSeries* Flow = NewSeries("TLineSeries", Form.get(), Inner);
     TChartSeries* Counts = NewSeries("TBarSeries", Form.get(), Inner);
@@ -200,7 +203,7 @@ TEST_F(ChartStartUp, AnOlderReportFormOpensSayingWhichSourcesItLeftOut)
     EXPECT_EQ(BackBoth->DataSources()[1], Loaded->Owner()->FindComponent("Counts"));
     ASSERT_EQ(AnsweredDialogs().size(), 1u);
     EXPECT_EQ(AnsweredDialogs()[0].Kind, TDialogKind::MessageBox);
-    const std::string Where = Older + ": ReportForm.Report1.TitleBand1.TRpChart.RpDBChart1.Both.DataSources: ";
+    const std::string Where = Older + ": ReportForm.Report1.TitleBand1.RpChart1.RpDBChart1.Both.DataSources: ";
     EXPECT_EQ(AnsweredDialogs()[0].Text,
               "The report was opened with what follows left out:\n" + Where +
                   "the entry ForeignSrc was left out: it names no component of the form (line " +
