@@ -152,7 +152,8 @@ bool TFlashFileQueue::AddRecord(const std::string& Digits, int Line)
     if (N > MaxDataBytes)
         return FailAt(Line, "the record holds " + IntToStr(N) + " data bytes, more than " + IntToStr(MaxDataBytes));
     if (Count != static_cast<size_t>(N) + 5)
-        return FailAt(Line, "the record's length does not match its " + IntToStr(N) + " data bytes");
+        return FailAt(Line, "the record holds " + IntToStr(static_cast<int>(Count) - 5) + " data bytes, but its length says " +
+                                IntToStr(N));
     if (Sum != 0)
         return FailAt(Line, "checksum error");
     // Data (00), end of file (01), and the segment and linear address

@@ -307,10 +307,13 @@ void ApplyInt(TRpEvOperator Operator, TRpEvResult& Left, const TRpEvResult& Righ
         Left.SetBool(Compared(Operator, SignOf(A, B)));
         return;
     }
-    if (Overflow)
-        Left.SetError(LoadResString(SRpExpIntegerOverflow));
-    else
+    if (!Overflow) {
         Left.SetInt(R);
+        return;
+    }
+    // Past 64 bits the result is a float, as the database gives it.
+    const double X = static_cast<double>(A), Y = static_cast<double>(B);
+    Left.SetDouble(Operator == opPlus ? X + Y : (Operator == opMinus ? X - Y : X * Y));
 }
 
 void ApplyDouble(TRpEvOperator Operator, TRpEvResult& Left, const TRpEvResult& Right)
@@ -1800,6 +1803,14 @@ void TRpEvaluator::EvalFactor(std::string_view Text)
     } else if (First == '+') {
         Deeper(Factor, [&] { EvalFactor(Factor.substr(1)); });
     } else if (First == '-') {
+        // The one integer whose digits alone leave 64 bits stays an integer.
+        int64_t Least = 0;
+        const auto [End, Error] = std::from_chars(Factor.data(), Factor.data() + Factor.size(), Least);
+        if (Error == std::errc() && End == Factor.data() + Factor.size() &&
+            Least == std::numeric_limits<int64_t>::min()) {
+            Append(std::make_unique<TRpEvElementConstant>(TRpEvResult::Int(Least)));
+            return;
+        }
         const std::string Negated = "0-" + std::string(Factor.substr(1));
         Deeper(Factor, [&] { EvalSimpleExpr(Negated); });
     } else if (IsDigit(First)) {

@@ -26,6 +26,19 @@ void SetOverflow(TRpEvResult& Result)
     Result.SetError(LoadResString(SRpExpIntegerOverflow));
 }
 
+// A whole number: an integer where it fits 64 bits, past them a float, as
+// the database gives it; infinity and NaN are no whole number.
+void SetWhole(TRpEvResult& Result, double Whole)
+{
+    int64_t Value = 0;
+    if (RpRoundToInt64(Whole, Value))
+        Result.SetInt(Value);
+    else if (std::isfinite(Whole))
+        Result.SetDouble(Whole);
+    else
+        SetOverflow(Result);
+}
+
 // UPPER, LOWER and PRETTY: one string; an error passes through.
 bool CheckStringArgument(const TRpEvElementFunction& Function, TRpEvResult& Result, const char* Name)
 {
@@ -248,9 +261,10 @@ void TRpEvSumFunction::Aggregate()
     } else if (Value.Kind() == resString) {
         FTotal.SetError({});
     } else if (Value.Kind() == resInt && FTotal.Kind() == resInt) {
+        // Past 64 bits the total goes on as a float, as the database's does.
         int64_t Sum = 0;
         if (__builtin_add_overflow(FTotal.IntValue(), Value.IntValue(), &Sum))
-            SetOverflow(FTotal);
+            FTotal.SetDouble(FTotal.Number() + Value.Number());
         else
             FTotal.SetInt(Sum);
     } else if (Value.IsNumber()) {
@@ -433,11 +447,7 @@ void TRpEvIntFunction::Calculate(TRpEvResult& Result)
         Result = Arg(0);
         return;
     }
-    int64_t Whole = 0;
-    if (!RpRoundToInt64(std::trunc(Arg(0).DoubleValue()), Whole))
-        SetOverflow(Result);
-    else
-        Result.SetInt(Whole);
+    SetWhole(Result, std::trunc(Arg(0).DoubleValue()));
 }
 
 std::string TRpEvIntFunction::FunctionDescription() const
@@ -485,19 +495,23 @@ void TRpEvDivFunction::Calculate(TRpEvResult& Result)
         SetWrongArguments(Result, "DIV");
         return;
     }
-    int64_t X = Arg(0).IntValue();
-    int64_t Y = Arg(1).IntValue();
-    if ((Arg(0).Kind() == resDouble && !RpRoundToInt64(Arg(0).DoubleValue(), X)) ||
-        (Arg(1).Kind() == resDouble && !RpRoundToInt64(Arg(1).DoubleValue(), Y))) {
+    const double A = std::nearbyint(Arg(0).Number()), B = std::nearbyint(Arg(1).Number());
+    if (!std::isfinite(A) || !std::isfinite(B)) {
         SetOverflow(Result);
         return;
     }
-    if (Y == 0)
+    if (B == 0) {
         Result.SetError(LoadResString(SRpDivisionByZero));
-    else if (X == std::numeric_limits<int64_t>::min() && Y == -1)
-        SetOverflow(Result);
-    else
+        return;
+    }
+    int64_t X = Arg(0).IntValue();
+    int64_t Y = Arg(1).IntValue();
+    if ((Arg(0).Kind() == resInt || RpRoundToInt64(A, X)) && (Arg(1).Kind() == resInt || RpRoundToInt64(B, Y)) &&
+        !(X == std::numeric_limits<int64_t>::min() && Y == -1))
         Result.SetInt(X / Y);
+    else
+        // Past 64 bits, in the arguments or the quotient: a float.
+        SetWhole(Result, std::trunc(A / B));
 }
 
 std::string TRpEvDivFunction::FunctionDescription() const

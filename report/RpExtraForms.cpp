@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -583,8 +584,9 @@ TRpReport* RpLoadReport(const std::string& FileName)
 {
     RegisterRpClasses();
     std::unique_ptr<TRpReportForm> Form = std::make_unique<TRpReportForm>(Application);
+    std::vector<std::string> Notes;
     try {
-        ReadComponentFile(FileName, Form.get());
+        ReadComponentFile(FileName, Form.get(), &Notes);
     } catch (const std::exception& E) {
         Form.reset();
         // (A fault of the form names the file already.)
@@ -595,6 +597,13 @@ TRpReport* RpLoadReport(const std::string& FileName)
     auto* Report = Form->ComponentCount() > 0 ? dynamic_cast<TRpReport*>(Form->Components(0)) : nullptr;
     if (Report)
         Form.release();   // the application owns it; RpFreeReport frees it
+    // What an earlier version wrote and the form cannot hold was left out.
+    if (Report && !Notes.empty()) {
+        std::string Text = "The report was opened with what follows left out:";
+        for (const std::string& Note : Notes)
+            Text += "\n" + Note;
+        ShowMessage(Text);
+    }
     return Report;
 }
 

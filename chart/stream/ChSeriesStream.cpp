@@ -372,17 +372,21 @@ void TChartSeries::ReadData(TStream* Stream)
 void TChartSeries::DefineProperties(TFiler* Filer)
 {
     TCustomChartSeries::DefineProperties(Filer);
-    // Each source by its path, as the reader resolves references; older
-    // forms hold names among the series' owner's components.
+    // Each source by its path, as the reader resolves references. Older
+    // forms hold names among the series' owner's components, and name every
+    // source so, also one on another form or one without a name: such an
+    // entry is left out, as they left it, and the read says so.
     Filer->DefineProperty(
         "DataSources",
         [this](TReader* R) {
             R->ReadListBegin();
             while (!R->EndOfList())
-                R->ReadReference([this](TComponent* C) {
-                    if (TakesStoredDataSource(C))
-                        InternalSetDataSource(C, false);
-                });
+                R->ReadReference(
+                    [this](TComponent* C) {
+                        if (TakesStoredDataSource(C))
+                            InternalSetDataSource(C, false);
+                    },
+                    mrLeftOut);
             R->ReadListEnd();
         },
         [this](TWriter* W) {

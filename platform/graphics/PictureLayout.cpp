@@ -1,5 +1,10 @@
 #include "platform/graphics/PictureLayout.h"
 
+#include "platform/graphics/JpegBlocks.h"
+
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -22,7 +27,12 @@ std::string At(size_t Offset) { return " at byte " + std::to_string(Offset); }
 // first fault gives.
 class TWalk {
 public:
-    TWalk(const uint8_t* Bytes, size_t Size, const char* Format) : B(Bytes), N(Size) { L.Format = Format; }
+    TWalk(const uint8_t* Bytes, size_t Size, const char* Format, uint64_t LimitBytes)
+        : B(Bytes), N(Size), FLimitBytes(LimitBytes)
+    {
+        L.Format = Format;
+        L.Verdict = pvWhole;
+    }
 
     const uint8_t* B;
     const size_t N;
@@ -30,7 +40,7 @@ public:
     // Bytes a pixel of the decoded image takes.
     uint64_t PixelBytes = 4;
     int64_t HeaderBlocks = 0;
-    uint64_t HeaderBytes = 0;
+    uint64_t TextBytes = 0;
 
     void Damaged(const std::string& Detail) { Fail(pvDamaged, "its picture is damaged (" + Detail + ")"); }
     void CutShort(const std::string& Detail) { Fail(pvCutShort, "the picture is cut short: " + Detail); }
@@ -43,14 +53,30 @@ public:
         L.Height = Height;
     }
 
-    // A header block of Bytes bytes; false once there are more than a
-    // reader is given.
-    bool Header(uint64_t Bytes)
+    // More pixels than the image reader takes.
+    bool OverLimit() const
     {
-        HeaderBytes += Bytes;
+        const uint64_t Pixels = Times(static_cast<uint64_t>(L.Width), static_cast<uint64_t>(L.Height));
+        return Pixels > 0 && FLimitBytes > 0 && Pixels > FLimitBytes / PixelBytes;
+    }
+
+    // A header block; false once there are more than a reader is given.
+    bool Header()
+    {
         if (++HeaderBlocks <= MaxPictureHeaderBlocks)
             return true;
         TooManyHeaders("more than " + std::to_string(MaxPictureHeaderBlocks) + " header blocks");
+        return false;
+    }
+
+    // Bytes of text the decoder reads into the picture; false once there is
+    // more than it is given.
+    bool Text(uint64_t Bytes)
+    {
+        TextBytes += Bytes;
+        if (TextBytes <= MaxPictureText)
+            return true;
+        TooManyHeaders("more than " + std::to_string(MaxPictureText >> 20) + " MB of text");
         return false;
     }
 
@@ -69,18 +95,23 @@ public:
         return false;
     }
 
-    TPictureLayout Finish(uint64_t LimitBytes)
+    TPictureLayout Finish()
     {
-        const uint64_t Pixels = Times(static_cast<uint64_t>(L.Width), static_cast<uint64_t>(L.Height));
-        if (Pixels > 0 && LimitBytes > 0 && Pixels > LimitBytes / PixelBytes) {
+        if (OverLimit()) {
             L.Verdict = pvTooLarge;
             L.Why = "the picture is too large to read: " + std::to_string(L.Width) + " x " + std::to_string(L.Height) +
-                    " pixels, more than the " + std::to_string(LimitBytes >> 20) + " MB the image reader takes";
-        } else if (!Failed() && HeaderBytes > PictureHeaderAllowance + Times(Pixels, 4)) {
-            TooManyHeaders(std::to_string(HeaderBytes) + " bytes for " + std::to_string(L.Width) + " x " +
-                           std::to_string(L.Height) + " pixels");
+                    " pixels, more than the " + std::to_string(FLimitBytes >> 20) + " MB the image reader takes";
         }
         return L;
+    }
+
+    // Walks again from the start, as if new.
+    void StartAgain()
+    {
+        L.Verdict = pvWhole;
+        L.Why.clear();
+        HeaderBlocks = 0;
+        TextBytes = 0;
     }
 
 private:
@@ -91,11 +122,44 @@ private:
         L.Verdict = Verdict;
         L.Why = std::move(Why);
     }
+
+    const uint64_t FLimitBytes;
 };
+
+// The size of the zlib stream at Data once inflated, counted up to Limit
+// and one past it: a decoder's text, whatever its compression, costs it
+// what it inflates to. A stream that breaks off counts what came before.
+uint64_t InflatedSize(const uint8_t* Data, size_t Size, uint64_t Limit)
+{
+    z_stream Z{};
+    if (inflateInit(&Z) != Z_OK)
+        return Limit + 1;
+    uint8_t Out[16384];
+    uint64_t Total = 0;
+    Z.next_in = const_cast<Bytef*>(Data);
+    Z.avail_in = static_cast<uInt>(std::min<size_t>(Size, std::numeric_limits<uInt>::max()));
+    for (;;) {
+        Z.next_out = Out;
+        Z.avail_out = sizeof Out;
+        const int Result = inflate(&Z, Z_NO_FLUSH);
+        Total += sizeof Out - Z.avail_out;
+        if (Result != Z_OK || Total > Limit || (Z.avail_in == 0 && Z.avail_out != 0))
+            break;
+    }
+    inflateEnd(&Z);
+    return Total;
+}
 
 bool IsJpegFrame(uint8_t Code) { return Code >= 0xC0 && Code <= 0xCF && Code != 0xC4 && Code != 0xC8 && Code != 0xCC; }
 
-void WalkJpeg(TWalk& W)
+// How a walk over a JPEG's markers ended.
+enum TJpegEnd {
+    jeWalked,       // at its end marker, or at a fault the walk names
+    jeInScanData,   // the file ends in a scan's data: without Blocks, not yet told
+};
+
+// The markers of a JPEG, and with Blocks its scans' blocks as well.
+TJpegEnd WalkJpegMarkers(TWalk& W, TJpegBlocks* Blocks)
 {
     const uint8_t* B = W.B;
     const size_t N = W.N;
@@ -108,56 +172,91 @@ void WalkJpeg(TWalk& W)
             ++P;
         while (P < N && B[P] == 0xFF)
             ++P;
-        if (P >= N)
-            return W.CutShort(Scan ? "the file ends before its end marker" : "the file ends before its image data");
+        if (P >= N) {
+            W.CutShort(Scan ? "the file ends before its end marker" : "the file ends before its image data");
+            return jeWalked;
+        }
         const size_t Marker = P - 1;
         const uint8_t Code = B[P++];
         if (Code == 0x00 || Code == 0x01 || (Code >= 0xD0 && Code <= 0xD7))
             continue;
-        if (Code == 0xD8)
-            return W.Damaged("a second start marker" + At(Marker));
+        if (Code == 0xD8) {
+            W.Damaged("a second start marker" + At(Marker));
+            return jeWalked;
+        }
         if (Code == 0xD9) {
             if (!Scan)
                 W.Damaged("no image data before its end marker");
-            return;
+            return jeWalked;
         }
-        if (N - P < 2)
-            return W.CutShort("the file ends inside a header block" + At(Marker));
+        if (N - P < 2) {
+            W.CutShort("the file ends inside a header block" + At(Marker));
+            return jeWalked;
+        }
         const size_t Length = Be16(B + P);
-        if (Length < 2)
-            return W.Damaged("a header block of " + std::to_string(Length) + " bytes" + At(Marker));
-        if (Length > N - P)
-            return W.CutShort("a header block" + At(Marker) + " runs past the end of the file");
-        if (!W.Header(Length + 2))
-            return;
+        if (Length < 2) {
+            W.Damaged("a header block of " + std::to_string(Length) + " bytes" + At(Marker));
+            return jeWalked;
+        }
+        if (Length > N - P) {
+            W.CutShort("a header block" + At(Marker) + " runs past the end of the file");
+            return jeWalked;
+        }
+        if (!W.Header())
+            return jeWalked;
         const uint8_t* Body = B + P + 2;
         const size_t BodyLength = Length - 2;
         P += Length;
+        // A comment becomes the picture's text.
+        if (Code == 0xFE && !W.Text(BodyLength))
+            return jeWalked;
+        if (Blocks && Code == 0xC4)
+            Blocks->Tables(Body, BodyLength);
+        if (Blocks && Code == 0xDD)
+            Blocks->RestartInterval(Body, BodyLength);
         if (IsJpegFrame(Code)) {
-            if (Frame)
-                return W.Damaged("a second frame header" + At(Marker));
-            if (BodyLength < 6 || BodyLength < 6 + 3 * static_cast<size_t>(Body[5]) || Body[5] == 0)
-                return W.Damaged("a frame header of " + std::to_string(BodyLength) + " bytes" + At(Marker));
+            if (Frame) {
+                W.Damaged("a second frame header" + At(Marker));
+                return jeWalked;
+            }
+            if (BodyLength < 6 || BodyLength < 6 + 3 * static_cast<size_t>(Body[5]) || Body[5] == 0) {
+                W.Damaged("a frame header of " + std::to_string(BodyLength) + " bytes" + At(Marker));
+                return jeWalked;
+            }
             const uint32_t Height = Be16(Body + 1), Width = Be16(Body + 3);
-            if (Width == 0 || Height == 0)
-                return W.Damaged("a frame of " + std::to_string(Width) + " x " + std::to_string(Height) + " pixels");
+            if (Width == 0 || Height == 0) {
+                W.Damaged("a frame of " + std::to_string(Width) + " x " + std::to_string(Height) + " pixels");
+                return jeWalked;
+            }
             W.SetSize(Width, Height);
             Frame = true;
+            if (Blocks)
+                Blocks->Frame(Code, Body, BodyLength);
         } else if (Code == 0xDA) {
-            if (!Frame)
-                return W.Damaged("image data before its frame header" + At(Marker));
-            if (++Scans > MaxJpegScans)
-                return W.TooManyHeaders("more than " + std::to_string(MaxJpegScans) + " scans");
+            if (!Frame) {
+                W.Damaged("image data before its frame header" + At(Marker));
+                return jeWalked;
+            }
+            if (++Scans > MaxJpegScans) {
+                W.TooManyHeaders("more than " + std::to_string(MaxJpegScans) + " scans");
+                return jeWalked;
+            }
             Scan = true;
+            if (Blocks)
+                Blocks->Scan(Body, BodyLength, B + P, N - P);
             // Entropy-coded data up to the next marker, FF 00 and the
             // restart markers being part of it.
             for (;;) {
                 const void* Found = P < N ? std::memchr(B + P, 0xFF, N - P) : nullptr;
-                if (!Found)
-                    return W.CutShort("its image data ends at byte " + std::to_string(N) + " without the end marker");
-                P = static_cast<size_t>(static_cast<const uint8_t*>(Found) - B);
-                if (N - P < 2)
-                    return W.CutShort("its image data ends at byte " + std::to_string(N) + " without the end marker");
+                if (Found)
+                    P = static_cast<size_t>(static_cast<const uint8_t*>(Found) - B);
+                if (!Found || N - P < 2) {
+                    if (!Blocks)
+                        return jeInScanData;
+                    if (!Blocks->Whole())
+                        W.CutShort("its image data ends at byte " + std::to_string(N) + " without the end marker");
+                    return jeWalked;
+                }
                 const uint8_t Next = B[P + 1];
                 if (Next == 0x00 || (Next >= 0xD0 && Next <= 0xD7))
                     P += 2;
@@ -168,6 +267,49 @@ void WalkJpeg(TWalk& W)
             }
         }
     }
+}
+
+void WalkJpeg(TWalk& W)
+{
+    if (WalkJpegMarkers(W, nullptr) != jeInScanData || W.OverLimit())
+        return;
+    // The file ends in a scan's data, without the end marker: whole when
+    // the scans hold every block of the picture (an encoder may leave the
+    // marker out), cut short when not. Only following the blocks tells.
+    W.StartAgain();
+    TJpegBlocks Blocks;
+    WalkJpegMarkers(W, &Blocks);
+}
+
+// The text a PNG chunk gives the picture, in bytes: a tEXt its own, a zTXt
+// or a compressed iTXt what it inflates to (counted to a little past the
+// text a decoder is given).
+uint64_t PngText(const uint8_t* Type, const uint8_t* Body, uint32_t Length)
+{
+    const uint8_t* End = Body + Length;
+    const uint8_t* Keyword = static_cast<const uint8_t*>(std::memchr(Body, 0, Length));
+    if (std::memcmp(Type, "tEXt", 4) == 0)
+        return Length;
+    if (!Keyword)
+        return 0;
+    const uint8_t* After = Keyword + 1;
+    const auto Inflated = [&](const uint8_t* From) {
+        return From < End ? InflatedSize(From, static_cast<size_t>(End - From), MaxPictureText) : 0;
+    };
+    // The keyword, the compression method, the compressed text.
+    if (std::memcmp(Type, "zTXt", 4) == 0)
+        return Inflated(After + 1);
+    if (std::memcmp(Type, "iTXt", 4) != 0 || End - After < 2)
+        return 0;
+    // The keyword, the compression flag and method, the language and the
+    // translated keyword (each ended by a 0), the text.
+    const bool Compressed = After[0] != 0;
+    const uint8_t* Text = After + 2;
+    for (int Field = 0; Field < 2 && Text < End; ++Field) {
+        const uint8_t* Zero = static_cast<const uint8_t*>(std::memchr(Text, 0, static_cast<size_t>(End - Text)));
+        Text = Zero ? Zero + 1 : End;
+    }
+    return Compressed ? Inflated(Text) : static_cast<uint64_t>(End - std::min(Text, End));
 }
 
 void WalkPng(TWalk& W)
@@ -187,8 +329,9 @@ void WalkPng(TWalk& W)
         const uint8_t* Type = B + P + 4;
         const uint8_t* Body = B + P + 8;
         const bool Pixels = std::memcmp(Type, "IDAT", 4) == 0;
-        // An animated PNG's further frames: pixels the decoder skips.
-        const bool Frames = std::memcmp(Type, "fdAT", 4) == 0;
+        // An animated PNG's further frames, their pixels and their frame
+        // headers, which the decoder skips.
+        const bool Frames = std::memcmp(Type, "fdAT", 4) == 0 || std::memcmp(Type, "fcTL", 4) == 0;
         if (P == 8) {
             if (std::memcmp(Type, "IHDR", 4) != 0 || Length < 13)
                 return W.Damaged("its first chunk is not an image header");
@@ -208,7 +351,7 @@ void WalkPng(TWalk& W)
             return;
         }
         Data = Data || Pixels;
-        if (!Pixels && !Frames && !W.Header(12 + static_cast<uint64_t>(Length)))
+        if (!Pixels && !Frames && (!W.Header() || !W.Text(PngText(Type, Body, Length))))
             return;
         P += 12 + static_cast<size_t>(Length);
     }
@@ -242,7 +385,7 @@ void WalkGif(TWalk& W)
             ++P;   // the label
             if (!W.SkipSubBlocks(P))
                 return W.CutShort("an extension" + At(Block) + " runs past the end of the file");
-            if (!W.Header(P - Block))
+            if (!W.Header())
                 return;
         } else if (Code == 0x2C) {
             if (N - P < 9)
@@ -333,15 +476,29 @@ void WalkBmp(TWalk& W)
                               std::to_string(Start + Need) + " its header gives");
         return;
     }
-    // Runs: (count, value) pairs and escapes, up to the picture's end.
+    // Runs: (count, value) pairs and escapes, up to the picture's end; X and
+    // Y the pixel they reach, from the first stored row. A file that ends
+    // after its last row's pixels holds them all, without the end escape.
     size_t P = static_cast<size_t>(Start);
+    int64_t X = 0, Y = 0;
+    const auto Ended = [&](const char* Where) {
+        if (Y < Height - 1 || (Y == Height - 1 && X < Width))
+            W.CutShort("its pixel data ends at byte " + std::to_string(N) + Where);
+    };
     for (;;) {
         if (N - P < 2)
-            return W.CutShort("its pixel data ends at byte " + std::to_string(N) + " without the picture's end");
+            return Ended(" without the picture's end");
         const uint8_t Count = B[P], Value = B[P + 1];
         P += 2;
-        if (Count != 0 || Value == 0)
+        if (Count != 0) {
+            X += Count;
             continue;
+        }
+        if (Value == 0) {
+            X = 0;
+            ++Y;
+            continue;
+        }
         if (Value == 1)
             return;
         size_t Skip = 2;
@@ -350,9 +507,36 @@ void WalkBmp(TWalk& W)
             Skip += Skip & 1;
         }
         if (Skip > N - P)
-            return W.CutShort("its pixel data ends at byte " + std::to_string(N) + " inside a run");
+            return Ended(" inside a run");
+        if (Value == 2) {
+            X += B[P];
+            Y += B[P + 1];
+        } else {
+            X += Value;
+        }
         P += Skip;
     }
+}
+
+// Bytes of a picture in a format the image reader is not given: its name.
+const char* UnreadFormat(const uint8_t* Bytes, size_t Size)
+{
+    const auto Starts = [&](const char* Signature, size_t Length, size_t At = 0) {
+        return Size >= At + Length && std::memcmp(Bytes + At, Signature, Length) == 0;
+    };
+    if (Starts("\0\0\1\0", 4))
+        return "ICO";
+    if (Starts("II*\0", 4) || Starts("MM\0*", 4))
+        return "TIFF";
+    if (Starts("RIFF", 4) && Starts("WEBP", 4, 8))
+        return "WebP";
+    // A portable map: P and its kind's digit, then a blank.
+    if (Size >= 3 && Bytes[0] == 'P' && Bytes[1] >= '1' && Bytes[1] <= '6' && std::strchr(" \t\r\n", Bytes[2]) &&
+        Bytes[2] != 0) {
+        static const char* const Kinds[] = {"PBM", "PGM", "PPM"};
+        return Kinds[(Bytes[1] - '1') % 3];
+    }
+    return nullptr;
 }
 
 }  // namespace layout
@@ -381,11 +565,15 @@ TPictureLayout CheckPictureLayout(const uint8_t* Bytes, size_t Size, uint64_t Li
     }
     if (!Walk) {
         TPictureLayout None;
-        None.Why = "no picture in its bytes (they are not a PNG, JPEG, GIF or BMP file)";
+        if (const char* Other = UnreadFormat(Bytes, Size)) {
+            None.Verdict = pvUnreadFormat;
+            None.Why = std::string(Other) + " pictures are not read: save it as PNG, JPEG, GIF or BMP";
+        } else {
+            None.Why = "no picture in its bytes (they are not a PNG, JPEG, GIF or BMP file)";
+        }
         return None;
     }
-    TWalk W(Bytes, Size, Format);
-    W.L.Verdict = pvWhole;
+    TWalk W(Bytes, Size, Format, LimitBytes);
     Walk(W);
-    return W.Finish(LimitBytes);
+    return W.Finish();
 }

@@ -1,26 +1,36 @@
 // The byte layout of a picture file, walked before an image decoder sees
 // it: which of the formats a picture comes in the bytes hold (PNG, JPEG, GIF
-// or BMP, by their signature), how large the picture is, and whether its
+// or BMP, by their signature; ICO, TIFF, WebP and the portable maps are
+// named as formats not read), how large the picture is, and whether its
 // pixel data is all there. A decoder given a file cut short fills what is
 // missing with whatever it likes and calls the picture read; one given a
-// file of thousands of header blocks may take minutes to size it. The walk
-// refuses both before the decoder starts, and it reads each length only
-// after checking it against the bytes there are; its time is linear in the
-// file's size.
+// file of thousands of header blocks, or of text that inflates to
+// gigabytes, may take minutes to read it. The walk refuses both before the
+// decoder starts, bounding what the decoder must do (its header blocks, its
+// scans, its text), not the bytes of headers it skips; it reads each length
+// only after checking it against the bytes there are. Its time is linear in
+// the file's size, but for a JPEG without its end marker, whose scans it
+// follows block by block (platform/graphics/JpegBlocks.h), as a decoder
+// would.
 //
 // What is checked (the formats' own layouts, in their own byte order):
 //   PNG   8-byte signature, then chunks: length (4, big-endian, below 2^31),
 //         type (4), data, CRC (4). IHDR first (13 bytes: width 4, height 4,
 //         bit depth, colour type, ...), IDAT chunks, IEND last. Whole when
-//         IEND is reached; every chunk but IDAT and fdAT (an animation's
-//         frames) is a header.
+//         IEND is reached; every chunk but IDAT, fcTL and fdAT (an
+//         animation's frames) is a header. Text: tEXt (keyword, 0, text),
+//         zTXt (keyword, 0, method, the zlib stream of the text) and iTXt
+//         (keyword, 0, compression flag, method, language, 0, translated
+//         keyword, 0, the text, a zlib stream when the flag is set).
 //   JPEG  FF D8, then markers: FF (any number of FF fill bytes), a code.
 //         D0-D7 and 01 stand alone; D9 ends the picture; every other marker
 //         carries a block whose length (2, big-endian) counts itself. A
 //         frame header (C0-CF but C4, C8, CC) gives precision (1), height
 //         (2), width (2) and component count (1); a scan header (DA) is
 //         followed by entropy-coded data up to the next marker that is not
-//         FF 00 or a restart (FF D0-D7). Whole when FF D9 follows a scan.
+//         FF 00 or a restart (FF D0-D7). Whole when FF D9 follows a scan,
+//         or when the file ends in a scan and the scans hold every block.
+//         A comment (FE) is text.
 //   GIF   "GIF87a" or "GIF89a", screen width and height (2 each,
 //         little-endian), flags (1: bit 7 a global colour table of
 //         3 * 2^(bits 0-2 + 1) bytes), background, aspect; then blocks:
@@ -40,7 +50,10 @@
 //         pixels are pairs (count, value) or escapes 00 00 (line end), 00 01
 //         (picture end), 00 02 dx dy (move), 00 n (n literal pixels, padded
 //         to 2 bytes). Whole when the rows fit in the file, or the runs
-//         reach 00 01 within it.
+//         reach 00 01 within it, or the file ends after the runs reached
+//         the last row's last pixel.
+//   Not read: ICO (00 00 01 00), TIFF ("II*" 0 or "MM" 0 "*"), WebP ("RIFF",
+//         size (4), "WEBP"), PBM, PGM and PPM ("P1" to "P6", a blank).
 #pragma once
 
 #include <cstddef>
@@ -49,11 +62,12 @@
 
 enum TPictureVerdict {
     pvWhole,            // every pixel is in the bytes: the decoder may read it
-    pvNoPicture,        // not a PNG, JPEG, GIF or BMP file
+    pvNoPicture,        // not a picture file of a format the walk knows
+    pvUnreadFormat,     // a picture of a format the image reader is not given
     pvDamaged,          // a layout the format does not allow
     pvCutShort,         // the bytes end before the pixels do
     pvTooLarge,         // more pixels than the reader takes
-    pvHeadersTooLarge,  // far more header than pixels, or too many header blocks to read
+    pvHeadersTooLarge,  // more header blocks, scans or text than a decoder reads in a bounded time
 };
 
 struct TPictureLayout {
@@ -69,15 +83,17 @@ struct TPictureLayout {
 };
 
 // Header blocks a picture may have (JPEG markers, PNG chunks other than
-// IDAT, GIF extensions before the first image): a JPEG decoder keeps its
-// markers in a list it walks to the end for each new one.
+// an animation's frames and the image data, GIF extensions before the first
+// image): a JPEG decoder keeps its markers in a list it walks to the end
+// for each new one. Their bytes the decoders skip, or read once.
 constexpr int64_t MaxPictureHeaderBlocks = 1000;
 // Scans a JPEG may have: a decoder goes over every pixel in each, however
 // few bytes the scan holds (a progressive picture has some ten).
 constexpr int64_t MaxJpegScans = 100;
-// Bytes of headers a picture may have beyond the 4 bytes a pixel its image
-// takes.
-constexpr int64_t PictureHeaderAllowance = 1 << 20;
+// Text a picture may give (PNG text chunks as inflated, JPEG comments):
+// the decoder reads it all into the picture, about a second for 8 MB; a PNG's
+// compressed text of a few kilobytes may inflate to megabytes.
+constexpr uint64_t MaxPictureText = 8 << 20;
 
 // The layout of the Size bytes at Bytes. LimitBytes is the most an image
 // of the picture may take at 4 bytes a pixel (8 for a PNG of 16-bit

@@ -509,6 +509,7 @@ void TReader::SetLoading(TComponent* Component, bool Value)
 
 TComponent* TReader::ReadRootComponent(TComponent* Root)
 {
+    FNotes.clear();
     FImpl = std::make_unique<TFormReader>(*this);
     TScopeExit Done([this] {
         FImpl.reset();
@@ -623,9 +624,9 @@ void TReader::ReadListEnd()
     FImpl->Leave();
 }
 
-void TReader::ReadReference(const std::function<void(TComponent*)>& Bind)
+void TReader::ReadReference(const std::function<void(TComponent*)>& Bind, TMissingReference Missing)
 {
-    Active(FImpl).ReadReference(Bind);
+    Active(FImpl).ReadReference(Bind, Missing);
 }
 
 int TReader::Line() const
@@ -649,7 +650,7 @@ void WriteComponentFile(const std::string& FileName, TComponent* Instance)
     File.Commit();
 }
 
-TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance)
+TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance, std::vector<std::string>* Notes)
 {
     TFileStream File(FileName, fmOpenRead);
     if (File.Size() > FormMaxSize)
@@ -657,8 +658,9 @@ TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance)
     TMemoryStream Text;
     Text.LoadFromStream(&File);
     TComponent* Result = nullptr;
+    TReader Reader(&Text);
     try {
-        Result = Text.ReadComponent(Instance);
+        Result = Reader.ReadRootComponent(Instance);
     } catch (const EReadError& E) {
         throw EReadError(FileName + ": " + E.what());
     }
@@ -669,5 +671,8 @@ TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance)
                 delete Result;
             throw EReadError(FileName + ": text after the end of the form");
         }
+    if (Notes)
+        for (const std::string& Note : Reader.Notes())
+            Notes->push_back(FileName + ": " + Note);
     return Result;
 }

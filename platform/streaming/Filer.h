@@ -92,7 +92,10 @@
 // had when saved: each name then finds the one component of that name owned
 // by the one before or read inside its block. A reference that finds no
 // component, or more than one, is an error naming the property and the
-// name. Every component read is in csLoading until its Loaded, which runs
+// name; a list entry its property lets go (an older writer named every
+// entry by its name alone, also one on another form or one without a name)
+// is left out instead, and the read says which and why in a note. Every
+// component read is in csLoading until its Loaded, which runs
 // after the references are resolved, in reading order. On a fault, what the
 // read created is freed and the rest is left as it was read.
 #pragma once
@@ -104,6 +107,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Limits of the reader (the writer refuses forms it could not read back).
 constexpr int FormMaxDepth = 64;                  // nested blocks, lists, collections and items
@@ -139,6 +143,13 @@ public:
 
 protected:
     TComponent* FRoot = nullptr;
+};
+
+// What a reference among a defined property's values does when it finds no
+// component of the form.
+enum TMissingReference {
+    mrRefused,   // the read fails, naming the property and the name
+    mrLeftOut,   // the reference is left out, and a note says which and why
 };
 
 // The kinds of value NextValue sees.
@@ -212,8 +223,14 @@ public:
     // than one, is the same error) and handed to Bind then, before any
     // Loaded. A name alone that the root's paths do not find is looked for
     // among the components of the reading component's owner before the
-    // owners of the time it was saved: older writers named it so.
-    void ReadReference(const std::function<void(TComponent*)>& Bind);
+    // owners of the time it was saved: older writers named it so. Missing
+    // says what a reference that finds no component, or more than one, does
+    // (an empty name as well).
+    void ReadReference(const std::function<void(TComponent*)>& Bind, TMissingReference Missing = mrRefused);
+
+    // What the last read left out, one note each: "Path: what and why
+    // (line n)".
+    const std::vector<std::string>& Notes() const { return FNotes; }
 
     // The line being read, and an EReadError naming it and what is read.
     int Line() const;
@@ -225,6 +242,7 @@ private:
 
     TStream* FStream;
     std::unique_ptr<TFormReader> FImpl;
+    std::vector<std::string> FNotes;
 };
 
 // The form of Instance into FileName, replaced whole (temporary file and
@@ -233,5 +251,8 @@ void WriteComponentFile(const std::string& FileName, TComponent* Instance);
 // The form in FileName (nothing but blanks may follow it) into Instance, or
 // into a new component of the stored class when Instance is nil (the caller
 // owns it). EFOpenError / EReadError, each naming the file and what is wrong
-// (a fault of the form: "FileName: " and the reader's message).
-TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance);
+// (a fault of the form: "FileName: " and the reader's message). Notes, when
+// given, receives what the read left out (TReader::Notes), each after
+// "FileName: ".
+TComponent* ReadComponentFile(const std::string& FileName, TComponent* Instance,
+                              std::vector<std::string>* Notes = nullptr);

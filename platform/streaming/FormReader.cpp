@@ -85,7 +85,7 @@ TComponent* TFormReader::FindByPath(TComponent* Root, std::string_view Path)
     return C;
 }
 
-// ---- errors
+// ---- errors and notes
 
 // The component and the property being read, as "Chart1.Series1.DataSource".
 std::string TFormReader::Where() const
@@ -101,6 +101,13 @@ void TFormReader::Fail(const std::string& Message, int Line) const
     const std::string Place = Where();
     FFailed = true;
     throw EReadError((Place.empty() ? "" : Place + ": ") + Message + " (line " + std::to_string(Line) + ")");
+}
+
+// What the read leaves out, said as a fault is, for the caller to tell.
+void TFormReader::Note(const std::string& Message, int Line)
+{
+    const std::string Place = Where();
+    FR.FNotes.push_back((Place.empty() ? "" : Place + ": ") + Message + " (line " + std::to_string(Line) + ")");
 }
 
 // Runs code of the components (setters, ReadState, Loaded...): what it
@@ -181,15 +188,15 @@ std::string TFormReader::ReadString()
     return std::move(T.Text);
 }
 
-void TFormReader::ReadReference(const std::function<void(TComponent*)>& Bind)
+void TFormReader::ReadReference(const std::function<void(TComponent*)>& Bind, TMissingReference Missing)
 {
     if (FStack.empty())
         Fail("a reference outside a component");
     const int Line = FLex.Peek().Line;
     const std::string Path = ReadString();
-    if (Path.empty())
+    if (Path.empty() && Missing == mrRefused)
         Fail("a component name expected, not \"\"", Line);
-    FFixups.push_back({FStack.back(), nullptr, nullptr, Path, Where(), Line, Bind});
+    FFixups.push_back({FStack.back(), nullptr, nullptr, Path, Where(), Line, Bind, Missing});
 }
 
 bool TFormReader::ReadBoolean()
@@ -639,13 +646,22 @@ void TFormReader::ResolveFixups()
         FWhere = F.Where;
         FProps.clear();
         FLex.SetLine(F.Line);
+        if (F.Name.empty()) {
+            Note("an entry without a name was left out", F.Line);
+            continue;
+        }
         TComponent* Target = FindByPath(FR.FRoot, F.Name);
         // An older writer named a defined property's component among those
         // of its component's owner, by its name alone.
         if (!Target && F.Bind && F.Component->Owner() && F.Name.find('.') == std::string::npos)
             Target = F.Component->Owner()->FindComponent(F.Name);
-        if (!Target)
-            Target = FindAsSaved(F.Name);
+        std::string Why;
+        if (!Target && !(Target = FindAsSaved(F.Name, Why))) {
+            if (F.Missing == mrRefused)
+                Fail(F.Name + " " + Why);
+            Note("the entry " + F.Name + " was left out: it " + Why, F.Line);
+            continue;
+        }
         if (F.Bind) {
             Guard([&] { F.Bind(Target); });
             continue;
@@ -661,8 +677,9 @@ void TFormReader::ResolveFixups()
 // wrote it: by the owners its target had when the form was saved, which are
 // not always those the reader gives (a block's components belong to the
 // enclosing block's child owner). Each name then finds the one component of
-// that name owned by the one before it or read inside its block.
-TComponent* TFormReader::FindAsSaved(const std::string& Path)
+// that name owned by the one before it or read inside its block; nil, and
+// why in Why, when one finds none or several.
+TComponent* TFormReader::FindAsSaved(const std::string& Path, std::string& Why)
 {
     TComponent* From = FR.FRoot;
     size_t Start = 0;
@@ -684,10 +701,10 @@ TComponent* TFormReader::FindAsSaved(const std::string& Path)
                         break;
                     }
             }
-        if (Found.empty())
-            Fail(Path + " names no component of the form");
-        if (Found.size() > 1)
-            Fail(Path + " names more than one component of the form");
+        if (Found.size() != 1) {
+            Why = Found.empty() ? "names no component of the form" : "names more than one component of the form";
+            return nullptr;
+        }
         From = *Found.begin();
         Start = Dot + 1;
     }

@@ -46,7 +46,7 @@ public:
     std::string ReadString();
     bool ReadBoolean();
     // A reference among a defined property's values (TReader::ReadReference).
-    void ReadReference(const std::function<void(TComponent*)>& Bind);
+    void ReadReference(const std::function<void(TComponent*)>& Bind, TMissingReference Missing);
     // One more level of nesting (blocks, lists, collections, items).
     void Enter();
     void Leave() { --FDepth; }
@@ -88,6 +88,7 @@ private:
         std::string Where;
         int Line;
         std::function<void(TComponent*)> Bind;
+        TMissingReference Missing = mrRefused;
     };
 
     template <class F>
@@ -105,7 +106,8 @@ private:
     void ReadCollection(TCollection* Items);
     std::string Where() const;
     void ResolveFixups();
-    TComponent* FindAsSaved(const std::string& Path);
+    TComponent* FindAsSaved(const std::string& Path, std::string& Why);
+    void Note(const std::string& Message, int Line);
     void CallLoaded();
     void FreeCreated();
 

@@ -108,7 +108,11 @@ TEST(FlashFileQueue, BadFilesAreRefusedNamingFileAndLine)
         {"non-hex character", ":04001000112G3344" "42\r\n", ", line 1: 'G' is not a hexadecimal digit."},
         {"20 data bytes", Good + TooLong.Line, ", line 2: the record holds 20 data bytes, more than 19."},
         {"length field larger than the data", ":0500100011223344" "41\r\n",
-         ", line 1: the record's length does not match its 5 data bytes."},
+         ", line 1: the record holds 4 data bytes, but its length says 5."},
+        // A 16-bit variant counts words: its length is half the bytes.
+        {"length field counting words", ":01001000ABCD" "77\r\n" + End,
+         ", line 1: the record holds 2 data bytes, but its length says 1."},
+        {"no data, length field says some", ":03001000" "ED\r\n", ", line 1: the record holds 0 data bytes, but its length says 3."},
         {"digits cut short", ":0400\r\n", ", line 1: the record is too short."},
         {"junk after a record", Good + "hello\r\n" + Good, ", line 2: 'h' after the end of the record."},
         {"junk before the first record", "HEX\r\n" + Good, ", line 1: 'H' outside a record."},

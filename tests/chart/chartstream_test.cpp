@@ -30,10 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -722,8 +724,7 @@ std::unique_ptr<TChartHostForm> ReadHostForm(const std::string& Text)
 // A series fed by several series of another chart keeps them, whoever owns
 // each at save and at load: stored by the paths the reader resolves, read
 // back in a fresh process, and written again as they were. A form an older
-// program wrote, naming the sources by name alone, reads the same; a name
-// that finds nothing is an error naming the property and the name.
+// program wrote, naming the sources by name alone, reads the same.
 TEST(ChartForm, DataSourcesOfAnotherChartComeBack)
 {
     EnsureApplication();
@@ -739,16 +740,47 @@ TEST(ChartForm, DataSourcesOfAnotherChartComeBack)
     ExpectBothFedByTheOtherChart(Older.get());
     EXPECT_EQ(FormOf(Older.get()), Text);
 
-    try {
-        ReadHostForm(ReplaceAll(Text, "\"Chart1.B\"", "\"Nowhere\""));
-        ADD_FAILURE();
-    } catch (const EReadError& E) {
-        EXPECT_NE(std::string(E.what()).find("Form1.Chart2.Both.DataSources: Nowhere names no component of the form"),
-                  std::string::npos)
-            << E.what();
-    }
-
     EXPECT_TRUE(RunChildTestOnForm(Form.get(), "ChartFormChild.DataSourcesComeBack", SourcesFormVar));
+}
+
+// An older program wrote every source by its name alone, also one on another
+// form or one without a name, and left those out on reading: such a form
+// reads, the sources it names that are there come back, and the read says
+// which entry it left out and why, in the order of the form's lines.
+TEST(ChartForm, DataSourcesAnOlderProgramCouldNotNameAreLeftOutAndSaid)
+{
+    EnsureApplication();
+    RegisterAll();
+    const std::string Text = FormOf(TwoChartsForm().get());
+    const std::string Older =
+        ReplaceAll(ReplaceAll(Text, "\"Chart1.A\"", "\"ForeignSrc\"\n        \"A\"\n        \"\""), "\"Chart1.B\"", "\"B\"");
+    const auto LineOf = [&Older](const std::string& Entry) {
+        const size_t At = Older.find("        " + Entry + "\n");
+        return std::to_string(std::count(Older.begin(), Older.begin() + static_cast<std::ptrdiff_t>(At), '\n') + 1);
+    };
+    TMemoryStream M;
+    M.WriteBuffer(Older.data(), static_cast<int64_t>(Older.size()));
+    M.SetPosition(0);
+    TReader Reader(&M);
+    auto Form = std::make_unique<TChartHostForm>(nullptr);
+    ASSERT_NO_THROW(Reader.ReadRootComponent(Form.get())) << Older;
+    ExpectBothFedByTheOtherChart(Form.get());
+    const std::string Where = "Form1.Chart2.Both.DataSources: ";
+    EXPECT_EQ(Reader.Notes(), (std::vector<std::string>{
+                                  Where + "the entry ForeignSrc was left out: it names no component of the form (line " +
+                                      LineOf("\"ForeignSrc\"") + ")",
+                                  Where + "an entry without a name was left out (line " + LineOf("\"\"") + ")"}));
+    // Written now, the form holds what was read, each source by its path.
+    EXPECT_EQ(FormOf(Form.get()), Text);
+
+    // A form that names its sources as now says nothing.
+    TMemoryStream Now;
+    Now.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
+    Now.SetPosition(0);
+    TReader Quiet(&Now);
+    auto Again = std::make_unique<TChartHostForm>(nullptr);
+    Quiet.ReadRootComponent(Again.get());
+    EXPECT_TRUE(Quiet.Notes().empty());
 }
 
 TEST(ChartFormChild, DataSourcesComeBack)

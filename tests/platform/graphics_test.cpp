@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,30 +26,32 @@
 
 namespace {
 
+std::string Be32(uint32_t V)
+{
+    return std::string{static_cast<char>(V >> 24), static_cast<char>(V >> 16), static_cast<char>(V >> 8),
+                       static_cast<char>(V)};
+}
+
+// A PNG chunk: its length, type, data and CRC.
+std::string PngChunk(const std::string& Type, const std::string& Data)
+{
+    uint32_t C = 0xFFFFFFFFu;
+    for (const char Ch : Type + Data) {
+        C ^= static_cast<unsigned char>(Ch);
+        for (int k = 0; k < 8; ++k)
+            C = (C >> 1) ^ (0xEDB88320u & (0u - (C & 1u)));
+    }
+    return Be32(static_cast<uint32_t>(Data.size())) + Type + Data + Be32(C ^ 0xFFFFFFFFu);
+}
+
 // A PNG file of Width x Height pixels of 8-bit RGBA whose pixel data is
 // cut short: a header the image reader takes the size from.
 std::string PngHeaderOnly(uint32_t Width, uint32_t Height)
 {
-    const auto Crc = [](const std::string& Bytes) {
-        uint32_t C = 0xFFFFFFFFu;
-        for (const char Ch : Bytes) {
-            C ^= static_cast<unsigned char>(Ch);
-            for (int k = 0; k < 8; ++k)
-                C = (C >> 1) ^ (0xEDB88320u & (0u - (C & 1u)));
-        }
-        return C ^ 0xFFFFFFFFu;
-    };
-    const auto Be32 = [](uint32_t V) {
-        return std::string{static_cast<char>(V >> 24), static_cast<char>(V >> 16), static_cast<char>(V >> 8),
-                           static_cast<char>(V)};
-    };
-    const auto Chunk = [&](const std::string& Type, const std::string& Data) {
-        return Be32(static_cast<uint32_t>(Data.size())) + Type + Data + Be32(Crc(Type + Data));
-    };
     const std::string Header = Be32(Width) + Be32(Height) + std::string{8, 6, 0, 0, 0};
     const std::string Empty{'\x78', '\x9C', '\x03', '\x00', '\x00', '\x00', '\x00', '\x01'};
-    return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", Header) + Chunk("IDAT", Empty) +
-           Chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", Header) + PngChunk("IDAT", Empty) +
+           PngChunk("IEND", "");
 }
 
 }  // namespace
@@ -358,28 +364,33 @@ TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
                   "Cannot read the picture \"" + Name + "\": the picture is cut short: the file ends before its image data");
     }
 
+    // Spare: the bytes after the last pixel's, which a picture may lose
+    // and still hold every pixel (a JPEG's end marker, a GIF's trailer, the
+    // line end and the picture's end after the last run).
     const std::string Cut = "the picture is cut short: ";
     const struct {
         const char* Format;
         std::string Bytes;
-    } Wholes[] = {{"PNG", PngPicture(32, 24)},
-                  {"JPEG", JpegPicture(32, 24)},
-                  {"GIF", GifPicture(32, 24)},
-                  {"BMP", BmpPicture(32, 24)},
-                  {"BMP in runs", RunsBmpPicture(32, 24)}};
+        size_t Spare;
+    } Wholes[] = {{"PNG", PngPicture(32, 24), 0},
+                  {"JPEG", JpegPicture(32, 24), 2},
+                  {"GIF", GifPicture(32, 24), 1},
+                  {"BMP", BmpPicture(32, 24), 0},
+                  {"BMP in runs", RunsBmpPicture(32, 24), 4}};
     for (const auto& W : Wholes)
-        for (const size_t Keep : {W.Bytes.size() - 2, W.Bytes.size() * 3 / 4, W.Bytes.size() / 2}) {
+        for (const size_t Keep : {W.Bytes.size() - W.Spare - 1, W.Bytes.size() * 3 / 4, W.Bytes.size() / 2}) {
             SCOPED_TRACE(std::string(W.Format) + " cut to " + std::to_string(Keep) + " of " +
                          std::to_string(W.Bytes.size()) + " bytes");
             const std::string Told = Refusal(W.Bytes.substr(0, Keep));
             EXPECT_EQ(Told.rfind("Cannot read the picture: " + Cut, 0), 0u) << Told;
         }
-    // Cut anywhere, none reads as if whole (a GIF may lose its trailer, the
-    // one byte after its image).
+    // Cut anywhere before its last pixel's bytes end, none reads as if
+    // whole; cut after, each reads.
     for (const auto& W : Wholes)
-        for (size_t Keep = 0; Keep + 1 < W.Bytes.size(); ++Keep)
-            if (Refusal(W.Bytes.substr(0, Keep)).empty()) {
-                ADD_FAILURE() << W.Format << " cut to " << Keep << " of " << W.Bytes.size() << " bytes reads";
+        for (size_t Keep = 0; Keep < W.Bytes.size(); ++Keep)
+            if (Refusal(W.Bytes.substr(0, Keep)).empty() != (Keep >= W.Bytes.size() - W.Spare)) {
+                ADD_FAILURE() << W.Format << " cut to " << Keep << " of " << W.Bytes.size() << " bytes: "
+                              << Refusal(W.Bytes.substr(0, Keep));
                 break;
             }
 
@@ -403,7 +414,14 @@ TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
         {"BMP of 7 bits a pixel", BmpPicture(4, 4).replace(28, 1, "\x07"), "its picture is damaged (7 bits a pixel)"},
         {"PNG without its image data", PngPicture(4, 4).substr(0, 33) + End,
          "its picture is damaged (no image data before its end chunk)"},
-        {"an icon", std::string("\0\0\1\0\1\0", 6), "no picture in its bytes"},
+        {"bytes of no picture", "hello, world", "no picture in its bytes"},
+        // Pictures of formats the reader is not given say so, and what it reads.
+        {"an icon", std::string("\0\0\1\0\1\0", 6), "ICO pictures are not read: save it as PNG, JPEG, GIF or BMP"},
+        {"a TIFF picture", std::string("II*\0\x08\0\0\0", 8), "TIFF pictures are not read: save it as PNG"},
+        {"a TIFF picture, big-endian", std::string("MM\0*\0\0\0\x08", 8), "TIFF pictures are not read"},
+        {"a WebP picture", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), "WebP pictures are not read"},
+        {"a PPM picture", "P6\n2 2\n255\n" + std::string(12, '\x7F'), "PPM pictures are not read"},
+        {"a PGM picture", "P2 1 1 255 0\n", "PGM pictures are not read"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -412,24 +430,181 @@ TEST(Graphics, DamagedAndCutPicturesAreRefusedSayingWhy)
     }
 }
 
-// A picture of far more headers than pixels, or of more header blocks or
-// scans than a decoder reads in a bounded time, is refused before it is
-// decoded: 200,000 comments (3.6 MB) took a JPEG decoder minutes to size.
-// A picture of a few megabytes is read or refused within a second of the
-// thread's processor time (bounded at 2 s, for the sanitized build).
-TEST(Graphics, PicturesOfFarMoreHeadersThanPixelsAreRefusedUnread)
+namespace {
+
+// The zlib stream of Bytes.
+std::string Zlib(const std::string& Bytes)
+{
+    const QByteArray Compressed = qCompress(QByteArray::fromStdString(Bytes), 9);
+    return Compressed.mid(4).toStdString();   // after the size qCompress puts first
+}
+
+// A PNG of W x H pixels of the pattern, 8-bit RGB: Before its image data
+// and After it, chunks of the test's.
+std::string PatternPng(int W, int H, const std::string& Before = {}, const std::string& After = {})
+{
+    std::string Rows;
+    for (int Y = 0; Y < H; ++Y) {
+        Rows += '\0';
+        for (int X = 0; X < W; ++X) {
+            const TColor C = picturefiles::PatternColour(X, Y);
+            Rows += {static_cast<char>(GetRValue(C)), static_cast<char>(GetGValue(C)), static_cast<char>(GetBValue(C))};
+        }
+    }
+    const std::string Header = Be32(static_cast<uint32_t>(W)) + Be32(static_cast<uint32_t>(H)) + std::string{8, 2, 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", Header) + Before + PngChunk("IDAT", Zlib(Rows)) +
+           After + PngChunk("IEND", "");
+}
+
+// An animated PNG of Frames frames of W x H pixels, the first its image.
+std::string AnimatedPng(int W, int H, int Frames)
+{
+    const std::string Png = PatternPng(W, H);
+    const size_t Data = Png.find("IDAT") - 4;
+    const std::string Pixels = Png.substr(Data + 8, Png.size() - 12 - Data - 12);
+    uint32_t Sequence = 0;
+    const auto Control = [&] {
+        return PngChunk("fcTL", Be32(Sequence++) + Be32(static_cast<uint32_t>(W)) + Be32(static_cast<uint32_t>(H)) +
+                                    Be32(0) + Be32(0) + std::string{0, 1, 0, 10, 0, 0});
+    };
+    std::string Before = PngChunk("acTL", Be32(static_cast<uint32_t>(Frames)) + Be32(0)) + Control();
+    std::string After;
+    for (int F = 1; F < Frames; ++F) {
+        After += Control();
+        After += PngChunk("fdAT", Be32(Sequence++) + Pixels);
+    }
+    return PatternPng(W, H, Before, After);
+}
+
+// A JPEG's segment of Code holding Body.
+std::string JpegSegment(char Code, const std::string& Body)
+{
+    const size_t Length = Body.size() + 2;
+    return std::string{'\xFF', Code, static_cast<char>(Length >> 8), static_cast<char>(Length & 0xFF)} + Body;
+}
+
+// Jpeg with Bytes of XMP after its start marker, as an editor writes them:
+// a packet, then the rest in extension segments of some 64 KB.
+std::string WithXmp(const std::string& Jpeg, size_t Bytes)
+{
+    std::string Segments = JpegSegment('\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                                   "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    const std::string Guid = "7D3F1A2B9C8E4F6A0B1C2D3E4F5A6B7C";
+    for (size_t Offset = 0; Offset < Bytes; Offset += 65000) {
+        const size_t Part = std::min<size_t>(65000, Bytes - Offset);
+        Segments += JpegSegment('\xE1', std::string("http://ns.adobe.com/xmp/extension/\0", 35) + Guid +
+                                            Be32(static_cast<uint32_t>(Bytes)) + Be32(static_cast<uint32_t>(Offset)) +
+                                            std::string(Part, 'x'));
+    }
+    return Jpeg.substr(0, 2) + Segments + Jpeg.substr(2);
+}
+
+// A progressive JPEG of the pattern, as an editor saves one for the web.
+std::string ProgressiveJpeg(int W, int H)
+{
+    QImage Image(W, H, QImage::Format_RGB32);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            const TColor C = picturefiles::PatternColour(X, Y);
+            Image.setPixel(X, Y, qRgb(GetRValue(C), GetGValue(C), GetBValue(C)));
+        }
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "jpeg");
+    Writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(Writer.write(Image)) << Writer.errorString().toStdString();
+    return Bytes.toStdString();
+}
+
+}  // namespace
+
+// Pictures an earlier version showed whole read whole: every pixel is in
+// their bytes, without the end a format gives them (a JPEG's end marker,
+// the end escape of a BMP in runs), and their headers, however large, cost
+// a decoder little to read (an editor's XMP, a PNG's text, an animation's
+// frames).
+TEST(Graphics, PicturesWhosePixelsAreAllThereRead)
+{
+    const std::string Jpeg = JpegPicture(33, 21), Progressive = ProgressiveJpeg(33, 21);
+    const std::string Runs = RunsBmpPicture(33, 21);
+    ASSERT_EQ(Progressive.substr(Progressive.size() - 2), "\xFF\xD9");
+    std::string Xmp(1500000, 'x');
+    Xmp.replace(0, 6, "<?xpac");
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        int Width, Height;
+        bool Lossless;
+    } Cases[] = {
+        {"JPEG without its end marker", Jpeg.substr(0, Jpeg.size() - 2), 33, 21, false},
+        {"progressive JPEG without its end marker", Progressive.substr(0, Progressive.size() - 2), 33, 21, false},
+        {"BMP in runs without the picture's end", Runs.substr(0, Runs.size() - 2), 33, 21, true},
+        {"BMP in runs without its last line's end", Runs.substr(0, Runs.size() - 4), 33, 21, true},
+        {"200 x 100 logo with 1.48 MB of XMP", WithXmp(JpegPicture(200, 100), 1480000), 200, 100, false},
+        {"PNG with 1.5 MB of text", PatternPng(40, 30, PngChunk("iTXt", std::string("XML:com.adobe.xmp\0\0\0\0\0", 22) + Xmp)),
+         40, 30, true},
+        {"PNG with 1.5 MB of compressed text",
+         PatternPng(40, 30, PngChunk("zTXt", std::string("Comment\0\0", 9) + Zlib(Xmp))), 40, 30, true},
+        {"animated PNG of 1,100 frames", AnimatedPng(24, 16, 1100), 24, 16, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const double Start = ThreadCpuSeconds();
+        TBitmap B;
+        ASSERT_NO_THROW(Read(B, C.Bytes)) << Refusal(C.Bytes);
+        EXPECT_LT(ThreadCpuSeconds() - Start, 2.0);
+        ASSERT_EQ(B.Width(), C.Width);
+        ASSERT_EQ(B.Height(), C.Height);
+        if (!C.Lossless)
+            continue;
+        for (const auto& [X, Y] : {std::pair{0, 0}, {C.Width - 1, 0}, {5, 7}, {C.Width - 1, C.Height - 1}}) {
+            EXPECT_EQ(B.Canvas()->Pixels(X, Y), picturefiles::PatternColour(X, Y)) << X << "," << Y;
+        }
+    }
+
+    // A progressive JPEG cut inside its last scan, or right after the scan
+    // before it, lacks a scan's blocks: cut short.
+    const size_t LastScan = Progressive.rfind("\xFF\xDA");
+    const size_t ScanBefore = Progressive.rfind("\xFF\xDA", LastScan - 1);
+    ASSERT_NE(ScanBefore, std::string::npos);
+    size_t ScanEnd = ScanBefore + 2 + (static_cast<uint8_t>(Progressive[ScanBefore + 2]) << 8 |
+                                       static_cast<uint8_t>(Progressive[ScanBefore + 3]));
+    while (!(Progressive[ScanEnd] == '\xFF' && Progressive[ScanEnd + 1] != '\0'))
+        ++ScanEnd;
+    for (const size_t Keep : {Progressive.size() - 3, (LastScan + Progressive.size()) / 2, ScanEnd}) {
+        SCOPED_TRACE("progressive JPEG cut to " + std::to_string(Keep) + " of " + std::to_string(Progressive.size()));
+        const std::string Told = Refusal(Progressive.substr(0, Keep));
+        EXPECT_EQ(Told.rfind("Cannot read the picture: the picture is cut short: its image data ends at byte", 0), 0u)
+            << Told;
+    }
+}
+
+// A picture of more header blocks, scans or text than a decoder reads in a
+// bounded time is refused before it is decoded: 200,000 comments (3.6 MB)
+// took a JPEG decoder minutes to size; a PNG's text of 150 KB inflates to
+// 160 MB, which a decoder reads for minutes into gigabytes. Headers it
+// skips or reads once cost little, whatever their size. A picture of a few
+// megabytes is read or refused within a second of the thread's processor
+// time (bounded at 2 s, for the sanitized build).
+TEST(Graphics, PicturesTooCostlyToDecodeAreRefusedUnread)
 {
     const std::string Jpeg = JpegPicture(8, 8);
     const std::string Headers = "Cannot read the picture: its headers are too large: ";
+    const std::string Inflating = PngChunk("zTXt", std::string("Comment\0\0", 9) + Zlib(std::string(7900000, 'a')));
+    std::string Bomb;
+    for (int I = 0; I < 20; ++I)
+        Bomb += Inflating;
     const struct {
         const char* Name;
         std::string Bytes;
         std::string Told;   // how the refusal starts; empty: read
     } Cases[] = {
         {"200,000 comments (3.6 MB)", WithComments(Jpeg, 200000, 14), Headers + "more than 1000 header blocks"},
-        {"900 comments of 4,000 bytes (3.6 MB) on 8 x 8 pixels", WithComments(Jpeg, 900, 4000),
-         Headers + "3604221 bytes for 8 x 8 pixels"},
-        {"20 comments of 64 KB on 8 x 8 pixels", WithComments(Jpeg, 20, 65533), Headers},
+        {"200 comments of 64 KB (13 MB of text)", WithComments(Jpeg, 200, 65533), Headers + "more than 8 MB of text"},
+        {"20 compressed texts of 7.9 MB in 160 KB", PatternPng(8, 8, Bomb), Headers + "more than 8 MB of text"},
+        {"900 comments of 4,000 bytes (3.6 MB) on 8 x 8 pixels", WithComments(Jpeg, 900, 4000), ""},
+        {"20 comments of 64 KB on 8 x 8 pixels", WithComments(Jpeg, 20, 65533), ""},
         {"990 comments of 2,000 bytes (2 MB) on 600 x 600 pixels", WithComments(JpegPicture(600, 600), 990, 2000),
          ""},
     };

@@ -5,6 +5,7 @@
 // series included.
 #include "report/chart/RpChart.h"
 #include "chart/axes/ChDepthAxis.h"
+#include "chart/engine/ChFunctions.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/streaming/Filer.h"
 #include "report/RpExtra.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +40,22 @@ TChartSeries* NewSeries(const char* ClassName, TComponent* Owner, TCustomAxisPan
     auto* S = dynamic_cast<TChartSeries*>(Kind->Create(Owner));
     S->SetParentChart(Chart);
     return S;
+}
+
+// A form being designed, ReportForm, whose report's title band holds a
+// report chart, RpChart1, which it returns.
+TRpChart* DesignedChartForm(std::unique_ptr<TRpReportForm>& Form)
+{
+    Form = std::make_unique<TRpReportForm>(nullptr);
+    Form->SetName("ReportForm");
+    Form->SetDesigning(true);
+    auto* R = new TRpReport(Form.get());
+    R->SetName("Report1");
+    R->SetParent(Form.get());
+    R->Bands()->SetHasTitle(true);
+    TRpChart* C = R->Bands()->GetBand(1)->AddPrintable<TRpChart>();
+    C->SetName("RpChart1");
+    return C;
 }
 
 class ChartStartUp : public ::testing::Test {
@@ -84,15 +102,8 @@ TEST_F(ChartStartUp, LibraryClassesAreInTheRegistryBeforeAnyCall)
 // reads back, through the report library's loader, with chart and series.
 TEST_F(ChartStartUp, DesignedReportChartAndItsSeriesComeBackFromTheSavedForm)
 {
-    auto Form = std::make_unique<TRpReportForm>(nullptr);
-    Form->SetName("ReportForm");
-    Form->SetDesigning(true);
-    auto* R = new TRpReport(Form.get());
-    R->SetName("Report1");
-    R->SetParent(Form.get());
-    R->Bands()->SetHasTitle(true);
-    TRpChart* C = R->Bands()->GetBand(1)->AddPrintable<TRpChart>();
-    C->SetName("RpChart1");
+    std::unique_ptr<TRpReportForm> Form;
+    TRpChart* C = DesignedChartForm(Form);
     TRpDBChart* Inner = C->GetChart();
     ASSERT_NE(Inner, nullptr);
     EXPECT_EQ(Inner->Owner(), Form.get());
@@ -143,5 +154,64 @@ TEST_F(ChartStartUp, DesignedReportChartAndItsSeriesComeBackFromTheSavedForm)
     const std::string Again = File("again.rpf");
     WriteComponentFile(Again, Loaded->Owner());
     EXPECT_EQ(FileText(Again), FileText(Saved));
+    RpFreeReport(Loaded);
+}
+
+// A report form an older program wrote names a chart series' sources by name
+// alone, also one on another form and one without a name, which it left out
+// on reading: the form opens, its series takes the sources that are there,
+// and the user is told which entries were left out and why.
+TEST_F(ChartStartUp, AnOlderReportFormOpensSayingWhichSourcesItLeftOut)
+{
+    std::unique_ptr<TRpReportForm> Form;
+    TRpDBChart* Inner = DesignedChartForm(Form)->GetChart();
+    ASSERT_NE(Inner, nullptr);
+    TChartSeries* Flow = NewSeries("TLineSeries", Form.get(), Inner);
+    TChartSeries* Counts = NewSeries("TBarSeries", Form.get(), Inner);
+    TChartSeries* Both = NewSeries("TLineSeries", Form.get(), Inner);
+    ASSERT_TRUE(Flow != nullptr && Counts != nullptr && Both != nullptr);
+    Flow->SetName("Flow");
+    Counts->SetName("Counts");
+    Both->SetName("Both");
+    auto* Function = new TChFunction(Form.get());
+    Function->SetName("Function1");
+    Both->SetFunction(Function);
+    Both->DataSources().Add(Flow);
+    Both->DataSources().Add(Counts);
+    Form->SetDesigning(false);
+    const std::string Now = File("now.rpf");
+    WriteComponentFile(Now, Form.get());
+
+    // The older program's entries: a source on another form, Flow, one
+    // without a name, Counts.
+    std::string Text = FileText(Now);
+    const size_t Entry = Text.find("\"Flow\"\n");
+    ASSERT_NE(Entry, std::string::npos) << Text;
+    const std::string Indent = "\n" + Text.substr(Text.rfind('\n', Entry) + 1, Entry - Text.rfind('\n', Entry) - 1);
+    Text.insert(Entry + 7, Indent.substr(1) + "\"\"\n");
+    Text.insert(Entry, "\"ForeignSrc\"" + Indent);
+    const int ForeignLine = static_cast<int>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Entry), '\n')) + 1;
+    const std::string Older = File("older.rpf");
+    std::ofstream(Older) << Text;
+
+    TRpReport* Loaded = RpLoadReport(Older);
+    ASSERT_NE(Loaded, nullptr);
+    auto* BackBoth = dynamic_cast<TChartSeries*>(Loaded->Owner()->FindComponent("Both"));
+    ASSERT_NE(BackBoth, nullptr);
+    ASSERT_EQ(BackBoth->DataSources().Count(), 2);
+    EXPECT_EQ(BackBoth->DataSources()[0], Loaded->Owner()->FindComponent("Flow"));
+    EXPECT_EQ(BackBoth->DataSources()[1], Loaded->Owner()->FindComponent("Counts"));
+    ASSERT_EQ(AnsweredDialogs().size(), 1u);
+    EXPECT_EQ(AnsweredDialogs()[0].Kind, TDialogKind::MessageBox);
+    const std::string Where = Older + ": ReportForm.Report1.TitleBand1.RpChart1.RpDBChart1.Both.DataSources: ";
+    EXPECT_EQ(AnsweredDialogs()[0].Text,
+              "The report was opened with what follows left out:\n" + Where +
+                  "the entry ForeignSrc was left out: it names no component of the form (line " +
+                  std::to_string(ForeignLine) + ")\n" + Where + "an entry without a name was left out (line " +
+                  std::to_string(ForeignLine + 2) + ")");
+    // Saved again, the form is as the program writes it now.
+    const std::string Again = File("again.rpf");
+    WriteComponentFile(Again, Loaded->Owner());
+    EXPECT_EQ(FileText(Again), FileText(Now));
     RpFreeReport(Loaded);
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -227,6 +228,89 @@ TEST_F(OrdersDb, IntegerFieldsKeepAllTheirDigits)
                                 "9007199254740992", "9223372036854775806", "9223372036854775807",
                                 "9223372036854775805", "-9223372036854775807", "-9223372036854775806",
                                 "-9223372036854775808"}));
+}
+
+// Past 64 bits an integer result is a float, as the database gives it: an
+// expression asked of the database and of the report gives the same kind and
+// the same value, and integers that fit stay exact. A report's SUM and
+// AVERAGE over a field of such integers print what the database's TOTAL and
+// AVG give.
+TEST_F(OrdersDb, PastSixtyFourBitsAFloatAsTheDatabaseGives)
+{
+    auto Asked = [this](const std::string& Select) {
+        TQuery Answer(nullptr);
+        Answer.SetDatabase(Db);
+        Answer.SQL()->SetText("SELECT " + Select);
+        Answer.Open();
+        return RpFieldValue(Answer.Fields()[0]);
+    };
+    auto Same = [](const TRpEvResult& A, const TRpEvResult& B) {
+        return A.Kind() == B.Kind() && (A.Kind() == resInt ? A.IntValue() == B.IntValue()
+                                                            : A.Kind() == resDouble && A.DoubleValue() == B.DoubleValue());
+    };
+    auto Shown = [](const TRpEvResult& V) {
+        return std::string(V.Kind() == resInt ? "integer " : "float ") + RpEvResultToString(V);
+    };
+    const char* const Expressions[] = {
+        // Past 64 bits: sums, differences, products, negation, literals.
+        "3000000000*4000000000", "9223372036854775807+1", "9223372036854775807-(-1)", "-9223372036854775807-2",
+        "4294967296*4294967296", "-3037000500*3037000500", "-(-9223372036854775807-1)", "0-(-9223372036854775807-1)",
+        "9223372036854775808", "-9223372036854775809", "18446744073709551616*2", "(9223372036854775807+1)-1",
+        // Inside them: exact to the last digit.
+        "9007199254740993", "9007199254740993+1", "9223372036854775807+0", "-9223372036854775807-1",
+        "-9223372036854775808", "3037000499*3037000499", "-3037000499*3037000499", "2147483647+1",
+        "4000000000000000000+4000000000000000000", "9223372036854775807.0+1", "-(-9223372036854775807)",
+    };
+    const auto Check = [&](const std::string& Expression) {
+        TRpEvaluator Eval;
+        const TRpEvResult Ours = Eval.Calculate(Expression), Theirs = Asked(Expression);
+        EXPECT_TRUE(Same(Ours, Theirs)) << Expression << ": " << Shown(Ours) << ", the database " << Shown(Theirs);
+    };
+    for (const char* Expression : Expressions)
+        Check(Expression);
+    // And sums, differences, products and negations of numbers near the
+    // edges, nested two deep (in parentheses: the two languages group a
+    // chain of operators differently).
+    const char* const Operands[] = {"0", "1", "(-1)", "3", "2147483648", "(-4294967296)", "3000000000",
+                                    "3037000500", "9007199254740993", "4000000000000000000",
+                                    "9223372036854775807", "(-9223372036854775807-1)", "9223372036854775808",
+                                    "2.5", "(-1E19)"};
+    const char* const Operators[] = {"+", "-", "*"};
+    std::mt19937 Rng(20240917);
+    const auto Pick = [&Rng](const auto& List) { return std::string(List[Rng() % std::size(List)]); };
+    const auto Term = [&] {
+        const std::string T = "(" + Pick(Operands) + Pick(Operators) + Pick(Operands) + ")";
+        return Rng() % 4 == 0 ? "(-" + T + ")" : T;
+    };
+    for (int I = 0; I < 300; ++I)
+        Check(Term() + Pick(Operators) + Term());
+
+    // A report's total and average over a field of big integers, as the
+    // database gives them; a total that fits, to the last digit.
+    Db->ExecSQL("CREATE TABLE BIG (N INTEGER);"
+                "INSERT INTO BIG VALUES (4000000000000000000), (4000000000000000000), (4000000000000000000);"
+                "CREATE TABLE FITS (N INTEGER);"
+                "INSERT INTO FITS VALUES (9223372036854775000), (800), (7), (-1000);");
+    const auto Printed = [this](const std::string& Table, const char* Expression) {
+        Q->Close();
+        Q->SQL()->SetText("SELECT N FROM " + Table);
+        Q->Open();
+        MakeReport(10, false);
+        R->Bands()->SetHasSummary(true);
+        auto* E = R->Bands()->GetBand(7)->AddPrintable<TRpExpr>();
+        E->SetAutoSize(false);
+        E->Size()->SetWidth(60);
+        E->SetExpression(Expression);
+        std::string Text;
+        R->Bands()->GetBand(7)->AfterPrint = [&](TRpCustomBand*, bool) { Text = E->OutputText(); };
+        R->Prepare();
+        return Text;
+    };
+    EXPECT_EQ(Printed("BIG", "SUM([N])"), "1.2E19");
+    EXPECT_EQ(Printed("BIG", "SUM([N])"), RpEvResultToString(Asked("TOTAL(N) FROM BIG")));
+    EXPECT_EQ(Printed("BIG", "AVERAGE([N])"), RpEvResultToString(Asked("AVG(N) FROM BIG")));
+    EXPECT_EQ(Printed("FITS", "SUM([N])"), "9223372036854774807");
+    EXPECT_EQ(Printed("FITS", "SUM([N])"), RpEvResultToString(Asked("SUM(N) FROM FITS")));
 }
 
 TEST_F(OrdersDb, EmptyDataSetAndNeedDataWithoutRecords)

@@ -160,12 +160,14 @@ TEST(Evaluator, NotIsAWordOfItsOwn)
 
 // Integers are 64-bit, as a database's are: arithmetic of two integers is
 // exact to the last digit (beyond 2^53, where a double rounds) and prints
-// every digit; leaving the range is an error, never a wrapped number; so is
-// a double outside the range where an integer is due. AsInteger gives a
-// 32-bit integer: a larger one is no value it can give.
-TEST(Evaluator, IntegersAreExactTo64BitsAndOverflowIsAnError)
+// every digit; a result past 64 bits is a float, as the database gives it,
+// never a wrapped number. Infinity and NaN are no whole number for INT or
+// DIV. AsInteger gives a 32-bit integer: a larger one is no value it can
+// give.
+TEST(Evaluator, IntegersAreExactTo64BitsAndPastThemAFloat)
 {
     const TRpEvResult Overflow = E("Integer overflow");
+    constexpr double TwoTo63 = 9223372036854775808.0;
     constexpr int64_t Max = std::numeric_limits<int64_t>::max(), Min = std::numeric_limits<int64_t>::min();
     CheckTable({
         {"2147483647+1", I(2147483648)},
@@ -179,23 +181,33 @@ TEST(Evaluator, IntegersAreExactTo64BitsAndOverflowIsAnError)
         {"IF(1.5 > 1, 9007199254740993, 0)", I(9007199254740993)},
         {"9223372036854775807", I(Max)},
         {"9223372036854775807+0", I(Max)},
-        {"9223372036854775807+1", Overflow},
-        {"-9223372036854775807-2", Overflow},
+        {"9223372036854775807+1", F(TwoTo63)},
+        {"-9223372036854775807-2", F(-TwoTo63)},
         {"-9223372036854775807-1", I(Min)},
-        {"4294967296*4294967296", Overflow},
+        {"4294967296*4294967296", F(18446744073709551616.0)},
+        {"-(-9223372036854775807-1)", F(TwoTo63)},
+        {"-9223372036854775808", I(Min)},
+        {"-9223372036854775808 = -9223372036854775807-1", B(true)},
+        {"-9223372036854775809", F(-TwoTo63)},
         {"3037000499*3037000499", I(9223372030926249001)},
         {"9223372036854775807.0+1", F(9223372036854775808.0)},
         {"9223372036854775808", F(9223372036854775808.0)},
         {"INT(3E9)", I(3000000000)},
-        {"INT(1E19)", Overflow},
-        {"INT(-1E19)", Overflow},
+        {"INT(1E19)", F(1e19)},
+        {"INT(-1E19)", F(-1e19)},
+        {"INT(9223372036854775807.0)", F(TwoTo63)},
+        {"INT(-9223372036854775808.0)", I(Min)},
         {"INT(1E308*10)", Overflow},
         {"INT(1E308*10-1E308*10)", Overflow},   // not a number
         {"DIV(3E9, 1)", I(3000000000)},
         {"DIV(9007199254740993, 1)", I(9007199254740993)},
-        {"DIV(1E19, 1)", Overflow},
+        {"DIV(1E19, 1)", F(1e19)},
+        {"DIV(1E19, 10)", I(1000000000000000000)},
+        {"DIV(1E19, 0.4)", E("Division by Zero")},
+        {"DIV(1, 1E308*10)", Overflow},
         {"DIV(1, 1E308*10-1E308*10)", Overflow},
-        {"DIV(-9223372036854775807-1, -1)", Overflow},
+        {"DIV(-9223372036854775807-1, -1)", F(TwoTo63)},
+        {"DIV(-9223372036854775807-1, -2)", I(4611686018427387904)},
         {"DIV(-9223372036854775807-1, 1)", I(Min)},
         {"STR(9223372036854775807)", S("9223372036854775807")},
         {"STR(-9223372036854775807-1)", S("-9223372036854775808")},

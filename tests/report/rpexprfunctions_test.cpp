@@ -159,8 +159,11 @@ TEST(Aggregates, TotalsAcrossRecords)
         {"SUM(X)", {I(1), S("x"), I(2)}, NoMessage},
         {"SUM(X)", {S("x")}, NoMessage},
         {"SUM(X)", {I(2147483647), I(1)}, I(2147483648)},
-        {"SUM(X)", {I(std::numeric_limits<int64_t>::max()), I(1)}, E("Integer overflow")},
-        {"SUM(X)", {I(std::numeric_limits<int64_t>::max()), I(1), I(-5)}, E("Integer overflow")},   // stays an error
+        // Past 64 bits the total goes on as a float, as the database's does.
+        {"SUM(X)", {I(std::numeric_limits<int64_t>::max()), I(1)}, F(9223372036854775808.0)},
+        {"SUM(X)", {I(std::numeric_limits<int64_t>::max()), I(1), I(-4096)}, F(9223372036854771712.0)},
+        {"SUM(X)", {I(4000000000000000000), I(4000000000000000000), I(4000000000000000000)}, F(1.2e19)},
+        {"AVERAGE(X)", {I(4000000000000000000), I(4000000000000000000), I(4000000000000000000)}, F(4e18)},
         {"AVERAGE(X)", {I(10), I(20), I(30)}, F(20)},
         {"AVERAGE(X)", {I(1), I(2), I(3)}, F(2)},
         {"AVERAGE(X)", {}, F(0)},
