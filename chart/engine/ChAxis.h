@@ -6,10 +6,12 @@
 // lays it out at run time; its bodies lie with the axes.
 //
 // TChartAxis's body:
-//   chart/axes/ChAxis.cpp          range, increments, label sizes,
-//                                  value-to-pixel mapping and layout
-//   chart/axes/ChAxisDraw.cpp      drawing: title, labels, ticks, grid and
-//                                  axis line
+//   chart/axes/ChAxis.cpp          range, increments, label sizes, the
+//                                  settings, value-to-pixel mapping and
+//                                  layout
+//   chart/axes/ChAxisDraw.cpp      copying (Assign), the label style and
+//                                  texts; drawing: title, labels, ticks,
+//                                  grid and axis line
 //   chart/stream/ChartStream.cpp   its published properties
 #pragma once
 
