@@ -9,13 +9,7 @@
 void TRpFrame::Assign(TPersistent* Source)
 {
     if (auto* F = dynamic_cast<TRpFrame*>(Source)) {
-        FColor = F->FColor;
-        FDrawBottom = F->FDrawBottom;
-        FDrawLeft = F->FDrawLeft;
-        FStyle = F->FStyle;
-        FDrawRight = F->FDrawRight;
-        FDrawTop = F->FDrawTop;
-        FWidth = F->FWidth;
+        TRpFrameFields::operator=(*F);
         Changed();
         return;
     }

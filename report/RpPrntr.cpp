@@ -251,25 +251,7 @@ void TRpPrinterSettings::Assign(TPersistent* Source)
         TPersistent::Assign(Source);
         return;
     }
-    FCopies = S->FCopies;
-    FDuplex = S->FDuplex;
-    FOrientation = S->FOrientation;
-    FOutputBin = S->FOutputBin;
-    FPaperSize = S->FPaperSize;
-    FPrinterIndex = S->FPrinterIndex;
-    FTitle = S->FTitle;
-    FFirstPage = S->FFirstPage;
-    FLastPage = S->FLastPage;
-    FUseStandardprinter = S->FUseStandardprinter;
-    FExtendedDuplex = S->FExtendedDuplex;
-    FMemoryLimit = S->FMemoryLimit;
-    FPrintQuality = S->FPrintQuality;
-    FCollate = S->FCollate;
-    FColorOption = S->FColorOption;
-    FUseCustomBinCode = S->FUseCustomBinCode;
-    FCustomBinCode = S->FCustomBinCode;
-    FUseCustomPaperCode = S->FUseCustomPaperCode;
-    FCustomPaperCode = S->FCustomPaperCode;
+    TRpPrinterSettingsFields::operator=(*S);
 }
 
 void TRpPrinterSettings::ApplySettings(TRpPrinter* APrinter) const

@@ -192,8 +192,31 @@ private:
     std::string FTitle;
 };
 
+// What Assign copies of the printer settings, member by member.
+struct TRpPrinterSettingsFields {
+    int32_t FCopies = 1;
+    bool FDuplex = false;
+    TPrinterOrientation FOrientation = poPortrait;
+    TRpBin FOutputBin = TRpBin::Auto;
+    TRpPaperSize FPaperSize = TRpPaperSize::Letter;
+    int32_t FPrinterIndex = -1;
+    std::string FTitle;
+    int32_t FFirstPage = 0;
+    int32_t FLastPage = 0;
+    bool FUseStandardprinter = false;
+    int32_t FExtendedDuplex = 0;
+    int32_t FMemoryLimit = RpDefaultMemoryLimit;
+    int32_t FPrintQuality = 0;
+    int32_t FCollate = 0;
+    int32_t FColorOption = 0;
+    bool FUseCustomBinCode = false;
+    int32_t FCustomBinCode = 0;
+    bool FUseCustomPaperCode = false;
+    int32_t FCustomPaperCode = 0;
+};
+
 // The print wishes a report keeps with its form.
-class TRpPrinterSettings : public TPersistent {
+class TRpPrinterSettings : public TPersistent, private TRpPrinterSettingsFields {
     OZ_CLASS(TRpPrinterSettings, TPersistent);
 
 public:
@@ -245,25 +268,6 @@ public:
     void SetCustomPaperCode(int32_t Value) { FCustomPaperCode = Value; }
 
 private:
-    int32_t FCopies = 1;
-    bool FDuplex = false;
-    TPrinterOrientation FOrientation = poPortrait;
-    TRpBin FOutputBin = TRpBin::Auto;
-    TRpPaperSize FPaperSize = TRpPaperSize::Letter;
-    int32_t FPrinterIndex = -1;
-    std::string FTitle;
-    int32_t FFirstPage = 0;
-    int32_t FLastPage = 0;
-    bool FUseStandardprinter = false;
-    int32_t FExtendedDuplex = 0;
-    int32_t FMemoryLimit = RpDefaultMemoryLimit;
-    int32_t FPrintQuality = 0;
-    int32_t FCollate = 0;
-    int32_t FColorOption = 0;
-    bool FUseCustomBinCode = false;
-    int32_t FCustomBinCode = 0;
-    bool FUseCustomPaperCode = false;
-    int32_t FCustomPaperCode = 0;
 };
 
 // ------------------------------------------------------------ report printer

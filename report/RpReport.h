@@ -238,9 +238,20 @@ private:
 
 // -------------------------------------------------------------------- frames
 
+// What Assign copies of a frame, member by member.
+struct TRpFrameFields {
+    TColor FColor = 0;
+    bool FDrawBottom = false;
+    bool FDrawLeft = false;
+    TPenStyle FStyle = psSolid;
+    bool FDrawRight = false;
+    bool FDrawTop = false;
+    int32_t FWidth = 1;
+};
+
 // The sides of a report element that get a line, with colour, pen style and
 // width in points (-1: one device pixel).
-class TRpFrame : public TPersistent {
+class TRpFrame : public TPersistent, private TRpFrameFields {
     OZ_CLASS(TRpFrame, TPersistent);
 
 public:
@@ -287,14 +298,7 @@ public:
 private:
     void Changed();
 
-    TColor FColor = 0;
-    bool FDrawBottom = false;
-    bool FDrawLeft = false;
     TControl* FFrameOwner = nullptr;
-    TPenStyle FStyle = psSolid;
-    bool FDrawRight = false;
-    bool FDrawTop = false;
-    int32_t FWidth = 1;
 };
 
 // ---------------------------------------------------------------- base panel

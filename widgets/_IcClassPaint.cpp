@@ -266,16 +266,7 @@ void TIcSBevel::AssignTo(TPersistent* Dest)
         TIcPersistent::AssignTo(Dest);
         return;
     }
-    D->FStyle = FStyle;
-    D->FSpacing = FSpacing;
-    D->FBevelLine = FBevelLine;
-    D->FWidth = FWidth;
-    D->FColor = FColor;
-    D->FColorShadowFrom = FColorShadowFrom;
-    D->FColorShadowTo = FColorShadowTo;
-    D->FColorHighLightFrom = FColorHighLightFrom;
-    D->FColorHighLightTo = FColorHighLightTo;
-    D->FPenColor = FPenColor;
+    static_cast<TIcSBevelFields&>(*D) = *this;
     D->FOffset.Assign(&FOffset);
     D->FSurfaceGrad.Assign(&FSurfaceGrad);
     D->Change();
@@ -459,13 +450,8 @@ void TBarSettings::AssignTo(TPersistent* Dest)
         TIcPersistent::AssignTo(Dest);
         return;
     }
-    D->FColor = FColor;
-    D->FBkColor = FBkColor;
+    static_cast<TBarSettingsFields&>(*D) = *this;
     D->FFont.Assign(&FFont);
-    D->FOptions = FOptions;
-    D->FStyle = FStyle;
     D->FBevel.Assign(&FBevel);
-    D->FMinWidth = FMinWidth;
-    D->FMinHeight = FMinHeight;
     D->Change();
 }

@@ -68,9 +68,24 @@ private:
 
 enum TBevelLine { blNone, blOuter, blInner, blBoth };
 
+// What AssignTo copies of a bevel besides its offset and surface gradient, member
+// by member.
+struct TIcSBevelFields {
+    TBevelStyle FStyle = bsRaised;
+    int FSpacing = 5;
+    TBevelLine FBevelLine = blNone;
+    int FWidth = 2;
+    TColor FColor = clBtnFace;
+    TColor FColorShadowFrom = clBtnShadow;
+    TColor FColorShadowTo = clBtnShadow;
+    TColor FColorHighLightFrom = clBtnHighlight;
+    TColor FColorHighLightTo = clBtnHighlight;
+    TColor FPenColor = clBlack;
+};
+
 // A frame around an instrument's face: gradient edges, optional outline
 // lines, spacing and offsets inward; round faces get a shaded ring.
-class TIcSBevel : public TIcPersistent {
+class TIcSBevel : public TIcPersistent, private TIcSBevelFields {
     OZ_CLASS(TIcSBevel, TIcPersistent);
 
 public:
@@ -127,17 +142,7 @@ public:
 private:
     void PaintLines(TCanvas* Canvas, TRect& Rect, const TRect& Outer);
 
-    TBevelStyle FStyle = bsRaised;
-    int FSpacing = 5;
-    TBevelLine FBevelLine = blNone;
-    int FWidth = 2;
-    TColor FColor = clBtnFace;
     TIcOffset FOffset;
-    TColor FColorShadowFrom = clBtnShadow;
-    TColor FColorShadowTo = clBtnShadow;
-    TColor FColorHighLightFrom = clBtnHighlight;
-    TColor FColorHighLightTo = clBtnHighlight;
-    TColor FPenColor = clBlack;
     TIcGradSettings FSurfaceGrad;
     std::unique_ptr<TBitmap> FRoundFace;
     bool FRound = false;
@@ -172,8 +177,18 @@ private:
 
 enum TBarStyle { bsBar, bsLED_Bar, bsPoint };
 
+// What AssignTo copies of a bar besides its font and bevel, member by member.
+struct TBarSettingsFields {
+    TColor FColor = clLime;
+    TColor FBkColor = clBlack;
+    TBarOptions FOptions;
+    TBarStyle FStyle = bsBar;
+    int FMinWidth = 5;
+    int FMinHeight = 5;
+};
+
 // A bar graph: horizontal when wider than tall, else vertical, growing up.
-class TBarSettings : public TIcPersistent {
+class TBarSettings : public TIcPersistent, private TBarSettingsFields {
     OZ_CLASS(TBarSettings, TIcPersistent);
 
 public:
@@ -227,14 +242,8 @@ private:
     void Paint(TCanvas* Canvas, int PPT, bool Vertical);
     void PaintText(bool Vertical);
 
-    TColor FColor = clLime;
-    TColor FBkColor = clBlack;
     TFont FFont;
-    TBarOptions FOptions;
-    TBarStyle FStyle = bsBar;
     TIcSBevel FBevel;
-    int FMinWidth = 5;
-    int FMinHeight = 5;
     int FBarWidth = 0;
     int FBarHeight = 0;
     TRect FBarRect;

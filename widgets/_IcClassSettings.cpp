@@ -162,11 +162,7 @@ void TIcBtnBevel::AssignTo(TPersistent* Dest)
         TIcPersistent::AssignTo(Dest);
         return;
     }
-    D->FShadowColFrom = FShadowColFrom;
-    D->FShadowColTo = FShadowColTo;
-    D->FHighlightColFrom = FHighlightColFrom;
-    D->FHighlightColTo = FHighlightColTo;
-    D->FWidth = FWidth;
+    static_cast<TIcBtnBevelFields&>(*D) = *this;
     D->Change();
 }
 
@@ -179,13 +175,7 @@ void TArrowSettings::AssignTo(TPersistent* Dest)
         TIcPersistent::AssignTo(Dest);
         return;
     }
-    D->FShape = FShape;
-    D->FColorPen = FColorPen;
-    D->FColorBrush = FColorBrush;
-    D->FColorCP1Pen = FColorCP1Pen;
-    D->FColorCP1Brush = FColorCP1Brush;
-    D->FColorCP2Pen = FColorCP2Pen;
-    D->FColorCP2Brush = FColorCP2Brush;
+    static_cast<TArrowSettingsFields&>(*D) = *this;
     D->Change();
 }
 

@@ -255,8 +255,17 @@ private:
     int FBottom = 0;
 };
 
+// What AssignTo copies of a button bevel, member by member.
+struct TIcBtnBevelFields {
+    TColor FShadowColFrom = clBlack;
+    TColor FShadowColTo = clBtnShadow;
+    TColor FHighlightColFrom = RGB(210, 210, 210);
+    TColor FHighlightColTo = clBtnHighlight;
+    int FWidth = 2;
+};
+
 // A button bevel whose frames shade from one colour to another.
-class TIcBtnBevel : public TIcPersistent {
+class TIcBtnBevel : public TIcPersistent, private TIcBtnBevelFields {
     OZ_CLASS(TIcBtnBevel, TIcPersistent);
 
 public:
@@ -279,15 +288,21 @@ public:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    TColor FShadowColFrom = clBlack;
-    TColor FShadowColTo = clBtnShadow;
-    TColor FHighlightColFrom = RGB(210, 210, 210);
-    TColor FHighlightColTo = clBtnHighlight;
-    int FWidth = 2;
+};
+
+// What AssignTo copies of the arrow settings, member by member.
+struct TArrowSettingsFields {
+    int FShape = 0;
+    TColor FColorPen = clBlack;
+    TColor FColorBrush = clLime;
+    TColor FColorCP1Pen = clBlack;
+    TColor FColorCP1Brush = clBlack;
+    TColor FColorCP2Pen = clBlack;
+    TColor FColorCP2Brush = clBtnFace;
 };
 
 // Colours of a pointer arrow and its two centre pieces.
-class TArrowSettings : public TIcPersistent {
+class TArrowSettings : public TIcPersistent, private TArrowSettingsFields {
     OZ_CLASS(TArrowSettings, TIcPersistent);
 
 public:
@@ -310,13 +325,6 @@ public:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    int FShape = 0;
-    TColor FColorPen = clBlack;
-    TColor FColorBrush = clLime;
-    TColor FColorCP1Pen = clBlack;
-    TColor FColorCP1Brush = clBlack;
-    TColor FColorCP2Pen = clBlack;
-    TColor FColorCP2Brush = clBtnFace;
 };
 
 // One LED: shape, colours on and off, size; the owning control sets where

@@ -617,9 +617,7 @@ TChartPen::TChartPen(TNotifyEvent AOnChange)
 void TChartPen::Assign(TPersistent* Source)
 {
     if (auto* Other = dynamic_cast<TChartPen*>(Source)) {
-        FVisible = Other->FVisible;
-        FSmallDots = Other->FSmallDots;
-        FEndStyle = Other->FEndStyle;
+        TChartPenFields::operator=(*Other);
     }
     TPen::Assign(Source);
 }
@@ -736,17 +734,7 @@ void TView3DOptions::Assign(TPersistent* Source)
     auto* Other = dynamic_cast<TView3DOptions*>(Source);
     if (Other == nullptr)
         return;
-    FElevation = Other->FElevation;
-    FFontZoom = Other->FFontZoom;
-    FHorizOffset = Other->FHorizOffset;
-    FOrthoAngle = Other->FOrthoAngle;
-    FOrthogonal = Other->FOrthogonal;
-    FPerspective = Other->FPerspective;
-    FRotation = Other->FRotation;
-    FTilt = Other->FTilt;
-    FVertOffset = Other->FVertOffset;
-    FZoom = Other->FZoom;
-    FZoomText = Other->FZoomText;
+    TView3DOptionsFields::operator=(*Other);
 }
 
 void TView3DOptions::Repaint()

@@ -126,7 +126,14 @@ private:
 
 enum TPenEndStyle { esRound, esSquare, esFlat };
 
-class TChartPen : public TPen {
+// What Assign copies of a chart pen besides the pen's own, member by member.
+struct TChartPenFields {
+    TPenEndStyle FEndStyle = esRound;
+    bool FSmallDots = false;
+    bool FVisible = true;
+};
+
+class TChartPen : public TPen, private TChartPenFields {
     OZ_CLASS(TChartPen, TPen);
 
 public:
@@ -154,9 +161,6 @@ public:
     bool IsWidthStored() const { return Width() != DefaultWidth; }
 
 private:
-    TPenEndStyle FEndStyle = esRound;
-    bool FSmallDots = false;
-    bool FVisible = true;
 };
 
 class TChartHiddenPen : public TChartPen {
@@ -213,7 +217,22 @@ private:
 
 // ------------------------------------------------------------------ 3-D view
 
-class TView3DOptions : public TPersistent {
+// What Assign copies of the 3-D view options, member by member.
+struct TView3DOptionsFields {
+    int FElevation = 345;
+    int FFontZoom = 100;
+    int FHorizOffset = 0;
+    int FOrthoAngle = 45;
+    bool FOrthogonal = true;
+    int FPerspective = 15;
+    int FRotation = 345;
+    int FTilt = 0;
+    int FVertOffset = 0;
+    int FZoom = 100;
+    bool FZoomText = true;
+};
+
+class TView3DOptions : public TPersistent, private TView3DOptionsFields {
     OZ_CLASS(TView3DOptions, TPersistent);
 
 public:
@@ -252,17 +271,6 @@ public:
 
 private:
     void SetAndRepaint(int& Field, int Value);
-    int FElevation = 345;
-    int FFontZoom = 100;
-    int FHorizOffset = 0;
-    int FOrthoAngle = 45;
-    bool FOrthogonal = true;
-    int FPerspective = 15;
-    int FRotation = 345;
-    int FTilt = 0;
-    int FVertOffset = 0;
-    int FZoom = 100;
-    bool FZoomText = true;
     TControl* FOwnerControl;
 };
 
@@ -293,7 +301,20 @@ void ChBlendBitmaps(TBitmap* D, int X0, int Y0, TBitmap* B, int Percent);
 
 // ------------------------------------------------------------------ gradients
 
-class TCustomChGradient : public TPersistent {
+// What Assign copies of a gradient, member by member.
+struct TCustomChGradientFields {
+    int FBalance = 50;
+    TGradientDirection FDirection = gdTopBottom;
+    TColor FEndColor = clYellow;
+    TColor FMidColor = clNone;
+    int FRadialX = 0;
+    int FRadialY = 0;
+    TColor FStartColor = clWhite;
+    bool FVisible = false;
+    bool FMidFlag = false;
+};
+
+class TCustomChGradient : public TPersistent, private TCustomChGradientFields {
     OZ_CLASS(TCustomChGradient, TPersistent);
 
 public:
@@ -330,22 +351,15 @@ public:
 protected:
     // A gradient whose defaults are other than top to bottom, white to yellow.
     TCustomChGradient(TGradientDirection ADirection, TColor AStartColor, TColor AEndColor)
-        : FDirection(ADirection), FEndColor(AEndColor), FStartColor(AStartColor)
     {
+        FDirection = ADirection;
+        FEndColor = AEndColor;
+        FStartColor = AStartColor;
     }
     void Changed();
 
 private:
     template <class T> void SetAndNotify(T& Field, T Value);
-    int FBalance = 50;
-    TGradientDirection FDirection = gdTopBottom;
-    TColor FEndColor = clYellow;
-    TColor FMidColor = clNone;
-    int FRadialX = 0;
-    int FRadialY = 0;
-    TColor FStartColor = clWhite;
-    bool FVisible = false;
-    bool FMidFlag = false;
 };
 
 class TChGradient : public TCustomChGradient {
@@ -369,7 +383,16 @@ private:
 
 // ------------------------------------------------------------------ shadows
 
-class TChShadow : public TPersistent {
+// What Assign copies of a shadow, member by member.
+struct TChShadowFields {
+    TColor FColor = clSilver;
+    int FHorizSize = 0;
+    bool FSmooth = true;
+    TChTransparency FTransparency = 0;
+    int FVertSize = 0;
+};
+
+class TChShadow : public TPersistent, private TChShadowFields {
     OZ_CLASS(TChShadow, TPersistent);
 
 public:
@@ -407,11 +430,6 @@ public:
 
 private:
     template <class T> void SetAndNotify(T& Field, T Value);
-    TColor FColor = clSilver;
-    int FHorizSize = 0;
-    bool FSmooth = true;
-    TChTransparency FTransparency = 0;
-    int FVertSize = 0;
     // Lives from PrepareCanvas to FinishBlending, which hands it to EndBlending.
     TChBlend* FBlend = nullptr;
 };

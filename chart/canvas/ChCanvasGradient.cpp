@@ -99,15 +99,7 @@ void TCustomChGradient::Assign(TPersistent* Source)
         TPersistent::Assign(Source);
         return;
     }
-    FBalance = Other->FBalance;
-    FDirection = Other->FDirection;
-    FEndColor = Other->FEndColor;
-    FMidColor = Other->FMidColor;
-    FRadialX = Other->FRadialX;
-    FRadialY = Other->FRadialY;
-    FStartColor = Other->FStartColor;
-    FVisible = Other->FVisible;
-    FMidFlag = Other->FMidFlag;
+    TCustomChGradientFields::operator=(*Other);
 }
 
 void TCustomChGradient::Changed()

@@ -18,11 +18,7 @@ void TChShadow::Assign(TPersistent* Source)
         TPersistent::Assign(Source);
         return;
     }
-    FColor = Other->FColor;
-    FHorizSize = Other->FHorizSize;
-    FSmooth = Other->FSmooth;
-    FTransparency = Other->FTransparency;
-    FVertSize = Other->FVertSize;
+    TChShadowFields::operator=(*Other);
 }
 
 template <class T> void TChShadow::SetAndNotify(T& Field, T Value)

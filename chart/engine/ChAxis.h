@@ -6,10 +6,12 @@
 // lays it out at run time; its bodies lie with the axes.
 //
 // TChartAxis's body:
-//   chart/axes/ChAxis.cpp          range, increments, label sizes,
-//                                  value-to-pixel mapping and layout
-//   chart/axes/ChAxisDraw.cpp      drawing: title, labels, ticks, grid and
-//                                  axis line
+//   chart/axes/ChAxis.cpp          range, increments, label sizes, the
+//                                  settings, value-to-pixel mapping and
+//                                  layout
+//   chart/axes/ChAxisDraw.cpp      copying (Assign), the label style and
+//                                  texts; drawing: title, labels, ticks,
+//                                  grid and axis line
 //   chart/stream/ChartStream.cpp   its published properties
 #pragma once
 
@@ -54,7 +56,50 @@ using TAxisDrawLabelEvent =
 
 using TAxisCalcPos = int (TChartAxis::*)(double Value);
 
-class TChartAxis : public TPersistent {
+// What Assign copies of an axis besides its pens, font, title and custom
+// labels, member by member.
+struct TChartAxisFields {
+    bool FAutomatic = true;
+    bool FAutomaticMaximum = true;
+    bool FAutomaticMinimum = true;
+    double FMinimum = 0;
+    double FMaximum = 0;
+    double FIncrement = 0;
+    bool FLogarithmic = false;
+    double FLogarithmicBase = 10;
+    bool FExactDateTime = true;
+    std::string FAxisValuesFormat;
+    std::string FDateTimeFormat;
+    bool FLabels = true;
+    bool FLabelsAlternate = false;
+    int FLabelsAngle = 0;
+    int FLabelsSeparation = 10;
+    int FLabelsSize = 0;
+    int FTitleSize = 0;
+    int FTickLength = 4;
+    int FTickInnerLength = 0;
+    int FMinorTickLength = 2;
+    int FMinorTickCount = 3;
+    bool FRoundFirstLabel = true;
+    bool FLabelsOnAxis = true;
+    bool FTickOnLabelsOnly = true;
+    bool FLabelsExponent = false;
+    bool FLabelsMultiLine = false;
+    TAxisLabelStyle FLabelStyle = talAuto;
+    TAxisLabelAlign FLabelsAlign = alDefault;
+    bool FHorizontal = false;
+    bool FOtherSide = false;
+    bool FInverted = false;
+    bool FVisible = true;
+    double FStartPosition = 0;
+    double FEndPosition = 100;
+    double FPositionPercent = 0;
+    TChUnits FPositionUnits = muPercent;
+    int FMinimumOffset = 0;
+    int FMaximumOffset = 0;
+};
+
+class TChartAxis : public TPersistent, private TChartAxisFields {
     OZ_CLASS(TChartAxis, TPersistent);
 
 public:
@@ -377,47 +422,9 @@ private:
     friend class TChartDepthAxis;
     void AxisChanged(TObject* Sender);
     TCustomAxisPanel* FChart;
-    bool FAutomatic = true;
-    bool FAutomaticMaximum = true;
-    bool FAutomaticMinimum = true;
-    double FMinimum = 0;
-    double FMaximum = 0;
-    double FIncrement = 0;
     double FLabelsIncrement = 0;
-    bool FLogarithmic = false;
-    double FLogarithmicBase = 10;
-    bool FExactDateTime = true;
-    std::string FAxisValuesFormat;
-    std::string FDateTimeFormat;
-    bool FLabels = true;
-    bool FLabelsAlternate = false;
-    int FLabelsAngle = 0;
-    int FLabelsSeparation = 10;
-    int FLabelsSize = 0;
-    int FTitleSize = 0;
-    int FTickLength = 4;
-    int FTickInnerLength = 0;
-    int FMinorTickLength = 2;
-    int FMinorTickCount = 3;
-    bool FRoundFirstLabel = true;
-    bool FLabelsOnAxis = true;
-    bool FTickOnLabelsOnly = true;
-    bool FLabelsExponent = false;
-    bool FLabelsMultiLine = false;
-    TAxisLabelStyle FLabelStyle = talAuto;
-    TAxisLabelAlign FLabelsAlign = alDefault;
     bool FAlternateRow = false;
-    bool FHorizontal = false;
-    bool FOtherSide = false;
-    bool FInverted = false;
-    bool FVisible = true;
-    double FStartPosition = 0;
-    double FEndPosition = 100;
-    double FPositionPercent = 0;
-    TChUnits FPositionUnits = muPercent;
     double FZPosition = 0.01;
-    int FMinimumOffset = 0;
-    int FMaximumOffset = 0;
     TAxisCalcPos FCalcPosValue = &TChartAxis::YPosValueCheck;
     TAxisCalcPos FHorizPosValue = &TChartAxis::XPosValueCheck;
     TAxisCalcPos FVertPosValue = &TChartAxis::YPosValueCheck;

@@ -8,13 +8,12 @@
 //
 // TCustomAxisPanel's body:
 //   chart/panel/ChAxisPanel.cpp      construction, series, axes, ranges,
-//                                    colours, events, the data sources of
-//                                    its series
+//                                    colours, events, the series under the
+//                                    mouse, the data sources of its series
 //   chart/panel/ChAxisPanelDraw.cpp  the drawing pass, the axis layout and
 //                                    margins, paging, copying into the
 //                                    standard axes, the series shown in the
 //                                    legend
-//   chart/panel/ChartMouse.cpp       the mouse, the wheel and undoing a zoom
 //   chart/stream/ChartStream.cpp     its published properties
 #pragma once
 

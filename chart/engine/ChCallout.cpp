@@ -56,10 +56,8 @@ void TCallout::Publish(TPublisher<TCallout>& P)
 void TCallout::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCallout*>(Source)) {
-        FDistance = S->FDistance;
+        TCalloutFields::operator=(*S);
         FArrow->Assign(S->FArrow.get());
-        FArrowHead = S->FArrowHead;
-        FArrowHeadSize = S->FArrowHeadSize;
     }
     TSeriesPointer::Assign(Source);
 }

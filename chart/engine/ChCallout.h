@@ -18,7 +18,14 @@ const TIdentMap& ArrowHeadStyleIdents();
 // are drawn black (white on a black chart) instead. Off by default.
 extern bool ChCheckMarkArrowColor;
 
-class TCallout : public TSeriesPointer {
+// What Assign copies of a callout besides the pointer's own, member by member.
+struct TCalloutFields {
+    TArrowHeadStyle FArrowHead = ahNone;
+    int FDistance = 0;
+    int FArrowHeadSize = 8;
+};
+
+class TCallout : public TSeriesPointer, private TCalloutFields {
     OZ_CLASS(TCallout, TSeriesPointer);
 
 public:
@@ -43,9 +50,6 @@ public:
 
 private:
     std::unique_ptr<TWhitePen> FArrow;
-    TArrowHeadStyle FArrowHead = ahNone;
-    int FDistance = 0;
-    int FArrowHeadSize = 8;
 };
 
 class TMarksCallout : public TCallout {

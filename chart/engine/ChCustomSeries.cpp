@@ -11,10 +11,7 @@ TCustomChartSeries::TCustomChartSeries(TComponent* AOwner) : TCustomChartElement
 void TCustomChartSeries::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCustomChartSeries*>(Source)) {
-        FShowInLegend = S->FShowInLegend;
-        FTitle = S->FTitle;
-        FStyle = S->FStyle;
-        FIdentifier = S->FIdentifier;
+        TCustomChartSeriesFields::operator=(*S);
     }
     TCustomChartElement::Assign(Source);
 }

@@ -20,7 +20,15 @@ enum TChartSeriesStyleItem {
 using TChartSeriesStyle = uint8_t;
 constexpr TChartSeriesStyle ChSeriesStyleMask = 0x3F;
 
-class TCustomChartSeries : public TCustomChartElement {
+// What Assign copies of a series without data, member by member.
+struct TCustomChartSeriesFields {
+    bool FShowInLegend = true;
+    std::string FTitle;
+    std::string FIdentifier;
+    TChartSeriesStyle FStyle = 0;
+};
+
+class TCustomChartSeries : public TCustomChartElement, private TCustomChartSeriesFields {
     OZ_CLASS(TCustomChartSeries, TCustomChartElement);
 
 public:
@@ -55,8 +63,4 @@ public:
     bool SameClass(const TCustomChartSeries* Series) const;
 
 private:
-    bool FShowInLegend = true;
-    std::string FTitle;
-    std::string FIdentifier;
-    TChartSeriesStyle FStyle = 0;
 };

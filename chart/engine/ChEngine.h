@@ -2,8 +2,9 @@
 // marks, functions and sources, the axis with its scale and pixel mapping,
 // the panel a chart paints on and the axis panel that holds series, axes and
 // tools together. Each class has its own header; this one gathers the
-// engine's for the library's users. No source of the library includes it:
-// each includes the headers it uses.
+// engine topic's. The library's users include chart/ChartLibrary.h, which
+// gathers every topic's headers, this one among them. No source of the
+// library includes it: each includes the headers it uses.
 #pragma once
 
 #include "chart/canvas/ChCanvas.h"

@@ -66,9 +66,7 @@ void TChFunction::Publish(TPublisher<TChFunction>& P)
 void TChFunction::Assign(TPersistent* Source)
 {
     if (auto* F = dynamic_cast<TChFunction*>(Source)) {
-        FPeriod = F->FPeriod;
-        FPeriodStyle = F->FPeriodStyle;
-        FPeriodAlign = F->FPeriodAlign;
+        TChFunctionFields::operator=(*F);
     }
 }
 

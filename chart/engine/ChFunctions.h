@@ -13,7 +13,14 @@
 enum TFunctionPeriodStyle { psNumPoints, psRange };
 enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
 
-class TChFunction : public TComponent {
+// What Assign copies of a function, member by member.
+struct TChFunctionFields {
+    double FPeriod = 0;
+    TFunctionPeriodStyle FPeriodStyle = psNumPoints;
+    TFunctionPeriodAlign FPeriodAlign = paCenter;
+};
+
+class TChFunction : public TComponent, private TChFunctionFields {
     OZ_CLASS(TChFunction, TComponent);
 
 public:
@@ -79,9 +86,6 @@ public:
 
 private:
     friend class TChartSeries;
-    double FPeriod = 0;
-    TFunctionPeriodStyle FPeriodStyle = psNumPoints;
-    TFunctionPeriodAlign FPeriodAlign = paCenter;
     TChartSeries* FParentSeries = nullptr;
     bool FUpdateSuspended = false;
 };

@@ -189,13 +189,9 @@ void TSeriesMarks::SetSymbol(TSeriesMarksSymbol* Value)
 void TSeriesMarks::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TSeriesMarks*>(Source)) {
-        FAngle = S->FAngle;
+        TSeriesMarksFields::operator=(*S);
         SetCallout(S->FCallout.get());
         SetSymbol(S->FSymbol.get());
-        FClip = S->FClip;
-        FDrawEvery = S->FDrawEvery;
-        FStyle = S->FStyle;
-        FMultiLine = S->FMultiLine;
         FItems.Clear();
         for (int i = 0; i < S->FItems.Count(); ++i)
             if (S->FItems.Has(i))

@@ -95,7 +95,16 @@ public:
     TSeriesMarksGradient() : TChGradient(gdRightLeft, clSilver, clWhite) {}
 };
 
-class TSeriesMarks : public TChCustomShape {
+// What Assign copies of the marks besides the shape's own, member by member.
+struct TSeriesMarksFields {
+    TSeriesMarksStyle FStyle = smsLabel;
+    int FDrawEvery = 1;
+    int FAngle = 0;
+    bool FClip = false;
+    bool FMultiLine = false;
+};
+
+class TSeriesMarks : public TChCustomShape, private TSeriesMarksFields {
     OZ_CLASS(TSeriesMarks, TChCustomShape);
 
 public:
@@ -177,9 +186,4 @@ private:
     std::unique_ptr<TSeriesMarksSymbol> FSymbol;
     TSeriesMarksPositions FPositions;
     TMarksItems FItems{this};
-    TSeriesMarksStyle FStyle = smsLabel;
-    int FDrawEvery = 1;
-    int FAngle = 0;
-    bool FClip = false;
-    bool FMultiLine = false;
 };

@@ -121,7 +121,18 @@ public:
     explicit TCustomPanelNoCaption(TComponent* AOwner) : TCustomPanel(AOwner) {}
 };
 
-class TCustomChPanel : public TCustomPanelNoCaption {
+// What Assign copies of a panel besides its border, shadow, 3-D options and
+// canvas settings, member by member.
+struct TCustomChPanelFields {
+    int FBorderRound = 0;
+    std::array<int, 4> FMargins{3, 4, 3, 4};
+    TChUnits FMarginUnits = muPercent;
+    TRect FPrintMargins{15, 15, 15, 15};
+    bool FPrintProportional = true;
+    bool FView3D = true;
+};
+
+class TCustomChPanel : public TCustomPanelNoCaption, private TCustomChPanelFields {
     OZ_CLASS(TCustomChPanel, TCustomPanelNoCaption);
 
 public:
@@ -299,14 +310,8 @@ protected:
 
 private:
     std::unique_ptr<TChartHiddenPen> FBorder;
-    int FBorderRound = 0;
     bool FRounding = false;
-    std::array<int, 4> FMargins{3, 4, 3, 4};
-    TChUnits FMarginUnits = muPercent;
-    TRect FPrintMargins{15, 15, 15, 15};
-    bool FPrintProportional = true;
     std::unique_ptr<TChShadow> FShadow;
-    bool FView3D = true;
     std::unique_ptr<TView3DOptions> FView3DOptions;
     std::unique_ptr<TCanvas3D> FChartCanvas;
     bool FDrawing = false;
@@ -347,7 +352,18 @@ public:
     TChZoomBrush();
 };
 
-class TChZoom : public TZoomPanning {
+// What Assign copies of the zoom settings besides its pen and brush, member by
+// member.
+struct TChZoomFields {
+    bool FAllow = true;
+    bool FAnimated = false;
+    int FAnimatedSteps = 8;
+    TChZoomDirection FDirection = tzdBoth;
+    TShiftState FKeyShift;
+    TMouseButton FMouseButton = mbLeft;
+};
+
+class TChZoom : public TZoomPanning, private TChZoomFields {
     OZ_CLASS(TChZoom, TZoomPanning);
 
 public:
@@ -381,21 +397,23 @@ public:
     void SetUpLeftZooms(bool Value) { FUpLeftZooms = Value; }
 
 private:
-    bool FAllow = true;
-    bool FAnimated = false;
-    int FAnimatedSteps = 8;
     std::unique_ptr<TChZoomBrush> FBrush;
-    TChZoomDirection FDirection = tzdBoth;
-    TShiftState FKeyShift;
     int FMinimumPixels = 16;
-    TMouseButton FMouseButton = mbLeft;
     std::unique_ptr<TChZoomPen> FPen;
     bool FUpLeftZooms = false;
 };
 
 enum TChBackImageMode { pbmStretch, pbmTile, pbmCenter, pbmCustom };
 
-class TBackImage : public TChPicture {
+// What Assign copies of a back image besides the picture, member by member.
+struct TBackImageFields {
+    bool FInside = false;
+    int FLeft = 0;
+    int FTop = 0;
+    TChBackImageMode FMode = pbmStretch;
+};
+
+class TBackImage : public TChPicture, private TBackImageFields {
     OZ_CLASS(TBackImage, TChPicture);
 
 public:
@@ -414,10 +432,6 @@ public:
 
 private:
     template <class T> void SetAndNotify(T& Field, T Value);
-    bool FInside = false;
-    int FLeft = 0;
-    int FTop = 0;
-    TChBackImageMode FMode = pbmStretch;
 };
 
 class TCustomChPanelExtended : public TCustomChPanel {
@@ -518,7 +532,18 @@ private:
     bool FVisible = true;
 };
 
-class TChCustomShape : public TChCustomShapeBrushPen {
+// What Assign copies of a shape besides its font, gradient and shadow, member
+// by member.
+struct TChCustomShapeFields {
+    TBevelCut FBevel = bvNone;
+    int FBevelWidth = 2;
+    TColor FColor = clWhite;
+    TChartObjectShapeStyle FShapeStyle = fosRectangle;
+    bool FTransparent = false;
+    TChTransparency FTransparency = 0;
+};
+
+class TChCustomShape : public TChCustomShapeBrushPen, private TChCustomShapeFields {
     OZ_CLASS(TChCustomShape, TChCustomShapeBrushPen);
 
 public:
@@ -574,15 +599,9 @@ protected:
 private:
     void Init();
     void DrawOutline(TCanvas3D* C, const TRect& R, double Angle, int Z);
-    TBevelCut FBevel = bvNone;
-    int FBevelWidth = 2;
-    TColor FColor = clWhite;
     std::unique_ptr<TChFont> FFont;
     std::unique_ptr<TChShadow> FShadow;
-    TChartObjectShapeStyle FShapeStyle = fosRectangle;
-    bool FTransparent = false;
     std::unique_ptr<TChGradient> FGradient;
-    TChTransparency FTransparency = 0;
 };
 
 class TChShape : public TChCustomShape {

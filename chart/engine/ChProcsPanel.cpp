@@ -442,16 +442,11 @@ void TCustomChPanel::Assign(TPersistent* Source)
     if (Panel == this)
         return;
     FBorder->Assign(Panel->Border());
-    FBorderRound = Panel->FBorderRound;
+    TCustomChPanelFields::operator=(*Panel);
     SetBufferedDisplay(Panel->BufferedDisplay());
-    FPrintMargins = Panel->FPrintMargins;
-    FPrintProportional = Panel->FPrintProportional;
     PrintScalePercent = Panel->PrintScalePercent;
-    FMargins = Panel->FMargins;
-    FMarginUnits = Panel->FMarginUnits;
     SetMonochrome(Panel->Monochrome());
     FShadow->Assign(Panel->Shadow());
-    FView3D = Panel->FView3D;
     FView3DOptions->Assign(Panel->View3DOptions());
     SetColor(Panel->Color());
     Invalidate();

@@ -56,13 +56,8 @@ void TChZoom::Assign(TPersistent* Source)
     auto* Other = dynamic_cast<TChZoom*>(Source);
     if (Other == nullptr || Other == this)
         return;
-    FAllow = Other->FAllow;
-    FAnimated = Other->FAnimated;
-    FAnimatedSteps = Other->FAnimatedSteps;
+    TChZoomFields::operator=(*Other);
     SetBrush(Other->FBrush.get());
-    FDirection = Other->FDirection;
-    FKeyShift = Other->FKeyShift;
-    FMouseButton = Other->FMouseButton;
     SetPen(Other->FPen.get());
 }
 
@@ -88,10 +83,7 @@ void TBackImage::Assign(TPersistent* Source)
     if (auto* Other = dynamic_cast<TBackImage*>(Source)) {
         if (Other == this)
             return;
-        FInside = Other->FInside;
-        FLeft = Other->FLeft;
-        FMode = Other->FMode;
-        FTop = Other->FTop;
+        TBackImageFields::operator=(*Other);
     }
     TChPicture::Assign(Source);
 }

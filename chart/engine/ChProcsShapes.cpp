@@ -189,15 +189,10 @@ void TChCustomShape::Assign(TPersistent* Source)
     if (auto* Other = dynamic_cast<TChCustomShape*>(Source)) {
         if (Other == this)
             return;
-        FBevel = Other->FBevel;
-        FBevelWidth = Other->FBevelWidth;
-        FColor = Other->FColor;
+        TChCustomShapeFields::operator=(*Other);
         FFont->Assign(Other->Font());
         SetGradient(Other->FGradient.get());
-        FShapeStyle = Other->FShapeStyle;
         SetShadow(Other->FShadow.get());
-        FTransparent = Other->FTransparent;
-        FTransparency = Other->FTransparency;
     }
     TChCustomShapeBrushPen::Assign(Source);
 }

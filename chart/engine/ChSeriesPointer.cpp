@@ -45,14 +45,8 @@ void TSeriesPointer::Publish(TPublisher<TSeriesPointer>& P)
 void TSeriesPointer::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TSeriesPointer*>(Source)) {
-        FDark3D = S->FDark3D;
-        FDraw3D = S->FDraw3D;
+        TSeriesPointerFields::operator=(*S);
         FGradient->Assign(S->FGradient.get());
-        FHorizSize = S->FHorizSize;
-        FInflateMargins = S->FInflateMargins;
-        FStyle = S->FStyle;
-        FTransparency = S->FTransparency;
-        FVertSize = S->FVertSize;
     }
     TChCustomShapeBrushPen::Assign(Source);
 }

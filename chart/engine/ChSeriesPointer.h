@@ -20,7 +20,18 @@ enum TSeriesPointerStyle {
 
 const TIdentMap& SeriesPointerStyleIdents();
 
-class TSeriesPointer : public TChCustomShapeBrushPen {
+// What Assign copies of a pointer besides its gradient, member by member.
+struct TSeriesPointerFields {
+    bool FDark3D = true;
+    bool FDraw3D = true;
+    int FHorizSize = 4;
+    bool FInflateMargins = true;
+    TSeriesPointerStyle FStyle = psRectangle;
+    TChTransparency FTransparency = 0;
+    int FVertSize = 4;
+};
+
+class TSeriesPointer : public TChCustomShapeBrushPen, private TSeriesPointerFields {
     OZ_CLASS(TSeriesPointer, TChCustomShapeBrushPen);
 
 public:
@@ -93,14 +104,7 @@ private:
     void FillGradient(TCanvas3D* Canvas, bool Is3D, int X, int Y, int H, int V, TColor AColor,
                       TSeriesPointerStyle AStyle);
 
-    bool FDark3D = true;
-    bool FDraw3D = true;
     std::unique_ptr<TChGradient> FGradient;
-    int FHorizSize = 4;
-    bool FInflateMargins = true;
     TChartSeries* FSeries = nullptr;
-    TSeriesPointerStyle FStyle = psRectangle;
-    TChTransparency FTransparency = 0;
-    int FVertSize = 4;
     bool FKeepGradientEnd = false;
 };

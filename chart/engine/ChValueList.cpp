@@ -24,10 +24,8 @@ TChartValueList::~TChartValueList() = default;
 void TChartValueList::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TChartValueList*>(Source)) {
-        FOrder = S->FOrder;
+        TChartValueListFields::operator=(*S);
         FOrderState = osUnknown;
-        FDateTime = S->FDateTime;
-        FValueSource = S->FValueSource;
     }
 }
 

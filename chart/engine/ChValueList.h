@@ -24,7 +24,14 @@ enum TValueEvent { veClear, veAdd, veDelete, veRefresh, veModify };
 
 using TChartValues = std::vector<double>;
 
-class TChartValueList : public TPersistent {
+// What Assign copies of a value list, member by member.
+struct TChartValueListFields {
+    TChartListOrder FOrder = loNone;
+    std::string FValueSource;
+    bool FDateTime = false;
+};
+
+class TChartValueList : public TPersistent, private TChartValueListFields {
     OZ_CLASS(TChartValueList, TPersistent);
 
 public:
@@ -116,9 +123,6 @@ private:
     void Rebase() { FData = FValues.data() + FFirst; }
     TChartSeries* FOwner;
     std::string FName;
-    TChartListOrder FOrder = loNone;
-    std::string FValueSource;
-    bool FDateTime = false;
     bool FDefaultDateTime = false;
     // The values are FValues[FFirst .. FFirst + FCount), from FData on.
     TChartValues FValues;

@@ -29,13 +29,8 @@ void TLegendSymbol::Assign(TPersistent* Source)
         TPersistent::Assign(Source);
         return;
     }
-    FContinuous = S->FContinuous;
+    TLegendSymbolFields::operator=(*S);
     FPen->Assign(S->FPen.get());
-    FPosition = S->FPosition;
-    FSquared = S->FSquared;
-    FWidth = S->FWidth;
-    FWidthUnits = S->FWidthUnits;
-    FVisible = S->FVisible;
 }
 
 namespace {
@@ -186,24 +181,10 @@ TCustomChartLegend::~TCustomChartLegend()
 void TCustomChartLegend::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCustomChartLegend*>(Source)) {
-        FAlignment = S->FAlignment;
-        FCheckBoxes = S->FCheckBoxes;
-        FCheckBoxesStyle = S->FCheckBoxesStyle;
-        FCurrentPage = S->FCurrentPage;
+        TCustomChartLegendFields::operator=(*S);
         FDividingLines->Assign(S->FDividingLines.get());
-        FFirstValue = S->FFirstValue;
-        FFontSeriesColor = S->FFontSeriesColor;
-        FHorizMargin = S->FHorizMargin;
-        FInverted = S->FInverted;
-        FLegendStyle = S->FLegendStyle;
-        FMaxNumRows = S->FMaxNumRows;
-        FResizeChart = S->FResizeChart;
         FSymbol->Assign(S->FSymbol.get());
-        FTextStyle = S->FTextStyle;
         FTitle->Assign(S->FTitle.get());
-        FTopPos = S->FTopPos;
-        FVertMargin = S->FVertMargin;
-        FVertSpacing = S->FVertSpacing;
     }
     TChCustomShapePosition::Assign(Source);
 }

@@ -35,7 +35,17 @@ class TCustomChartLegend;
 using TSymbolDrawEvent = std::function<void(TObject* Sender, TChartSeries* Series, int ValueIndex, TRect& R)>;
 using TLegendCalcSize = std::function<void(TCustomChartLegend* Sender, int& ASize)>;
 
-class TLegendSymbol : public TPersistent {
+// What Assign copies of a legend symbol besides its pen, member by member.
+struct TLegendSymbolFields {
+    bool FContinuous = false;
+    TLegendSymbolPosition FPosition = spLeft;
+    bool FSquared = false;
+    bool FVisible = true;
+    int FWidth = 20;
+    TLegendSymbolSize FWidthUnits = lcsPercent;
+};
+
+class TLegendSymbol : public TPersistent, private TLegendSymbolFields {
     OZ_CLASS(TLegendSymbol, TPersistent);
 
 public:
@@ -65,14 +75,8 @@ public:
 private:
     void Changed();
     TCustomChartLegend* FLegend;
-    bool FContinuous = false;
     bool FDefaultPen = true;
     std::unique_ptr<TChartPen> FPen;
-    TLegendSymbolPosition FPosition = spLeft;
-    bool FSquared = false;
-    bool FVisible = true;
-    int FWidth = 20;
-    TLegendSymbolSize FWidthUnits = lcsPercent;
 };
 
 class TLegendTitle : public TChShape {
@@ -104,7 +108,27 @@ public:
     TChartLegendGradient() : TChGradient(gdRightLeft, clSilver, clWhite) {}
 };
 
-class TCustomChartLegend : public TChCustomShapePosition {
+// What Assign copies of a legend besides its dividing lines, symbol and title,
+// member by member.
+struct TCustomChartLegendFields {
+    TLegendAlignment FAlignment = laRight;
+    bool FCheckBoxes = false;
+    TCheckBoxesStyle FCheckBoxesStyle = cbsCheck;
+    bool FCurrentPage = true;
+    int FFirstValue = 0;
+    bool FFontSeriesColor = false;
+    int FHorizMargin = 0;
+    bool FInverted = false;
+    TLegendStyle FLegendStyle = lsAuto;
+    int FMaxNumRows = 10;
+    bool FResizeChart = true;
+    TLegendTextStyle FTextStyle = ltsLeftValue;
+    int FTopPos = 10;
+    int FVertMargin = 0;
+    int FVertSpacing = 0;
+};
+
+class TCustomChartLegend : public TChCustomShapePosition, private TCustomChartLegendFields {
     OZ_CLASS(TCustomChartLegend, TChCustomShapePosition);
 
 public:
@@ -206,25 +230,10 @@ private:
     int RowOf(int Y);
     TLegendLayout FLayout;
     TCustomChart* FChart;
-    TLegendAlignment FAlignment = laRight;
-    bool FCheckBoxes = false;
-    TCheckBoxesStyle FCheckBoxesStyle = cbsCheck;
-    bool FCurrentPage = true;
     std::unique_ptr<TChartHiddenPen> FDividingLines;
-    int FFirstValue = 0;
-    bool FFontSeriesColor = false;
-    int FHorizMargin = 0;
-    bool FInverted = false;
-    TLegendStyle FLegendStyle = lsAuto;
-    int FMaxNumRows = 10;
-    bool FResizeChart = true;
     TChartSeries* FSeries = nullptr;
     std::unique_ptr<TLegendSymbol> FSymbol;
-    TLegendTextStyle FTextStyle = ltsLeftValue;
     std::unique_ptr<TLegendTitle> FTitle;
-    int FTopPos = 10;
-    int FVertMargin = 0;
-    int FVertSpacing = 0;
 };
 
 class TChartLegend : public TCustomChartLegend {

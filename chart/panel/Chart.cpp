@@ -161,9 +161,7 @@ void TCustomChartWall::InitColor(TColor Value)
 void TCustomChartWall::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCustomChartWall*>(Source)) {
-        FAutoHide = S->FAutoHide;
-        FDark3D = S->FDark3D;
-        FSize = S->FSize;
+        TCustomChartWallFields::operator=(*S);
     }
     TChCustomShape::Assign(Source);
 }

@@ -70,7 +70,14 @@ public:
 
 // ------------------------------------------------------------------ walls
 
-class TCustomChartWall : public TChCustomShape {
+// What Assign copies of a wall besides the shape's own, member by member.
+struct TCustomChartWallFields {
+    bool FAutoHide = false;
+    bool FDark3D = true;
+    int FSize = 0;
+};
+
+class TCustomChartWall : public TChCustomShape, private TCustomChartWallFields {
     OZ_CLASS(TCustomChartWall, TChCustomShape);
 
 public:
@@ -92,9 +99,6 @@ public:
     bool ShouldDraw() const;
 
 private:
-    bool FAutoHide = false;
-    bool FDark3D = true;
-    int FSize = 0;
 };
 
 class TChartWall : public TCustomChartWall {

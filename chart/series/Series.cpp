@@ -20,13 +20,9 @@ TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner)
 void TFastLineSeries::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TFastLineSeries*>(Source)) {
-        FAutoRepaint = S->FAutoRepaint;
-        FDrawAllPoints = S->FDrawAllPoints;
+        TFastLineSeriesFields::operator=(*S);
         // The recolourable pen is always at hand here, so the copy can use it too.
         SetFastPen(S->FFastPen);
-        FIgnoreNulls = S->FIgnoreNulls;
-        FInvertedStairs = S->FInvertedStairs;
-        FStairs = S->FStairs;
     }
     TCustomLineSeries::Assign(Source);
 }

@@ -26,10 +26,19 @@ protected:
     TChLineBatch FLineBatch;
 };
 
+// What Assign copies of a fast line series besides its pen, member by member.
+struct TFastLineSeriesFields {
+    bool FAutoRepaint = true;
+    bool FDrawAllPoints = true;
+    bool FIgnoreNulls = true;
+    bool FInvertedStairs = false;
+    bool FStairs = false;
+};
+
 // One pen, one polyline. With AutoRepaint off, adding a point draws just the
 // segment to it straight onto the chart's window; any repaint of the chart
 // draws every point again from the stored values.
-class TFastLineSeries : public TCustomLineSeries {
+class TFastLineSeries : public TCustomLineSeries, private TFastLineSeriesFields {
     OZ_CLASS(TFastLineSeries, TCustomLineSeries);
 
 public:
@@ -105,11 +114,6 @@ private:
     // pass allocates nothing per point.
     std::vector<int> FPixels;
 
-    bool FAutoRepaint = true;
-    bool FDrawAllPoints = true;
     bool FFastPen = false;
-    bool FIgnoreNulls = true;
-    bool FInvertedStairs = false;
-    bool FStairs = false;
     TPoint FLastPoint{0, 0};
 };

@@ -104,22 +104,9 @@ void TCustomBarSeries::Publish(TPublisher<TCustomBarSeries>& P)
 void TCustomBarSeries::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCustomBarSeries*>(Source)) {
-        FAutoMarkPosition = S->FAutoMarkPosition;
-        FBarWidthPercent = S->FBarWidthPercent;
-        FBarStyle = S->FBarStyle;
-        FBevelSize = S->FBevelSize;
-        FCustomBarWidth = S->FCustomBarWidth;
-        FDark3D = S->FDark3D;
-        FDepthPercent = S->FDepthPercent;
+        TCustomBarSeriesFields::operator=(*S);
         FGradient->Assign(S->FGradient.get());
-        FMultiBar = S->FMultiBar;
-        FOffsetPercent = S->FOffsetPercent;
-        FYOrigin = S->FYOrigin;
-        FSideMargins = S->FSideMargins;
-        FStackGroup = S->FStackGroup;
         FTickLines->Assign(S->FTickLines.get());
-        FTransparency = S->FTransparency;
-        FUseYOrigin = S->FUseYOrigin;
     }
     TChartSeries::Assign(Source);
 }

@@ -45,7 +45,26 @@ private:
     bool FRelative = false;
 };
 
-class TCustomBarSeries : public TChartSeries {
+// What Assign copies of a bar series besides its gradient and tick lines,
+// member by member.
+struct TCustomBarSeriesFields {
+    bool FAutoMarkPosition = true;
+    TBarStyle FBarStyle = bsRectangle;
+    int FBarWidthPercent = 70;
+    int FBevelSize = 1;
+    bool FDark3D = true;
+    int FDepthPercent = 100;
+    TMultiBar FMultiBar = mbSide;
+    int FOffsetPercent = 0;
+    bool FSideMargins = true;
+    int FStackGroup = 0;
+    TChTransparency FTransparency = 0;
+    bool FUseYOrigin = true;
+    double FYOrigin = 0;
+    int FCustomBarWidth = 0;
+};
+
+class TCustomBarSeries : public TChartSeries, private TCustomBarSeriesFields {
     OZ_CLASS(TCustomBarSeries, TChartSeries);
 
 public:
@@ -190,23 +209,9 @@ protected:
 
 private:
     bool FAutoBarSize = false;
-    bool FAutoMarkPosition = true;
-    TBarStyle FBarStyle = bsRectangle;
-    int FBarWidthPercent = 70;
-    int FBevelSize = 1;
     int FConePercent = 0;
-    bool FDark3D = true;
-    int FDepthPercent = 100;
     std::unique_ptr<TBarSeriesGradient> FGradient;
-    TMultiBar FMultiBar = mbSide;
-    int FOffsetPercent = 0;
-    bool FSideMargins = true;
-    int FStackGroup = 0;
     std::unique_ptr<TChartHiddenPen> FTickLines;
-    TChTransparency FTransparency = 0;
-    bool FUseYOrigin = true;
-    double FYOrigin = 0;
-    int FCustomBarWidth = 0;
 
     int FBarCount = 0;
     int FSlotCount = -1;

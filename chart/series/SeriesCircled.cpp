@@ -68,11 +68,8 @@ void TCircledSeries::Publish(TPublisher<TCircledSeries>& P)
 void TCircledSeries::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCircledSeries*>(Source)) {
-        FCircled = S->FCircled;
+        TCircledSeriesFields::operator=(*S);
         SetRotationAngle(S->FRotationAngle);
-        FCustomXRadius = S->FCustomXRadius;
-        FCustomYRadius = S->FCustomYRadius;
-        FCircleBackColor = S->FCircleBackColor;
         FGradient->Assign(S->FGradient.get());
     }
     TChartSeries::Assign(Source);

@@ -18,7 +18,16 @@ constexpr double PiDegree = std::numbers::pi / 180.0;
 // pixels. A height of 0 millimetres or a width of 0 leaves the pixel ratio.
 double TrueCircleRatio(int PixelsWide, int PixelsHigh, double MmWide, double MmHigh);
 
-class TCircledSeries : public TChartSeries {
+// What Assign copies of a circled series besides its rotation and gradient,
+// member by member.
+struct TCircledSeriesFields {
+    TColor FCircleBackColor = clSeriesDefault;
+    bool FCircled = false;
+    int FCustomXRadius = 0;
+    int FCustomYRadius = 0;
+};
+
+class TCircledSeries : public TChartSeries, private TCircledSeriesFields {
     OZ_CLASS(TCircledSeries, TChartSeries);
 
 public:
@@ -90,10 +99,6 @@ protected:
     void SetBackupProperties();
 
 private:
-    TColor FCircleBackColor = clSeriesDefault;
-    bool FCircled = false;
-    int FCustomXRadius = 0;
-    int FCustomYRadius = 0;
     int FRotationAngle = 0;
     int FRadiusX = 0;
     int FRadiusY = 0;

@@ -43,19 +43,10 @@ TCustomSeries::~TCustomSeries()
 void TCustomSeries::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TCustomSeries*>(Source)) {
-        FClickableLine = S->FClickableLine;
+        TCustomSeriesFields::operator=(*S);
         FAreaChartBrush->Assign(S->FAreaChartBrush.get());
-        FAreaColor = S->FAreaColor;
         FAreaLinesPen->Assign(S->FAreaLinesPen.get());
-        FColorEachLine = S->FColorEachLine;
-        FDark3D = S->FDark3D;
-        FDrawArea = S->FDrawArea;
-        FJoinPoints = S->FJoinPoints;
-        FInvertedStairs = S->FInvertedStairs;
-        FLineHeight = S->FLineHeight;
         FPointer->Assign(S->FPointer.get());
-        FStacked = S->FStacked;
-        FStairs = S->FStairs;
         FOutLine->Assign(S->FOutLine.get());
         FShadow->Assign(S->FShadow.get());
         FTransparency = S->FTransparency;

@@ -28,7 +28,22 @@ class TCustomSeries;
 using TSeriesClickPointerEvent = std::function<void(TCustomSeries* Sender, int ValueIndex, int X, int Y)>;
 using TOnGetPointerStyle = std::function<TSeriesPointerStyle(TChartSeries* Sender, int ValueIndex)>;
 
-class TCustomSeries : public TCustomLineSeries {
+// What Assign copies of a line-and-area series besides its pens, brush,
+// pointer, shadow and gradient, member by member.
+struct TCustomSeriesFields {
+    TColor FAreaColor = clSeriesDefault;
+    bool FClickableLine = true;
+    bool FColorEachLine = true;
+    bool FDark3D = true;
+    bool FDrawArea = false;
+    bool FJoinPoints = false;
+    bool FInvertedStairs = false;
+    int FLineHeight = 0;
+    TCustomSeriesStack FStacked = cssNone;
+    bool FStairs = false;
+};
+
+class TCustomSeries : public TCustomLineSeries, private TCustomSeriesFields {
     OZ_CLASS(TCustomSeries, TCustomLineSeries);
 
 public:
@@ -209,20 +224,10 @@ private:
     std::vector<TRect> FSquares;
 
     std::unique_ptr<TChartBrush> FAreaChartBrush;
-    TColor FAreaColor = clSeriesDefault;
     std::unique_ptr<TChartPen> FAreaLinesPen;
-    bool FClickableLine = true;
-    bool FColorEachLine = true;
-    bool FDark3D = true;
-    bool FDrawArea = false;
-    bool FJoinPoints = false;
-    bool FInvertedStairs = false;
-    int FLineHeight = 0;
     std::unique_ptr<TChartHiddenPen> FOutLine;
     std::unique_ptr<TSeriesPointer> FPointer;
     std::unique_ptr<TChShadow> FShadow;
-    TCustomSeriesStack FStacked = cssNone;
-    bool FStairs = false;
     std::unique_ptr<TChGradient> FGradient;
 
     // State of one drawing pass.

@@ -112,10 +112,7 @@ void TPieOtherSlice::Assign(TPersistent* Source)
             SetLegend(S->FLegend.get());
         else
             FLegend.reset();
-        FColor = S->FColor;
-        FStyle = S->FStyle;
-        FText = S->FText;
-        FValue = S->FValue;
+        TPieOtherSliceFields::operator=(*S);
         return;
     }
     TPersistent::Assign(Source);
@@ -183,14 +180,9 @@ void TPieSeries::Publish(TPublisher<TPieSeries>& P)
 void TPieSeries::Assign(TPersistent* Source)
 {
     if (auto* S = dynamic_cast<TPieSeries*>(Source)) {
-        FAngleSize = S->FAngleSize;
-        FAutoMarkPosition = S->FAutoMarkPosition;
-        FDark3D = S->FDark3D;
-        FDarkPen = S->FDarkPen;
-        FExplodeBiggest = S->FExplodeBiggest;
+        TPieSeriesFields::operator=(*S);
         FSliceExplode.Assign(S->FSliceExplode);
         FSliceDepth.Assign(S->FSliceDepth);
-        FUsePatterns = S->FUsePatterns;
         FOtherSlice->Assign(S->FOtherSlice.get());
         FShadow->Assign(S->FShadow.get());
     }

@@ -40,8 +40,16 @@ private:
     std::vector<int> FValues;
 };
 
+// What Assign copies of the other slice besides its legend, member by member.
+struct TPieOtherSliceFields {
+    TColor FColor = clSeriesDefault;
+    TPieOtherStyle FStyle = poNone;
+    std::string FText;
+    double FValue = 0;
+};
+
 // Which small slices are grouped into one "Other" slice.
-class TPieOtherSlice : public TPersistent {
+class TPieOtherSlice : public TPersistent, private TPieOtherSliceFields {
 public:
     explicit TPieOtherSlice(TPieSeries* AOwner);
     ~TPieOtherSlice() override;
@@ -67,10 +75,6 @@ public:
 private:
     TPieSeries* FOwner;
     std::unique_ptr<TChartLegend> FLegend;
-    TColor FColor = clSeriesDefault;
-    TPieOtherStyle FStyle = poNone;
-    std::string FText;
-    double FValue = 0;
 };
 
 struct TPieAngle {
@@ -79,7 +83,18 @@ struct TPieAngle {
     double EndAngle = 0;
 };
 
-class TPieSeries : public TCircledSeries {
+// What Assign copies of a pie series besides its slice lists, other slice and
+// shadow, member by member.
+struct TPieSeriesFields {
+    int FAngleSize = 360;
+    bool FAutoMarkPosition = true;
+    bool FDark3D = true;
+    int FDarkPen = 0;
+    int FExplodeBiggest = 0;
+    bool FUsePatterns = false;
+};
+
+class TPieSeries : public TCircledSeries, private TPieSeriesFields {
     OZ_CLASS(TPieSeries, TCircledSeries);
 
 public:
@@ -191,18 +206,12 @@ private:
     // The slice colour: black on a monochrome chart.
     TColor SliceColor(int ValueIndex);
 
-    int FAngleSize = 360;
-    bool FAutoMarkPosition = true;
-    bool FDark3D = true;
-    int FDarkPen = 0;
     int FDonutPercent = 0;
     TSliceValueList FSliceExplode{this};
-    int FExplodeBiggest = 0;
     TMultiPie FMultiPie = mpAutomatic;
     std::unique_ptr<TPieOtherSlice> FOtherSlice;
     std::unique_ptr<TChShadow> FShadow;
     TSliceValueList FSliceDepth{this};
-    bool FUsePatterns = false;
     std::vector<int> FDrawOrder;
     TRect FSavedChartRect;
     bool FChartRectSaved = false;

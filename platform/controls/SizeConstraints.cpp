@@ -69,10 +69,7 @@ void TSizeConstraints::Assign(TPersistent* Source)
     if (auto* C = dynamic_cast<TSizeConstraints*>(Source)) {
         if (C == this)
             return;
-        FMaxHeight = C->FMaxHeight;
-        FMaxWidth = C->FMaxWidth;
-        FMinHeight = C->FMinHeight;
-        FMinWidth = C->FMinWidth;
+        TSizeConstraintsFields::operator=(*C);
         Change();
         return;
     }

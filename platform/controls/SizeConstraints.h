@@ -3,11 +3,19 @@
 
 #include "platform/core/Classes.h"
 
+// What Assign copies of the constraints, member by member.
+struct TSizeConstraintsFields {
+    int FMaxHeight = 0;
+    int FMaxWidth = 0;
+    int FMinHeight = 0;
+    int FMinWidth = 0;
+};
+
 // Minimum and maximum width and height in pixels; 0 sets no bound, and a
 // negative value counts as 0. A maximum below the minimum pulls the minimum
 // down to it, a minimum above the maximum pushes the maximum up: the bounds
 // never cross. OnChange runs after every change.
-class TSizeConstraints : public TPersistent {
+class TSizeConstraints : public TPersistent, private TSizeConstraintsFields {
     OZ_CLASS(TSizeConstraints, TPersistent);
 
 public:
@@ -30,9 +38,4 @@ public:
 
 private:
     void Change();
-
-    int FMaxHeight = 0;
-    int FMaxWidth = 0;
-    int FMinHeight = 0;
-    int FMinWidth = 0;
 };

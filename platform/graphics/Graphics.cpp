@@ -285,8 +285,7 @@ OZ_SETTER(TPen, JoinStyle, TPenJoinStyle, FJoinStyle)
 
 bool TPen::SameAs(const TPen& O) const
 {
-    return FColor == O.FColor && FWidth == O.FWidth && FStyle == O.FStyle && FMode == O.FMode &&
-           FEndCap == O.FEndCap && FJoinStyle == O.FJoinStyle;
+    return static_cast<const TPenFields&>(*this) == O;
 }
 
 void TPen::Assign(TPersistent* Source)
@@ -294,12 +293,7 @@ void TPen::Assign(TPersistent* Source)
     if (auto* P = dynamic_cast<TPen*>(Source)) {
         if (P == this)
             return;
-        FColor = P->FColor;
-        FWidth = P->FWidth;
-        FStyle = P->FStyle;
-        FMode = P->FMode;
-        FEndCap = P->FEndCap;
-        FJoinStyle = P->FJoinStyle;
+        TPenFields::operator=(*P);
         Changed();
         return;
     }

@@ -300,7 +300,18 @@ protected:
     void Changed();
 };
 
-class TPen : public TGraphicsObject {
+// What Assign copies of a pen and SameAs compares, member by member.
+struct TPenFields {
+    TColor FColor = clBlack;
+    int FWidth = 1;
+    TPenStyle FStyle = psSolid;
+    TPenMode FMode = pmCopy;
+    TPenEndCap FEndCap = pecRound;
+    TPenJoinStyle FJoinStyle = pjsRound;
+    bool operator==(const TPenFields&) const = default;
+};
+
+class TPen : public TGraphicsObject, private TPenFields {
     OZ_CLASS(TPen, TGraphicsObject);
 
 public:
@@ -319,14 +330,6 @@ public:
     void Assign(TPersistent* Source) override;
     bool SameAs(const TPen& Other) const;
     static void Publish(TPublisher<TPen>& P);   // platform/streaming/PublishedProps.cpp
-
-private:
-    TColor FColor = clBlack;
-    int FWidth = 1;
-    TPenStyle FStyle = psSolid;
-    TPenMode FMode = pmCopy;
-    TPenEndCap FEndCap = pecRound;
-    TPenJoinStyle FJoinStyle = pjsRound;
 };
 
 class TBrush : public TGraphicsObject {

@@ -1,5 +1,5 @@
-// Small helpers shared by the chart tests: reading a bitmap's pixels, a
-// chart that counts what it is told, and a chart on a form (with the
+// Small helpers shared by the chart tests: a chart that counts what it is
+// told, and a chart on a form (with reading a bitmap's pixels and the
 // comparison of a chart's pixels against a full redraw of it).
 #pragma once
 
@@ -7,17 +7,13 @@
 #include "chart/engine/ChProcs.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"
+#include "tests/support/Bitmaps.h"
 #include "tests/support/ChartPixels.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
-
-inline TColor PixelOf(const TBitmap& B, int X, int Y)
-{
-    const uint32_t P = B.ScanLine(Y)[X];
-    return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
-}
 
 // One whole pass into a bitmap: afterwards the panel's buffer is current.
 inline void DrawOnce(TCustomChPanel& P)
@@ -63,6 +59,18 @@ public:
     std::vector<TChartSeriesEvent> Events;
 };
 
+// A chart of W x H as the program sets it up: 2-D, no title, no legend.
+inline std::unique_ptr<TChart> ProgramChart(int W, int H)
+{
+    EnsureApplication();
+    auto Chart = std::make_unique<TChart>(nullptr);
+    Chart->SetBounds(0, 0, W, H);
+    Chart->SetView3D(false);
+    Chart->Legend()->SetVisible(false);
+    Chart->Title()->SetVisible(false);
+    return Chart;
+}
+
 // A 2-D chart of 400 x 300 without a legend on a form of 420 x 320.
 struct TFormChartRig {
     TFormChartRig()
@@ -78,6 +86,13 @@ struct TFormChartRig {
     }
     int PX(double X) { return Chart->BottomAxis()->CalcXPosValue(X); }
     int PY(double Y) { return Chart->LeftAxis()->CalcYPosValue(Y); }
+    // S (owned by the form) named Name, added to the chart.
+    TChartSeries* Add(TChartSeries* S, const std::string& Name)
+    {
+        S->SetName(Name);
+        Chart->AddSeries(S);
+        return S;
+    }
 
     std::unique_ptr<TForm> Form;
     TChart* Chart = nullptr;

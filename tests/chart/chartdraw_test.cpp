@@ -50,15 +50,7 @@ struct TLabel {
 
 // A chart of W x H as the program sets it up: 2-D, no title, no legend.
 struct TChartFixture {
-    explicit TChartFixture(int W = 400, int H = 300)
-    {
-        EnsureApplication();
-        Chart = std::make_unique<TChart>(nullptr);
-        Chart->SetBounds(0, 0, W, H);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
-        Chart->Title()->SetVisible(false);
-    }
+    explicit TChartFixture(int W = 400, int H = 300) : Chart(ProgramChart(W, H)) {}
     TThickLineSeries* AddSeries(TColor Color, const std::vector<std::pair<double, double>>& Points,
                                 const std::string& Title = {})
     {
@@ -797,17 +789,11 @@ TEST(ChartLegend, RadioCheckBoxLeavesOnlyTheClickedSeriesActive)
 
 TEST(ChartOnForm, PaintsOnItsWindowAndRepaintsAChangedSeries)
 {
-    EnsureApplication();
-    TForm Form(nullptr);
-    Form.SetBounds(0, 0, 420, 320);
-    auto* Chart = new TChart(&Form);
-    Chart->SetParent(&Form);
-    Chart->SetBounds(0, 0, 400, 300);
-    Chart->SetView3D(false);
-    Chart->Legend()->SetVisible(false);
+    TFormChartRig R;
+    TChart* Chart = R.Chart;
     Chart->BottomAxis()->SetMinMax(0, 10);
     Chart->LeftAxis()->SetMinMax(0, 10);
-    auto* S = new TThickLineSeries(&Form);
+    auto* S = new TThickLineSeries(R.Form.get());
     S->SetSeriesColor(clRed);
     S->AddXY(0, 5);
     S->AddXY(10, 5);

@@ -166,17 +166,6 @@ std::unique_ptr<TBitmap> Picture(TChart& C)
     return C.ChCreateBitmap(clWhite, TRect{0, 0, C.Width(), C.Height()}, pfDevice);
 }
 
-int DifferentPixels(const TBitmap& A, const TBitmap& B)
-{
-    if (A.Width() != B.Width() || A.Height() != B.Height())
-        return -1;
-    int N = 0;
-    for (int Y = 0; Y < A.Height(); ++Y)
-        for (int X = 0; X < A.Width(); ++X)
-            N += PixelOf(A, X, Y) != PixelOf(B, X, Y);
-    return N;
-}
-
 }  // namespace
 
 TEST(ChartForm, NewChartStoresNothingButItsBounds)

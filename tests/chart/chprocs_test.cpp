@@ -6,6 +6,7 @@
 #include "chart/series/SeriesLine.h"
 #include "platform/streaming/Streams.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -306,12 +307,6 @@ std::string PngOf(int W, int H, TColor Colour)
     return S.str();
 }
 
-TColor PixelAt(const TBitmap& B, int X, int Y)
-{
-    const uint32_t P = B.ScanLine(Y)[X];
-    return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
-}
-
 }  // namespace
 
 // The editor picture of a class is the program's bitmap resource named
@@ -326,18 +321,18 @@ TEST(ChProcs, EditorPictureFromTheResourceOfTheClassOrItsParent)
     TLineSeries Line(nullptr);
     ChGetBitmapEditor(&Line, B);
     EXPECT_EQ(B.Width(), 4);
-    EXPECT_EQ(PixelAt(B, 3, 2), clRed);
+    EXPECT_EQ(PixelOf(B, 3, 2), clRed);
     TPointSeries Point(nullptr);
     ChGetBitmapEditor(&Point, B);
     EXPECT_EQ(B.Width(), 5);
-    EXPECT_EQ(PixelAt(B, 0, 0), clBlue);
+    EXPECT_EQ(PixelOf(B, 0, 0), clBlue);
 
     TBitmap Kept(2, 2);
     TFastLineSeries Fast(nullptr);
     ChGetBitmapEditor(&Fast, Kept);
     ChLoadBitmap(Kept, "NoSuchPicture", "NorThisOne");
     EXPECT_EQ(Kept.Width(), 2);
-    EXPECT_EQ(PixelAt(Kept, 1, 1), clWhite);
+    EXPECT_EQ(PixelOf(Kept, 1, 1), clWhite);
     ChLoadBitmap(Kept, "NoSuchPicture", "TCustomSeries");
     EXPECT_EQ(Kept.Width(), 4);
 }

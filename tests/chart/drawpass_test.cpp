@@ -27,12 +27,7 @@ struct TLabelCell {
 struct TLabelRig {
     TLabelRig()
     {
-        EnsureApplication();
-        Chart = std::make_unique<TChart>(nullptr);
-        Chart->SetBounds(0, 0, 480, 300);
-        Chart->SetView3D(false);
-        Chart->Title()->SetVisible(false);
-        Chart->Legend()->SetVisible(false);
+        Chart = ProgramChart(480, 300);
         Chart->BottomAxis()->SetMinMax(0, 10);
         Chart->LeftAxis()->SetMinMax(-100, 100);
         for (int s = 0; s < 2; ++s) {

@@ -68,27 +68,6 @@ int EntriesOf(TClass SeriesClass)
     return N;
 }
 
-// A chart on a form that owns the series.
-struct TOwnedChartRig {
-    TOwnedChartRig()
-    {
-        EnsureApplication();
-        Form = std::make_unique<TForm>(nullptr);
-        Chart = new TChart(Form.get());
-        Chart->SetBounds(0, 0, 400, 300);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
-    }
-    TChartSeries* Add(TChartSeries* S, const std::string& Name)
-    {
-        S->SetName(Name);
-        Chart->AddSeries(S);
-        return S;
-    }
-    std::unique_ptr<TForm> Form;
-    TChart* Chart;
-};
-
 }  // namespace
 
 TEST(ChartRegistry, KindsAreRegisteredOncePerSeriesAndFunction)
@@ -128,7 +107,7 @@ TEST(ColorPalettes, NamedPalettesApplyToTheChartAndItsSeries)
     EXPECT_EQ(ColorPalettes().Strings(6), "Web");
     EXPECT_EQ(ColorPalettes().Strings(9), "Win. XP");
 
-    TOwnedChartRig R;
+    TFormChartRig R;
     TChartSeries* S = R.Add(new TChartSeries(R.Form.get()), "Series1");
     TColorPalettes::ApplyPalette(R.Chart, 6);
     ASSERT_EQ(R.Chart->CustomPalette.size(), 9u);
@@ -151,7 +130,7 @@ TEST(ColorPalettes, NamedPalettesApplyToTheChartAndItsSeries)
 
 TEST(ColorPalettes, PictureOfEightSeriesInTheModernPalette)
 {
-    TOwnedChartRig R;
+    TFormChartRig R;
     R.Chart->SetBounds(0, 0, 480, 320);
     R.Chart->Legend()->SetVisible(true);
     TColorPalettes::ApplyPalette(R.Chart, 7);
@@ -170,7 +149,7 @@ TEST(ColorPalettes, PictureOfEightSeriesInTheModernPalette)
 
 TEST(SeriesCloning, CloneCopiesPointsColoursFormatAndFunction)
 {
-    TOwnedChartRig R;
+    TFormChartRig R;
     TChartSeries* Source = R.Add(new TChartSeries(R.Form.get()), "Source");
     for (double V : {1.0, 2.0, 3.0})
         Source->Add(V);
@@ -212,7 +191,7 @@ TEST(SeriesCloning, CloneCopiesPointsColoursFormatAndFunction)
 
 TEST(SeriesCloning, ChangeSeriesTypeKeepsNamePlaceEventsAndFollowers)
 {
-    TOwnedChartRig R;
+    TFormChartRig R;
     R.Add(new TChartSeries(R.Form.get()), "First");
     bool Freed = false;
     auto* Watched = new TWatchedSeries(R.Form.get());
@@ -252,7 +231,7 @@ TEST(SeriesCloning, ChangeSeriesTypeKeepsNamePlaceEventsAndFollowers)
 
 TEST(SeriesCloning, NewSeriesTakeTheChartAsOwnerWhenNoneIsGiven)
 {
-    TOwnedChartRig R;
+    TFormChartRig R;
     R.Add(new TChartSeries(R.Form.get()), "Series1");
     TChartSeries* S = CreateNewSeries(nullptr, R.Chart, TChartSeries::StaticClass());
     EXPECT_EQ(S->Owner(), R.Chart);
@@ -278,7 +257,7 @@ TEST(SeriesLegend, PaintSeriesLegendLendsALooseSeriesAChartForTheCall)
     EXPECT_EQ(S.ParentChart(), nullptr);
     EXPECT_EQ(PixelOf(B, 20, 10), clRed);
 
-    TOwnedChartRig R;
+    TFormChartRig R;
     PaintSeriesLegend(&S, B.Canvas(), TRect{2, 2, 38, 18}, R.Chart);
     EXPECT_EQ(S.ParentChart(), nullptr);
     EXPECT_EQ(R.Chart->SeriesCount(), 0);

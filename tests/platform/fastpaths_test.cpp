@@ -9,6 +9,7 @@
 #include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/DirectAgainstPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +26,6 @@
 namespace {
 
 constexpr int W = 90, H = 70;
-
-int Differing(const QImage& A, const QImage& B)
-{
-    int Differ = 0;
-    for (int Y = 0; Y < A.height(); ++Y)
-        for (int X = 0; X < A.width(); ++X)
-            Differ += (A.pixel(X, Y) & 0xFFFFFFu) != (B.pixel(X, Y) & 0xFFFFFFu);
-    return Differ;
-}
-
-// Scene drawn on an image the canvas paints itself and through a painter
-// somebody else began (which never takes the direct paths).
-int DirectAgainstPainter(QImage::Format Format, const std::function<void(TCanvas&)>& Scene, QSize Size = QSize(W, H))
-{
-    QImage Direct(Size, Format), Painted(Size, Format);
-    Direct.fill(Qt::white);
-    Painted.fill(Qt::white);
-    {
-        TQtCanvas C(&Direct);
-        Scene(C);
-        C.Flush();
-    }
-    {
-        QPainter P(&Painted);
-        TQtCanvas C(&P, Painted.size());
-        Scene(C);
-    }
-    return Differing(Direct, Painted);
-}
 
 // The cases' canvas moved, and clipped (Clip 0 not at all, 1 to a
 // rectangle, 2 to a rectangle with a hole).

@@ -2,48 +2,15 @@
 // into the image; through a painter somebody else began they go through
 // Qt. Both must give the same pixels.
 #include "platform/application/Application.h"
-#include "platform/private/CanvasQt.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/platform/DirectAgainstPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
-#include <functional>
 #include <random>
 #include <vector>
-
-namespace {
-
-constexpr int W = 90, H = 70;
-
-// Draws Scene twice, directly and through an external painter, and returns
-// the number of pixels that differ.
-int DifferingPixels(QImage::Format Format, const std::function<void(TCanvas&)>& Scene)
-{
-    QImage Direct(W, H, Format), Painted(W, H, Format);
-    Direct.fill(Qt::white);
-    Painted.fill(Qt::white);
-    {
-        TQtCanvas C(&Direct);
-        Scene(C);
-        C.Flush();
-    }
-    {
-        QPainter P(&Painted);
-        TQtCanvas C(&P, Painted.size());
-        Scene(C);
-    }
-    int Differ = 0;
-    for (int Y = 0; Y < H; ++Y)
-        for (int X = 0; X < W; ++X)
-            if (Direct.pixel(X, Y) != Painted.pixel(X, Y))
-                ++Differ;
-    return Differ;
-}
-
-}  // namespace
 
 TEST(ThinLines, DirectPixelsMatchThePainter)
 {
@@ -71,7 +38,7 @@ TEST(ThinLines, DirectPixelsMatchThePainter)
     };
     for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const TCase& Case : Cases) {
-            const int Differ = DifferingPixels(Format, [&](TCanvas& C) {
+            const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
                 C.SetTransform(Case.Move);
                 if (Case.Clip >= 1)
                     C.IntersectClipRect(Rect(10, 8, 70, 60));

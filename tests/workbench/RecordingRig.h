@@ -2,6 +2,8 @@
 // dialogs answered as a user would, and data files read back.
 #pragma once
 
+#include "platform/controls/ActnList.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/DialogAnswers.h"
@@ -80,6 +82,20 @@ struct UserAnswers {
     }
     UserAnswers(const UserAnswers&) = delete;
     UserAnswers& operator=(const UserAnswers&) = delete;
+};
+
+// The window recording into Signals/run.zrp, the recording dialogs
+// answered.
+struct RecordingRig : MainRig {
+    UserAnswers User;
+    std::string FileName;
+    RecordingRig()
+    {
+        FileName = Dir + "/Signals/run.zrp";
+        User.SaveName = FileName;
+    }
+    TAction* Action(const char* Name) { return Find<TAction>(Form.get(), Name); }
+    std::string StatusText() { return Find<TStatusBar>(Form.get(), "StatusBar")->Panels()->Items(0)->Text(); }
 };
 
 inline std::vector<TDataFileRecord> ReadDataFile(const std::string& Name)

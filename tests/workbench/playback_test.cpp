@@ -106,19 +106,6 @@ void ShowEveryLabel(TMainForm& F)
         Find<TAction>(&F, "actnUpdateMonitorTitles")->Execute();
 }
 
-// The window recording into Signals/run.zrp, the recording dialogs
-// answered.
-struct RecordingRig : MainRig {
-    UserAnswers User;
-    std::string FileName;
-    RecordingRig()
-    {
-        FileName = Dir + "/Signals/run.zrp";
-        User.SaveName = FileName;
-    }
-    TAction* Action(const char* Name) { return Find<TAction>(Form.get(), Name); }
-};
-
 }  // namespace
 
 // End to end: the simulator's script recorded by the program, played back

@@ -56,18 +56,6 @@ struct TestClock {
     }
 };
 
-struct RecordingRig : MainRig {
-    UserAnswers User;
-    std::string FileName;
-    RecordingRig()
-    {
-        FileName = Dir + "/Signals/run.zrp";
-        User.SaveName = FileName;
-    }
-    TAction* Action(const char* Name) { return Find<TAction>(Form.get(), Name); }
-    std::string StatusText() { return Find<TStatusBar>(Form.get(), "StatusBar")->Panels()->Items(0)->Text(); }
-};
-
 // What a program killed while recording FileName leaves: the ".part" file
 // with the header and Frames waveform records, held by nobody. Its name.
 std::string LeaveInterruptedRecording(const std::string& FileName, int Frames)
