@@ -190,17 +190,13 @@ struct TPatternWalker {
     }
 };
 
-// Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
-// false for the gaps of the pattern.
+// Count steps of the walk of a line Dx wide and Dy high, going Sx and Sy,
+// from pixel (X, Y) with error Err: Pixel(X, Y, On) for each.
 template <typename F>
-void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
+void WalkThinSteps(int X, int Y, int Err, int Dx, int Dy, int Sx, int Sy, int64_t Count, TPatternWalker& Walker,
+                   F Pixel)
 {
-    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
-    const int Sx = A.x() < B.x() ? 1 : -1, Sy = A.y() < B.y() ? 1 : -1;
-    int Err = Dx - Dy;
-    int X = A.x(), Y = A.y();
-    const int Steps = std::max(Dx, Dy);
-    for (int I = 0; I < Steps; ++I) {
+    for (int64_t I = 0; I < Count; ++I) {
         Pixel(X, Y, Walker.Next());
         const int E2 = 2 * Err;
         if (E2 > -Dy) {
@@ -212,6 +208,16 @@ void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
             Y += Sy;
         }
     }
+}
+
+// Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
+// false for the gaps of the pattern.
+template <typename F>
+void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
+{
+    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
+    WalkThinSteps(A.x(), A.y(), Dx - Dy, Dx, Dy, A.x() < B.x() ? 1 : -1, A.y() < B.y() ? 1 : -1, std::max(Dx, Dy),
+                  Walker, Pixel);
 }
 
 // Floor and ceiling of A / B for B > 0.
@@ -268,21 +274,9 @@ void WalkThinLineWithin(QPoint A, QPoint B, const QRect& Area, TPatternWalker& W
         return;
     const int64_t M = (2 * First * Minor + D - 1) / (2 * D);
     const int64_t OX = AlongX ? First : M, OY = AlongX ? M : First;
-    int X = A.x() + Sx * static_cast<int>(OX), Y = A.y() + Sy * static_cast<int>(OY);
-    int Err = static_cast<int>(Dx - Dy - OX * Dy + OY * Dx);
     Walker.Skip(First);
-    for (int64_t I = First; I <= Last; ++I) {
-        Pixel(X, Y, Walker.Next());
-        const int E2 = 2 * Err;
-        if (E2 > -Dy) {
-            Err -= Dy;
-            X += Sx;
-        }
-        if (E2 < Dx) {
-            Err += Dx;
-            Y += Sy;
-        }
-    }
+    WalkThinSteps(A.x() + Sx * static_cast<int>(OX), A.y() + Sy * static_cast<int>(OY),
+                  static_cast<int>(Dx - Dy - OX * Dy + OY * Dx), Dx, Dy, Sx, Sy, Last - First + 1, Walker, Pixel);
 }
 
 // Pixels of the line A -> B without B, split into pen and gap pixels.
