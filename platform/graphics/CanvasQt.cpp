@@ -176,19 +176,27 @@ struct TPatternWalker {
         On = Run % 2 == 0;
         return N;
     }
+    // As Next called N times: the pattern repeats, so N is taken modulo its
+    // length.
+    void Skip(int64_t N)
+    {
+        if (Runs.empty() || N <= 0)
+            return;
+        int64_t Length = 0;
+        for (const int R : Runs)
+            Length += R;
+        for (N %= Length; N > 0; --N)
+            Next();
+    }
 };
 
-// Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
-// false for the gaps of the pattern.
+// Count steps of the walk of a line Dx wide and Dy high, going Sx and Sy,
+// from pixel (X, Y) with error Err: Pixel(X, Y, On) for each.
 template <typename F>
-void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
+void WalkThinSteps(int X, int Y, int Err, int Dx, int Dy, int Sx, int Sy, int64_t Count, TPatternWalker& Walker,
+                   F Pixel)
 {
-    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
-    const int Sx = A.x() < B.x() ? 1 : -1, Sy = A.y() < B.y() ? 1 : -1;
-    int Err = Dx - Dy;
-    int X = A.x(), Y = A.y();
-    const int Steps = std::max(Dx, Dy);
-    for (int I = 0; I < Steps; ++I) {
+    for (int64_t I = 0; I < Count; ++I) {
         Pixel(X, Y, Walker.Next());
         const int E2 = 2 * Err;
         if (E2 > -Dy) {
@@ -200,6 +208,75 @@ void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
             Y += Sy;
         }
     }
+}
+
+// Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
+// false for the gaps of the pattern.
+template <typename F>
+void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
+{
+    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
+    WalkThinSteps(A.x(), A.y(), Dx - Dy, Dx, Dy, A.x() < B.x() ? 1 : -1, A.y() < B.y() ? 1 : -1, std::max(Dx, Dy),
+                  Walker, Pixel);
+}
+
+// Floor and ceiling of A / B for B > 0.
+int64_t FloorDiv(int64_t A, int64_t B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+int64_t CeilDiv(int64_t A, int64_t B) { return -FloorDiv(-A, B); }
+
+// As WalkThinLine, but only the pixels within Area are visited: the steps
+// before the line enters it are skipped in one go (the walk's position,
+// error and pattern as they would be there), and the walk ends where it
+// leaves. A line reaching thousands of pixels beyond the image (a value far
+// off a chart's axis) costs the pixels it has on it.
+//
+// Step K of the walk lies K pixels along the line's longer axis, and
+//   M(K) = floor((2 K d + D - 1) / (2 D))
+// pixels along the shorter one (D and d the lengths along the longer and
+// the shorter axis), with the error Dx - Dy - |X - A.x| Dy + |Y - A.y| Dx.
+template <typename F>
+void WalkThinLineWithin(QPoint A, QPoint B, const QRect& Area, TPatternWalker& Walker, F Pixel)
+{
+    // A line within the area, as nearly every one is, is walked whole.
+    const int Left = Area.left(), Top = Area.top(), Right = Area.right(), Bottom = Area.bottom();
+    if (std::min(A.x(), B.x()) >= Left && std::max(A.x(), B.x()) <= Right && std::min(A.y(), B.y()) >= Top &&
+        std::max(A.y(), B.y()) <= Bottom) {
+        WalkThinLine(A, B, Walker, Pixel);
+        return;
+    }
+    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
+    const int Sx = A.x() < B.x() ? 1 : -1, Sy = A.y() < B.y() ? 1 : -1;
+    const int Steps = std::max(Dx, Dy);
+    if (Steps == 0 || Left > Right || Top > Bottom)
+        return;
+    // The offsets from A, in the direction of travel, that lie within the
+    // area along each axis.
+    const auto Within = [](int From, int Dir, int Lo, int Hi, int64_t& OLo, int64_t& OHi) {
+        OLo = Dir > 0 ? int64_t{Lo} - From : int64_t{From} - Hi;
+        OHi = Dir > 0 ? int64_t{Hi} - From : int64_t{From} - Lo;
+    };
+    int64_t XLo, XHi, YLo, YHi;
+    Within(A.x(), Sx, Left, Right, XLo, XHi);
+    Within(A.y(), Sy, Top, Bottom, YLo, YHi);
+    const bool AlongX = Dx >= Dy;
+    const int64_t D = AlongX ? Dx : Dy, Minor = AlongX ? Dy : Dx;
+    const int64_t MLo = AlongX ? YLo : XLo, MHi = AlongX ? YHi : XHi;
+    int64_t First = std::max<int64_t>(0, AlongX ? XLo : YLo);
+    int64_t Last = std::min<int64_t>(Steps - 1, AlongX ? XHi : YHi);
+    if (Minor == 0) {
+        if (MLo > 0 || MHi < 0)
+            return;
+    } else {
+        First = std::max(First, CeilDiv(2 * D * MLo - D + 1, 2 * Minor));
+        Last = std::min(Last, FloorDiv(2 * D * (MHi + 1) - D, 2 * Minor));
+    }
+    if (First > Last)
+        return;
+    const int64_t M = (2 * First * Minor + D - 1) / (2 * D);
+    const int64_t OX = AlongX ? First : M, OY = AlongX ? M : First;
+    Walker.Skip(First);
+    WalkThinSteps(A.x() + Sx * static_cast<int>(OX), A.y() + Sy * static_cast<int>(OY),
+                  static_cast<int>(Dx - Dy - OX * Dy + OY * Dx), Dx, Dy, Sx, Sy, Last - First + 1, Walker, Pixel);
 }
 
 // Pixels of the line A -> B without B, split into pen and gap pixels.
@@ -1626,10 +1703,8 @@ struct TCanvasSurface::TThinPen {
             return;
         }
         TPatternWalker Walker(*Pattern);
-        WalkThinLine(A, B, Walker, [&](int X, int Y, bool IsOn) {
-            if (!IsOn && !DrawGaps)
-                return;
-            if (X < Left || X > Right || Y < Top || Y > Bottom || (Clip && !Clip->contains(QPoint(X, Y))))
+        WalkThinLineWithin(A, B, Area, Walker, [&](int X, int Y, bool IsOn) {
+            if ((!IsOn && !DrawGaps) || (Clip && !Clip->contains(QPoint(X, Y))))
                 return;
             reinterpret_cast<QRgb*>(Bits + Y * Stride)[X] = IsOn ? OnColor : GapColor;
         });

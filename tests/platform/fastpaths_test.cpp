@@ -3,7 +3,8 @@
 // CopyRect reading its source in place against a copied bitmap, outlines
 // painted as runs against the line writer, a line with no painter open
 // against the painter, lines and rectangles handed over together against
-// the same shapes one by one, plain rectangles and polygons written
+// the same shapes one by one, lines reaching far beyond the image written
+// where they cross it, plain rectangles and polygons written
 // straight into an image against the painter, and text measured once per
 // font and text.
 #include "platform/application/Application.h"
@@ -296,6 +297,64 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
         };
         EXPECT_EQ(Differing(DrawnDirectly(Together), DrawnDirectly(OneByOne)), 0) << K.Name;
         EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Together), 0) << K.Name;
+    }
+}
+
+// A line reaching far beyond the image (a value far off a chart's axis) is
+// written from where it enters the image to where it leaves: its pixels
+// there, the pattern's phase among them, are those of the whole line. Lines
+// from inside and from outside to thousands of pixels off on every side and
+// at every slant, lines crossing the image from far off, lines passing it
+// by, under every pen style over an opaque background, clipped and moved,
+// land the painter's pixels.
+TEST(CanvasFastPaths, LinesReachingFarBeyondTheImageMatchThePainter)
+{
+    EnsureApplication();
+    std::vector<TPoint> Ends;
+    const TPoint Starts[] = {{45, 35}, {3, 66}, {-700, 20}, {40, -2500}};
+    for (const TPoint& Start : Starts)
+        for (int K = 0; K < 40; ++K) {
+            // Far ends all around, the slants a few degrees apart.
+            const double A = K * 2 * 3.14159265358979 / 40 + 0.013 * Start.X;
+            Ends.push_back(Start);
+            Ends.push_back({static_cast<int>(std::lround(Start.X + 2000 * std::cos(A))),
+                            static_cast<int>(std::lround(Start.Y + 3000 * std::sin(A)))});
+        }
+    // Across the image from far off on both sides, along rows and columns
+    // too, and past it.
+    const std::vector<TPoint> Across{{-3000, -2000}, {3100, 2200}, {-3000, 36}, {3000, 31}, {44, -3000},
+                                     {47, 3000},     {-900, 80},   {900, -10},  {-3000, 100}, {3000, 90}};
+    Ends.insert(Ends.end(), Across.begin(), Across.end());
+    struct TCase {
+        const char* Name;
+        TPenStyle Pen;
+        TCanvasTransform Move;
+        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    };
+    const TCase Cases[] = {
+        {"solid", psSolid, {}, 0},
+        {"dotted", psDot, {}, 0},
+        {"dashed, clipped", psDash, {}, 1},
+        {"dash-dot, clipped with a hole", psDashDot, {}, 2},
+        {"dash-dot-dot, moved", psDashDotDot, {1, 1, 7, -3}, 1},
+    };
+    for (const TCase& K : Cases) {
+        const auto Scene = [&](TCanvas& C) {
+            MoveAndClip(C, K.Move, K.Clip);
+            C.Pen()->SetColor(clRed);
+            C.Pen()->SetStyle(K.Pen);
+            C.SetBackgroundMode(bkOpaque);
+            C.SetBackgroundColor(clAqua);
+            for (size_t I = 0; I + 1 < Ends.size(); I += 2) {
+                C.MoveTo(Ends[I].X, Ends[I].Y);
+                C.LineTo(Ends[I + 1].X, Ends[I + 1].Y);
+            }
+        };
+        EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Scene), 0) << K.Name;
+        const QImage Drawn = DrawnDirectly(Scene);
+        QImage White(W, H, QImage::Format_RGB32);
+        White.fill(Qt::white);
+        EXPECT_GT(Differing(Drawn, White), W * H / 8) << K.Name << ": the lines are drawn";
     }
 }
 
