@@ -1608,18 +1608,35 @@ struct TCanvasSurface::TThinPen {
             const int Other = Across ? A.y() : A.x();
             if (Other < (Across ? Top : Left) || Other > (Across ? Bottom : Right))
                 return;
+            // Pixels First..Last of the line (pixel K at Start + Step * K)
+            // lie in the area.
+            const int First = std::max(0, Step > 0 ? Lo - Start : Start - Hi);
+            const int Last = std::min(Steps - 1, Step > 0 ? Hi - Start : Start - Lo);
+            if (First > Last)
+                return;
+            // Pixel K's address is At + K * Ahead (in pixels).
+            QRgb* const At = Across ? reinterpret_cast<QRgb*>(Bits + Other * Stride) + Start
+                                    : reinterpret_cast<QRgb*>(Bits + Start * Stride) + Other;
+            const qsizetype Ahead = Across ? Step : Step * (Stride / qsizetype{sizeof(QRgb)});
+            if (Pattern->empty()) {
+                if (Across)
+                    FillPixels(At + (Step > 0 ? First : -Last), Last - First + 1, OnColor);
+                else
+                    for (int K = First; K <= Last; ++K)
+                        At[K * Ahead] = OnColor;
+                return;
+            }
             TPatternWalker Walker(*Pattern);
-            for (int K = 0; K < Steps;) {
-                bool IsOn;
-                const int N = Walker.Take(Steps - K, IsOn);
+            bool IsOn;
+            for (int K = 0; K < First;)
+                K += Walker.Take(First - K, IsOn);
+            for (int K = First; K <= Last;) {
+                const int N = Walker.Take(Last - K + 1, IsOn);
                 if (IsOn || DrawGaps) {
-                    const int P0 = Start + Step * K, P1 = Start + Step * (K + N - 1);
-                    const int From = std::max(std::min(P0, P1), Lo), To = std::min(std::max(P0, P1), Hi);
                     const QRgb Color = IsOn ? OnColor : GapColor;
-                    if (From <= To && Across)
-                        FillPixels(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
-                    for (int Y = From; Y <= To && !Across; ++Y)
-                        reinterpret_cast<QRgb*>(Bits + Y * Stride)[Other] = Color;
+                    QRgb* P = At + K * Ahead;
+                    for (int I = 0; I < N; ++I, P += Ahead)
+                        *P = Color;
                 }
                 K += N;
             }
@@ -1759,13 +1776,13 @@ struct TCanvasSurface::TPlainBox {
         T = std::min(Rc.Top, Rc.Bottom) + DY;
         B = std::max(Rc.Top, Rc.Bottom) - 1 + DY;
     }
-    // Thinner boxes take the painter's rules for outlines shrunk to a line
-    // or a point.
+    // A box of no width or no height paints nothing (the caller draws
+    // nothing for it).
     bool Writable(const TRect& Rc) const
     {
         int L, R, T, B;
         Box(Rc, L, R, T, B);
-        return R - L >= 1 && B - T >= 1;
+        return R >= L && B >= T;
     }
     // Writes the pixels of a Writable box.
     void Paint(const TRect& Rc) const

@@ -89,6 +89,15 @@ TEST(ThinLines, DirectPixelsMatchThePainter)
                 C.MoveTo(40, 30);
                 C.LineTo(40, 30);
                 C.LineTo(41, 31);
+                // Along a row or a column, either way, from beyond the
+                // surface (or the clip) into it and across it.
+                for (int K = 0; K < 6; ++K) {
+                    const int From = -15 + 23 * K, To = 105 - 19 * K;
+                    C.MoveTo(From, 5 + 11 * K);
+                    C.LineTo(To, 5 + 11 * K);
+                    C.MoveTo(3 + 16 * K, To);
+                    C.LineTo(3 + 16 * K, From);
+                }
             });
             EXPECT_EQ(Differ, 0) << Case.Name << ", format " << Format;
         }
