@@ -1418,7 +1418,7 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     // A thin line is written into the image, with no painter needed: opening
     // one for it alone (the one segment a sweeping plot adds a frame) costs
     // many times the line.
-    if (Op.Kind == TCanvasOp::opLine && PaintThinLine(Canvas, Op))
+    if (Op.Kind == TCanvasOp::opLine && (PaintThinLine(Canvas, Op) || PaintTwoPixelLine(Canvas, Op)))
         return;
     QPainter* P = Painter();
     if (!P)
@@ -1660,7 +1660,7 @@ struct TCanvasSurface::TThinPen {
     }
 };
 
-bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
+bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin, int Width)
 {
     // The painter over the image, where one is open, is in its resting state
     // (no transform, no clip): what it would draw for these pixels is the
@@ -1672,7 +1672,8 @@ bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
         return false;
     TPen& Pen = *Canvas.Pen();
     const TCanvasTransform& Tr = Canvas.Transform();
-    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
+    if (Pen.Mode() != pmCopy || (Width > 1 ? Pen.Width() != Width : Pen.Width() > 1) || !PenVisible(Pen) ||
+        !IsPixelExact(Tr))
         return false;
     Thin.OnColor = ToQColor(Pen.Color()).rgba();
     if (qAlpha(Thin.OnColor) != 255)
@@ -1708,6 +1709,34 @@ bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
     const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
     Thin.Line(A, B);
     Notify(TThinPen::Touched(A, B));
+    return true;
+}
+
+bool TCanvasSurface::PaintTwoPixelLine(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    TThinPen Thin;
+    if (Op.Pts.size() != 2 || Canvas.Pen()->Style() != psSolid || !ThinPenOf(Canvas, Thin, 2) || Thin.Clip)
+        return false;
+    const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
+    constexpr int Limit = 1 << 14;
+    if (A == B || (A.x() != B.x() && A.y() != B.y()) || std::abs(A.x()) > Limit || std::abs(A.y()) > Limit ||
+        std::abs(B.x()) > Limit || std::abs(B.y()) > Limit)
+        return false;
+    // The painter's stroke: the pixel rows (columns) either side of the
+    // line, from its lower end up to its higher one without it; a square
+    // or round cap takes a pixel more at each end.
+    const bool Across = A.y() == B.y();
+    const int Cap = Canvas.Pen()->EndCap() == pecFlat ? 0 : 1;
+    const int Lo = (Across ? std::min(A.x(), B.x()) : std::min(A.y(), B.y())) - Cap;
+    const int Hi = (Across ? std::max(A.x(), B.x()) : std::max(A.y(), B.y())) - 1 + Cap;
+    const int At = Across ? A.y() : A.x();
+    QRect Box = Across ? QRect(QPoint(Lo, At - 1), QPoint(Hi, At)) : QRect(QPoint(At - 1, Lo), QPoint(At, Hi));
+    Box = Box.intersected(Thin.Area);
+    for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+        FillPixels(reinterpret_cast<QRgb*>(Thin.Bits + Y * Thin.Stride) + Box.left(), Box.width(), Thin.OnColor);
+    // What the painter path reports for a line of this pen.
+    const QPoint From(std::min(A.x(), B.x()), std::min(A.y(), B.y())), To(std::max(A.x(), B.x()), std::max(A.y(), B.y()));
+    Notify(QRect(From, To).adjusted(-4, -4, 4, 4));
     return true;
 }
 
