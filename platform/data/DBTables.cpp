@@ -693,8 +693,14 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
             }
         }
     }
+    // A column that is the row id under another name gives the key: the
+    // walk reads the query as it is written (and the table has row ids).
+    int keyColumn = -1;
+    for (int i = 0; i < static_cast<int>(target.Columns.size()) && target.Editable && !rowIdAlias.empty(); ++i)
+        if (SameText(target.Columns[static_cast<size_t>(i)], rowIdAlias))
+            keyColumn = i;
     std::unique_ptr<TStatement> keyed;
-    if (target.Editable) {
+    if (target.Editable && keyColumn < 0) {
         try {
             keyed = std::make_unique<TStatement>(db, target.KeyedSQL);   // a table without row ids refuses
         } catch (const EDatabaseError&) {
@@ -703,14 +709,6 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
     }
     if (!target.Editable)
         target = TEditTarget();
-    // A column that is the row id under another name gives the key: the
-    // walk reads the query as it is written.
-    int keyColumn = -1;
-    for (int i = 0; i < static_cast<int>(target.Columns.size()) && !rowIdAlias.empty(); ++i)
-        if (SameText(target.Columns[static_cast<size_t>(i)], rowIdAlias))
-            keyColumn = i;
-    if (keyColumn >= 0)
-        keyed.reset();
 
     auto cursor = std::make_unique<TDBCursor>();
     cursor->Db = db;
