@@ -3,10 +3,10 @@
 // legend symbol and the gallery entries.
 #include "chart/series/SeriesBar.h"
 
+#include "chart/canvas/ChCanvas.h"
 #include "chart/engine/ChAxis.h"
 #include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChMarks.h"
-#include "chart/canvas/ChCanvas.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <algorithm>
