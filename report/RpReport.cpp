@@ -60,10 +60,10 @@ TCustomRpReport::TCustomRpReport(TComponent* AOwner) : TRpBasePanel(AOwner)
     FPage = std::make_unique<TRpPage>(this);
     SetBounds(0, 0, Width(), Height());
     FPage->SetParentSizes();
-    // The default printer's current paper.
-    const TRpPrinter Probe(nullptr);
-    if (Probe.PrintersAvailable())
-        FPage->SetPaperSize(Probe.PaperSize());
+    // The paper a printer starts with, before a dialog or a queue's
+    // defaults change it: a report's printer reads the output it prints to
+    // (the print system's queues, unless it is a named file) when it runs.
+    TakeChosenPaper(TPrinter(), *FPage);
 }
 
 TCustomRpReport::~TCustomRpReport()

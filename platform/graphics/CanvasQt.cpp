@@ -1495,7 +1495,7 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     // A thin line is written into the image, with no painter needed: opening
     // one for it alone (the one segment a sweeping plot adds a frame) costs
     // many times the line.
-    if (Op.Kind == TCanvasOp::opLine && PaintThinLine(Canvas, Op))
+    if (Op.Kind == TCanvasOp::opLine && (PaintThinLine(Canvas, Op) || PaintTwoPixelLine(Canvas, Op)))
         return;
     QPainter* P = Painter();
     if (!P)
@@ -1685,18 +1685,35 @@ struct TCanvasSurface::TThinPen {
             const int Other = Across ? A.y() : A.x();
             if (Other < (Across ? Top : Left) || Other > (Across ? Bottom : Right))
                 return;
+            // Pixels First..Last of the line (pixel K at Start + Step * K)
+            // lie in the area.
+            const int First = std::max(0, Step > 0 ? Lo - Start : Start - Hi);
+            const int Last = std::min(Steps - 1, Step > 0 ? Hi - Start : Start - Lo);
+            if (First > Last)
+                return;
+            // Pixel K's address is At + K * Ahead (in pixels).
+            QRgb* const At = Across ? reinterpret_cast<QRgb*>(Bits + Other * Stride) + Start
+                                    : reinterpret_cast<QRgb*>(Bits + Start * Stride) + Other;
+            const qsizetype Ahead = Across ? Step : Step * (Stride / qsizetype{sizeof(QRgb)});
+            if (Pattern->empty()) {
+                if (Across)
+                    FillPixels(At + (Step > 0 ? First : -Last), Last - First + 1, OnColor);
+                else
+                    for (int K = First; K <= Last; ++K)
+                        At[K * Ahead] = OnColor;
+                return;
+            }
             TPatternWalker Walker(*Pattern);
-            for (int K = 0; K < Steps;) {
-                bool IsOn;
-                const int N = Walker.Take(Steps - K, IsOn);
+            bool IsOn;
+            for (int K = 0; K < First;)
+                K += Walker.Take(First - K, IsOn);
+            for (int K = First; K <= Last;) {
+                const int N = Walker.Take(Last - K + 1, IsOn);
                 if (IsOn || DrawGaps) {
-                    const int P0 = Start + Step * K, P1 = Start + Step * (K + N - 1);
-                    const int From = std::max(std::min(P0, P1), Lo), To = std::min(std::max(P0, P1), Hi);
                     const QRgb Color = IsOn ? OnColor : GapColor;
-                    if (From <= To && Across)
-                        FillPixels(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
-                    for (int Y = From; Y <= To && !Across; ++Y)
-                        reinterpret_cast<QRgb*>(Bits + Y * Stride)[Other] = Color;
+                    QRgb* P = At + K * Ahead;
+                    for (int I = 0; I < N; ++I, P += Ahead)
+                        *P = Color;
                 }
                 K += N;
             }
@@ -1718,7 +1735,7 @@ struct TCanvasSurface::TThinPen {
     }
 };
 
-bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
+bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin, int Width)
 {
     // The painter over the image, where one is open, is in its resting state
     // (no transform, no clip): what it would draw for these pixels is the
@@ -1730,7 +1747,8 @@ bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
         return false;
     TPen& Pen = *Canvas.Pen();
     const TCanvasTransform& Tr = Canvas.Transform();
-    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
+    if (Pen.Mode() != pmCopy || (Width > 1 ? Pen.Width() != Width : Pen.Width() > 1) || !PenVisible(Pen) ||
+        !IsPixelExact(Tr))
         return false;
     Thin.OnColor = ToQColor(Pen.Color()).rgba();
     if (qAlpha(Thin.OnColor) != 255)
@@ -1766,6 +1784,34 @@ bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
     const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
     Thin.Line(A, B);
     Notify(TThinPen::Touched(A, B));
+    return true;
+}
+
+bool TCanvasSurface::PaintTwoPixelLine(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    TThinPen Thin;
+    if (Op.Pts.size() != 2 || Canvas.Pen()->Style() != psSolid || !ThinPenOf(Canvas, Thin, 2) || Thin.Clip)
+        return false;
+    const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
+    constexpr int Limit = 1 << 14;
+    if (A == B || (A.x() != B.x() && A.y() != B.y()) || std::abs(A.x()) > Limit || std::abs(A.y()) > Limit ||
+        std::abs(B.x()) > Limit || std::abs(B.y()) > Limit)
+        return false;
+    // The painter's stroke: the pixel rows (columns) either side of the
+    // line, from its lower end up to its higher one without it; a square
+    // or round cap takes a pixel more at each end.
+    const bool Across = A.y() == B.y();
+    const int Cap = Canvas.Pen()->EndCap() == pecFlat ? 0 : 1;
+    const int Lo = (Across ? std::min(A.x(), B.x()) : std::min(A.y(), B.y())) - Cap;
+    const int Hi = (Across ? std::max(A.x(), B.x()) : std::max(A.y(), B.y())) - 1 + Cap;
+    const int At = Across ? A.y() : A.x();
+    QRect Box = Across ? QRect(QPoint(Lo, At - 1), QPoint(Hi, At)) : QRect(QPoint(At - 1, Lo), QPoint(At, Hi));
+    Box = Box.intersected(Thin.Area);
+    for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+        FillPixels(reinterpret_cast<QRgb*>(Thin.Bits + Y * Thin.Stride) + Box.left(), Box.width(), Thin.OnColor);
+    // What the painter path reports for a line of this pen.
+    const QPoint From(std::min(A.x(), B.x()), std::min(A.y(), B.y())), To(std::max(A.x(), B.x()), std::max(A.y(), B.y()));
+    Notify(QRect(From, To).adjusted(-4, -4, 4, 4));
     return true;
 }
 
@@ -1834,13 +1880,13 @@ struct TCanvasSurface::TPlainBox {
         T = std::min(Rc.Top, Rc.Bottom) + DY;
         B = std::max(Rc.Top, Rc.Bottom) - 1 + DY;
     }
-    // Thinner boxes take the painter's rules for outlines shrunk to a line
-    // or a point.
+    // A box of no width or no height paints nothing (the caller draws
+    // nothing for it).
     bool Writable(const TRect& Rc) const
     {
         int L, R, T, B;
         Box(Rc, L, R, T, B);
-        return R - L >= 1 && B - T >= 1;
+        return R >= L && B >= T;
     }
     // Writes the pixels of a Writable box.
     void Paint(const TRect& Rc) const

@@ -194,8 +194,9 @@ private:
     // when they need the painter.
     bool PlainBoxOf(TCanvas& Canvas, TPlainBox& Box);
     // The pen of one-pixel copy-mode lines on an image this surface paints
-    // itself. False when they need the painter.
-    bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen);
+    // itself (of Width pixels, for Width above 1). False when they need the
+    // painter.
+    bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen, int Width = 1);
     // The outline StrokePoints paints for a thin solid pen, written
     // straight into the image when P is the painter over it. False when
     // the outline needs StrokePoints.
@@ -207,6 +208,9 @@ private:
     // their pixels go straight into the image. False when Op needs the
     // painter.
     bool PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op);
+    // A two-pixel solid line along a row or a column (an axis line) on such
+    // an image, the same way. False when Op needs the painter.
+    bool PaintTwoPixelLine(TCanvas& Canvas, const TCanvasOp& Op);
     // Rectangles of a one-pixel solid outline and a solid fill (either may
     // be left out) on such an image, the same way. False when Op needs the
     // painter.

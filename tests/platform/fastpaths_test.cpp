@@ -414,6 +414,21 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
                 C.Rectangle(-5, 50, 12, 75);
                 C.Rectangle(60, 15, 95, 45);
                 C.Rectangle(25, 25, 50, 50);
+                // One pixel across and longer along, either way round,
+                // none across, and thin ones off the surface's edges.
+                for (int S = 1; S <= 4; ++S) {
+                    C.Rectangle(70 + 3 * S, 50, 71 + 3 * S, 50 + 4 * S);
+                    C.Rectangle(71 + 3 * S, 69, 70 + 3 * S, 66 - S);
+                    C.Rectangle(30, 55 + 3 * S, 30 + 5 * S, 56 + 3 * S);
+                    C.Rectangle(50 + 5 * S, 6 - S, 50, 5 - S);
+                }
+                C.Rectangle(40, 60, 40, 68);
+                C.Rectangle(42, 60, 48, 60);
+                C.Rectangle(-1, 10, 0, 20);
+                C.Rectangle(W - 1, 10, W, 20);
+                C.Rectangle(W, 10, W + 1, 20);
+                C.Rectangle(20, -1, 30, 0);
+                C.Rectangle(20, H - 1, 30, H);
             });
             EXPECT_EQ(Differ, 0) << K.Name << ", format " << Format;
         }
