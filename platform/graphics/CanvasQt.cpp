@@ -379,7 +379,7 @@ QPolygonF ArcPoints(const QRectF& Box, const TPoint& Start, const TPoint& End)
 
 struct TTextBlock {
     QFont Font;
-    double Width = 0;
+    double Width = 0;   // the painter's advance, unrounded
     int Ascent = 0;
     int Descent = 0;
 };
@@ -392,7 +392,7 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
     TTextBlock L;
     L.Font = F.Font;
     if (NeedWidth)
-        L.Width = TextWidthIn(F, Text);
+        L.Width = TextAdvanceIn(F, Text);
     L.Ascent = F.Ascent;
     L.Descent = F.Descent;
     return L;
@@ -485,12 +485,14 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
 }
 
 // Where the text's baseline starts relative to the reference point, for the
-// canvas's TA_* alignment.
+// canvas's TA_* alignment: a text centred or aligned right starts its
+// unrounded advance (or half of it) before the point, where QPainter puts
+// a text so aligned.
 QPointF TextOrigin(const TTextBlock& L, unsigned Align)
 {
     double Ox = 0;
     if ((Align & TA_CENTER) == TA_CENTER)
-        Ox = -std::floor(L.Width / 2);
+        Ox = -L.Width / 2;
     else if (Align & TA_RIGHT)
         Ox = -L.Width;
     double Baseline = L.Ascent;
@@ -1228,22 +1230,16 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     if (FPaper) {
         // The glyphs' ink lies within the font's box at the first pen
         // position and at the last, which is at most the text's advance on:
-        // for printable ASCII the sum of the rounded-up advances, else the
-        // measured width with an em of room for glyphs of another font.
-        const TCanvasFont& CF = Canvas.FontData();
+        // for printable ASCII a bound from the kept advances and kerning,
+        // else the measured width with an em of room for glyphs of another
+        // font.
+        TCanvasFont& CF = Canvas.FontData();
         const bool Measured = (Align & TA_CENTER) != TA_LEFT;
         int Advance = Measured ? static_cast<int>(std::ceil(L.Width)) : 0;
-        bool Ascii = CF.AsciiAdvances;
-        if (!Measured)
-            for (size_t I = 0; I < Op.Text.size() && Ascii; ++I) {
-                const unsigned char C = static_cast<unsigned char>(Op.Text[I]);
-                Ascii = C >= ' ' && C <= '~';
-                if (Ascii)
-                    Advance += CF.Advance[C - ' '];
-            }
+        const bool Ascii = Measured || AsciiWidthBound(CF, Op.Text, Advance);
         QRect Box = CF.InkBox;
-        if (!Measured && !Ascii) {
-            Advance = TextWidthIn(Canvas.FontData(), Op.Text);
+        if (!Ascii) {
+            Advance = static_cast<int>(std::ceil(TextAdvanceIn(CF, Op.Text)));
             const int Em = Box.height();
             Box.adjust(-Em, -Em, Em, Em);
         }
