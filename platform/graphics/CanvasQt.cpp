@@ -380,8 +380,10 @@ QPolygonF ArcPoints(const QRectF& Box, const TPoint& Start, const TPoint& End)
 struct TTextBlock {
     QFont Font;
     double Width = 0;   // the painter's advance, unrounded
-    int Ascent = 0;
+    int Ascent = 0;     // of the text's cell
     int Descent = 0;
+    double ExactAscent = 0;   // where the baseline stands
+    double ExactDescent = 0;
 };
 
 // Measured through the canvas, which keeps what it measured per font.
@@ -395,6 +397,8 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
         L.Width = TextAdvanceIn(F, Text);
     L.Ascent = F.Ascent;
     L.Descent = F.Descent;
+    L.ExactAscent = F.ExactAscent;
+    L.ExactDescent = F.ExactDescent;
     return L;
 }
 
@@ -495,12 +499,23 @@ QPointF TextOrigin(const TTextBlock& L, unsigned Align)
         Ox = -L.Width / 2;
     else if (Align & TA_RIGHT)
         Ox = -L.Width;
-    double Baseline = L.Ascent;
+    double Baseline = L.ExactAscent;
     if ((Align & TA_BASELINE) == TA_BASELINE)
         Baseline = 0;
     else if (Align & TA_BOTTOM)
-        Baseline = -L.Descent;
+        Baseline = -L.ExactDescent;
     return QPointF(Ox, Baseline);
+}
+
+// The top of the text's cell (whole pixels of ascent and descent) relative
+// to the reference point, for the canvas's TA_* alignment.
+int CellTop(const TTextBlock& L, unsigned Align)
+{
+    if ((Align & TA_BASELINE) == TA_BASELINE)
+        return -L.Ascent;
+    if (Align & TA_BOTTOM)
+        return -L.Ascent - L.Descent;
+    return 0;
 }
 
 }  // namespace
@@ -1034,7 +1049,7 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
     const int Orientation = Canvas.Font()->Orientation();
     if (Orientation != 0)
         P.rotate(-Orientation / 10.0);
-    const QRectF Cell(Ox, Baseline - L.Ascent, L.Width, L.Ascent + L.Descent);
+    const QRectF Cell(Ox, CellTop(L, Canvas.TextAlign()), L.Width, L.Ascent + L.Descent);
     if (Opaque && Op.Kind == TCanvasOp::opTextOut)
         P.fillRect(Cell, Back);
     P.setPen(Color);
@@ -1175,7 +1190,7 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     for (const TTextInk::TPixel& P : Ink->Pixels)
         reinterpret_cast<QRgb*>(Corner + P.Y * Stride)[P.X] = P.Value;
     // What PaintText reports for the text.
-    const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+    const QRectF Cell(Origin.x(), CellTop(L, Canvas.TextAlign()), L.Width, L.Ascent + L.Descent);
     Inked(Anywhere);
     Notify(Cell.translated(Ref).toAlignedRect().adjusted(-2, -2, 2, 2));
     return true;
@@ -1247,7 +1262,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         Inked(Box.translated(static_cast<int>(std::floor(X + Origin.x())), static_cast<int>(std::floor(Y + Origin.y()))).adjusted(0, 0, 1, 1));
     }
     if (OnPainted) {
-        const QRectF Cell(X + Origin.x(), Y + Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+        const QRectF Cell(X + Origin.x(), Y + CellTop(L, Align), L.Width, L.Ascent + L.Descent);
         Notify(P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     return true;

@@ -608,6 +608,9 @@ TCanvasFont::TCanvasFont(const QFont& F, TFontKey AKey)
       Ascent(Metrics.ascent()),
       Descent(Metrics.descent())
 {
+    const QFontMetricsF Exact(F);
+    ExactAscent = Exact.ascent();
+    ExactDescent = Exact.descent();
     // Glyphs of another font standing in for missing ones are left to the
     // full measure: the kept advances serve only a font that itself draws
     // every printable ASCII character.

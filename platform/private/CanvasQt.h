@@ -95,8 +95,13 @@ struct TCanvasFont {
     // glyphs.
     QFont Font;
     QFontMetrics Metrics;
+    // Whole pixels, as the classic text metrics give them (the text's
+    // cell), and unrounded, where QPainter puts the baseline of a text
+    // aligned by its top or bottom.
     int Ascent = 0;
     int Descent = 0;
+    double ExactAscent = 0;
+    double ExactDescent = 0;
     // The font itself has a glyph for every printable ASCII character.
     bool AsciiGlyphs = false;
     // Where the ink of any glyph of the font may lie, relative to its origin
