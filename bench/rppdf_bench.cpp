@@ -10,9 +10,12 @@
 // and "size_ratio" our file's size over theirs. After the rounds both files
 // are read back (pdfinfo, pdftotext -bbox): the same number of pages, and
 // the first two pages and the last hold the same words at the same places
-// (within half a point), or the benchmark fails.
+// (within half a point), or the benchmark fails naming the font the
+// machine draws "Arial" in. Both sides lay out with the same machine's
+// fonts, so whatever fonts are installed they agree.
 #include "SideBySide.h"
 #include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 
@@ -272,7 +275,7 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     std::filesystem::remove(OurFile, E);
     std::filesystem::remove(TheirFile, E);
     if (!Differs.empty()) {
-        State.SkipWithError(("the two PDF files differ, " + Differs).c_str());
+        State.SkipWithError(("the two PDF files differ, " + Differs + " (\"Arial\" drawn in " + DrawnFontName("Arial") + ")").c_str());
         return;
     }
     const double N = static_cast<double>(State.iterations());

@@ -8,9 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRawFont>
 
-#include <cstdio>
 
 namespace {
 
@@ -99,17 +97,4 @@ bool PaintPeerPages(const std::vector<TPeerPage>& Pages, const std::string& Pdf,
         }
     }
     return P.end();
-}
-
-std::string DrawnFont(const std::string& Name)
-{
-    const QRawFont Raw = QRawFont::fromFont(QFont(QString::fromStdString(ResolveFontFamily(Name))));
-    const QByteArray Head = Raw.fontTable("head");
-    char Revision[32] = "";
-    if (Head.size() >= 8) {
-        const auto B = [&Head](int I) { return static_cast<unsigned>(static_cast<unsigned char>(Head[I])); };
-        const double Value = ((B(4) << 24) | (B(5) << 16) | (B(6) << 8) | B(7)) / 65536.0;
-        std::snprintf(Revision, sizeof Revision, " %.2f", Value);
-    }
-    return Raw.familyName().toStdString() + Revision;
 }

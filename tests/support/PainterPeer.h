@@ -28,7 +28,3 @@ TPeerPage PeerTexts(TMetafile& Page, int* Untaken = nullptr);
 // WidthMm x HeightMm; false when the file could not be written.
 bool PaintPeerPages(const std::vector<TPeerPage>& Pages, const std::string& Pdf, int Dpi, double WidthMm,
                     double HeightMm);
-
-// The family and revision ("Liberation Sans 2.00") of the font the platform
-// draws the program's font Name in.
-std::string DrawnFont(const std::string& Name);

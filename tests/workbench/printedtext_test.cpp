@@ -183,7 +183,7 @@ TEST(PrintedTextChild, ListAndTrendReportsStandWhereThePainterPutsThem)
         GTEST_SKIP() << "run by PrintedText.StandsWhereThePainterPutsItInEveryFont";
     EnsureApplication();
     RegisterReportDialogs();
-    const std::string Drawn = DrawnFont("Arial");
+    const std::string Drawn = DrawnFontName("Arial");
     ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
     RecordProperty("font", Drawn);
     TTempDir Dir("ozfonts");
