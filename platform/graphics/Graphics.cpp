@@ -731,10 +731,10 @@ double TextAdvanceIn(TCanvasFont& Font, const std::string& Text)
     return W;
 }
 
-// QFontMetrics rounds the advance (a whole number of 64ths) half up.
+// The advance is a whole number of 64ths of a pixel.
 int TextWidthIn(TCanvasFont& Font, const std::string& Text)
 {
-    return static_cast<int>(std::floor(TextAdvanceIn(Font, Text) + 0.5));
+    return static_cast<int>(std::ceil(TextAdvanceIn(Font, Text) - 1.0 / 128));
 }
 
 bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)

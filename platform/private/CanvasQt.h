@@ -116,8 +116,9 @@ struct TCanvasFont {
     std::once_flag PairsMeasured;
     std::unique_ptr<TAsciiPairs> Pairs;
 };
-// Width of Text in Font, as TCanvas::TextWidth measures: the painter's
-// advance rounded to whole pixels, as QFontMetrics rounds it.
+// Width of Text in Font, as TCanvas::TextWidth measures: the whole pixels
+// the painter's advance covers, so that a text placed by its width ends
+// within them.
 int TextWidthIn(TCanvasFont& Font, const std::string& Text);
 // The painter's advance of Text in Font, in fractions of a pixel: where a
 // text aligned right or centred starts.

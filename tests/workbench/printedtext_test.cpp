@@ -50,7 +50,8 @@ const TFontCase FontCases[] = {
 };
 
 // A fontconfig file that knows Folder's fonts alone, Family standing in for
-// every family the program names that the folder lacks.
+// every family the program names that the folder lacks, hinted lightly as
+// desktops hint them.
 void WriteFontConfig(const std::string& File, const std::string& Cache, const TFontCase& F)
 {
     std::ofstream Out(File);
@@ -60,7 +61,8 @@ void WriteFontConfig(const std::string& File, const std::string& Cache, const TF
                              "monospace"})
         Out << "  <alias><family>" << Name << "</family><default><family>" << F.Family
             << "</family></default></alias>\n";
-    Out << "</fontconfig>\n";
+    Out << "  <match target=\"font\"><edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const>"
+           "</edit></match>\n</fontconfig>\n";
 }
 
 // A list report of two pages on A4: a title, then rows of four columns, the
