@@ -6,6 +6,7 @@
 #include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/Bitmaps.h"
+#include "tests/support/PinnedFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include "platform/application/Application.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/PinnedFonts.h"
 
 #include <gtest/gtest.h>
 
