@@ -105,6 +105,8 @@ struct TOurs {
         };
         auto* Title = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
         Place(Title, 0);
+        // Across the page: one line in a wide font too, as the peer draws it.
+        Title->Size()->SetWidth(PageWidth - 2 * Margin);
         Title->SetCaption("Breath parameters, patient 123456");
         for (int C = 0; C < 4; ++C) {
             Columns[C] = R->Bands()->GetBand(4)->AddPrintable<TRpLabel>();
@@ -137,7 +139,9 @@ void Theirs(const std::string& File, int Pages)
     W.setPageSize(QPageSize(QPageSize::A4));
     W.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter P(&W);
-    QFont Font("Arial");
+    // The family the program draws "Arial" in, whatever else the machine
+    // has under that name.
+    QFont Font(QString::fromStdString(ResolveFontFamily("Arial")));
     Font.setPointSize(10);
     P.setFont(Font);
     const double Ascent = QFontMetricsF(Font, &W).ascent();
