@@ -10,7 +10,9 @@
 // and "size_ratio" our file's size over theirs. After the rounds both files
 // are read back (pdfinfo, pdftotext -bbox): the same number of pages, and
 // the first two pages and the last hold the same words at the same places
-// (within half a point), or the benchmark fails.
+// (within half a point), or the benchmark fails naming the font the
+// machine draws "Arial" in. Both sides lay out with the same machine's
+// fonts, so whatever fonts are installed they agree.
 // The first print of a process is a row of its own: each round starts the
 // program twice more, once for each side's first print of 10 pages (in
 // turn, the order alternating). Each process makes the application and
@@ -24,6 +26,7 @@
 #include "SideBySide.h"
 #include "bench/BenchMain.h"
 #include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 
@@ -114,6 +117,8 @@ struct TOurs {
         };
         auto* Title = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
         Place(Title, 0);
+        // Across the page: one line in a wide font too, as the peer draws it.
+        Title->Size()->SetWidth(PageWidth - 2 * Margin);
         Title->SetCaption("Breath parameters, patient 123456");
         for (int C = 0; C < 4; ++C) {
             Columns[C] = R->Bands()->GetBand(4)->AddPrintable<TRpLabel>();
@@ -146,7 +151,9 @@ void Theirs(const std::string& File, int Pages)
     W.setPageSize(QPageSize(QPageSize::A4));
     W.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter P(&W);
-    QFont Font("Arial");
+    // The family the program draws "Arial" in, whatever else the machine
+    // has under that name.
+    QFont Font(QString::fromStdString(ResolveFontFamily("Arial")));
     Font.setPointSize(10);
     P.setFont(Font);
     const double Ascent = QFontMetricsF(Font, &W).ascent();
@@ -284,7 +291,7 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     std::filesystem::remove(OurFile, E);
     std::filesystem::remove(TheirFile, E);
     if (!Differs.empty()) {
-        State.SkipWithError(("the two PDF files differ, " + Differs).c_str());
+        State.SkipWithError(("the two PDF files differ, " + Differs + " (\"Arial\" drawn in " + DrawnFontName("Arial") + ")").c_str());
         return;
     }
     const double N = static_cast<double>(State.iterations());

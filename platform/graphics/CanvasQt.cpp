@@ -456,9 +456,11 @@ QPolygonF ArcPoints(const QRectF& Box, const TPoint& Start, const TPoint& End)
 
 struct TTextBlock {
     QFont Font;
-    double Width = 0;
-    int Ascent = 0;
+    double Width = 0;   // the painter's advance, unrounded
+    int Ascent = 0;     // of the text's cell
     int Descent = 0;
+    double ExactAscent = 0;   // where the baseline stands
+    double ExactDescent = 0;
 };
 
 // Measured through the canvas, which keeps what it measured per font.
@@ -469,9 +471,11 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
     TTextBlock L;
     L.Font = F.Font;
     if (NeedWidth)
-        L.Width = TextWidthIn(F, Text);
+        L.Width = TextAdvanceIn(F, Text);
     L.Ascent = F.Ascent;
     L.Descent = F.Descent;
+    L.ExactAscent = F.ExactAscent;
+    L.ExactDescent = F.ExactDescent;
     return L;
 }
 
@@ -562,20 +566,33 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
 }
 
 // Where the text's baseline starts relative to the reference point, for the
-// canvas's TA_* alignment.
+// canvas's TA_* alignment: a text centred or aligned right starts its
+// unrounded advance (or half of it) before the point, where QPainter puts
+// a text so aligned.
 QPointF TextOrigin(const TTextBlock& L, unsigned Align)
 {
     double Ox = 0;
     if ((Align & TA_CENTER) == TA_CENTER)
-        Ox = -std::floor(L.Width / 2);
+        Ox = -L.Width / 2;
     else if (Align & TA_RIGHT)
         Ox = -L.Width;
-    double Baseline = L.Ascent;
+    double Baseline = L.ExactAscent;
     if ((Align & TA_BASELINE) == TA_BASELINE)
         Baseline = 0;
     else if (Align & TA_BOTTOM)
-        Baseline = -L.Descent;
+        Baseline = -L.ExactDescent;
     return QPointF(Ox, Baseline);
+}
+
+// The top of the text's cell (whole pixels of ascent and descent) relative
+// to the reference point, for the canvas's TA_* alignment.
+int CellTop(const TTextBlock& L, unsigned Align)
+{
+    if ((Align & TA_BASELINE) == TA_BASELINE)
+        return -L.Ascent;
+    if (Align & TA_BOTTOM)
+        return -L.Ascent - L.Descent;
+    return 0;
 }
 
 }  // namespace
@@ -1109,7 +1126,7 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
     const int Orientation = Canvas.Font()->Orientation();
     if (Orientation != 0)
         P.rotate(-Orientation / 10.0);
-    const QRectF Cell(Ox, Baseline - L.Ascent, L.Width, L.Ascent + L.Descent);
+    const QRectF Cell(Ox, CellTop(L, Canvas.TextAlign()), L.Width, L.Ascent + L.Descent);
     if (Opaque && Op.Kind == TCanvasOp::opTextOut)
         P.fillRect(Cell, Back);
     P.setPen(Color);
@@ -1250,7 +1267,7 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     for (const TTextInk::TPixel& P : Ink->Pixels)
         reinterpret_cast<QRgb*>(Corner + P.Y * Stride)[P.X] = P.Value;
     // What PaintText reports for the text.
-    const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+    const QRectF Cell(Origin.x(), CellTop(L, Canvas.TextAlign()), L.Width, L.Ascent + L.Descent);
     Inked(Anywhere);
     Notify(Cell.translated(Ref).toAlignedRect().adjusted(-2, -2, 2, 2));
     return true;
@@ -1305,22 +1322,16 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     if (FPaper) {
         // The glyphs' ink lies within the font's box at the first pen
         // position and at the last, which is at most the text's advance on:
-        // for printable ASCII the sum of the rounded-up advances, else the
-        // measured width with an em of room for glyphs of another font.
-        const TCanvasFont& CF = Canvas.FontData();
+        // for printable ASCII a bound from the kept advances and kerning,
+        // else the measured width with an em of room for glyphs of another
+        // font.
+        TCanvasFont& CF = Canvas.FontData();
         const bool Measured = (Align & TA_CENTER) != TA_LEFT;
         int Advance = Measured ? static_cast<int>(std::ceil(L.Width)) : 0;
-        bool Ascii = CF.AsciiAdvances;
-        if (!Measured)
-            for (size_t I = 0; I < Op.Text.size() && Ascii; ++I) {
-                const unsigned char C = static_cast<unsigned char>(Op.Text[I]);
-                Ascii = C >= ' ' && C <= '~';
-                if (Ascii)
-                    Advance += CF.Advance[C - ' '];
-            }
+        const bool Ascii = Measured || AsciiWidthBound(CF, Op.Text, Advance);
         QRect Box = CF.InkBox;
-        if (!Measured && !Ascii) {
-            Advance = TextWidthIn(Canvas.FontData(), Op.Text);
+        if (!Ascii) {
+            Advance = static_cast<int>(std::ceil(TextAdvanceIn(CF, Op.Text)));
             const int Em = Box.height();
             Box.adjust(-Em, -Em, Em, Em);
         }
@@ -1328,7 +1339,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         Inked(Box.translated(static_cast<int>(std::floor(X + Origin.x())), static_cast<int>(std::floor(Y + Origin.y()))).adjusted(0, 0, 1, 1));
     }
     if (OnPainted) {
-        const QRectF Cell(X + Origin.x(), Y + Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+        const QRectF Cell(X + Origin.x(), Y + CellTop(L, Align), L.Width, L.Ascent + L.Descent);
         Notify(P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     return true;

@@ -11,9 +11,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -594,4 +597,22 @@ TPrinter* Printer()
     // Kept for the program's life: a printer may be in use until the end.
     static TPrinter* const Shared = new TPrinter();
     return Shared;
+}
+
+std::string DrawnFontName(const std::string& Name)
+{
+    EnsureApplication();
+    const QRawFont Raw = QRawFont::fromFont(QFont(QString::fromStdString(ResolveFontFamily(Name))));
+    // The 'head' table's revision: a 16.16 number at byte 4.
+    const QByteArray Head = Raw.fontTable("head");
+    std::string Revision;
+    if (Head.size() >= 8) {
+        uint32_t Value = 0;
+        for (int I = 4; I < 8; ++I)
+            Value = Value << 8 | static_cast<uint8_t>(Head[I]);
+        char Text[32];
+        std::snprintf(Text, sizeof Text, " %.2f", Value / 65536.0);
+        Revision = Text;
+    }
+    return Raw.familyName().toStdString() + Revision;
 }

@@ -250,3 +250,8 @@ private:
 
 // The application's printer, made on first use and kept for the program's life.
 TPrinter* Printer();
+
+// The font this machine prints (and draws) a font named Name in, as a
+// person reads it: its family and revision ("Liberation Sans 2.10"), for a
+// message that must say which font a text came out in.
+std::string DrawnFontName(const std::string& Name);

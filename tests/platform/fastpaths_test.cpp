@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -747,22 +748,21 @@ TEST(CanvasFastPaths, ShapedTextMatchesDrawText)
                 C.Flush();
             }
             {
-                // The same texts through Qt's drawText, placed as the canvas
-                // places them.
-                TBitmap Measure(1, 1);
-                TCanvas* M = Measure.Canvas();
-                M->Font()->Assign(F);
+                // The same texts through Qt's drawText, placed as the
+                // painter places a text so aligned: by its unrounded advance,
+                // ascent and descent.
                 QPainter P(&Plain);
                 P.setFont(ToQFont(*F));
                 P.setPen(QColor(0, 0, 128));
+                const QFontMetricsF M(ToQFont(*F));
                 for (size_t I = 0; I < Texts.size(); ++I) {
-                    const int W = M->TextWidth(Texts[I]);
+                    const double W = M.horizontalAdvance(QString::fromStdString(Texts[I]));
                     double Ox = 0;
                     if ((K.Align & TA_CENTER) == TA_CENTER)
-                        Ox = -std::floor(W / 2.0);
+                        Ox = -W / 2;
                     else if (K.Align & TA_RIGHT)
                         Ox = -W;
-                    const double Base = (K.Align & TA_BOTTOM) ? -M->TextDescent() : M->TextAscent();
+                    const double Base = (K.Align & TA_BOTTOM) ? -M.descent() : M.ascent();
                     P.save();
                     P.translate(80, 10 + static_cast<int>(I) * 18);
                     P.rotate(-K.Orientation / 10.0);
