@@ -94,7 +94,7 @@ TEST(ThinLines, TwoPixelLinesMatchThePainter)
     };
     for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const TCase& Case : Cases) {
-            const int Differ = DifferingPixels(Format, [&](TCanvas& C) {
+            const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
                 C.SetTransform(Case.Move);
                 if (Case.Clip >= 1)
                     C.IntersectClipRect(Rect(10, 8, 70, 60));
@@ -111,9 +111,9 @@ TEST(ThinLines, TwoPixelLinesMatchThePainter)
                     C.LineTo(1 + 16 * K, From);
                 }
                 C.MoveTo(0, 0);
-                C.LineTo(0, H);
-                C.MoveTo(W, 30);
-                C.LineTo(W - 9, 30);
+                C.LineTo(0, 70);
+                C.MoveTo(90, 30);
+                C.LineTo(81, 30);
                 C.MoveTo(44, 33);
                 C.LineTo(45, 33);
                 C.Pen()->SetColor(clRed);
