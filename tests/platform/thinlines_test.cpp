@@ -78,6 +78,7 @@ TEST(ThinLines, DirectPixelsMatchThePainter)
 TEST(ThinLines, TwoPixelLinesMatchThePainter)
 {
     EnsureApplication();
+    constexpr int W = 90, H = 70;
     struct TCase {
         const char* Name;
         TPenEndCap Cap;
@@ -94,7 +95,7 @@ TEST(ThinLines, TwoPixelLinesMatchThePainter)
     };
     for (QImage::Format Format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const TCase& Case : Cases) {
-            const int Differ = DifferingPixels(Format, [&](TCanvas& C) {
+            const int Differ = DirectAgainstPainter(Format, [&](TCanvas& C) {
                 C.SetTransform(Case.Move);
                 if (Case.Clip >= 1)
                     C.IntersectClipRect(Rect(10, 8, 70, 60));
@@ -125,7 +126,7 @@ TEST(ThinLines, TwoPixelLinesMatchThePainter)
                 C.Pen()->SetWidth(2);
                 C.Pen()->SetStyle(psDash);
                 C.LineTo(10, 20);
-            });
+            }, QSize(W, H));
             EXPECT_EQ(Differ, 0) << Case.Name << ", format " << Format;
         }
     }
