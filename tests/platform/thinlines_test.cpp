@@ -78,6 +78,7 @@ TEST(ThinLines, DirectPixelsMatchThePainter)
 TEST(ThinLines, TwoPixelLinesMatchThePainter)
 {
     EnsureApplication();
+    constexpr int W = 90, H = 70;
     struct TCase {
         const char* Name;
         TPenEndCap Cap;
@@ -125,7 +126,7 @@ TEST(ThinLines, TwoPixelLinesMatchThePainter)
                 C.Pen()->SetWidth(2);
                 C.Pen()->SetStyle(psDash);
                 C.LineTo(10, 20);
-            });
+            }, QSize(W, H));
             EXPECT_EQ(Differ, 0) << Case.Name << ", format " << Format;
         }
     }
