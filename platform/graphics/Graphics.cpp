@@ -648,64 +648,48 @@ std::vector<double> GlyphStarts(const QString& Text, const QFont& Font)
     return Starts;
 }
 
-// A sequence of the characters 0..N-1 holding every ordered pair once (a
-// de Bruijn sequence of order 2), N * N + 1 long.
-std::vector<int> EveryPair(int N)
-{
-    std::vector<int> Seq;
-    Seq.reserve(static_cast<size_t>(N * N + 1));
-    // Lyndon words of length 1 and 2 in order: a, then a b for every b > a.
-    for (int A = 0; A < N; ++A) {
-        Seq.push_back(A);
-        for (int B = A + 1; B < N; ++B) {
-            Seq.push_back(A);
-            Seq.push_back(B);
-        }
-    }
-    Seq.push_back(Seq.front());
-    return Seq;
-}
-
-// The printable ASCII characters of Font, shaped by the painter: the pairs
-// in runs of a few hundred characters (a pair's kerning is what its first
-// glyph's advance gains over the character alone); a run whose glyphs are
-// not one for each character pair by pair, marking those the font joins.
-std::unique_ptr<TAsciiPairs> MeasurePairs(const QFont& Font)
+// The advances of the printable ASCII characters of Font alone; every pair
+// yet to be learnt.
+std::unique_ptr<TAsciiPairs> NewPairs(const QFont& Font)
 {
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
     P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
-    P->Joined.assign(static_cast<size_t>(N * N), 0);
+    P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
     const QFontMetricsF Exact(Font);
     for (int C = 0; C < N; ++C)
         P->Advance[static_cast<size_t>(C)] = Exact.horizontalAdvance(QString(QChar(' ' + C)));
-    const std::vector<int> Seq = EveryPair(N);
-    constexpr size_t Run = 256;
-    auto Text = [](const std::vector<int>& S, size_t From, size_t To) {
-        QString T;
-        T.reserve(static_cast<qsizetype>(To - From));
-        for (size_t I = From; I < To; ++I)
-            T += QChar(' ' + S[I]);
-        return T;
-    };
-    for (size_t From = 0; From + 1 < Seq.size(); From += Run - 1) {
-        const size_t To = std::min(Seq.size(), From + Run);
-        const std::vector<double> Starts = GlyphStarts(Text(Seq, From, To), Font);
-        for (size_t I = From; I + 1 < To; ++I) {
-            const int A = Seq[I], B = Seq[I + 1];
-            const size_t Pair = static_cast<size_t>(A * N + B);
-            if (!Starts.empty()) {
-                P->Kern[Pair] = static_cast<float>(Starts[I - From + 1] - Starts[I - From] - P->Advance[static_cast<size_t>(A)]);
-                continue;
-            }
-            const std::vector<double> Two = GlyphStarts(Text(Seq, I, I + 2), Font);
-            if (Two.empty())
-                P->Joined[Pair] = 1;
-            else
-                P->Kern[Pair] = static_cast<float>(Two[1] - Two[0] - P->Advance[static_cast<size_t>(A)]);
+    return P;
+}
+
+// The pairs of Text (printable ASCII, two characters or more) not learnt
+// yet, from the text as the painter shapes it: a pair's kerning is what its
+// first glyph's advance gains over the character alone. Where the glyphs of
+// the text are not one for each character, pair by pair, marking those the
+// font joins.
+void LearnPairs(TAsciiPairs& P, const std::string& Text, const QFont& Font)
+{
+    constexpr int N = TAsciiPairs::Count;
+    const std::vector<double> Starts = GlyphStarts(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), Font);
+    for (size_t I = 0; I + 1 < Text.size(); ++I) {
+        const int A = Text[I] - ' ', B = Text[I + 1] - ' ';
+        const size_t Pair = static_cast<size_t>(A * N + B);
+        if (P.State[Pair] != TAsciiPairs::psUnknown)
+            continue;
+        const double Advance = P.Advance[static_cast<size_t>(A)];
+        if (!Starts.empty()) {
+            P.Kern[Pair] = static_cast<float>(Starts[I + 1] - Starts[I] - Advance);
+            P.State[Pair] = TAsciiPairs::psKnown;
+            continue;
+        }
+        const std::vector<double> Two = GlyphStarts(QString::fromLatin1(Text.data() + I, 2), Font);
+        if (Two.empty()) {
+            P.State[Pair] = TAsciiPairs::psJoined;
+        } else {
+            P.Kern[Pair] = static_cast<float>(Two[1] - Two[0] - Advance);
+            P.State[Pair] = TAsciiPairs::psKnown;
         }
     }
-    return P;
 }
 
 }  // namespace
@@ -735,30 +719,30 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
 {
     if (!Font.AsciiGlyphs)
         return false;
+    for (const char Ch : Text)
+        if (Ch < ' ' || Ch > '~')
+            return false;
     if (Text.empty()) {
         Bound = 0;
         return true;
     }
-    std::call_once(Font.PairsMeasured, [&Font] {
-        const std::lock_guard<std::mutex> Guard(FontCacheLock());
-        Font.Pairs = MeasurePairs(Font.Font);
-    });
-    const TAsciiPairs& P = *Font.Pairs;
     constexpr int N = TAsciiPairs::Count;
-    double W = 0;
-    int Previous = -1;
-    for (const char Ch : Text) {
-        if (Ch < ' ' || Ch > '~')
-            return false;
-        const int C = Ch - ' ';
-        W += P.Advance[static_cast<size_t>(C)];
-        if (Previous >= 0) {
-            const size_t Pair = static_cast<size_t>(Previous * N + C);
-            if (P.Joined[Pair])
-                return false;
-            W += P.Kern[Pair];
+    auto PairOf = [&Text](size_t I) { return static_cast<size_t>((Text[I] - ' ') * N + (Text[I + 1] - ' ')); };
+    const std::lock_guard<std::mutex> Guard(FontCacheLock());
+    if (!Font.Pairs)
+        Font.Pairs = NewPairs(Font.Font);
+    TAsciiPairs& P = *Font.Pairs;
+    for (size_t I = 0; I + 1 < Text.size(); ++I)
+        if (P.State[PairOf(I)] == TAsciiPairs::psUnknown) {
+            LearnPairs(P, Text, Font.Font);
+            break;
         }
-        Previous = C;
+    double W = P.Advance[static_cast<size_t>(Text[0] - ' ')];
+    for (size_t I = 0; I + 1 < Text.size(); ++I) {
+        const size_t Pair = PairOf(I);
+        if (P.State[Pair] == TAsciiPairs::psJoined)
+            return false;
+        W += P.Kern[Pair] + P.Advance[static_cast<size_t>(Text[I + 1] - ' ')];
     }
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.

@@ -71,14 +71,15 @@ struct TFontKey {
 
 // The printable ASCII characters of a font, measured as the font shapes
 // them: each character's advance alone, and what each pair adds to its
-// first character's advance (kerning, letter spacing kept alike). Pairs the
-// font joins into one glyph (ligatures) are marked: a text holding one is
-// measured in full.
+// first character's advance (kerning, letter spacing kept alike), learnt
+// from the texts measured as they come. Pairs the font joins into one glyph
+// (ligatures) are marked: a text holding one is measured in full.
 struct TAsciiPairs {
     static constexpr int Count = 95;   // ' '..'~'
+    enum TPairState : uint8_t { psUnknown, psKnown, psJoined };
     std::array<double, Count> Advance{};
-    std::vector<float> Kern;       // [First * Count + Second], pixels
-    std::vector<uint8_t> Joined;   // [First * Count + Second]
+    std::vector<float> Kern;          // [First * Count + Second], pixels
+    std::vector<TPairState> State;    // [First * Count + Second]
 };
 
 struct TCanvasFont {
@@ -112,8 +113,8 @@ struct TCanvasFont {
     // Exact widths (the painter's advance, in fractions of a pixel) of the
     // texts measured, under the font cache's lock.
     std::unordered_map<std::string, double> Widths;
-    // Measured on first use (AsciiPairsOf), then never changed.
-    std::once_flag PairsMeasured;
+    // Made on first use, its pairs learnt as texts are measured, under the
+    // font cache's lock.
     std::unique_ptr<TAsciiPairs> Pairs;
 };
 // Width of Text in Font, as TCanvas::TextWidth measures: the whole pixels
