@@ -18,6 +18,7 @@
 #include "tests/support/PainterPeer.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TempDir.h"
+#include "tests/workbench/TestClocks.h"
 #include "analyzer/Parameterstruct.h"
 #include "workbench/Trendtestfunctions.h"
 
@@ -216,6 +217,8 @@ TEST(PrintedTextChild, ListAndTrendReportsStandWhereThePainterPutsThem)
             T.AddParameters(P);
         }
         T.Stop();
+        // The report prints the time it is printed: held for its two runs.
+        const WallClock Clock(Now());
         TrptBasicText F(nullptr);
         F.Report()->PrinterSettings()->SetUseStandardprinter(true);
         const std::string Ours = Dir / "trend.pdf", Theirs = Dir / "trend-painter.pdf";
