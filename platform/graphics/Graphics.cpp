@@ -727,23 +727,24 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
         return true;
     }
     constexpr int N = TAsciiPairs::Count;
-    auto PairOf = [&Text](size_t I) { return static_cast<size_t>((Text[I] - ' ') * N + (Text[I + 1] - ' ')); };
     const std::lock_guard<std::mutex> Guard(FontCacheLock());
     if (!Font.Pairs)
         Font.Pairs = NewPairs(Font.Font);
     TAsciiPairs& P = *Font.Pairs;
-    for (size_t I = 0; I + 1 < Text.size(); ++I)
-        if (P.State[PairOf(I)] == TAsciiPairs::psUnknown) {
-            LearnPairs(P, Text, Font.Font);
-            break;
-        }
-    double W = P.Advance[static_cast<size_t>(Text[0] - ' ')];
+    double W = 0;
+    bool Learnt = false;
     for (size_t I = 0; I + 1 < Text.size(); ++I) {
-        const size_t Pair = PairOf(I);
+        const int A = Text[I] - ' ';
+        const size_t Pair = static_cast<size_t>(A * N + (Text[I + 1] - ' '));
+        if (P.State[Pair] == TAsciiPairs::psUnknown && !Learnt) {
+            LearnPairs(P, Text, Font.Font);
+            Learnt = true;
+        }
         if (P.State[Pair] == TAsciiPairs::psJoined)
             return false;
-        W += P.Kern[Pair] + P.Advance[static_cast<size_t>(Text[I + 1] - ' ')];
+        W += P.Advance[static_cast<size_t>(A)] + P.Kern[Pair];
     }
+    W += P.Advance[static_cast<size_t>(Text.back() - ' ')];
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.
     Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(Text.size())));
