@@ -12,10 +12,10 @@
 //                      device-command lock
 //   Mainform.cpp       the window's components (menus, tool bar, pages, ...)
 //   Mainsettings.cpp   the settings file
-//   Maincallbacks.cpp  receive path, what a sample or record changes on the
-//                      pages besides the live data, device identity and
-//                      status, the monitor titles' layout, the shadow
-//                      sweeps' switch, the loop popup menu
+//   Maincallbacks.cpp  what a sample or record changes on the pages besides
+//                      the live data, device identity and status, the
+//                      monitor titles' layout, the shadow sweeps' switch,
+//                      the loop popup menu
 //   Connection.cpp     opening the port, the connect handshake, serial mode
 //   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
 //                      units and scales
@@ -168,8 +168,7 @@ public:
     void actnInitFromIniExecute(TObject* Sender);
     void actnSaveIniSettingsExecute(TObject* Sender);
 
-    // ------------------------------------------------ receive and status
-    void CommPortTriggerAvail(TObject* Sender, uint16_t Count);
+    // ------------------------------------------------ device identity and status
     void ConfigureForDevice(int Kind, const std::string& Version) override;
     void SetDeviceKind(uint8_t Kind) override;
     void SetCorrectionMode(int Mode) override;
@@ -339,8 +338,6 @@ private:
     TRecording FRecording;
     // Offers those of the "Signals" folder once the window has painted.
     TTimer* tmrOfferRecordings = nullptr;
-    // Depth of CommPortTriggerAvail: no message box opens inside it.
-    int FReceiveDepth = 0;
     TTimer* tmrRecordReport = nullptr;
     TAction* actnAnnotate = nullptr;
     TAction* actnMarkTime = nullptr;

@@ -1,7 +1,7 @@
-// The main window's side of the analyzer link: received bytes into the
-// protocol object, what a sample or record changes on the pages besides the
-// live data, and the callbacks through which the device identity and its
-// status arrive; the monitor titles and the loop popup menu.
+// The main window's side of the analyzer link: what a sample or record
+// changes on the pages besides the live data, and the callbacks through
+// which the device identity and its status arrive; the monitor titles and
+// the loop popup menu.
 #include "workbench/Main.h"
 
 #include "analyzer/Functions.h"
@@ -11,7 +11,6 @@
 #include "chart/panel/Chart.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/SyrCalDialog.h"
 
@@ -25,12 +24,6 @@ void RunIfBuilt(TAction* Action)
 }
 
 }  // namespace
-
-void TMainForm::CommPortTriggerAvail(TObject* Sender, uint16_t Count)
-{
-    const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
-    FProtocol->CommPortTriggerAvail(Count);
-}
 
 bool TMainForm::TakesSample(const TWaveformSample& Sample)
 {

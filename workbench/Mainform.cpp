@@ -671,6 +671,7 @@ void TMainForm::CreateComponents()
     CommPort->SetName("CommPort");
     CommPort->SetAutoOpen(false);
     CommPort->SetPromptForPort(false);
-    CommPort->OnTriggerAvail = [this](TObject* Sender, uint16_t Count) { CommPortTriggerAvail(Sender, Count); };
+    // Received bytes go straight to the protocol object.
+    CommPort->OnTriggerAvail = [this](TObject*, uint16_t Count) { FProtocol->CommPortTriggerAvail(Count); };
     CommPort->OnPortClose = [this](TObject* Sender) { CommPortPortClose(Sender); };
 }
