@@ -64,7 +64,7 @@ bool TZEBBSerialProtocol::SendBreathDetectMode(char Mode)
 
 bool TZEBBSerialProtocol::SendBreathThreshold(int32_t Hundredths)
 {
-    if (!FitsWord(Hundredths))
+    if (Hundredths < 0 || Hundredths > MaxBreathThreshold)
         return false;
     const uint8_t Data[2] = {static_cast<uint8_t>(Hundredths >> 8), static_cast<uint8_t>(Hundredths)};
     SendFrame('H', 2, Data);

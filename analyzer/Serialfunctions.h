@@ -160,6 +160,9 @@ public:
     bool SendFlowPort(char Port);             // '1' low, '2' high
     bool SendZero(char Code);
     bool SendBreathDetectMode(char Mode);     // '0' off, '1' bidirectional, '2', '3'
+    // The breath threshold, in hundredths of L/min: the analyzer takes 0 to
+    // MaxBreathThreshold (16 bits); anything else is refused, nothing sent.
+    static constexpr int32_t MaxBreathThreshold = 65535;
     bool SendBreathThreshold(int32_t Hundredths);
     bool SendCorrectionLetter(char Letter);
     bool SendCorrectionMode(int32_t Index);   // index in the gas dialogs' list
