@@ -129,6 +129,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
+    FCommands.Bind(*FProtocol, *CommPort, *dlgSaveTable, *dlgOpenTable);
     // Samples and records go to the live data, the device's identity and
     // status to the window, the raw frames to the recording.
     FLiveData.SetView(this);
@@ -268,16 +269,26 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
 
 TMainForm::TDeviceCommandLock::TDeviceCommandLock(TMainForm& Form) : FForm(Form)
 {
-    if (FForm.FDeviceCommandDepth++ == 0)
-        for (TAction* A : FForm.FDeviceCommands)
-            FForm.ApplyActionState(A);
+    FForm.DeviceCommandStarts();
 }
 
 TMainForm::TDeviceCommandLock::~TDeviceCommandLock()
 {
-    if (--FForm.FDeviceCommandDepth == 0)
-        for (TAction* A : FForm.FDeviceCommands)
-            FForm.ApplyActionState(A);
+    FForm.DeviceCommandEnds();
+}
+
+void TMainForm::DeviceCommandStarts()
+{
+    if (FDeviceCommandDepth++ == 0)
+        for (TAction* A : FDeviceCommands)
+            ApplyActionState(A);
+}
+
+void TMainForm::DeviceCommandEnds()
+{
+    if (--FDeviceCommandDepth == 0)
+        for (TAction* A : FDeviceCommands)
+            ApplyActionState(A);
 }
 
 void TMainForm::SetActionEnabled(TAction* Action, bool Value)

@@ -28,8 +28,9 @@
 //   Mainhandheld.cpp   the handheld's file download and record import
 //   Mainplayback.cpp   playing data files back, the playback controls and
 //                      the text export of data files
-//   Maindevice.cpp     device commands: zeroing, flow port, breath detection,
-//                      barometric pressure, flow tables, firmware, gases
+//   Maindevice.cpp     the device commands' wiring (the commands are
+//                      TDeviceCommands, workbench/DeviceCommands.h) and
+//                      their lock
 //   Maindebug.cpp      the device commands' components (the Debug page's
 //                      controls, table dialogs, the unlock action) and the
 //                      Debug page's buttons
@@ -50,6 +51,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
+#include "workbench/DeviceCommands.h"
 #include "workbench/Filefunctions.h"
 #include "workbench/Fulltestfunctions.h"
 #include "workbench/Leaktestfunctions.h"
@@ -61,6 +63,7 @@
 #include "workbench/Trendtestfunctions.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -109,7 +112,11 @@ struct TMainFormOptions {
     int32_t PortOverride = 0;
 };
 
-class TMainForm : public TForm, public TDeviceLink, private TLiveDataView, private TRecordingView {
+class TMainForm : public TForm,
+                  public TDeviceLink,
+                  private TLiveDataView,
+                  private TRecordingView,
+                  private TDeviceCommandsView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -142,7 +149,7 @@ public:
     TDeviceKind DeviceKind() const override { return FDeviceKind; }
     std::string SerialNumber() const { return FLiveData.SerialNumber(); }
     // The analyzer answered the handshake on the open port.
-    bool Connected() const { return FConnected; }
+    bool Connected() const override { return FConnected; }
     // The analyzer's port went away under a connection or a recording, and
     // no analyzer has answered since.
     bool AnalyzerIsGone() const { return !FGonePort.empty(); }
@@ -421,42 +428,16 @@ private:
     TLabel* lblSpeed = nullptr;
 
     // ------------------------------------------------- device commands
-    // (Maindevice.cpp, Maindebug.cpp, Mainsyringe.cpp) Zeroing, flow port,
-    // breath detection, barometric pressure, linearization tables, firmware,
-    // gas settings, the Debug page and the syringe calibration. Each holds
-    // the device-command lock while it waits for the analyzer.
+    // The commands themselves (zeroing, flow port, breath detection,
+    // barometric pressure, linearization tables, firmware, gas settings) are
+    // FCommands (workbench/DeviceCommands.h); here their wiring
+    // (Maindevice.cpp), the Debug page (Maindebug.cpp) and the syringe
+    // calibration (Mainsyringe.cpp). Each holds the device-command lock
+    // while it waits for the analyzer.
 public:
     // The service text that shows the Calibration menu (never stored, never
     // shown).
     static constexpr const char* CalibrationPassword = "ZRservice";
-    void actnZeroAutoExecute(TObject* Sender);
-    void actnZeroManualExecute(TObject* Sender);
-    void actnZeroAllExecute(TObject* Sender);
-    void actnZeroFlowExecute(TObject* Sender);
-    void actnZeroHPressExecute(TObject* Sender);
-    void actnZeroLPressExecute(TObject* Sender);
-    void actnZeroVolumeExecute(TObject* Sender);
-    void actnZeroOxygen21Execute(TObject* Sender);
-    void actnZeroOxygen100Execute(TObject* Sender);
-    void actnFlowPortHighExecute(TObject* Sender);
-    void actnFlowPortLowExecute(TObject* Sender);
-    void actnBDBiDiExecute(TObject* Sender);
-    void actnBDUniInspExecute(TObject* Sender);
-    void actnBDUniExpExecute(TObject* Sender);
-    void actnBDNoneExecute(TObject* Sender);
-    // The threshold chosen in the Breath Detect dialog, in hundredths.
-    void actnBDThresholdExecute(TObject* Sender);
-    // Sent only for 500 < mmHg < 800.
-    void actnBarometricPressureExecute(TObject* Sender);
-    void actnReadLowFlowTableExecute(TObject* Sender);
-    void actnReadHighFlowTableExecute(TObject* Sender);
-    void actnLoadLowFlowTableExecute(TObject* Sender);
-    void actnLoadHighFlowTableExecute(TObject* Sender);
-    void actnLoadFirmwareExecute(TObject* Sender);
-    // Each sends only what the user changed.
-    void actnGasSettingsExecute(TObject* Sender);
-    void actnAdvancedGasSettingsExecute(TObject* Sender);
-    void actnGasCalculatorExecute(TObject* Sender);
     // Debug page: unit table, clear the protocol log, the serial numbers.
     void Button3Click(TObject* Sender);
     void Button4Click(TObject* Sender);
@@ -474,18 +455,13 @@ public:
 private:
     // Table dialogs' filters, the Debug page's controls, the unlock action.
     void CreateDeviceCommandComponents();
-    // After a command the analyzer must acknowledge: true when it did (or
-    // nothing went out); otherwise the user is told that Action was not
-    // done and why (no port open, no answer, refused each time).
-    bool CommandAnswered(const TAction* Action, bool Acked);
-    void ZeroExecute(const TAction* Action, const char* Confirmation, std::initializer_list<char> Codes);
-    void BreathDetectExecute(const TAction* Action, char Mode);
-    void SetupTableDialogs();
-    void ReadFlowTableExecute(char Table, const std::string& Title, const std::string& Suffix);
-    void LoadFlowTableExecute(char Table, const std::string& Title);
-    // Sends each record that differs from the stored one, then 'Y' 'U' when
-    // one was sent.
-    void SendChangedGasRecords(const TGasProperties& Insp, const TGasProperties& Exp);
+    // The device commands' view: the device-command lock, and the analyzer
+    // restarting under a firmware load.
+    void DeviceCommandStarts() override;
+    void DeviceCommandEnds() override;
+    void AnalyzerRestarts() override;
+    // Hands each one-byte command's action to the device commands.
+    void WireByteCommands();
     TAction* actnUnlockCalDiag = nullptr;
     TComboBox* cbUnits = nullptr;
     TEdit* eTestValue = nullptr;
@@ -729,6 +705,9 @@ private:
     // FSampleMarker, FMonitorPlots, FLoopPlots, FSignalScales, FLoopScales,
     // FLabelRefreshCount, FPrinting, FPrintHeader and FSerialNumber.
     TLiveData FLiveData;
+    // The device commands and the analyzer's settings they start from
+    // (workbench/DeviceCommands.h).
+    TDeviceCommands FCommands{*this, FLiveData};
     TFullTestInfo FFullTestInfo[ParameterCount];
     bool FConnected = false;
     bool FPlotMaximized = false;
@@ -751,13 +730,6 @@ private:
     std::string FSoftwareVersion;
     std::string FDeviceVersion;
     TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;
-    TCorrectionMode FCorrectionMode = 0;
-    TGasType FGasType = 0;
-    TGasProperties FInspGas;
-    TGasProperties FExpGas;
-    float FAmbientTemp = 0;
-    int32_t FFlowPort = 0;
-    float FBreathThreshold = 0;
     int32_t FBreathDetectMode = 0;
     std::string FDataFileName;
     bool FShowPrevious = true;
@@ -806,13 +778,16 @@ private:
     void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
-    bool OfferSearch(const std::string& What);
+    bool OfferSearch(const std::string& What) override;
     // A connected analyzer whose version never came: says so and offers a
     // search.
     void TellIfNotIdentified();
 
     TAction* NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
                        void (TMainForm::*Handler)(TObject*) = nullptr);
+    // An action that runs Run, a feature's handler.
+    TAction* NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
+                       std::function<void()> Run);
 
     std::string FIniFileName;
     std::string FStartingIniFileName;   // read until FIniFileName exists

@@ -102,17 +102,17 @@ void TMainForm::SetSerialNumber(const std::string& Text)
 
 void TMainForm::SetInspGas(TGasProperties Gas)
 {
-    FInspGas = Gas;
+    FCommands.Settings().InspGas = Gas;
 }
 
 void TMainForm::SetExpGas(TGasProperties Gas)
 {
-    FExpGas = Gas;
+    FCommands.Settings().ExpGas = Gas;
 }
 
 void TMainForm::SetAmbientTemp(float Kelvin)
 {
-    FAmbientTemp = Kelvin;
+    FCommands.Settings().AmbientTemp = Kelvin;
 }
 
 void TMainForm::SetDeviceKind(uint8_t Kind)
@@ -122,17 +122,17 @@ void TMainForm::SetDeviceKind(uint8_t Kind)
 
 void TMainForm::SetGasType(int GasType)
 {
-    FGasType = GasType;
+    FCommands.Settings().GasType = GasType;
 }
 
 void TMainForm::SetBreathThreshold(float Threshold)
 {
-    FBreathThreshold = Threshold;
+    FCommands.Settings().BreathThreshold = Threshold;
 }
 
 void TMainForm::SetCorrectionMode(int Mode)
 {
-    FCorrectionMode = Mode;
+    FCommands.Settings().CorrectionMode = Mode;
     const char* Text = Mode == 0 ? "ATP" : Mode == 1 ? "STPD0" : Mode == 2 ? "BTPS" : "STPD21";
     StatusBar->Panels()->Items(2)->SetText(Text);
 }
@@ -164,7 +164,7 @@ void TMainForm::ShowFlowPort(int Port)
 {
     actnFlowPortHigh->SetChecked(false);
     actnFlowPortLow->SetChecked(false);
-    FFlowPort = Port;
+    FCommands.Settings().FlowPort = Port;
     TStatusPanel* Panel = StatusBar->Panels()->Items(3);
     if (FDeviceKind == dkHandheld) {
         Panel->SetText(Port == 1 ? "High Flow" : Port == 3 ? "Low Press" : Port == 4 ? "Low Flow" : "No Sensor");

@@ -73,6 +73,14 @@ TFastLineSeries* NewSeries(TComponent* Owner, TChart* Chart, const std::string& 
 }  // namespace
 
 TAction* TMainForm::NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
+                              std::function<void()> Run)
+{
+    NewAction(Field, Name, Caption);
+    Field->OnExecute = [Run = std::move(Run)](TObject*) { Run(); };
+    return Field;
+}
+
+TAction* TMainForm::NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
                               void (TMainForm::*Handler)(TObject*))
 {
     Field = new TAction(this);
@@ -97,7 +105,7 @@ void TMainForm::CreateActions()
     NewAction(actnTimedBreaks, "actnTimedBreaks", "Timed Breaks");
     NewAction(actnExtractSignalFile, "actnExtractSignalFile", "Extract Signal File");
     NewAction(actnExtractParameterFile, "actnExtractParameterFile", "Extract Parameter File");
-    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", &TMainForm::actnLoadFirmwareExecute);
+    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { FCommands.LoadFirmware(); });
     NewAction(actnPrintReport, "actnPrintReport", "Print", &TMainForm::actnPrintReportExecute);
     // Communications.
     NewAction(actnSerialModeBoth, "actnSerialModeBoth", "&Both", &TMainForm::actnSerialModeBothExecute);
@@ -128,29 +136,31 @@ void TMainForm::CreateActions()
     NewAction(actnClearRelHumStats, "actnClearRelHumStats", "Clear Relative Humidity",
               &TMainForm::actnClearRelHumStatsExecute);
     // Zeroing.
-    NewAction(actnZeroAll, "actnZeroAll", "Zero All", &TMainForm::actnZeroAllExecute);
-    NewAction(actnZeroFlow, "actnZeroFlow", "Zero &Flow", &TMainForm::actnZeroFlowExecute);
-    NewAction(actnZeroHPress, "actnZeroHPress", "Zero &High Pressure", &TMainForm::actnZeroHPressExecute);
-    NewAction(actnZeroLPress, "actnZeroLPress", "Zero &Low Pressure", &TMainForm::actnZeroLPressExecute);
-    NewAction(actnZeroVolume, "actnZeroVolume", "Zero &Volume", &TMainForm::actnZeroVolumeExecute);
-    NewAction(actnZeroOxygen21, "actnZeroOxygen21", "Zero &Oxygen 21%", &TMainForm::actnZeroOxygen21Execute);
-    NewAction(actnZeroOxygen100, "actnZeroOxygen100", "&Calibrate Oxygen 100%", &TMainForm::actnZeroOxygen100Execute);
+    NewAction(actnZeroAll, "actnZeroAll", "Zero All");
+    NewAction(actnZeroFlow, "actnZeroFlow", "Zero &Flow");
+    NewAction(actnZeroHPress, "actnZeroHPress", "Zero &High Pressure");
+    NewAction(actnZeroLPress, "actnZeroLPress", "Zero &Low Pressure");
+    NewAction(actnZeroVolume, "actnZeroVolume", "Zero &Volume");
+    NewAction(actnZeroOxygen21, "actnZeroOxygen21", "Zero &Oxygen 21%");
+    NewAction(actnZeroOxygen100, "actnZeroOxygen100", "&Calibrate Oxygen 100%");
     // Setup.
-    NewAction(actnFlowPortHigh, "actnFlowPortHigh", "High Flow Port", &TMainForm::actnFlowPortHighExecute);
-    NewAction(actnFlowPortLow, "actnFlowPortLow", "Low Flow Port", &TMainForm::actnFlowPortLowExecute);
-    NewAction(actnZeroAuto, "actnZeroAuto", "Automatic Zeroing", &TMainForm::actnZeroAutoExecute);
-    NewAction(actnZeroManual, "actnZeroManual", "Manual Zeroing", &TMainForm::actnZeroManualExecute);
-    NewAction(actnBDBiDi, "actnBDBiDi", "Bi-Directional", &TMainForm::actnBDBiDiExecute);
-    NewAction(actnBDUniInsp, "actnBDUniInsp", "Inspiratory Only", &TMainForm::actnBDUniInspExecute);
-    NewAction(actnBDUniExp, "actnBDUniExp", "Expiratory Only", &TMainForm::actnBDUniExpExecute);
-    NewAction(actnBDNone, "actnBDNone", "Off", &TMainForm::actnBDNoneExecute);
-    NewAction(actnBDThreshold, "actnBDThreshold", "Threshold", &TMainForm::actnBDThresholdExecute);
-    NewAction(actnGasSettings, "actnGasSettings", "&Gas Settings", &TMainForm::actnGasSettingsExecute);
+    NewAction(actnFlowPortHigh, "actnFlowPortHigh", "High Flow Port");
+    NewAction(actnFlowPortLow, "actnFlowPortLow", "Low Flow Port");
+    NewAction(actnZeroAuto, "actnZeroAuto", "Automatic Zeroing");
+    NewAction(actnZeroManual, "actnZeroManual", "Manual Zeroing");
+    NewAction(actnBDBiDi, "actnBDBiDi", "Bi-Directional");
+    NewAction(actnBDUniInsp, "actnBDUniInsp", "Inspiratory Only");
+    NewAction(actnBDUniExp, "actnBDUniExp", "Expiratory Only");
+    NewAction(actnBDNone, "actnBDNone", "Off");
+    NewAction(actnBDThreshold, "actnBDThreshold", "Threshold", [this] { FCommands.BreathThreshold(*actnBDThreshold); });
+    NewAction(actnGasSettings, "actnGasSettings", "&Gas Settings",
+              [this] { FCommands.GasSettings(*actnGasSettings, *actnAdvancedGasSettings); });
     NewAction(actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
-              &TMainForm::actnAdvancedGasSettingsExecute);
-    NewAction(actnGasCalculator, "actnGasCalculator", "Gas Calculator", &TMainForm::actnGasCalculatorExecute);
+              [this] { FCommands.AdvancedGasSettings(*actnAdvancedGasSettings, *actnGasCalculator); });
+    NewAction(actnGasCalculator, "actnGasCalculator", "Gas Calculator",
+              [this] { FCommands.GasCalculator(*actnGasCalculator); });
     NewAction(actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
-              &TMainForm::actnBarometricPressureExecute);
+              [this] { FCommands.BarometricPressure(*actnBarometricPressure); });
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
     NewAction(actnPrintHeader, "actnPrintHeader", "Printout Header", &TMainForm::actnPrintHeaderExecute);
     // Test settings.
@@ -167,13 +177,13 @@ void TMainForm::CreateActions()
     NewAction(actnSyringeVerification, "actnSyringeVerification", "Syringe Verification",
               &TMainForm::actnSyringeVerificationExecute);
     NewAction(actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
-              &TMainForm::actnReadHighFlowTableExecute);
+              [this] { FCommands.ReadFlowTable(TDeviceCommands::HighFlowTable); });
     NewAction(actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
-              &TMainForm::actnReadLowFlowTableExecute);
+              [this] { FCommands.ReadFlowTable(TDeviceCommands::LowFlowTable); });
     NewAction(actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
-              &TMainForm::actnLoadHighFlowTableExecute);
+              [this] { FCommands.LoadFlowTable(TDeviceCommands::HighFlowTable); });
     NewAction(actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
-              &TMainForm::actnLoadLowFlowTableExecute);
+              [this] { FCommands.LoadFlowTable(TDeviceCommands::LowFlowTable); });
     // Help and tool bar.
     NewAction(actnAbout, "actnAbout", "About", &TMainForm::actnAboutExecute);
     NewAction(actnRescalePlots, "actnRescalePlots", "Rescale", &TMainForm::actnRescalePlotsExecute);
@@ -224,6 +234,7 @@ void TMainForm::CreateActions()
     NewAction(actnUpdateEvents, "actnUpdateEvents", "Update Events", &TMainForm::actnUpdateEventsExecute);
 
     actnShowPreviousData->SetChecked(true);
+    WireByteCommands();
 
     // Commands whose unit is not part of the program yet stand disabled.
     for (int i = 0; i < ActionList->ActionCount(); ++i) {

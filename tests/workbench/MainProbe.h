@@ -38,12 +38,12 @@ struct TMainFormProbe {
 
     // ----------------------------------------- connection, device status
     bool Connected() const { return F.FConnected; }
-    TCorrectionMode CorrectionMode() const { return F.FCorrectionMode; }
-    TGasType GasType() const { return F.FGasType; }
-    TGasProperties InspGas() const { return F.FInspGas; }
-    float AmbientTemp() const { return F.FAmbientTemp; }
-    int32_t FlowPort() const { return F.FFlowPort; }
-    float BreathThreshold() const { return F.FBreathThreshold; }
+    TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().CorrectionMode; }
+    TGasType GasType() const { return F.FCommands.Settings().GasType; }
+    TGasProperties InspGas() const { return F.FCommands.Settings().InspGas; }
+    float AmbientTemp() const { return F.FCommands.Settings().AmbientTemp; }
+    int32_t FlowPort() const { return F.FCommands.Settings().FlowPort; }
+    float BreathThreshold() const { return F.FCommands.Settings().BreathThreshold; }
     int32_t BreathDetectMode() const { return F.FBreathDetectMode; }
     const std::string& SignalsDir() const { return F.FSignalsDir; }
 
