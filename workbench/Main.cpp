@@ -130,6 +130,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
     FCommands.Bind(*FProtocol, *CommPort, *dlgSaveTable, *dlgOpenTable);
+    FPlayback.SetProtocol(*FProtocol);
     // Samples and records go to the live data, the device's identity and
     // status to the window, the raw frames to the recording.
     FLiveData.SetView(this);

@@ -26,8 +26,9 @@
 //   Mainleaktest.cpp   the leak test: its plot, side-bar page and actions
 //   Maintrendtest.cpp  the trend test: its side-bar page, actions and timer
 //   Mainhandheld.cpp   the handheld's file download and record import
-//   Mainplayback.cpp   playing data files back, the playback controls and
-//                      the text export of data files
+//   Mainplayback.cpp   opening and closing a played data file (the playback
+//                      is TPlayback, workbench/Playback.h) and the text
+//                      export of data files
 //   Maindevice.cpp     the device commands' wiring (the commands are
 //                      TDeviceCommands, workbench/DeviceCommands.h) and
 //                      their lock
@@ -58,6 +59,7 @@
 #include "workbench/LiveData.h"
 #include "workbench/Loopfunctions.h"
 #include "workbench/Monitorfunctions.h"
+#include "workbench/Playback.h"
 #include "workbench/Recording.h"
 #include "workbench/RecordingView.h"
 #include "workbench/Trendtestfunctions.h"
@@ -116,7 +118,8 @@ class TMainForm : public TForm,
                   public TDeviceLink,
                   private TLiveDataView,
                   private TRecordingView,
-                  private TDeviceCommandsView {
+                  private TDeviceCommandsView,
+                  private TPlaybackView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -371,34 +374,21 @@ private:
 public:
 
     // ------------------------------------------------- playback, export
-    // Mainplayback.cpp. A data file plays through the live callbacks, at
-    // most 10 records a timer tick; the text export writes its tables.
+    // Mainplayback.cpp. A data file plays in FPlayback (workbench/
+    // Playback.h); the window opens and closes it. The text export writes a
+    // data file's tables.
     void actnOpenFileExecute(TObject* Sender);
-    void actnPlayExecute(TObject* Sender);
-    void actnPauseExecute(TObject* Sender);
-    void actnStopExecute(TObject* Sender);
-    void actnSkipFwdExecute(TObject* Sender);
-    void actnSkipBackExecute(TObject* Sender);
-    void actnAllForwardExecute(TObject* Sender);
-    void actnAllBackwardExecute(TObject* Sender);
-    void btnLoopPlayBlackClick(TObject* Sender);
-    void actnUpdateLoopBackExecute(TObject* Sender);
-    void scrollSpeedChange(TObject* Sender);
-    void tmrPlaybackTimer(TObject* Sender);
     void actnExtractSignalFileExecute(TObject* Sender);
     void actnExtractParameterFileExecute(TObject* Sender);
-    // One record as playback dispatches it by its type byte.
-    void PlaybackRecord(const TDataFileRecord& Record);
 
 private:
-    // Hands played records to the window (Mainplayback.cpp).
-    class TPlaybackDispatch;
+    // The transport's components and the actions it runs.
     void CreatePlaybackComponents();
-    // Plays the file from the start with everything live data built
-    // cleared (continuous play at the end of the file).
-    void RestartPlayback();
-    // Closes a played file; the device kind is the connected analyzer's again.
-    void ClosePlaybackFile();
+    // The playback's view: what played records say of the file and the
+    // device.
+    void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
+    void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
+    void SetPlayedDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
     void GiveOutputBack();
@@ -406,26 +396,9 @@ private:
     void OpenRefused();
     void ExtractFile(int Kind, const std::string& Done);
 
-    std::unique_ptr<TDataFileReader> FPlaybackFile;
-    // The device kind when the file was opened: 'P' and 's' records change
-    // it only while the file plays.
-    TDeviceKind FLiveDeviceKind = dkAnalyzer;
     // The serial-mode action the analyzer ran in when an open switched its
     // output off; null while the output is not held off for a file.
     TAction* FOutputBeforeFile = nullptr;
-    TAction* actnPlay = nullptr;
-    TAction* actnPause = nullptr;
-    TAction* actnStop = nullptr;
-    TAction* actnSkipFwd = nullptr;
-    TAction* actnSkipBack = nullptr;
-    TAction* actnAllForward = nullptr;
-    TAction* actnAllBackward = nullptr;
-    TGroupBox* gbPlayback = nullptr;
-    TToolBar* tbPlayback = nullptr;   // the transport buttons
-    TSpeedButton* btnLoopPlayBlack = nullptr;
-    TSpeedButton* btnLoopPlayRed = nullptr;
-    TScrollBar* scrollSpeed = nullptr;
-    TLabel* lblSpeed = nullptr;
 
     // ------------------------------------------------- device commands
     // The commands themselves (zeroing, flow port, breath detection,
@@ -577,7 +550,6 @@ private:
     TPopupMenu* popZeroMenu = nullptr;
     TPopupMenu* popStatistics = nullptr;
     TPopupMenu* popBreathDetect = nullptr;
-    TTimer* tmrPlayback = nullptr;
     TTimer* tmrTrendTest = nullptr;
     TTimer* tmrStartHandshake = nullptr;   // runs the handshake once the window painted
     TTimer* tmrRelayout = nullptr;         // lays the plots out once the window settled
@@ -708,6 +680,8 @@ private:
     // The device commands and the analyzer's settings they start from
     // (workbench/DeviceCommands.h).
     TDeviceCommands FCommands{*this, FLiveData};
+    // Playing a data file back (workbench/Playback.h).
+    TPlayback FPlayback{*this, FLiveData};
     TFullTestInfo FFullTestInfo[ParameterCount];
     bool FConnected = false;
     bool FPlotMaximized = false;
@@ -718,9 +692,6 @@ private:
     int32_t FDetailParam = -1;
     TShownValue FDetailShown[5];
     float FDetailStackSize = -1;
-    bool FLoopPlayback = false;
-    bool FPlaybackPaused = false;
-    bool FPlaybackStarted = false;
     int32_t FBreathsToStack = 0;
     std::string FSignalsDir;
     bool FSyringeCalActive = false;

@@ -648,10 +648,6 @@ void TMainForm::CreateComponents()
 
     CreatePages();
 
-    tmrPlayback = new TTimer(this);
-    tmrPlayback->SetName("tmrPlayback");
-    tmrPlayback->SetEnabled(false);
-    tmrPlayback->SetInterval(190);
     tmrTrendTest = new TTimer(this);
     tmrTrendTest->SetName("tmrTrendTest");
     tmrTrendTest->SetInterval(250);

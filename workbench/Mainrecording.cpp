@@ -167,12 +167,11 @@ void TMainForm::actnTimedBreaksExecute(TObject* Sender)
 
 void TMainForm::actnCloseFileExecute(TObject* Sender)
 {
-    tmrPlayback->SetEnabled(false);
+    FPlayback.Close();
     FDataFileName = "";
     ShowFileStatus();
     actnClearEvents->Execute();
     actnClearFileInfo->Execute();
-    ClosePlaybackFile();
     FRecording.Close();
     actnResetEveryting->Execute();
     actnCloseFile->SetEnabled(false);

@@ -93,7 +93,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
     SetBounds(B.Left, B.Top, B.Width, B.Height);
     SetWindowState(Ini.ReadBool(WindowSection, "Maximized", false) ? wsMaximized : wsNormal);
 
-    FLoopPlayback = Ini.ReadBool(FileSection, "Loop Playback", false);
+    FPlayback.SetLoop(Ini.ReadBool(FileSection, "Loop Playback", false));
     if (actnUpdateLoopBack->OnExecute)
         actnUpdateLoopBack->Execute();
 
@@ -159,7 +159,7 @@ void TMainForm::actnSaveIniSettingsExecute(TObject* Sender)
     if (CommPort->Open() && CommPort->ComNumber() != 0 && CommPort->ComNumber() != FPortOverride &&
         !IsPseudoTerminalPort(CommPort->ComNumber()))
         Ini.WriteInteger(CommSection, "Comm", CommPort->ComNumber());
-    Ini.WriteBool(FileSection, "Loop Playback", FLoopPlayback);
+    Ini.WriteBool(FileSection, "Loop Playback", FPlayback.Loop());
     Ini.WriteInteger(SettingsSectionName, "Stacked Test", FBreathsToStack);
     for (const TUnitKey& K : UnitKeys)
         Ini.WriteInteger(SettingsSectionName, K.Key, FLiveData.SignalStats(K.Signal).DisplayUnit());

@@ -53,11 +53,11 @@ struct TMainFormProbe {
     int64_t RecordedCount() const { return F.FRecording.RecordCount(); }
     TDateTime TimedInterval() const { return F.FRecording.TimedInterval(); }
     const std::string& DataFileName() const { return F.FDataFileName; }
-    bool PlayingFile() const { return F.FPlaybackFile != nullptr; }
-    bool PlaybackPaused() const { return F.FPlaybackPaused; }
+    bool PlayingFile() const { return F.FPlayback.FileOpen(); }
+    bool PlaybackPaused() const { return F.FPlayback.Paused(); }
     // The record played next (0 when no file is open).
-    int64_t PlaybackPosition() const { return F.FPlaybackFile ? F.FPlaybackFile->Position() : 0; }
-    bool LoopPlayback() const { return F.FLoopPlayback; }
+    int64_t PlaybackPosition() const { return F.FPlayback.Position(); }
+    bool LoopPlayback() const { return F.FPlayback.Loop(); }
 
     // The data file's information lines (0-7 shown) and event lines (0-4);
     // the side bar shows them after actnUpdateFileInfo / actnUpdateEvents.
