@@ -108,17 +108,6 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     // The device commands' Debug-page controls, table dialogs and unlock.
     CreateDeviceCommandComponents();
 
-    // The Full Test page's value labels (parameters 1 and 21 have none); the
-    // environment values, oxygen and the I:E ratio are neither stacked nor
-    // trended.
-    for (int Id = 0; Id < ParameterCount; ++Id)
-        FFullTestInfo[Id].Bind(lblFullTestValues[Id]);
-    FSelectedParam = 2;
-    for (int Id : {parOxygen, parIERatio, parBaroPressure, parTemperature, parRelHumidity}) {
-        FFullTestInfo[Id].SetStackable(false);
-        FFullTestInfo[Id].SetTrendable(false);
-    }
-
     // The help file is named after the program.
     Application->SetHelpFile(ChangeFileExt(Options.ExeName, ".HLP"));
 

@@ -19,7 +19,9 @@
 //   Connection.cpp     opening the port, the connect handshake, serial mode
 //   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
 //                      units and scales
-//   Mainfulltest.cpp   the Full Test page and the statistics actions
+//   Mainfulltest.cpp   the statistics actions and the reset of every live
+//                      display (the Full Test page is TFullTestPage,
+//                      workbench/FullTestPage.h)
 //   Mainsidebar.cpp    the side bar and its file-information and event panels
 //   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
 //                      timed breaks, close file), buttons and timers
@@ -54,6 +56,7 @@
 #include "reports/Reportsource.h"
 #include "workbench/DeviceCommands.h"
 #include "workbench/Filefunctions.h"
+#include "workbench/FullTestPage.h"
 #include "workbench/Fulltestfunctions.h"
 #include "workbench/Leaktestfunctions.h"
 #include "workbench/LiveData.h"
@@ -258,14 +261,7 @@ public:
     void actnRescalePlotsExecute(TObject* Sender);
     void actnUnitsExecute(TObject* Sender);
 
-    // ----------------------------------- Full Test page, statistics actions
-    void actnUpdateFullTestExecute(TObject* Sender);
-    void actnUpadteFullDetailsExecute(TObject* Sender);
-    // The 20 selection buttons; the sender's Tag is the parameter id.
-    void btnTVSelectClick(TObject* Sender);
-    void actnClearSelectionsExecute(TObject* Sender);
-    void btnFullTestMenuClick(TObject* Sender);
-    void actnStackedTestExecute(TObject* Sender);
+    // ---------------------- statistics actions (the Full Test page is FFullTest)
     void actnClearAllExecute(TObject* Sender);
     void actnClearFlowStatsExecute(TObject* Sender);
     void actnClearVolumeStatsExecute(TObject* Sender);
@@ -492,26 +488,6 @@ private:
     TButton* btnLoop1Menu = nullptr;
     TButton* btnLoop2Menu = nullptr;
 
-    // Full Test page: a value label per parameter id (none for 1 and 21),
-    // a selection button per id that can be selected (20 of them) and the
-    // detail panel, on a scroll box for a page smaller than the panel.
-    TScrollBox* sbFullTest = nullptr;
-    TPanel* pnlFullTest = nullptr;
-    TLabel* lblFullTestValues[ParameterCount] = {};
-    TToolSpeedButton* btnSelect[ParameterCount] = {};
-    TGroupBox* gbFullDetail = nullptr;
-    TLabel* lblFullDetailTitle = nullptr;
-    TLabel* lblFullDetailCurrent = nullptr;
-    TLabel* lblFullDetailAvg = nullptr;
-    TLabel* lblFullDetailMin = nullptr;
-    TLabel* lblFullDetailMax = nullptr;
-    TLabel* lblStackLabel = nullptr;
-    TLabel* lblStacked = nullptr;
-    TLabel* lblNStacked = nullptr;
-    TSpeedButton* btnStack = nullptr;
-    TSpeedButton* btnTrend = nullptr;
-    TButton* btnFullTestMenu = nullptr;
-
     // Debug page.
     TMemo* memoDebug = nullptr;
     TMemo* memoFileList = nullptr;   // the protocol log
@@ -682,17 +658,10 @@ private:
     TDeviceCommands FCommands{*this, FLiveData};
     // Playing a data file back (workbench/Playback.h).
     TPlayback FPlayback{*this, FLiveData};
-    TFullTestInfo FFullTestInfo[ParameterCount];
+    // The Full Test page (workbench/FullTestPage.h).
+    TFullTestPage FFullTest{FLiveData};
     bool FConnected = false;
     bool FPlotMaximized = false;
-    int32_t FSelectedParam = 0;
-    // What the Full Test detail panel shows, so that a refresh makes a text
-    // again only when it changed: the parameter, then its current value,
-    // mean, minimum, maximum and stack, and the stack's length.
-    int32_t FDetailParam = -1;
-    TShownValue FDetailShown[5];
-    float FDetailStackSize = -1;
-    int32_t FBreathsToStack = 0;
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
     bool FLeakPlotShown = false;
@@ -719,7 +688,6 @@ private:
     void CreateToolBar();
     void CreateToolImages();
     void CreatePages();
-    void CreateFullTestPage();
     void CreateFileControlsPage();
     // The chart, labels and buttons inside one plot panel, from its size.
     void LayoutPlotPanel(int Panel);

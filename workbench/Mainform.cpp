@@ -164,7 +164,7 @@ void TMainForm::CreateActions()
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
     NewAction(actnPrintHeader, "actnPrintHeader", "Printout Header", &TMainForm::actnPrintHeaderExecute);
     // Test settings.
-    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", &TMainForm::actnStackedTestExecute);
+    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.StackedTest(); });
     NewAction(actnTrendTest, "actnTrendTest", "Trend Test");
     NewAction(actnLeakTest, "actnLeakTest", "Start Leak Test");
     actnLeakTest->SetTag(sigLowPressure);   // the channel proposed until a pressure plot's popup names one
@@ -193,7 +193,7 @@ void TMainForm::CreateActions()
               &TMainForm::actnSaveIniSettingsExecute);
     NewAction(actnUpdateLoopBack, "actnUpdateLoopBack", "Update Loop Back");
     NewAction(actnUpdateSignals, "actnUpdateSignals", "Update Signals", &TMainForm::actnUpdateSignalsExecute);
-    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", &TMainForm::actnUpdateFullTestExecute);
+    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.Update(); });
     NewAction(actnUpdateLeakTest, "actnUpdateLeakTest", "Update Leak Test");
     NewAction(actnUpdateTrendTest, "actnUpdateTrendTest", "Update Trend Test");
     NewAction(actnUpdateMonitorTitles, "actnUpdateMonitorTitles", "Update Monitor Titles",
@@ -223,9 +223,8 @@ void TMainForm::CreateActions()
     NewAction(actnSigLeakTest, "actnSigLeakTest", "Leak Test");
     // Full Test page.
     NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              &TMainForm::actnUpadteFullDetailsExecute);
-    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections",
-              &TMainForm::actnClearSelectionsExecute);
+              [this] { FFullTest.UpdateDetails(); });
+    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.ClearSelections(); });
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
     // Side bar.
     NewAction(actnClearFileInfo, "actnClearFileInfo", "Clear File Info", &TMainForm::actnClearFileInfoExecute);
@@ -601,7 +600,14 @@ void TMainForm::CreatePages()
     pnlLoop1->OnResize = [this](TObject*) { LayoutLoopPanel(0); };
     pnlLoop2->OnResize = [this](TObject*) { LayoutLoopPanel(1); };
 
-    CreateFullTestPage();
+    TFullTestActions FullTest;
+    FullTest.UpdateFullTest = actnUpdateFullTest;
+    FullTest.UpdateDetails = actnUpadteFullDetails;
+    FullTest.ClearSelections = actnClearSelections;
+    FullTest.StackedTest = actnStackedTest;
+    FullTest.TrendTest = actnTrendTest;
+    FullTest.Menu = popFullTest;
+    FFullTest.Create(*this, *tsFullTest, FullTest);
 
     // Debug page.
     memoDebug = NewControl<TMemo>(this, tsDebug, "memoDebug");

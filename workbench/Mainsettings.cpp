@@ -97,8 +97,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
     if (actnUpdateLoopBack->OnExecute)
         actnUpdateLoopBack->Execute();
 
-    FBreathsToStack = Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5);
-    FLiveData.SetStackSize(FBreathsToStack);
+    FFullTest.SetBreathsToStack(Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5));
 
     for (const TUnitKey& K : UnitKeys) {
         TUnitCode Unit = Ini.ReadInteger(SettingsSectionName, K.Key, K.Default);
@@ -160,7 +159,7 @@ void TMainForm::actnSaveIniSettingsExecute(TObject* Sender)
         !IsPseudoTerminalPort(CommPort->ComNumber()))
         Ini.WriteInteger(CommSection, "Comm", CommPort->ComNumber());
     Ini.WriteBool(FileSection, "Loop Playback", FPlayback.Loop());
-    Ini.WriteInteger(SettingsSectionName, "Stacked Test", FBreathsToStack);
+    Ini.WriteInteger(SettingsSectionName, "Stacked Test", FFullTest.BreathsToStack());
     for (const TUnitKey& K : UnitKeys)
         Ini.WriteInteger(SettingsSectionName, K.Key, FLiveData.SignalStats(K.Signal).DisplayUnit());
     Ini.WriteBool(SettingsSectionName, "Monitor Shadow Series", actnShowPreviousData->Checked());

@@ -74,7 +74,7 @@ void TMainForm::actnTrendTestExecute(TObject* Sender)
 {
     if (!dlgTrendTest)
         return;
-    if (!dlgTrendTest->Execute(FSelectedParam, FLiveData.LastParameters()))
+    if (!dlgTrendTest->Execute(FFullTest.SelectedParam(), FLiveData.LastParameters()))
         return;
     FTrendTest.Start(dlgTrendTest->ParamId(), dlgTrendTest->MinLimit(), dlgTrendTest->MaxLimit(),
                      dlgTrendTest->Params());

@@ -3,6 +3,7 @@
 #include "workbench/Playback.h"
 
 #include "analyzer/Serialfunctions.h"
+#include "platform/application/Application.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"

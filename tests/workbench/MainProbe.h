@@ -19,9 +19,9 @@ struct TMainFormProbe {
     const TSignalStats& ParamStats(int Id) const { return F.FLiveData.ParamStats(Id); }
     // What the reports read.
     TReportSource& ReportSource() { return F.FLiveData; }
-    const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTestInfo[Id]; }
-    int32_t SelectedParam() const { return F.FSelectedParam; }
-    int32_t BreathsToStack() const { return F.FBreathsToStack; }
+    const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTest.Info(Id); }
+    int32_t SelectedParam() const { return F.FFullTest.SelectedParam(); }
+    int32_t BreathsToStack() const { return F.FFullTest.BreathsToStack(); }
     // While the syringe dialog runs, samples and records go only to it.
     bool SyringeCalActive() const { return F.FSyringeCalActive; }
 
