@@ -123,7 +123,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     // Samples and records go to the live data, the device's identity and
     // status to the window, the raw frames to the recording.
     FLiveData.SetView(this);
-    FLiveData.SetTestSources(&FTrendTest, &FLeakTest);
+    FLiveData.SetTestSources(&FTrendPage.Test(), &FLeakTest);
     FRecording.SetView(this);
     FProtocol->SetLinks(&FLiveData, this, &FRecording);
 
@@ -238,7 +238,7 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
         FProtocol->LogCaught("Analyzer output not stopped at close");
     }
     FProtocol->SetClosing(true);
-    tmrTrendTest->SetEnabled(false);
+    FTrendPage.StopTimer();
     // Settings that cannot be stored are not lost without a word; the
     // program closes all the same.
     try {

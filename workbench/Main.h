@@ -25,8 +25,9 @@
 //   Mainsidebar.cpp    the side bar and its file-information and event panels
 //   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
 //                      timed breaks, close file), buttons and timers
-//   Mainleaktest.cpp   the leak test: its plot, side-bar page and actions
-//   Maintrendtest.cpp  the trend test: its side-bar page, actions and timer
+//   Mainleaktest.cpp   the leak test: its plot, side-bar page and actions;
+//                      the trend test's wiring (the trend test is
+//                      TTrendTestPage, workbench/TrendTestPage.h)
 //   Mainhandheld.cpp   the handheld's file download and record import
 //   Mainplayback.cpp   opening and closing a played data file (the playback
 //                      is TPlayback, workbench/Playback.h) and the text
@@ -65,6 +66,7 @@
 #include "workbench/Playback.h"
 #include "workbench/Recording.h"
 #include "workbench/RecordingView.h"
+#include "workbench/TrendTestPage.h"
 #include "workbench/Trendtestfunctions.h"
 
 #include <cstdint>
@@ -122,7 +124,8 @@ class TMainForm : public TForm,
                   private TLiveDataView,
                   private TRecordingView,
                   private TDeviceCommandsView,
-                  private TPlaybackView {
+                  private TPlaybackView,
+                  private TTrendTestView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -526,7 +529,6 @@ private:
     TPopupMenu* popZeroMenu = nullptr;
     TPopupMenu* popStatistics = nullptr;
     TPopupMenu* popBreathDetect = nullptr;
-    TTimer* tmrTrendTest = nullptr;
     TTimer* tmrStartHandshake = nullptr;   // runs the handshake once the window painted
     TTimer* tmrRelayout = nullptr;         // lays the plots out once the window settled
     TOpenDialog* dlgFileOpen = nullptr;
@@ -748,7 +750,8 @@ private:
     bool FShown = false;
 
     // ------------------------------------------------ trend and leak tests
-    // (Mainleaktest.cpp, Maintrendtest.cpp)
+    // (Mainleaktest.cpp; the trend test's page is TTrendTestPage,
+    // workbench/TrendTestPage.h)
 public:
     // Leak test: start (the action's Tag names the channel), show or hide
     // its plot in the third monitor row, labels after every sample, end,
@@ -758,21 +761,16 @@ public:
     void actnUpdateLeakTestExecute(TObject* Sender);
     void actnEndLeakTestExecute(TObject* Sender);
     void actnPrintLeakTestExecute(TObject* Sender);
-    // Trend test: start from the dialog, the Testing page after every
-    // record, the running time every 250 ms, end with the Results page,
-    // print.
-    void actnTrendTestExecute(TObject* Sender);
-    void actnUpdateTrendTestExecute(TObject* Sender);
-    void actnEndTrendTestExecute(TObject* Sender);
-    void tmrTrendTestTimer(TObject* Sender);
-    void btnPrintTrendClick(TObject* Sender);
+    // The trend test is FTrendPage (workbench/TrendTestPage.h).
 
 private:
     TLeakTest FLeakTest;
-    TTrendTest FTrendTest;
+    // The trend test, its side-bar page and its timer.
+    TTrendTestPage FTrendPage{*this, FLiveData, FFullTest};
+    void ShowTrendTestPage() override { ShowSideBarPage(lopTrendTest); }
+    void PrintTrendReport() override { PrintReport(rkTrend, false); }
     TAction* actnEndLeakTest = nullptr;
     TAction* actnPrintLeakTest = nullptr;
-    TAction* actnEndTrendTest = nullptr;
     // Side-bar page "Leak Test".
     TButton* btnEndLeakTest = nullptr;
     TButton* btnShowHideLeakPlot = nullptr;
@@ -786,34 +784,11 @@ private:
     TGroupBox* gbLeakVolume = nullptr;
     TLabel* lblLeakCompliance = nullptr;
     TLabel* lblLeakVolumeLost = nullptr;
-    // Side-bar page "Trend Test": pages "Testing" and "Results".
-    TNotebook* nbkTrendTest = nullptr;
-    TLabel* lblTrendParameter = nullptr;
-    TLabel* lblTrendInitialValue = nullptr;
-    TLabel* lblTrendCurrentValue = nullptr;
-    TLabel* lblTrendMinLimit = nullptr;
-    TLabel* lblTrendMaxLimit = nullptr;
-    TLabel* lblTrendPercentDifference = nullptr;
-    TLabel* lblTrendTestNumber = nullptr;
-    TLabel* lblTrendIncidentNumber = nullptr;
-    TLabel* lblTrendRunningTime = nullptr;
-    TButton* btnEndTrendTest = nullptr;
-    TLabel* lblTrendReportParameter = nullptr;
-    TLabel* lblTrendStartTime = nullptr;
-    TLabel* lblTrendEndTime = nullptr;
-    TLabel* lblTrendElapsedTime = nullptr;
-    TLabel* lblTrendReportInitialValue = nullptr;
-    TLabel* lblTrendReportMinLimit = nullptr;
-    TLabel* lblTrendReportMaxLimit = nullptr;
-    TLabel* lblTrendReportTestNumber = nullptr;
-    TLabel* lblTrendReportIncidentNumber = nullptr;
-    TButton* btnPrintTrend = nullptr;
 
     // Binds the leak test to its plot and labels, builds both side-bar
     // pages and hands the test actions their handlers.
     void CreateTestPages();
     void CreateLeakTestPage();
-    void CreateTrendTestPage();
     // Shows the side bar (View File Controls checked) with Page open.
     void ShowSideBarPage(TLookOutPage* Page);
 

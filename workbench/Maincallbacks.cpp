@@ -57,7 +57,7 @@ void TMainForm::ParametersAdded(const TParameterStruct& Params)
     RunIfBuilt(actnUpdateFullTest);
     // The record as the Full Test page and the reports show it: with the
     // barometric pressure, which comes with the waveform samples.
-    FTrendTest.AddParameters(FLiveData.LastParameters());
+    FTrendPage.Test().AddParameters(FLiveData.LastParameters());
     RunIfBuilt(actnUpdateTrendTest);
 }
 

@@ -654,10 +654,6 @@ void TMainForm::CreateComponents()
 
     CreatePages();
 
-    tmrTrendTest = new TTimer(this);
-    tmrTrendTest->SetName("tmrTrendTest");
-    tmrTrendTest->SetInterval(250);
-    tmrTrendTest->SetEnabled(true);
     tmrStartHandshake = new TTimer(this);
     tmrStartHandshake->SetName("tmrStartHandshake");
     tmrStartHandshake->SetEnabled(false);

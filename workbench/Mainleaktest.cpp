@@ -28,28 +28,24 @@ void TMainForm::CreateTestPages()
 
     NewAction(actnEndLeakTest, "actnEndLeakTest", "End Leak Test", &TMainForm::actnEndLeakTestExecute);
     NewAction(actnPrintLeakTest, "actnPrintLeakTest", "Print", &TMainForm::actnPrintLeakTestExecute);
-    NewAction(actnEndTrendTest, "actnEndTrendTest", "End Trend Test", &TMainForm::actnEndTrendTestExecute);
     auto Handle = [this](TAction* Action, void (TMainForm::*Handler)(TObject*)) {
         Action->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
     };
     Handle(actnLeakTest, &TMainForm::actnLeakTestExecute);
     Handle(actnSigLeakTest, &TMainForm::actnSigLeakTestExecute);
     Handle(actnUpdateLeakTest, &TMainForm::actnUpdateLeakTestExecute);
-    Handle(actnTrendTest, &TMainForm::actnTrendTestExecute);
-    Handle(actnUpdateTrendTest, &TMainForm::actnUpdateTrendTestExecute);
     actnLeakTest->SetEnabled(true);
-    actnTrendTest->SetEnabled(true);
     actnUpdateLeakTest->SetEnabled(true);
-    actnUpdateTrendTest->SetEnabled(true);
     // Disabled until the first test.
     actnSigLeakTest->SetEnabled(false);
     actnEndLeakTest->SetEnabled(false);
     actnPrintLeakTest->SetEnabled(false);
-    actnEndTrendTest->SetEnabled(true);
-    tmrTrendTest->OnTimer = [this](TObject* Sender) { tmrTrendTestTimer(Sender); };
 
     CreateLeakTestPage();
-    CreateTrendTestPage();
+    TTrendTestActions Trend;
+    Trend.TrendTest = actnTrendTest;
+    Trend.UpdateTrendTest = actnUpdateTrendTest;
+    FTrendPage.Create(*this, *lopTrendTest, Trend);
 }
 
 void TMainForm::CreateLeakTestPage()

@@ -66,7 +66,7 @@ struct TMainFormProbe {
 
     // ------------------------------------------------ leak and trend tests
     const TLeakTest& LeakTest() const { return F.FLeakTest; }
-    const TTrendTest& TrendTest() const { return F.FTrendTest; }
+    const TTrendTest& TrendTest() const { return F.FTrendPage.Test(); }
 };
 
 inline TMainFormProbe Probe(TMainForm& Form)
