@@ -123,7 +123,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     // Samples and records go to the live data, the device's identity and
     // status to the window, the raw frames to the recording.
     FLiveData.SetView(this);
-    FLiveData.SetTestSources(&FTrendPage.Test(), &FLeakTest);
+    FLiveData.SetTestSources(&FTrendPage.Test(), &FLeakPage.Test());
     FRecording.SetView(this);
     FProtocol->SetLinks(&FLiveData, this, &FRecording);
 

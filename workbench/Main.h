@@ -25,9 +25,10 @@
 //   Mainsidebar.cpp    the side bar and its file-information and event panels
 //   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
 //                      timed breaks, close file), buttons and timers
-//   Mainleaktest.cpp   the leak test: its plot, side-bar page and actions;
-//                      the trend test's wiring (the trend test is
-//                      TTrendTestPage, workbench/TrendTestPage.h)
+//   Mainleaktest.cpp   the leak plot and the wiring of the leak and trend
+//                      tests (they are TLeakTestPage, workbench/
+//                      LeakTestPage.h, and TTrendTestPage, workbench/
+//                      TrendTestPage.h), showing a side-bar page
 //   Mainhandheld.cpp   the handheld's file download and record import
 //   Mainplayback.cpp   opening and closing a played data file (the playback
 //                      is TPlayback, workbench/Playback.h) and the text
@@ -59,6 +60,7 @@
 #include "workbench/Filefunctions.h"
 #include "workbench/FullTestPage.h"
 #include "workbench/Fulltestfunctions.h"
+#include "workbench/LeakTestPage.h"
 #include "workbench/Leaktestfunctions.h"
 #include "workbench/LiveData.h"
 #include "workbench/Loopfunctions.h"
@@ -125,7 +127,8 @@ class TMainForm : public TForm,
                   private TRecordingView,
                   private TDeviceCommandsView,
                   private TPlaybackView,
-                  private TTrendTestView {
+                  private TTrendTestView,
+                  private TLeakTestView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -165,7 +168,7 @@ public:
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
-    void SetLeakPlotShown(bool Value);
+    void SetLeakPlotShown(bool Value) override;
 
     // The program's folder, ending with '/'.
     std::string ProgramDir() const { return FProgramDir; }
@@ -750,45 +753,28 @@ private:
     bool FShown = false;
 
     // ------------------------------------------------ trend and leak tests
-    // (Mainleaktest.cpp; the trend test's page is TTrendTestPage,
-    // workbench/TrendTestPage.h)
+    // (Mainleaktest.cpp) The tests and their pages are TLeakTestPage
+    // (workbench/LeakTestPage.h) and TTrendTestPage (workbench/
+    // TrendTestPage.h); here their wiring.
 public:
-    // Leak test: start (the action's Tag names the channel), show or hide
-    // its plot in the third monitor row, labels after every sample, end,
-    // print.
-    void actnLeakTestExecute(TObject* Sender);
-    void actnSigLeakTestExecute(TObject* Sender);
-    void actnUpdateLeakTestExecute(TObject* Sender);
-    void actnEndLeakTestExecute(TObject* Sender);
-    void actnPrintLeakTestExecute(TObject* Sender);
+    // The leak test is FLeakPage (workbench/LeakTestPage.h).
     // The trend test is FTrendPage (workbench/TrendTestPage.h).
 
 private:
-    TLeakTest FLeakTest;
+    // The leak test and its side-bar page.
+    TLeakTestPage FLeakPage{*this, FLiveData};
+    void ShowLeakTestPage() override { ShowSideBarPage(lopLeakTest); }
+    void PrintLeakReport() override { PrintReport(rkLeak, false); }
+    void LayOutPlotPanels() override;
+    bool LeakPlotShown() const override { return FLeakPlotShown; }
     // The trend test, its side-bar page and its timer.
     TTrendTestPage FTrendPage{*this, FLiveData, FFullTest};
     void ShowTrendTestPage() override { ShowSideBarPage(lopTrendTest); }
     void PrintTrendReport() override { PrintReport(rkTrend, false); }
-    TAction* actnEndLeakTest = nullptr;
-    TAction* actnPrintLeakTest = nullptr;
-    // Side-bar page "Leak Test".
-    TButton* btnEndLeakTest = nullptr;
-    TButton* btnShowHideLeakPlot = nullptr;
-    TButton* btnPrintLeakTest = nullptr;
-    TGroupBox* gbLeakPressure = nullptr;
-    TLabel* lblFinalLeakLabel = nullptr;
-    TLabel* lblLeakCurrentPressure = nullptr;
-    TLabel* lblLeakStartPressure = nullptr;
-    TLabel* lblLeakRate = nullptr;
-    TLabel* lblLeakElapsedTime = nullptr;
-    TGroupBox* gbLeakVolume = nullptr;
-    TLabel* lblLeakCompliance = nullptr;
-    TLabel* lblLeakVolumeLost = nullptr;
 
-    // Binds the leak test to its plot and labels, builds both side-bar
-    // pages and hands the test actions their handlers.
+    // Binds the leak test to its plot and labels and builds both tests'
+    // side-bar pages.
     void CreateTestPages();
-    void CreateLeakTestPage();
     // Shows the side bar (View File Controls checked) with Page open.
     void ShowSideBarPage(TLookOutPage* Page);
 

@@ -48,7 +48,7 @@ bool TMainForm::TakesParameters(const TParameterStruct& Params)
 void TMainForm::SampleAdded()
 {
     RunIfBuilt(actnUpdateFullTest);
-    FLeakTest.AddSample();
+    FLeakPage.Test().AddSample();
     RunIfBuilt(actnUpdateLeakTest);
 }
 

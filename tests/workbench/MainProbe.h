@@ -65,7 +65,7 @@ struct TMainFormProbe {
     const std::string& Event(int Line) const { return F.FEvents[Line]; }
 
     // ------------------------------------------------ leak and trend tests
-    const TLeakTest& LeakTest() const { return F.FLeakTest; }
+    const TLeakTest& LeakTest() const { return F.FLeakPage.Test(); }
     const TTrendTest& TrendTest() const { return F.FTrendPage.Test(); }
 };
 
