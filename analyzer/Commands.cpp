@@ -1,6 +1,8 @@
 // The commands that change the analyzer's settings and probe for it.
 #include "analyzer/Serialfunctions.h"
 
+#include "analyzer/Gasfunctions.h"
+
 #include <cmath>
 
 namespace {
@@ -156,7 +158,7 @@ bool TZEBBSerialProtocol::SendGasProperties(uint8_t Channel, double Temperature,
         return false;
     if (!RoundToWord(Viscosity, Value) || !SendGasViscosity(Channel, Value))
         return false;
-    return RoundToWord(MolWeight * 100.0, Value) && SendGasMolWeight(Channel, Value);
+    return RoundToWord(MolWeight * MolWeightCounts, Value) && SendGasMolWeight(Channel, Value);
 }
 
 bool TZEBBSerialProtocol::SendCalibration(char Code, int32_t Value)

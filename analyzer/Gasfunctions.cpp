@@ -54,6 +54,11 @@ int CorrectionModeComboIndex(TCorrectionMode Mode)
     }
 }
 
+bool FitsGasCount(double Count)
+{
+    return Count >= 0 && std::round(Count) <= GasCountMax;
+}
+
 int KelvinToWholeCelsius(float Kelvin)
 {
     return static_cast<int>(std::floor(static_cast<double>(ConvertUnits(ucKelvin, ucCelsius, Kelvin)) + 0.5));

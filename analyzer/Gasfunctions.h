@@ -1,7 +1,8 @@
 // Gas records and plot ranges: the change test of a gas record, the axis-range
 // setters, the correction-mode order of the gas dialogs, the whole-degree
 // temperature conversions the gas dialogs show, and the arithmetic of the gas
-// calculator (balance and the viscosity and molecular weight of a mixture).
+// calculator (balance and the viscosity and molecular weight of a mixture)
+// and what of a gas value goes out as a count the analyzer keeps.
 #pragma once
 
 #include "analyzer/Types.h"
@@ -22,6 +23,38 @@ void SetLoopScale(TPlotScale& Scale, float A, float B, float C, float D);
 // The gas dialogs list the correction modes as ATP, BTPS, STPD0, STPD21; the
 // analyzer numbers them ATP, STPD0, BTPS, STPD21. Any other code is STPD21.
 int CorrectionModeComboIndex(TCorrectionMode Mode);
+
+// The analyzer keeps each gas value as a 16-bit count from 0 to 65535 (its
+// status reads the count back unsigned: -1 would come back as 65535): of
+// whole kelvin, percent or micropoise, or of hundredths of g/mole. A value
+// goes out as the count nearest to it.
+constexpr int32_t GasCountMax = 65535;
+constexpr double MolWeightCounts = 100;   // counts per g/mole
+// True when Count, a value in counts, is one the analyzer keeps: not below
+// 0, and going out as at most GasCountMax.
+bool FitsGasCount(double Count);
+
+// What a field of a gas value takes, in the unit it shows.
+struct TGasLimits {
+    double Min;
+    double Max;
+};
+// The limits of a field showing Decimals decimals whose entry goes out as
+// the count (Entry + Offset) * PerUnit: its first entry not below the count
+// 0 and its last that goes out as GasCountMax (FitsGasCount).
+constexpr TGasLimits GasEntryLimits(double PerUnit, int Decimals, double Offset = 0)
+{
+    double Steps = 1;   // entries per unit
+    for (int i = 0; i < Decimals; ++i)
+        Steps *= 10;
+    const auto Ceil = [](double X) {
+        const auto Whole = static_cast<int64_t>(X);
+        return static_cast<double>(Whole < X ? Whole + 1 : Whole);
+    };
+    // In entry steps: the first at or above the count 0, the last below the
+    // count halfway past GasCountMax, which would round up beyond it.
+    return {Ceil(-Offset * Steps) / Steps, (Ceil(((GasCountMax + 0.5) / PerUnit - Offset) * Steps) - 1) / Steps};
+}
 
 // Kelvin shown as whole degrees Celsius, halves rounded up (also below 0 C).
 int KelvinToWholeCelsius(float Kelvin);

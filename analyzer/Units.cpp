@@ -162,12 +162,12 @@ float ConvertVolume(TUnitCode From, TUnitCode To, float Value)
 // Each step is rounded to single precision before the next one.
 float KelvinToCelsius(float X)
 {
-    return static_cast<float>(X - 273.15);
+    return static_cast<float>(X - ZeroCelsiusKelvin);
 }
 
 float CelsiusToKelvin(float X)
 {
-    return static_cast<float>(X + 273.15);
+    return static_cast<float>(X + ZeroCelsiusKelvin);
 }
 
 float CelsiusToFahrenheit(float X)

@@ -37,6 +37,8 @@ float ConvertPressure(TUnitCode From, TUnitCode To, float Value);
 float ConvertFlow(TUnitCode From, TUnitCode To, float Value);
 float ConvertVolume(TUnitCode From, TUnitCode To, float Value);
 float ConvertTemperature(TUnitCode From, TUnitCode To, float Value);
+// 0 degrees C in kelvin.
+constexpr double ZeroCelsiusKelvin = 273.15;
 
 float KelvinToCelsius(float X);
 float CelsiusToKelvin(float X);

@@ -6,19 +6,24 @@
 // sampling), an area filled down to zero without an outline on either side
 // (theirs without its adaptive sampling, which for a filled graph of more
 // points than pixel columns fills only parts of the area), and points
-// (theirs as squares of the pointer's size). Their plot takes our chart's
-// rectangle and axis ranges, so both map the values to the same pixels; the
-// two areas are compared before the rounds and must paint as many pixels
-// (but for a thousandth, rounded apart at the edges), or the benchmark fails.
+// (theirs as squares of the pointer's size), and bars from zero (theirs as
+// wide as ours, a pixel at these sizes; ours without an outline, and with
+// the outline the bars have by default in their own colour, theirs without
+// one: the same pixels). Their plot takes our chart's rectangle and axis
+// ranges, so both map the values to the same pixels; the areas and the bars
+// are compared before the rounds and must paint as many pixels (but for a
+// thousandth, rounded apart at the edges), or the benchmark fails.
 // Each iteration runs one repaint of ours and one replot of theirs back to
 // back; "ratio" is the median of the ratios of the pairs, "allocs/repaint"
 // the heap allocations of ours.
 #include "AllocationCount.h"
 #include "PlotPeers.h"
 #include "SideBySide.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesLine.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"
@@ -46,7 +51,7 @@ constexpr int Width = 800, Height = 400;
 double XOf(int i) { return i * 0.001; }
 double YOf(double X) { return 100 * std::sin(X * 3) + 20 * std::sin(X * 47); }
 
-enum TKind { kLine, kFastLine, kArea, kPoint };
+enum TKind { kLine, kFastLine, kArea, kPoint, kBar, kOutlinedBar };
 
 TChartSeries* NewSeries(TKind Kind, TComponent* Owner)
 {
@@ -67,6 +72,16 @@ TChartSeries* NewSeries(TKind Kind, TComponent* Owner)
         return S;
     }
     case kPoint: return new TPointSeries(Owner);
+    case kBar:
+    case kOutlinedBar: {
+        auto* S = new TBarSeries(Owner);
+        S->Marks()->SetVisible(false);
+        if (Kind == kBar)
+            S->BarPen()->SetVisible(false);
+        else
+            S->BarPen()->SetColor(clRed);
+        return S;
+    }
     }
     return nullptr;
 }
@@ -74,18 +89,39 @@ TChartSeries* NewSeries(TKind Kind, TComponent* Owner)
 struct TOurs : TOurChart {
     TOurs(TKind Kind, int Count) : TOurChart(Width, Height)
     {
-        TChartSeries* S = NewSeries(Kind, Form.get());
+        S = NewSeries(Kind, Form.get());
         S->SetSeriesColor(clRed);
         for (int i = 0; i < Count; ++i)
             S->AddXY(XOf(i), YOf(XOf(i)));
         Chart->AddSeries(S);
         Repaint();
     }
+    TChartSeries* S = nullptr;
 };
+
+bool IsBar(TKind Kind) { return Kind == kBar || Kind == kOutlinedBar; }
 
 struct TTheirs : TPeerPlot {
     // On Ours' chart rectangle and axis ranges.
     TTheirs(TKind Kind, int Count, const TOurs& Ours) : TPeerPlot(Width, Height)
+    {
+        QVector<double> X(Count), Y(Count);
+        for (int i = 0; i < Count; ++i) {
+            X[i] = XOf(i);
+            Y[i] = YOf(X[i]);
+        }
+        if (IsBar(Kind))
+            AddBars(X, Y, static_cast<TCustomBarSeries*>(Ours.S)->BarPixels() + 1);
+        else
+            AddGraph(Kind, X, Y);
+        const TRect R = Ours.Chart->ChartRect;
+        Plot.axisRect()->setAutoMargins(QCP::msNone);
+        Plot.axisRect()->setMargins(QMargins(R.Left, R.Top, Width - R.Right, Height - R.Bottom));
+        Plot.xAxis->setRange(Ours.Chart->BottomAxis()->Minimum(), Ours.Chart->BottomAxis()->Maximum());
+        Plot.yAxis->setRange(Ours.Chart->LeftAxis()->Minimum(), Ours.Chart->LeftAxis()->Maximum());
+        Replot();
+    }
+    void AddGraph(TKind Kind, const QVector<double>& X, const QVector<double>& Y)
     {
         QCPGraph* G = Plot.addGraph();
         G->setPen(Kind == kArea ? QPen(Qt::NoPen) : QPen(Qt::red));
@@ -98,18 +134,17 @@ struct TTheirs : TPeerPlot {
             // The pointer: a 9 x 9 red square with a black outline.
             G->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::black), QBrush(Qt::red), 9));
         }
-        QVector<double> X(Count), Y(Count);
-        for (int i = 0; i < Count; ++i) {
-            X[i] = XOf(i);
-            Y[i] = YOf(X[i]);
-        }
         G->setData(X, Y, true);
-        const TRect R = Ours.Chart->ChartRect;
-        Plot.axisRect()->setAutoMargins(QCP::msNone);
-        Plot.axisRect()->setMargins(QMargins(R.Left, R.Top, Width - R.Right, Height - R.Bottom));
-        Plot.xAxis->setRange(Ours.Chart->BottomAxis()->Minimum(), Ours.Chart->BottomAxis()->Maximum());
-        Plot.yAxis->setRange(Ours.Chart->LeftAxis()->Minimum(), Ours.Chart->LeftAxis()->Maximum());
-        Replot();
+    }
+    // Red bars from zero, Pixels wide, without an outline.
+    void AddBars(const QVector<double>& X, const QVector<double>& Y, int Pixels)
+    {
+        auto* B = new QCPBars(Plot.xAxis, Plot.yAxis);
+        B->setWidthType(QCPBars::wtAbsolute);
+        B->setWidth(Pixels);
+        B->setPen(QPen(Qt::NoPen));
+        B->setBrush(QBrush(Qt::red));
+        B->setData(X, Y, true);
     }
 };
 
@@ -140,7 +175,7 @@ void Compare(benchmark::State& State, TKind Kind)
     const int Count = static_cast<int>(State.range(0));
     TOurs Ours(Kind, Count);
     TTheirs Theirs(Kind, Count, Ours);
-    if (Kind == kArea) {
+    if (Kind == kArea || IsBar(Kind)) {
         // The same area: as many red pixels, but for a thousandth that the
         // two round differently at the edges (an outline on one side alone
         // is several thousandths at 1,000 points, more at more).
@@ -180,9 +215,13 @@ void BM_LineVsQCustomPlot(benchmark::State& State) { Compare(State, kLine); }
 void BM_FastLineVsQCustomPlot(benchmark::State& State) { Compare(State, kFastLine); }
 void BM_AreaVsQCustomPlot(benchmark::State& State) { Compare(State, kArea); }
 void BM_PointVsQCustomPlot(benchmark::State& State) { Compare(State, kPoint); }
+void BM_BarVsQCustomPlot(benchmark::State& State) { Compare(State, kBar); }
+void BM_OutlinedBarVsQCustomPlot(benchmark::State& State) { Compare(State, kOutlinedBar); }
 BENCHMARK(BM_LineVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FastLineVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AreaVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PointVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BarVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OutlinedBarVsQCustomPlot)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -212,7 +212,7 @@ BENCHMARK(BM_OpenAndWalkVsSqlite)
     ->ArgsProduct({{100000}, {0, 1, 2}})->Iterations(31)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndWalkVsSqlite)
-    ->Args({1000000, 0})->Args({1000000, 1})->Iterations(7)
+    ->Args({1000000, 0})->Args({1000000, 1})->Args({1000000, 2})->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

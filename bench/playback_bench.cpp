@@ -172,7 +172,7 @@ void BM_ExportSignalFile(benchmark::State& State)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     BenchFolder Folder;
-    DialogAnswers Answers(mrOk);
+    DialogAnswers Answers(mrYes);   // "Overwrite?" after the first round
     double Ours = 0, Stdio = 0;
     std::vector<double> Ratios;
     TAlternation Alternation;

@@ -10,9 +10,23 @@
 // and "size_ratio" our file's size over theirs. After the rounds both files
 // are read back (pdfinfo, pdftotext -bbox): the same number of pages, and
 // the first two pages and the last hold the same words at the same places
-// (within half a point), or the benchmark fails.
+// (within half a point), or the benchmark fails naming the font the
+// machine draws "Arial" in. Both sides lay out with the same machine's
+// fonts, so whatever fonts are installed they agree.
+// The first print of a process is a row of its own: each round starts the
+// program twice more, once for each side's first print of 10 pages (in
+// turn, the order alternating). Each process makes the application and
+// puts its font to use alike, untimed (a program's window has done so
+// before the user prints), then times its print by processor and by wall
+// time: ours makes the report, as the program makes its reports before an
+// output is chosen, and prints it to the file; theirs draws the pages.
+// "ratio" is the median of the rounds' ratios of processor time,
+// "wall_ratio" of wall time (which holds what a print waits for, such as
+// the print server). The last round's files are compared as above.
 #include "SideBySide.h"
+#include "bench/BenchMain.h"
 #include "platform/application/Application.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 
@@ -20,6 +34,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -102,6 +117,8 @@ struct TOurs {
         };
         auto* Title = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
         Place(Title, 0);
+        // Across the page: one line in a wide font too, as the peer draws it.
+        Title->Size()->SetWidth(PageWidth - 2 * Margin);
         Title->SetCaption("Breath parameters, patient 123456");
         for (int C = 0; C < 4; ++C) {
             Columns[C] = R->Bands()->GetBand(4)->AddPrintable<TRpLabel>();
@@ -134,7 +151,9 @@ void Theirs(const std::string& File, int Pages)
     W.setPageSize(QPageSize(QPageSize::A4));
     W.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter P(&W);
-    QFont Font("Arial");
+    // The family the program draws "Arial" in, whatever else the machine
+    // has under that name.
+    QFont Font(QString::fromStdString(ResolveFontFamily("Arial")));
     Font.setPointSize(10);
     P.setFont(Font);
     const double Ascent = QFontMetricsF(Font, &W).ascent();
@@ -272,7 +291,7 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     std::filesystem::remove(OurFile, E);
     std::filesystem::remove(TheirFile, E);
     if (!Differs.empty()) {
-        State.SkipWithError(("the two PDF files differ, " + Differs).c_str());
+        State.SkipWithError(("the two PDF files differ, " + Differs + " (\"Arial\" drawn in " + DrawnFontName("Arial") + ")").c_str());
         return;
     }
     const double N = static_cast<double>(State.iterations());
@@ -285,9 +304,97 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     State.counters["qpdf_bytes"] = static_cast<double>(TheirBytes);
     State.counters["size_ratio"] = TheirBytes ? static_cast<double>(OurBytes) / static_cast<double>(TheirBytes) : 0;
 }
+
+// A process's first print (above): Args are the side ("ours" or "theirs"),
+// the pages and the file. Writes the processor and the wall time of the
+// print.
+int FirstPrint(const std::vector<std::string>& Args)
+{
+    if (Args.size() != 3)
+        return 1;
+    EnsureApplication();
+    benchmark::DoNotOptimize(QFontMetricsF(QGuiApplication::font()).horizontalAdvance("Breath parameters"));
+    const int Pages = std::atoi(Args[1].c_str());
+    const std::string& File = Args[2];
+    const bool Mine = Args[0] == "ours";
+    std::unique_ptr<TOurs> Ours;
+    const auto Wall0 = TClock::now();
+    const double Cpu = CpuSeconds([&] {
+        if (Mine) {
+            Ours = std::make_unique<TOurs>(Pages);
+            Ours->Print(File);
+        } else {
+            Theirs(File, Pages);
+        }
+    });
+    const double Wall = std::chrono::duration<double>(TClock::now() - Wall0).count();
+    Ours.reset();
+    Printer()->SetFileName("");
+    std::printf("%.9f %.9f\n", Cpu, Wall);
+    return 0;
+}
+const bool FirstPrintAdded = AddBenchChild("first-print", FirstPrint);
+
+// Processor and wall time of one side's first print in a process of its own.
+bool TimeFirstPrint(const char* Side, int Pages, const std::string& File, double& Cpu, double& Wall)
+{
+    std::string Out;
+    return RunBenchChild("first-print", {Side, std::to_string(Pages), File}, Out) &&
+           std::sscanf(Out.c_str(), "%lf %lf", &Cpu, &Wall) == 2 && Cpu > 0 && Wall > 0;
+}
+
+void BM_FirstListReportToPdfVsQPdfWriter(benchmark::State& State)
+{
+    const int Pages = static_cast<int>(State.range(0));
+    const std::string OurFile = TempPdf("first_ours"), TheirFile = TempPdf("first_theirs");
+    std::vector<double> Ratios, WallRatios;
+    double OursTotal = 0, TheirsTotal = 0;
+    bool Ran = true;
+    TAlternation Alternation;
+    for (auto _ : State) {
+        double OurWall = 0, TheirWall = 0;
+        const auto [A, B] = Alternation.Round(
+            [&] {
+                double Cpu = 0;
+                Ran = TimeFirstPrint("ours", Pages, OurFile, Cpu, OurWall) && Ran;
+                return Cpu;
+            },
+            [&] {
+                double Cpu = 0;
+                Ran = TimeFirstPrint("theirs", Pages, TheirFile, Cpu, TheirWall) && Ran;
+                return Cpu;
+            });
+        if (!Ran)
+            break;
+        OursTotal += A;
+        TheirsTotal += B;
+        Ratios.push_back(A / B);
+        WallRatios.push_back(OurWall / TheirWall);
+    }
+    const std::string Differs = Ran ? SameOutput(OurFile, TheirFile, Pages) : std::string();
+    std::error_code E;
+    std::filesystem::remove(OurFile, E);
+    std::filesystem::remove(TheirFile, E);
+    if (!Ran) {
+        State.SkipWithError("a first print did not run");
+        return;
+    }
+    if (!Differs.empty()) {
+        State.SkipWithError(("the two PDF files differ, " + Differs).c_str());
+        return;
+    }
+    const double N = static_cast<double>(State.iterations());
+    State.counters["pages"] = Pages;
+    State.counters["ours_ms"] = OursTotal / N * 1e3;
+    State.counters["qpdf_ms"] = TheirsTotal / N * 1e3;
+    State.counters["ratio"] = Median(Ratios);
+    State.counters["wall_ratio"] = Median(WallRatios);
+}
+
 // Rounds enough for a median at every size within about ten seconds each.
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(16);
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

@@ -182,6 +182,7 @@ void TRpBuilder::BuildFramework()
         R->Bands()->SetHasTitle(true);
         TRpCustomBand* TitleBand = R->Bands()->GetBand(1);
         auto* Caption = TitleBand->AddPrintable<TRpLabel>();
+        FTitleCaption = Caption;
         Caption->SetAutoSize(true);
         Caption->SetAlignment(taCenter);
         Caption->SetAlignToBand(true);
@@ -198,6 +199,7 @@ void TRpBuilder::BuildFramework()
     R->Bands()->SetHasPageFooter(true);
     TRpCustomBand* Footer = R->Bands()->GetBand(6);
     auto* PageNo = Footer->AddPrintable<TRpExpr>();
+    FPageNumber = PageNo;
     PageNo->SetAlignment(taRightJustify);
     PageNo->SetAlignToBand(true);
     PageNo->SetExpression("'" + LoadResString(SRpPage) + " ' + PageNumber");
@@ -233,45 +235,61 @@ void TRpListBuilder::SetActive(bool Value)
 
 namespace {
 
-// A column of a list report as its builder placed it: left and width in
-// native units, its font's height in pixels.
-struct TBuiltColumn {
+// A text of a list report as its builder made it: a column's header or
+// value (placed: left and width in native units), or the title or the page
+// line; its font's height in pixels.
+struct TBuiltText {
     TRpPrintable* Printable;
+    bool Placed;
     long double Left, Width;
     int FontHeight;
 };
 
-// The columns still on the column header and detail bands, placed as
-// built, or all at the scale that ends the last one at the detail band's
-// width.
-void FitColumns(TCustomRpReport* R, const std::vector<TBuiltColumn>& Built)
+// The size in points a font of Height pixels prints at.
+int PointsOf(const TFont* F, int Height)
+{
+    return static_cast<int>(std::lround(std::abs(Height) * 72.0 / F->PixelsPerInch()));
+}
+
+// The texts still on the report's bands as built, or all of them at the
+// scale that ends the last column at the detail band's width: the columns'
+// places, widths and fonts, the fonts of the title and the page line.
+TRpPageFit FitColumns(TCustomRpReport* R, const std::vector<TBuiltText>& Built)
 {
     TRpCustomBand* Detail = R->Bands()->GetBand(4);
     if (!Detail)
-        return;
-    std::vector<const TBuiltColumn*> Present;
+        return TRpPageFit::Readable;
+    std::vector<const TBuiltText*> Present;
     long double Extent = 0;
-    for (TRpCustomBand* Band : {R->Bands()->GetBand(3), Detail})
+    for (TRpCustomBand* Band : {R->Bands()->GetBand(1), R->Bands()->GetBand(3), Detail, R->Bands()->GetBand(6)})
         for (int I = 0; Band && I < Band->ControlCount(); ++I)
-            for (const TBuiltColumn& C : Built)
-                if (Band->Controls(I) == C.Printable) {
-                    Present.push_back(&C);
-                    Extent = std::max(Extent, C.Left + C.Width);
+            for (const TBuiltText& T : Built)
+                if (Band->Controls(I) == T.Printable) {
+                    Present.push_back(&T);
+                    if (T.Placed)
+                        Extent = std::max(Extent, T.Left + T.Width);
                 }
     const long double Room = Detail->Size()->WriteValues()[1];
     const long double Scale = Extent > Room ? Room / Extent : 1;
-    for (const TBuiltColumn* C : Present) {
-        TRpPrintableSize* Size = C->Printable->Size();
-        const TRpUnit Units = Size->Units();
-        Size->SetUnits(TRpUnit::Native);
-        Size->SetLeft(C->Left * Scale);
-        Size->SetWidth(C->Width * Scale);
-        Size->SetUnits(Units);
+    TRpPageFit Fit = TRpPageFit::Readable;
+    for (const TBuiltText* T : Present) {
+        if (T->Placed) {
+            TRpPrintableSize* Size = T->Printable->Size();
+            const TRpUnit Units = Size->Units();
+            Size->SetUnits(TRpUnit::Native);
+            Size->SetLeft(T->Left * Scale);
+            Size->SetWidth(T->Width * Scale);
+            Size->SetUnits(Units);
+        }
         // Whole pixels, never more than the scale: a value fits the width
         // it fitted.
-        const int Height = std::max(1, static_cast<int>(std::floor(std::abs(C->FontHeight) * Scale)));
-        C->Printable->Font()->SetHeight(C->FontHeight < 0 ? -Height : Height);
+        TFont* F = T->Printable->Font();
+        const int Height = std::max(1, static_cast<int>(std::floor(std::abs(T->FontHeight) * Scale)));
+        F->SetHeight(T->FontHeight < 0 ? -Height : Height);
+        if (F->Size() < RpSmallestReadableText && PointsOf(F, T->FontHeight) >= RpSmallestReadableText)
+            Fit = TRpPageFit::TooSmall;
     }
+    return Fit;
 }
 
 }  // namespace
@@ -301,15 +319,18 @@ void TRpListBuilder::BuildList()
     if (!HadHeader)
         SetBandPixels(R->Bands()->GetBand(3), Height);
     RenameObjects();
-    std::vector<TBuiltColumn> Built;
+    std::vector<TBuiltText> Built;
     for (TRpPrintable* P : FColumns) {
         const std::vector<long double> Values = P->Size()->WriteValues();   // height, left, top, width
-        Built.push_back({P, Values[1], Values[3], P->Font()->Height()});
+        Built.push_back({P, true, Values[1], Values[3], P->Font()->Height()});
     }
-    R->BeforePrint = [Built, Before = R->BeforePrint](TCustomRpReport* Sender, bool& PrintReport) {
-        FitColumns(Sender, Built);
-        if (Before)
-            Before(Sender, PrintReport);
+    for (TRpPrintable* P : {TitleCaption(), PageNumber()})
+        if (P)
+            Built.push_back({P, false, 0, 0, P->Font()->Height()});
+    R->OnFitToPage = [Built, Before = R->OnFitToPage](TCustomRpReport* Sender, const TRpMargins& Unprintable) {
+        const TRpPageFit Fit = FitColumns(Sender, Built);
+        const TRpPageFit Others = Before ? Before(Sender, Unprintable) : TRpPageFit::Readable;
+        return Fit == TRpPageFit::TooSmall ? Fit : Others;
     };
 }
 

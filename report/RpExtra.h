@@ -88,9 +88,15 @@ public:
 protected:
     virtual void BuildFramework();
     void FreeBuiltReport();
+    // The title label and the page number the framework placed (nullptr:
+    // none).
+    TRpPrintable* TitleCaption() const { return FTitleCaption; }
+    TRpPrintable* PageNumber() const { return FPageNumber; }
 
 private:
     bool FActive = false;
+    TRpPrintable* FTitleCaption = nullptr;
+    TRpPrintable* FPageNumber = nullptr;
     std::unique_ptr<TFont> FReportFont;
     TPrinterOrientation FOrientation = poPortrait;
     TCustomRpReport* FBuiltReport = nullptr;
@@ -100,10 +106,12 @@ private:
 
 // A list report: one column per field of ListDataSet (or of Fields), a
 // header label over an expression on the field. The columns are placed on
-// the report's paper as it is when built; every run of the report fits
-// them to the paper it prints on (the paper may change afterwards): as
+// the report's paper as it is when built; the report fits them to the
+// paper it prints on (its OnFitToPage; the paper may change afterwards): as
 // built where they fit its width, else all of them at one smaller scale,
-// their places, widths and fonts, the last one ending at the band's edge.
+// their places, widths and fonts, the last one ending at the band's edge,
+// with the title and the page line in fonts as much smaller. TooSmall when
+// that prints a text smaller than can be read.
 class TRpListBuilder : public TRpBuilder {
 public:
     explicit TRpListBuilder(TComponent* AOwner);

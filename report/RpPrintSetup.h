@@ -31,6 +31,11 @@ struct TRpPrintSetup {
     // 1 simplex, 2 vertical (long edge), 3 horizontal (short edge).
     int32_t DuplexCode = 0;
     bool Duplex = false;
+
+    // Asked by the dialog once the user has confirmed, with the paper
+    // chosen on the application's printer: true when the report's text
+    // would print too small to read on it (none: never).
+    std::function<bool()> PaperTooSmall;
 };
 
 // Shows the print dialog for Setup; true when the user confirmed, Setup

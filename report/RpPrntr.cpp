@@ -124,8 +124,7 @@ void TPrinterSettings::GetPrinterSettings()
     }
     const long double PerX = FPixelsPerX > 0 ? FPixelsPerX : 1;
     const long double PerY = FPixelsPerY > 0 ? FPixelsPerY : 1;
-    FLeftOffset = RpRound(FPrinter->PhysicalOffsetX() / PerX * 254);
-    FTopOffset = RpRound(FPrinter->PhysicalOffsetY() / PerY * 254);
+    ReadOffsets();
     FPaperSize = TRpPaperSize::Default;
     if (Has(DM_PAPERSIZE))
         for (int S = 0; S < RpPaperSizeCount; ++S)
@@ -150,6 +149,22 @@ void TPrinterSettings::GetPrinterSettings()
     FPrintQuality = DM.dmPrintQuality;
     FCollate = DM.dmCollate;
     FColorOption = DM.dmColor;
+}
+
+void TPrinterSettings::ReadOffsets()
+{
+    if (!FPrinter)
+        return;
+    const long double PerX = FPrinter->PixelsPerInchX() > 0 ? FPrinter->PixelsPerInchX() : 1;
+    const long double PerY = FPrinter->PixelsPerInchY() > 0 ? FPrinter->PixelsPerInchY() : 1;
+    const int Left = FPrinter->PhysicalOffsetX();
+    const int Top = FPrinter->PhysicalOffsetY();
+    FLeftOffset = RpRound(Left / PerX * 254);
+    FTopOffset = RpRound(Top / PerY * 254);
+    // What the printable area leaves of the sheet on the right and at the
+    // bottom; never below nothing (the sheet's size is rounded).
+    FRightOffset = std::max(0, RpRound((FPrinter->PhysicalWidth() - FPrinter->PageWidth() - Left) / PerX * 254));
+    FBottomOffset = std::max(0, RpRound((FPrinter->PhysicalHeight() - FPrinter->PageHeight() - Top) / PerY * 254));
 }
 
 void TPrinterSettings::ApplySettings()
@@ -360,6 +375,11 @@ int TRpPrinter::YSize(long double Y) const { return RpRound(Y * FYFactor); }
 int32_t TRpPrinter::LeftWaste() const { return FDestination == rpdPrinter ? FSettings->LeftOffset() : 0; }
 int32_t TRpPrinter::TopWaste() const { return FDestination == rpdPrinter ? FSettings->TopOffset() : 0; }
 
+TRpMargins TRpPrinter::Unprintable() const
+{
+    return FDestination == rpdPrinter ? FSettings->Unprintable() : TRpMargins{};
+}
+
 void TRpPrinter::UseScreenFactors()
 {
     // Written only when they change: a preview reads them while a worker
@@ -385,8 +405,11 @@ void TRpPrinter::BeginDoc()
     FPageMetafile.reset();
     FAvailablePages = 0;
     FCancelled = false;
-    if (FDestination == rpdPrinter)
+    if (FDestination == rpdPrinter) {
         FSettings->ApplySettings();
+        // The margins of the paper and orientation the run prints on.
+        FSettings->ReadOffsets();
+    }
     FTopWaste = TopWaste();
     FLeftWaste = LeftWaste();
     FPageNumber = 0;

@@ -76,6 +76,14 @@ std::string RpPaperName(TRpPaperSize Value);
 // The sizes a printer offers, Letter..Custom: index = ordinal - 1.
 using TPaperSizesSupported = std::array<bool, RpPaperSizeCount - 1>;
 
+// The four margins of a sheet, 0.1 mm.
+struct TRpMargins {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
 // Sender, Cancel (false on entry; true skips the step), the device settings
 // about to be read or written.
 using TRpPrinterSettingsEvent = std::function<void(TObject* Sender, bool& Cancel, TDeviceMode* DevMode)>;
@@ -127,6 +135,12 @@ public:
     // Unprintable margins, 0.1 mm.
     int32_t TopOffset() const { return FTopOffset; }
     int32_t LeftOffset() const { return FLeftOffset; }
+    int32_t RightOffset() const { return FRightOffset; }
+    int32_t BottomOffset() const { return FBottomOffset; }
+    TRpMargins Unprintable() const { return {FLeftOffset, FTopOffset, FRightOffset, FBottomOffset}; }
+    // Reads the unprintable margins again, for the paper and orientation
+    // Printer now has (ApplySettings may have changed them).
+    void ReadOffsets();
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value) { FTitle = Value; }
 
@@ -188,6 +202,8 @@ private:
     int32_t FPixelsPerY = 0;
     int32_t FTopOffset = 0;
     int32_t FLeftOffset = 0;
+    int32_t FRightOffset = 0;
+    int32_t FBottomOffset = 0;
     TPrinter* FPrinter = nullptr;
     std::string FTitle;
 };
@@ -409,6 +425,10 @@ public:
     // The settings' offsets for rpdPrinter, else 0.
     int32_t LeftWaste() const;
     int32_t TopWaste() const;
+    // The margins the output cannot print on: the settings' four offsets
+    // for rpdPrinter (read again at BeginDoc, for the paper the run prints
+    // on), else none.
+    TRpMargins Unprintable() const;
     // The links of the metafile page being recorded (nullptr otherwise).
     THyperlinkList* Hyperlinks() const { return FHyperlinks.get(); }
     // The windows the printer's messages go to; either becomes nullptr when

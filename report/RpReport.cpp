@@ -60,10 +60,10 @@ TCustomRpReport::TCustomRpReport(TComponent* AOwner) : TRpBasePanel(AOwner)
     FPage = std::make_unique<TRpPage>(this);
     SetBounds(0, 0, Width(), Height());
     FPage->SetParentSizes();
-    // The default printer's current paper.
-    const TRpPrinter Probe(nullptr);
-    if (Probe.PrintersAvailable())
-        FPage->SetPaperSize(Probe.PaperSize());
+    // The paper a printer starts with, before a dialog or a queue's
+    // defaults change it: a report's printer reads the output it prints to
+    // (the print system's queues, unless it is a named file) when it runs.
+    TakeChosenPaper(TPrinter(), *FPage);
 }
 
 TCustomRpReport::~TCustomRpReport()
@@ -276,8 +276,13 @@ void TCustomRpReport::SetPrinterValues()
     P->SetPrinterIndex(S.PrinterIndex());
     P->SetPaperSize(FPage->PaperSize());
     if (P->PaperSize() == TRpPaperSize::Custom) {
-        P->SetPaperWidth(RpRound(FPage->NativeValue(3)));
-        P->SetPaperLength(RpRound(FPage->NativeValue(1)));
+        // The page's width and length have its orientation applied; the
+        // printer takes the paper upright and turns it itself (given the
+        // page's width as the paper's, a turned page printed as an upright
+        // sheet carrying the turned layout, cut on the right).
+        const bool Landscape = FPage->Orientation() == poLandscape;
+        P->SetPaperWidth(RpRound(FPage->NativeValue(Landscape ? 1 : 3)));
+        P->SetPaperLength(RpRound(FPage->NativeValue(Landscape ? 3 : 1)));
     }
     P->SetOrientation(FPage->Orientation());
     P->SetCopies(S.Copies());
@@ -409,6 +414,12 @@ void TCustomRpReport::ExportToFilter(TRpExportFilter* Filter)
     RunWithProgress(P);
 }
 
+TRpPageFit TCustomRpReport::FitToPage(const TRpMargins& Unprintable)
+{
+    const TRpFitToPageEvent Handler = OnFitToPage;
+    return Handler ? Handler(this, Unprintable) : TRpPageFit::Readable;
+}
+
 void TCustomRpReport::PrinterSetup()
 {
     TPrinter* Shared = ::Printer();
@@ -421,10 +432,38 @@ void TCustomRpReport::PrinterSetup()
     OfferRunPages(Setup, FRunPrinter, true);
     Shared->SetOrientation(FPage->Orientation());
     Setup.Copies = FPrinterSettings->Copies();
+    // The dialog's question lays the report out on the paper chosen: the
+    // page as it stood comes back unless the setup is confirmed.
+    const TRpPaperSize Paper = FPage->PaperSize();
+    const TPrinterOrientation Orientation = FPage->Orientation();
+    const long double Width = FPage->NativeValue(3);
+    const long double Length = FPage->NativeValue(1);
+    bool Asked = false;
+    TScopeExit PageBack([this, &Asked, Paper, Orientation, Width, Length] {
+        if (!Asked)
+            return;
+        const TRpUnit Units = FPage->Units();
+        FPage->SetUnits(TRpUnit::Native);
+        FPage->SetOrientation(Orientation);
+        FPage->SetPaperSize(TRpPaperSize::Custom);
+        FPage->SetWidth(Width);
+        FPage->SetLength(Length);
+        FPage->SetPaperSize(Paper);
+        FPage->SetUnits(Units);
+    });
+    Setup.PaperTooSmall = [this, Shared, &Asked] {
+        Asked = true;
+        FPage->SetOrientation(Shared->Orientation());
+        TakeChosenPaper(*Shared, *FPage);
+        TPrinterSettings Chosen;
+        Chosen.SetPrinter(Shared);
+        return FitToPage(Chosen.Unprintable()) == TRpPageFit::TooSmall;
+    };
     if (!ExecutePrintSetupDialog(Setup)) {
         SetTag(1);
         return;
     }
+    PageBack.Release();
     FPrinterSettings->SetCopies(Setup.Copies);
     FPrinterSettings->SetPrinterIndex(Shared->PrinterIndex());
     FPage->SetOrientation(Shared->Orientation());
@@ -564,6 +603,9 @@ void TCustomRpReport::CreateReport(bool Composite)
         FPage->SetOrientation(P->Orientation());
         FPage->SetPaperSize(P->PaperSize());
     }
+    // The page has the paper of the run (BeforePrint may have changed it):
+    // the report fits it, within what the printer can print on.
+    FitToPage(P->Unprintable());
     FRun.CurrentColumn = FPage->Columns();
     if (FRun.Exporting && FRun.ExportFilter && !FRun.ExportFilter->Active())
         FRun.ExportFilter->Start(RpRound(FPage->Width()), RpRound(FPage->Length()), Font());

@@ -814,6 +814,19 @@ private:
 using TRpReportBeforePrintEvent = std::function<void(TCustomRpReport* Sender, bool& PrintReport)>;
 using TRpReportEvent = std::function<void(TCustomRpReport* Sender)>;
 
+// Printed text smaller than this, in points, cannot be read.
+constexpr int RpSmallestReadableText = 6;
+
+// How a report stands on its page once fitted to it: every text that is
+// readable as designed still readable, or some of it made smaller than
+// RpSmallestReadableText to fit the paper.
+enum class TRpPageFit { Readable, TooSmall };
+
+// Fits the report to its page as it now stands (paper, orientation,
+// margins), keeping within Unprintable, the margins the output cannot print
+// on.
+using TRpFitToPageEvent = std::function<TRpPageFit(TCustomRpReport* Sender, const TRpMargins& Unprintable)>;
+
 class TCustomRpReport : public TRpBasePanel, public TMessageTarget, public IRpPrinterHost {
     OZ_CLASS(TCustomRpReport, TRpBasePanel);
 
@@ -837,7 +850,10 @@ public:
     // The report recorded into the run printer's page list.
     void Prepare();
     // The print dialog (the registered one, report/RpPrintSetup.h); Tag 0
-    // accepted, 1 cancelled or no dialog.
+    // accepted, 1 cancelled or no dialog. The dialog may ask whether the
+    // report is readable on the paper chosen (FitToPage with the margins the
+    // printer chosen cannot print on); a cancelled setup leaves the page's
+    // paper as it was.
     void PrinterSetup();
     void Cancel();
     // The report through an export filter: text as TextOut, backgrounds and
@@ -977,7 +993,13 @@ public:
     // printer whose client is the report announces it); nullptr: none.
     TMetafile* PageImage() const { return FPageImage.get(); }
 
+    // Fits the report to its page (OnFitToPage; Readable without one). A
+    // run calls it once its page has the paper the run prints on, after
+    // BeforePrint; the print dialog asks it about the paper chosen there.
+    TRpPageFit FitToPage(const TRpMargins& Unprintable);
+
     TRpReportBeforePrintEvent BeforePrint;
+    TRpFitToPageEvent OnFitToPage;
     TNotifyEvent AfterPrint;
     TNotifyEvent AfterPreview;
     TRpReportEvent OnStartPage;

@@ -1,6 +1,7 @@
 #include "reports/BasicTextReport.h"
 
 #include "report/chart/RpChart.h"
+#include "chart/axes/ChAxisTitle.h"
 #include "platform/core/Classes.h"
 #include "platform/graphics/Printers.h"
 #include "platform/core/ScopeGuard.h"
@@ -26,6 +27,49 @@ long double Px(int Pixels)
 
 // The width the form is designed for: Letter's, less half-inch margins.
 constexpr int DesignWidth = 720;
+// Half an inch, 0.1 mm: the margins the form is designed with.
+constexpr long double DesignMargin = 127;
+
+// The size in points a font prints at.
+long double Points(const TFont* F)
+{
+    return std::abs(F->Height()) * 72.0L / F->PixelsPerInch();
+}
+
+// The smallest text a chart draws at its own size, in points (0: none).
+long double SmallestText(TCustomChart* C)
+{
+    long double Smallest = 0;
+    const auto Take = [&Smallest](const TFont* F) {
+        const long double P = Points(F);
+        Smallest = Smallest > 0 ? std::min(Smallest, P) : P;
+    };
+    for (TChartAxis* A : {C->LeftAxis(), C->RightAxis(), C->TopAxis(), C->BottomAxis()}) {
+        if (!C->IsAxisVisible(A))
+            continue;
+        if (A->Labels())
+            Take(A->LabelsFont());
+        if (A->Title()->Visible() && !A->Title()->Caption().empty())
+            Take(A->Title()->Font());
+    }
+    if (C->Title()->Visible() && C->Title()->Text()->Count() > 0)
+        Take(C->Title()->Font());
+    return Smallest;
+}
+
+// The value labels C shows drawn on Designed, kept when it is drawn on
+// fewer pixels with its text as large: none is left out and the step
+// stays. (A report chart takes its screen chart's axes again at every
+// print.)
+void KeepLabels(TCustomChart* C, const TRect& Designed)
+{
+    C->ChCreateBitmap(clWhite, Designed, pfDevice);
+    for (TChartAxis* A : {C->LeftAxis(), C->RightAxis(), C->TopAxis(), C->BottomAxis()})
+        if (A->LabelsIncrement() > 0) {
+            A->SetDesiredIncrement(A->LabelsIncrement());
+            A->SetLabelsSeparation(0);
+        }
+}
 
 void Place(TRpPrintable* P, int Left, int Top, int Width, int Height)
 {
@@ -117,7 +161,7 @@ TrptBasicText::TrptBasicText(TComponent* Owner) : TForm(Owner)
     FReport->Page()->SetOrientation(poPortrait);
     FReport->Page()->SetColumns(1);
     for (int Margin : {0, 2, 4, 5})
-        FReport->Page()->SetValue(Margin, 127);
+        FReport->Page()->SetValue(Margin, DesignMargin);
     FReport->SetZoom(100);
     FReport->SetOptions({TRpReportOption::FirstPageHeader, TRpReportOption::LastPageFooter});
     FReport->SetPrintIfEmpty(true);
@@ -193,14 +237,23 @@ TrptBasicText::TrptBasicText(TComponent* Owner) : TForm(Owner)
     Place(RpSysData2, 8, 4, 200, 17);
 
     // Drawn at the size it is designed at (in pixels) on any paper, a
-    // chart made smaller keeps its fonts, labels and ticks in proportion.
+    // chart made smaller keeps its fonts, labels and ticks in proportion;
+    // where that would print its text smaller than can be read, it is
+    // drawn on fewer pixels, its text printing as small as can be read.
     for (TRpChart* C : {Chart1, Chart2, Chart3, chtLoop1, chtLoop2})
         C->OnPrint = [this](TRpChart* Chart, TRect&, TRect& ChartRect) {
             const std::vector<long double>& Values = DesignOf(Chart).Values;   // height, left, top, width
-            ChartRect = Rect(0, 0, static_cast<int>(std::lround(Values[3] * 96 / 254)),
-                             static_cast<int>(std::lround(Values[0] * 96 / 254)));
+            const long double Smallest = SmallestText(Chart->GetChart());
+            const long double Readable =
+                Smallest > 0 ? std::min(1.0L, RpSmallestReadableText / Smallest) : 0.0L;
+            const long double Drawn = FScale < Readable ? FScale / Readable : 1.0L;
+            const auto Pixels = [](long double Tenths) { return static_cast<int>(std::lround(Tenths * 96 / 254)); };
+            if (Drawn < 1)
+                KeepLabels(Chart->GetChart(), Rect(0, 0, Pixels(Values[3]), Pixels(Values[0])));
+            ChartRect = Rect(0, 0, Pixels(Values[3] * Drawn), Pixels(Values[0] * Drawn));
         };
     KeepDesign();
+    FReport->OnFitToPage = [this](TCustomRpReport*, const TRpMargins& Unprintable) { return FitToPaper(Unprintable); };
     FReport->SetUnits(TRpUnit::Inches);
 }
 
@@ -213,7 +266,7 @@ void TrptBasicText::KeepDesign()
             if (!P)
                 continue;
             const auto* Label = dynamic_cast<TRpCustomLabel*>(P);
-            FDesign.push_back({P, P->Size()->WriteValues(), Label ? std::abs(P->Font()->Height()) : 0});
+            FDesign.push_back({P, Band, P->Size()->WriteValues(), Label ? std::abs(P->Font()->Height()) : 0});
         }
     }
 }
@@ -223,36 +276,51 @@ TrptBasicText::TDesigned& TrptBasicText::DesignOf(const TRpPrintable* Printable)
     return *std::find_if(FDesign.begin(), FDesign.end(), [Printable](const TDesigned& D) { return D.Printable == Printable; });
 }
 
-void TrptBasicText::FitToPaper()
+TRpPageFit TrptBasicText::FitToPaper(const TRpMargins& Unprintable)
 {
+    TRpPage* Page = FReport->Page();
+    const TRpUnit Units = FReport->Units();
+    FReport->SetUnits(TRpUnit::Native);
+    TScopeExit UnitsBack([this, Units] { FReport->SetUnits(Units); });
+    // Half an inch, or what the printer cannot print on where that is more.
+    Page->SetBottomMargin(std::max<long double>(DesignMargin, Unprintable.Bottom));
+    Page->SetTopMargin(std::max<long double>(DesignMargin, Unprintable.Top));
+    Page->SetLeftMargin(std::max<long double>(DesignMargin, Unprintable.Left));
+    Page->SetRightMargin(std::max<long double>(DesignMargin, Unprintable.Right));
     // The printable area, and the height the title and the plots take
     // with the page's number below them: they stand on the first page.
-    const TRpPage* Page = FReport->Page();
     const long double Wide = Page->NativeValue(3) - Page->NativeValue(4) - Page->NativeValue(5);
     const long double High = Page->NativeValue(1) - Page->NativeValue(2) - Page->NativeValue(0);
     long double Heading = 0;
     for (const TDesignedBand& B : FBandDesign)
         if (B.Band != bndText && B.Band->Enabled())
             Heading += B.Height;
-    const long double Scale = std::min({1.0L, Wide / Px(DesignWidth), High / Heading});
+    FScale = std::min({1.0L, Wide / Px(DesignWidth), High / Heading});
     for (const TDesignedBand& B : FBandDesign) {
         B.Band->SetUnits(TRpUnit::Native);
-        B.Band->Size()->SetHeight(B.Height * Scale);
+        B.Band->Size()->SetHeight(B.Height * FScale);
     }
+    TRpPageFit Fit = TRpPageFit::Readable;
     for (const TDesigned& D : FDesign) {
         TRpPrintableSize* Size = D.Printable->Size();
         Size->SetUnits(TRpUnit::Native);
-        Size->SetHeight(D.Values[0] * Scale);
-        Size->SetLeft(D.Values[1] * Scale);
-        Size->SetTop(D.Values[2] * Scale);
-        Size->SetWidth(D.Values[3] * Scale);
+        Size->SetHeight(D.Values[0] * FScale);
+        Size->SetLeft(D.Values[1] * FScale);
+        Size->SetTop(D.Values[2] * FScale);
+        Size->SetWidth(D.Values[3] * FScale);
         D.Printable->AlignIt();   // the header stays centred on its band
+        if (D.FontHeight == 0)
+            continue;
         // Whole pixels, never larger than the scale: a line of the
         // fixed-pitch text stays within the width it had.
-        if (D.FontHeight > 0)
-            D.Printable->Font()->SetHeight(-std::max(1, static_cast<int>(std::floor(D.FontHeight * Scale))));
+        TFont* F = D.Printable->Font();
+        F->SetHeight(-std::max(1, static_cast<int>(std::floor(D.FontHeight * FScale))));
+        const bool Prints = D.Band->Enabled() && D.Printable->Enabled();
+        if (Prints && F->Size() < RpSmallestReadableText &&
+            std::lround(D.FontHeight * 72.0 / F->PixelsPerInch()) >= RpSmallestReadableText)
+            Fit = TRpPageFit::TooSmall;
     }
-    FReport->SetUnits(TRpUnit::Inches);
+    return Fit;
 }
 
 void TrptBasicText::SetHeader(const std::string& Header, const std::string& Serial)
@@ -271,7 +339,6 @@ bool TrptBasicText::Output(bool Preview, const std::function<void()>& BeforeOutp
         if (FReport->Tag() == 1)
             return false;
     }
-    FitToPaper();
     if (BeforeOutput)
         BeforeOutput();
     if (Preview)

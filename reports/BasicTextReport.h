@@ -6,16 +6,21 @@
 // charts, prints (or previews) and gives the series back: while the dialog
 // is open the screen charts keep theirs.
 //
-// The form is designed for Letter's printable width. On the paper the
-// dialog leaves (or the report's own, for a preview) the whole form is drawn
-// at one smaller scale where that paper is narrower, or too short for the
-// title and the plots: the same texts in smaller fonts, the same plots
-// drawn as on Letter and made smaller.
+// The form is designed for Letter's printable width within half-inch
+// margins. On the paper the dialog leaves (or the report's own, for a
+// preview), within half-inch margins or the margins the printer cannot
+// print on where those are larger, the whole form is drawn at one smaller
+// scale where that paper is narrower, or too short for the title and the
+// plots: the same texts in smaller fonts, the same plots with the same
+// labels made smaller, their text never smaller than can be read. Where
+// the paper is too small for the report's own text to be read, the print
+// dialog asks before anything prints.
 #pragma once
 
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Signalstats.h"
 #include "platform/controls/Forms.h"
+#include "report/RpReport.h"
 #include "reports/Reportsource.h"
 
 #include <functional>
@@ -71,6 +76,7 @@ private:
     // and its font's height in pixels (0: it draws no text of its own).
     struct TDesigned {
         TRpPrintable* Printable;
+        TRpCustomBand* Band;
         std::vector<long double> Values;
         int FontHeight;
     };
@@ -100,6 +106,8 @@ private:
 
     std::vector<TDesigned> FDesign;
     std::vector<TDesignedBand> FBandDesign;
+    // The scale the form is drawn at on its page (1: as designed).
+    long double FScale = 1;
 
     // The plot band's charts and memos of the monitor report on or off.
     void ShowMonitorParts(bool Value);
@@ -107,8 +115,11 @@ private:
     // Takes the form as it now stands as its design.
     void KeepDesign();
     TDesigned& DesignOf(const TRpPrintable* Printable);
-    // The design at the one scale that fits the report's paper.
-    void FitToPaper();
+    // The design at the one scale that fits the report's page within
+    // half-inch margins, or the margins the printer cannot print on where
+    // those are larger (the report's OnFitToPage): TooSmall when its text
+    // then prints smaller than can be read.
+    TRpPageFit FitToPaper(const TRpMargins& Unprintable);
 };
 
 // Made by the main window on its first print; lives until the program ends.

@@ -203,6 +203,8 @@ void TLiveData::UpdateMonitorTitles()
     FLoopPlots[1].SetLeftAxisTitle(AxisTitle(sigVolume));
     FLoopPlots[1].SetBottomAxisTitle(AxisTitle(sigAirwayPressure));
     UpdateMonitorSignals();
+    if (FView)
+        FView->MonitorTitlesChanged();
 }
 
 void TLiveData::SetStartRange(int Plot)
@@ -316,6 +318,7 @@ void TLiveData::AttachMonitorPlot(int Plot, int Signal, TColor Colour, TChart* C
 {
     TMonitorPlotInfo& P = FMonitorPlots[Plot];
     P.SetSignalId(Signal);
+    FChosenSignals[Plot] = Signal;
     P.SetColours(Colour, clGray);
     P.Attach(Chart, SeriesA, SeriesB);
 }
@@ -339,6 +342,12 @@ void TLiveData::AttachLoopPlot(int Loop, TColor Colour, TChart* Chart, TFastLine
 }
 
 void TLiveData::ShowSignal(int Plot, int Signal)
+{
+    FChosenSignals[Plot] = Signal;
+    ShowSignalOfRecord(Plot, Signal);
+}
+
+void TLiveData::ShowSignalOfRecord(int Plot, int Signal)
 {
     FMonitorPlots[Plot].SetSignalId(Signal);
     FMonitorPlots[Plot].Clear(false);
@@ -395,10 +404,17 @@ void TLiveData::ScaleLoopByHand(int Loop, const TPlotScale& Scale)
 
 void TLiveData::ClearPlots()
 {
-    for (TMonitorPlotInfo& Plot : FMonitorPlots)
+    bool Returned = false;
+    for (int p = 0; p < 3; ++p) {
+        TMonitorPlotInfo& Plot = FMonitorPlots[p];
+        Returned = Returned || Plot.SignalId() != FChosenSignals[p];
+        Plot.SetSignalId(FChosenSignals[p]);
         Plot.Clear(true);
+    }
     for (TLoopPlotInfo& Loop : FLoopPlots)
         Loop.Clear(true);
+    if (Returned)
+        UpdateMonitorTitles();
 }
 
 void TLiveData::BreakTraces()

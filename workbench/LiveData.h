@@ -116,9 +116,14 @@ public:
                         TFastLineSeries* Series3, TFastLineSeries* Series4, TLabel* TitleLabel,
                         const std::string& Title);
 
-    // Monitor plot P shows Signal from now on; its sweep is emptied, the
-    // axis keeps its range until the next wrap.
+    // Monitor plot P shows Signal from now on, the user's choice; its sweep
+    // is emptied, the axis keeps its range until the next wrap.
     void ShowSignal(int Plot, int Signal);
+    // Monitor plot P shows Signal while the record on the plots is shown
+    // (a handheld record holds another signal than the user chose): the
+    // user's choice stays, and the plot shows it again once the plots are
+    // cleared for new data.
+    void ShowSignalOfRecord(int Plot, int Signal);
     // Every monitor plot keeps (or not) the previous sweep beside the new.
     void SetShowPrevious(bool Value);
     // Every monitor plot sweeps Seconds wide; what they drew stays.
@@ -151,7 +156,7 @@ public:
     // The current and average labels as well, now.
     void RefreshMonitorLabels();
     // Titles and units of the monitor plots, the loops' axis titles, then
-    // the monitor labels.
+    // the monitor labels; the view is told.
     void UpdateMonitorTitles();
     // Every monitor label from its signal's statistics as they stand.
     void ShowMonitorStatistics();
@@ -170,7 +175,8 @@ public:
     void AutoScaleFlowVolumeLoop();
     void AutoScaleVolumePressureLoop();
     // Every plot emptied for new data: the monitor sweeps start again at the
-    // left, and the loops rescale at the end of the next loop drawn.
+    // left, each showing the user's choice again (with its titles), and the
+    // loops rescale at the end of the next loop drawn.
     void ClearPlots();
     // The data jumps (playback moved, points not drawn while printing): no
     // plot joins the next point to the last.
@@ -187,6 +193,9 @@ private:
     int32_t FSampleTime = 0;
     uint8_t FSampleMarker = 0;
     TMonitorPlotInfo FMonitorPlots[3];
+    // The user's choice for each monitor plot: what it shows, except while
+    // a record's signal is shown there (the plots start on signal 0).
+    int FChosenSignals[3] = {};
     TLoopPlotInfo FLoopPlots[2];
     TPlotScale FSignalScales[MaxSignals];
     TPlotScale FLoopScales[2];

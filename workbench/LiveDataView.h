@@ -17,4 +17,7 @@ public:
     virtual void SampleAdded() = 0;
     // A record is in the statistics and is the last one.
     virtual void ParametersAdded(const TParameterStruct& Params) = 0;
+    // The monitor plots' titles and units were set again: the window lays
+    // them out.
+    virtual void MonitorTitlesChanged() = 0;
 };

@@ -680,11 +680,13 @@ private:
     bool FShowPrevious = true;
 
     // What a sample or record changes besides the live data: the Full Test
-    // page and the tests, or only the syringe dialog while it runs.
+    // page and the tests, or only the syringe dialog while it runs; the
+    // plot panels laid out for new monitor titles.
     bool TakesSample(const TWaveformSample& Sample) override;
     bool TakesParameters(const TParameterStruct& Params) override;
     void SampleAdded() override;
     void ParametersAdded(const TParameterStruct& Params) override;
+    void MonitorTitlesChanged() override;
 
 
     void CreateComponents();

@@ -207,6 +207,10 @@ void TMainForm::StatusReceived(uint8_t Extra)
 void TMainForm::actnUpdateMonitorTitlesExecute(TObject* Sender)
 {
     FLiveData.UpdateMonitorTitles();
+}
+
+void TMainForm::MonitorTitlesChanged()
+{
     // Titles and units change the statistics column's width.
     for (int p = 0; p < 4; ++p)
         LayoutPlotPanel(p);

@@ -75,7 +75,8 @@ void TMainForm::ShowHeldPressure(int Held)
 {
     // A record holds one pressure, airway or low. Unless a monitor plot
     // shows it already, the plot that shows the other one (which would
-    // stay empty) shows the record's.
+    // stay empty) shows the record's while the record is shown: the user's
+    // choice comes back when the plots are cleared for new data.
     const int Other = Held == sigLowPressure ? sigAirwayPressure : sigLowPressure;
     int Showing = -1;
     for (int p = 0; p < 3; ++p) {
@@ -87,6 +88,6 @@ void TMainForm::ShowHeldPressure(int Held)
     }
     if (Showing < 0)
         return;
-    FLiveData.ShowSignal(Showing, Held);
+    FLiveData.ShowSignalOfRecord(Showing, Held);
     actnUpdateMonitorTitles->Execute();
 }

@@ -35,6 +35,7 @@ TdlgAdvGasSettings::TdlgAdvGasSettings(TComponent* Owner) : TForm(Owner)
     GasLabel(this, gbGasCorrection, "Ambient Temperature", 10, 22);
     eAmbTemp = GasSpin(this, gbGasCorrection, "eAmbTemp", "#0.#", 140, 18);
     GasLabel(this, gbGasCorrection, "°C", 212, 22);
+    LimitSpin(eAmbTemp, GasTempLimits);
     GasLabel(this, gbGasCorrection, "Correction Mode", 10, 52);
     eCorrMode = GasCombo(this, gbGasCorrection, "eCorrMode", {"ATP", "BTPS", "STPD0", "STPD21"}, 140, 48, 150);
 
@@ -63,6 +64,10 @@ TdlgAdvGasSettings::TGasSpins TdlgAdvGasSettings::GasRecordGroup(TGroupBox* Grou
     GasLabel(this, Group, "Molecular Weight", 10, 112);
     Spins.MW = GasSpin(this, Group, "e" + Side + "MW", "#0.00", 130, 108);
     GasLabel(this, Group, "g/mole", 202, 112);
+    LimitSpin(Spins.Temp, GasTempLimits);
+    LimitSpin(Spins.RelHum, HumidityLimits);
+    LimitSpin(Spins.Visc, ViscosityLimits);
+    LimitSpin(Spins.MW, MolWeightLimits);
     return Spins;
 }
 

@@ -3,7 +3,6 @@
 #include "analyzer/dialogs/Gasdialogcontrols.h"
 #include "analyzer/Gasfunctions.h"
 
-
 TdlgGasSettings* dlgGasSettings = nullptr;
 
 namespace {
@@ -31,11 +30,14 @@ TdlgGasSettings::TdlgGasSettings(TComponent* Owner) : TForm(Owner)
     GasLabel(this, gbGasSettings, "Relative Humidity", 10, 82);
     eRelHum = GasSpin(this, gbGasSettings, "eRelHum", "#0.#", 140, 78);
     GasLabel(this, gbGasSettings, "%", 212, 82);
+    LimitSpin(eGasTemp, GasTempLimits);
+    LimitSpin(eRelHum, HumidityLimits);
 
     gbGasCorrection = GasGroup(this, this, "Gas Correction", 8, 124, 314, 84);
     GasLabel(this, gbGasCorrection, "Ambient Temperature", 10, 22);
     eAmbTemp = GasSpin(this, gbGasCorrection, "eAmbTemp", "#0.#", 140, 18);
     GasLabel(this, gbGasCorrection, "°C", 212, 22);
+    LimitSpin(eAmbTemp, GasTempLimits);
     GasLabel(this, gbGasCorrection, "Correction Mode", 10, 52);
     cbCorrMode = GasCombo(this, gbGasCorrection, "cbCorrMode", {"ATP", "BTPS", "STPD0", "STPD21 "}, 140, 48, 150);
 

@@ -21,7 +21,9 @@ public:
     // Temperatures in kelvin, the correction mode in the analyzer's
     // numbering. True when closed with OK; the values below then hold the
     // choice (CorrectionMode as the combo index: 0 ATP, 1 BTPS, 2 STPD0,
-    // 3 STPD21).
+    // 3 STPD21). The fields take what the analyzer keeps (TGasLimits): OK
+    // on an entry past that holds the field at its limit, says so and keeps
+    // the dialog open.
     bool Execute(TGasType GasType, int32_t GasTempK, int32_t RelHumidity, int32_t AmbientK,
                  TCorrectionMode CorrectionMode);
 

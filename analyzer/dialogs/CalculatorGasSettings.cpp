@@ -7,6 +7,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/core/SysUtils.h"
 
+#include <cmath>
 #include <iterator>
 
 TdlgGasCalculator* dlgGasCalculator = nullptr;
@@ -265,7 +266,81 @@ void TdlgGasCalculator::FormCloseQuery(TObject* Sender, bool& CanClose)
         if (FErrorBoxes == Boxes)
             ShowPercentError();
         CanClose = false;
+        return;
     }
+    if (!MixturesFitTheAnalyzer())
+        CanClose = false;
+}
+
+bool TdlgGasCalculator::MixturesFitTheAnalyzer()
+{
+    for (int Side = 0; Side < 2; ++Side) {
+        // The viscosity goes out in whole micropoise, the molecular weight in
+        // hundredths of g/mole.
+        const float Viscosity = FMixViscosity[Side];
+        if (!FitsGasCount(Viscosity)) {
+            const int k = CustomGasFarthest(Side, true, Viscosity > 0);
+            TIcNumSpin* Field = nullptr;
+            if (k >= 0) {
+                // Its intercept, unless the slope over the temperature weighs more.
+                const int j = gcCustom1 + k;
+                Field = std::fabs(FViscIntercept[j]) >= std::fabs(FViscSlope[j] * SideTemperature(Side))
+                            ? FCustomViscInt[k]
+                            : FCustomViscCoef[k];
+            }
+            TellPastTheAnalyzer(Side, "viscosity", FormatFloat("0.0", Viscosity) + " µP",
+                                LimitsText(ViscosityLimits) + " µP", k, Field);
+            return false;
+        }
+        const float MolWeight = FMixMolWeight[Side];
+        if (!FitsGasCount(static_cast<double>(MolWeight) * MolWeightCounts)) {
+            const int k = CustomGasFarthest(Side, false, true);
+            TellPastTheAnalyzer(Side, "molecular weight", FormatFloat("0.00", MolWeight) + " g/mole",
+                                LimitsText(MolWeightLimits) + " g/mole", k, k >= 0 ? FCustomMW[k] : nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TdlgGasCalculator::TellPastTheAnalyzer(int Side, const std::string& Quantity, const std::string& Value,
+                                            const std::string& Limits, int CustomGas, TIcNumSpin* Field)
+{
+    const std::string Gas = CustomGas >= 0 ? "User Gas #" + std::to_string(CustomGas + 1) : "the custom gases";
+    MessageDlg(std::string("The ") + (Side == 0 ? "inspiratory" : "expiratory") + " mixture's " + Quantity + ", " +
+                   Value + ", is past what the analyzer takes: " + Limits + ".\nChange the " + Quantity + " of " +
+                   Gas + " or its share.",
+               mtError, {mbOK});
+    if (!Field)
+        return;
+    pcPages->SetActivePage(tsCustomGases);
+    Field->SetFocus();
+    Field->SelectAll();
+}
+
+float TdlgGasCalculator::SideTemperature(int Side) const
+{
+    return static_cast<float>((Side == 0 ? eInspTemperature : eExpTemperature)->Value());
+}
+
+int TdlgGasCalculator::CustomGasFarthest(int Side, bool Viscosity, bool Up) const
+{
+    const TIcNumSpin* const* Spins = Side == 0 ? FInspSpins : FExpSpins;
+    const float Temperature = SideTemperature(Side);
+    int Farthest = -1;
+    float FarthestValue = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int j = gcCustom1 + k;
+        // In the mixture: a share, and for the viscosity a weight.
+        if (Spins[j]->Value() <= 0 || (Viscosity && FMolWeight[j] <= 0))
+            continue;
+        const float Value = Viscosity ? FViscIntercept[j] + FViscSlope[j] * Temperature : FMolWeight[j];
+        if (Farthest < 0 || (Up ? Value > FarthestValue : Value < FarthestValue)) {
+            Farthest = k;
+            FarthestValue = Value;
+        }
+    }
+    return Farthest;
 }
 
 void TdlgGasCalculator::Percentages(int Side, double (&Percent)[EnteredGasCount]) const
@@ -368,14 +443,12 @@ void TdlgGasCalculator::actnUpdateViscMWExecute(TObject* Sender)
                 FViscIntercept[j] = static_cast<float>(FCustomViscInt[k]->Value());
             }
         }
-        const TIcNumSpin* Temperature[2] = {eInspTemperature, eExpTemperature};
         const TIcNumSpin* Humidity[2] = {eInspHumidity, eExpHumidity};
         for (int Side = 0; Side < 2; ++Side) {
             double Percent[EnteredGasCount];
             Percentages(Side, Percent);
             const TGasMixture Mix =
-                MixtureProperties(FMolWeight, FViscIntercept, FViscSlope, Percent,
-                                  static_cast<float>(Temperature[Side]->Value()),
+                MixtureProperties(FMolWeight, FViscIntercept, FViscSlope, Percent, SideTemperature(Side),
                                   static_cast<float>(Humidity[Side]->Value()), FBaroPressure);
             FMixViscosity[Side] = Mix.Viscosity;
             FMixMolWeight[Side] = Mix.MolWeight;

@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 
 #include <cstdint>
+#include <string>
 
 class TComboBox;
 class TIcNumSpin;
@@ -21,7 +22,10 @@ public:
     explicit TdlgGasCalculator(TComponent* Owner);
 
     // BaroPressure in mmHg. True when closed with OK; InspResult and
-    // ExpResult then hold the two mixtures (temperatures in kelvin).
+    // ExpResult then hold the two mixtures (temperatures in kelvin). OK is
+    // refused, with a message, while the percentages of a side sum over
+    // 100 or a mixture's viscosity or molecular weight lies past what the
+    // analyzer keeps.
     bool Execute(float BaroPressure);
 
     TGasProperties InspResult() const { return FInspResult; }
@@ -65,6 +69,20 @@ private:
     void Percentages(int Side, double (&Percent)[EnteredGasCount]) const;
     bool PercentagesExceed100(int Side) const;
     void ShowPercentError();
+    // True when both mixtures go out as counts the analyzer keeps; else the
+    // user is told of the first value that does not, and the field of the
+    // custom gas that takes it there has the focus.
+    bool MixturesFitTheAnalyzer();
+    // The custom gas (0 to 2) in Side's mixture whose molecular weight, or
+    // viscosity at Side's temperature, lies farthest up (or down, Up false);
+    // -1 when none is in it.
+    int CustomGasFarthest(int Side, bool Viscosity, bool Up) const;
+    // Says that Side's mixture's Quantity, Value, lies past Limits, naming
+    // custom gas CustomGas (-1: none found), and gives Field the focus.
+    void TellPastTheAnalyzer(int Side, const std::string& Quantity, const std::string& Value,
+                             const std::string& Limits, int CustomGas, TIcNumSpin* Field);
+    // The temperature spin's value of Side (0 inspiratory, 1 expiratory).
+    float SideTemperature(int Side) const;
     // Sets a spin by code without it counting as the user's change.
     void SetBalanceSpin(TIcNumSpin* Spin, double Value);
 

@@ -3,6 +3,7 @@
 #include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
 #include "platform/controls/Controlbuilder.h"
+#include "platform/core/SysUtils.h"
 
 TLabel* GasLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int Left, int Top)
 {
@@ -23,6 +24,16 @@ void LimitSpin(TIcNumSpin* Spin, double Min, double Max)
     Spin->SetMinValue(Min);
     Spin->SetMaxValue(Max);
     Spin->SetOptions({eoLimitMin, eoLimitMax});
+}
+
+void LimitSpin(TIcNumSpin* Spin, const TGasLimits& Limits)
+{
+    LimitSpin(Spin, Limits.Min, Limits.Max);
+}
+
+std::string LimitsText(const TGasLimits& Limits)
+{
+    return "from " + FloatToStr(Limits.Min) + " to " + FloatToStr(Limits.Max);
 }
 
 TComboBox* GasCombo(TComponent* Owner, TWinControl* Parent, const std::string& Name,

@@ -1,7 +1,10 @@
-// Building blocks of the gas dialogs: labelled spin edits, list combos and
-// the temperature round trip between a kelvin value and a spin in degrees C.
+// Building blocks of the gas dialogs: labelled spin edits, list combos, what
+// the gas fields take and the temperature round trip between a kelvin value
+// and a spin in degrees C.
 #pragma once
 
+#include "analyzer/Gasfunctions.h"
+#include "analyzer/Units.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
 
@@ -15,6 +18,24 @@ TIcNumSpin* GasSpin(TComponent* Owner, TWinControl* Parent, const std::string& N
                     int Left, int Top, int Width = 65);
 // Limits a spin to Min..Max.
 void LimitSpin(TIcNumSpin* Spin, double Min, double Max);
+
+// What the gas fields take: the entries, at the decimals the field shows,
+// that go out as a count the analyzer keeps (GasEntryLimits). An entry past
+// them is held at the nearer one and the user is told, where it would
+// otherwise go out as another number (-1 reads back as 65535) or not at all.
+// Degrees C, one decimal, going out as whole kelvin: -273.1 to 65262.3.
+constexpr TGasLimits GasTempLimits = GasEntryLimits(1, 1, ZeroCelsiusKelvin);
+// Percent and micropoise, one decimal, going out whole: 0 to 65535.4.
+constexpr TGasLimits HumidityLimits = GasEntryLimits(1, 1);
+constexpr TGasLimits ViscosityLimits = GasEntryLimits(1, 1);
+// g/mole, two decimals, going out in hundredths: 0 to 655.35.
+constexpr TGasLimits MolWeightLimits = GasEntryLimits(MolWeightCounts, 2);
+
+// Limits a spin to what its gas value takes.
+void LimitSpin(TIcNumSpin* Spin, const TGasLimits& Limits);
+// The limits as the fields' messages name them: "from 0 to 655.35".
+std::string LimitsText(const TGasLimits& Limits);
+
 // A drop-down list named Name holding Items.
 TComboBox* GasCombo(TComponent* Owner, TWinControl* Parent, const std::string& Name,
                     std::initializer_list<const char*> Items, int Left, int Top, int Width);

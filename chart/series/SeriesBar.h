@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum TBarStyle {
     bsRectangle, bsPyramid, bsInvPyramid, bsCilinder, bsEllipse, bsArrow, bsRectGradient, bsCone, bsBevel,
@@ -152,6 +153,11 @@ public:
     // ---------------------------------------------------------------- drawing, marks, hit test
     // The bar's pixel bounds while it is drawn.
     const TRect& BarBounds() const { return FBarRect; }
+    // The bar of ValueIndex in its colour, unless that is clNone.
+    void DrawValue(int ValueIndex) override;
+    // Plain flat bars of one colour go to the canvas together, but for those
+    // the bars after them paint over; others are drawn one by one.
+    void DrawAllValues() override;
     // The end colour of a bar's gradient: the bar's colour, or with a
     // relative gradient the share of the way from the start colour that the
     // value goes from the origin (or smallest value) to the largest value.
@@ -171,6 +177,9 @@ public:
     void PrepareForGallery(bool IsEnabled) override;
 
 protected:
+    // The bar's pixel bounds as it is drawn (FBarRect): across from its
+    // category's pixel, along from its origin to its value.
+    virtual TRect CalcBarBounds(int ValueIndex) = 0;
     // The bar of ValueIndex between StartPos and EndPos on the value axis
     // (the rest of FBarRect set), in its style, with its tick lines; upright
     // or lying across as the series is.
@@ -187,6 +196,15 @@ protected:
     void DrawTickLines(int StartPos, int EndPos, TBarStyle Style);
     // One tick line across the bar at Pos (and along its depth in 3-D).
     void DrawTickLine(int Pos, TBarStyle Style);
+    // Whether DrawAllValues may hand the bars to the canvas together (the
+    // canvas then set up for them).
+    bool CanDrawBarsTogether();
+    void DrawBarsTogether();
+    // Of the boxes gathered for the canvas, drops those the boxes after them
+    // paint over; with one colour for outline and fill, joins a box to the
+    // next one of the same columns (rows, lying across) when their pixels
+    // touch. Short: the pixels a box stops short of its far edges.
+    void DropCoveredBars(bool Upright, bool OneColour, int Short);
     TRect FBarRect;
     TColor FBarColor = clNone;
 
@@ -218,6 +236,7 @@ private:
     int FBarIndex = 1;
     int FPointsBefore = 0;
     int FBarPixels = 0;
+    std::vector<TRect> FBarBoxes;
 };
 
 // Upright bars: categories along the horizontal axis.
@@ -238,7 +257,6 @@ public:
     double MinYValue() override;
     bool DrawSeriesForward(int ValueIndex) override;
     bool MoreSameZOrder() override;
-    void DrawValue(int ValueIndex) override;
     // Above a bar standing up, below one hanging down.
     void DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position) override;
     bool InternalClicked(int ValueIndex, const TPoint& P) override;
@@ -246,6 +264,7 @@ public:
 protected:
     int InternalCalcMarkLength(int ValueIndex) override;
     TChartAxis* CategoryAxis() const override { return GetHorizAxis(); }
+    TRect CalcBarBounds(int ValueIndex) override;
 };
 
 // Bars lying across: categories along the vertical axis.
@@ -265,7 +284,6 @@ public:
     double MaxYValue() override;
     double MinYValue() override;
     bool DrawSeriesForward(int ValueIndex) override;
-    void DrawValue(int ValueIndex) override;
     // Right of a bar reaching right, left of one reaching left.
     void DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position) override;
     bool InternalClicked(int ValueIndex, const TPoint& P) override;
@@ -273,4 +291,5 @@ public:
 protected:
     int InternalCalcMarkLength(int ValueIndex) override;
     TChartAxis* CategoryAxis() const override { return GetVertAxis(); }
+    TRect CalcBarBounds(int ValueIndex) override;
 };

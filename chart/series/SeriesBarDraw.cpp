@@ -3,6 +3,7 @@
 // legend symbol and the gallery entries.
 #include "chart/series/SeriesBar.h"
 
+#include "chart/canvas/ChCanvas.h"
 #include "chart/engine/ChAxis.h"
 #include "chart/engine/ChAxisPanel.h"
 #include "chart/engine/ChMarks.h"
@@ -318,6 +319,149 @@ void TCustomBarSeries::DrawBarBlended(int ValueIndex, int StartPos, int EndPos)
     DrawBar(ValueIndex, StartPos, EndPos);
 }
 
+void TCustomBarSeries::DrawValue(int ValueIndex)
+{
+    FBarColor = GetValueColor(ValueIndex);
+    if (FBarColor == clNone)
+        return;
+    FBarRect = CalcBarBounds(ValueIndex);
+    const TRect& R = FBarRect;
+    if (YMandatory())
+        DrawBarBlended(ValueIndex, std::min(R.Top, R.Bottom), std::max(R.Top, R.Bottom));
+    else
+        DrawBarBlended(ValueIndex, std::min(R.Left, R.Right), std::max(R.Left, R.Right));
+}
+
+// ------------------------------------------------------------------ many bars at once
+
+void TCustomBarSeries::DrawAllValues()
+{
+    if (LastVisibleIndex > FirstVisibleIndex && CanDrawBarsTogether())
+        DrawBarsTogether();
+    else
+        TChartSeries::DrawAllValues();
+}
+
+// Flat rectangles of one colour, solid, without tick lines: each bar would
+// set the canvas up alike and draw one box (or, a box of no width or height
+// or thinner than the pen, a line or an outline).
+bool TCustomBarSeries::CanDrawBarsTogether()
+{
+    TCustomAxisPanel* Chart = ParentChart();
+    TCanvas3D* C = Chart->ChartCanvas();
+    if (C->DrawEveryPoint || C->Metafiling || Chart->View3D() || FTransparency != 0 || OnGetBarStyle ||
+        FBarStyle != bsRectangle || FTickLines->Visible() || HasValueColors() || ColorEachPoint())
+        return false;
+    const TColor Color = GetValueColor(FirstVisibleIndex);
+    if (Color == clNone)
+        return false;
+    SetPenBrushBar(Color);
+    // A box's outline and fill then cover every pixel of it but for the
+    // last column and row that the fill alone leaves.
+    return C->Pen->Mode() == pmCopy && ChThinSolidPen(C->Pen) && C->Brush->Style() == bsSolid &&
+           C->Brush->Bitmap() == nullptr && C->Brush->Color() != clNone;
+}
+
+void TCustomBarSeries::DrawBarsTogether()
+{
+    TCanvas3D* C = ParentChart()->ChartCanvas();
+    const TColor Color = GetValueColor(FirstVisibleIndex);
+    const bool Upright = YMandatory();
+    const bool Outline = C->Pen->Style() != psClear && C->Pen->Color() != clNone;
+    const bool OneColour = !Outline || C->Pen->Color() == C->Brush->Color();
+    const int PenWidth = C->Pen->Width();
+    bool Ready = true;
+    const auto Flush = [&] {
+        if (FBarBoxes.empty())
+            return;
+        if (!Ready)
+            SetPenBrushBar(Color);
+        Ready = true;
+        DropCoveredBars(Upright, OneColour, Outline ? 1 : 2);
+        C->Rectangles(FBarBoxes.data(), static_cast<int>(FBarBoxes.size()));
+        FBarBoxes.clear();
+    };
+    FBarBoxes.clear();
+    TRect Last{};
+    const auto Bar = [&](int ValueIndex) {
+        const TRect B = CalcBarBounds(ValueIndex);
+        Last = B;
+        // DrawBar's box: from the bar's start to its end along, between its
+        // edges across.
+        const int Across0 = Upright ? B.Left : B.Top, Across1 = Upright ? B.Right : B.Bottom;
+        const int Along0 = Upright ? B.Top : B.Left, Along1 = Upright ? B.Bottom : B.Right;
+        const int Start = std::min(Along0, Along1), End = std::max(Along0, Along1);
+        const int Wide = std::abs(Across1 - Across0), Long = End - Start;
+        if (Wide == 0 || Long == 0 || Wide < PenWidth || Long < PenWidth) {
+            // Drawn as one bar draws it, in its turn.
+            Flush();
+            FBarColor = Color;
+            FBarRect = B;
+            DrawBar(ValueIndex, Start, End);
+            Ready = false;
+            return;
+        }
+        const int Lo = std::min(Across0, Across1), Hi = std::max(Across0, Across1);
+        FBarBoxes.push_back(Upright ? TRect{Lo, Start, Hi, End} : TRect{Start, Lo, End, Hi});
+    };
+    if (DrawValuesForward())
+        for (int i = FirstVisibleIndex; i <= LastVisibleIndex; ++i)
+            Bar(i);
+    else
+        for (int i = LastVisibleIndex; i >= FirstVisibleIndex; --i)
+            Bar(i);
+    Flush();
+    FBarColor = Color;
+    FBarRect = Last;
+}
+
+// Boxes across the same columns one after the other form a run. Walking
+// back, what the boxes after a box in its run paint along the bars (kept
+// as one stretch) covers it whole or not at all; a box covered whole is
+// dropped. With one colour the stretch is one box, the run's last kept one
+// grown over it.
+void TCustomBarSeries::DropCoveredBars(bool Upright, bool OneColour, int Short)
+{
+    std::vector<TRect>& V = FBarBoxes;
+    int Out = static_cast<int>(V.size());
+    int Across0 = 0, Across1 = -1;   // the run's columns (rows, lying)
+    int Lo = 0, Hi = -1;             // what its later boxes paint along
+    int Grown = -1;                  // the box grown over the stretch
+    const auto Along = [&](TRect& R) -> std::pair<int&, int&> {
+        return Upright ? std::pair<int&, int&>(R.Top, R.Bottom) : std::pair<int&, int&>(R.Left, R.Right);
+    };
+    for (int k = Out - 1; k >= 0; --k) {
+        TRect R = V[static_cast<size_t>(k)];
+        const int A0 = Upright ? R.Left : R.Top, A1 = Upright ? R.Right : R.Bottom;
+        const auto [Start, End] = Along(R);
+        const int First = Start, Final = End - Short;
+        // A box too thin for the fill alone paints nothing.
+        if (A1 - Short < A0 || Final < First)
+            continue;
+        const bool SameRun = A0 == Across0 && A1 == Across1;
+        if (SameRun && Lo <= First && Final <= Hi)
+            continue;
+        if (SameRun && First <= Hi + 1 && Lo <= Final + 1) {
+            Lo = std::min(Lo, First);
+            Hi = std::max(Hi, Final);
+            if (OneColour) {
+                auto [GrownStart, GrownEnd] = Along(V[static_cast<size_t>(Grown)]);
+                GrownStart = Lo;
+                GrownEnd = Hi + Short;
+                continue;
+            }
+        } else {
+            Across0 = A0;
+            Across1 = A1;
+            Lo = First;
+            Hi = Final;
+        }
+        Grown = --Out;
+        V[static_cast<size_t>(Out)] = R;
+    }
+    V.erase(V.begin(), V.begin() + Out);
+}
+
 // ------------------------------------------------------------------ hit test, legend, gallery
 
 int TCustomBarSeries::Clicked(int X, int Y)
@@ -393,11 +537,8 @@ void TCustomBarSeries::SetSubGallery(int Index)
 
 // ------------------------------------------------------------------ TBarSeries
 
-void TBarSeries::DrawValue(int ValueIndex)
+TRect TBarSeries::CalcBarBounds(int ValueIndex)
 {
-    FBarColor = GetValueColor(ValueIndex);
-    if (FBarColor == clNone)
-        return;
     const int Left = CalcXPos(ValueIndex);
     int Right = Left + BarPixels() + 1;
     if (BarWidthPercent() == 100 && CustomBarWidth() == 0) {
@@ -411,8 +552,7 @@ void TBarSeries::DrawValue(int ValueIndex)
         (Top > Bottom ? Top : Bottom) += 1;
         Right += 1;
     }
-    FBarRect = {Left, Top, Right, Bottom};
-    DrawBarBlended(ValueIndex, std::min(Top, Bottom), std::max(Top, Bottom));
+    return {Left, Top, Right, Bottom};
 }
 
 void TBarSeries::DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position)
@@ -475,11 +615,8 @@ bool TBarSeries::InternalClicked(int ValueIndex, const TPoint& P)
 
 // ------------------------------------------------------------------ THorizBarSeries
 
-void THorizBarSeries::DrawValue(int ValueIndex)
+TRect THorizBarSeries::CalcBarBounds(int ValueIndex)
 {
-    FBarColor = GetValueColor(ValueIndex);
-    if (FBarColor == clNone)
-        return;
     const int Top = CalcYPos(ValueIndex);
     int Bottom = Top + BarPixels() + 1;
     if (BarWidthPercent() == 100 && CustomBarWidth() == 0) {
@@ -497,8 +634,7 @@ void THorizBarSeries::DrawValue(int ValueIndex)
             ++Right;
         ++Bottom;
     }
-    FBarRect = {Left, Top, Right, Bottom};
-    DrawBarBlended(ValueIndex, std::min(Left, Right), std::max(Left, Right));
+    return {Left, Top, Right, Bottom};
 }
 
 void THorizBarSeries::DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position)

@@ -381,6 +381,17 @@ void TPrintDialog::TakeOver()
         printer->SetFileName(FFileName);
     printer->SetDeviceMode(FDeviceMode);
     printer->SetCopies(std::max(FCopies, 1));
+    // A paper the queue does not hold goes as the nearest it holds, and the
+    // user is told before anything prints.
+    std::string asked, taken;
+    if (printer->TakeNearestPaper(asked, taken)) {
+        FDeviceMode.dmPaperSize = static_cast<int16_t>(printer->PaperSize());
+        FDeviceMode.dmPaperWidth = static_cast<int16_t>(printer->PaperWidth());
+        FDeviceMode.dmPaperLength = static_cast<int16_t>(printer->PaperLength());
+        MessageDlg(printer->Device() + " has no paper of " + asked + ": the nearest it holds, " + taken +
+                       ", is used.",
+                   mtInformation, TMsgDlgButtons{mbOK});
+    }
 }
 
 bool TPrintDialog::Execute()

@@ -204,7 +204,9 @@ private:
 // queues, with or without poPrintToFile, unless poDisablePrintToFile. The
 // queues are read as the dialog opens. Execute starts DeviceMode from the
 // printer's; on OK it holds the settings chosen, which go to the printer as
-// far as it honours them.
+// far as it honours them. A paper the queue chosen does not hold becomes
+// the nearest it holds (TPrinter::TakeNearestPaper), in DeviceMode too,
+// and a message box says so.
 //
 // The hook's request names the dialog (Dialog is this object); an answerer
 // may set the dialog's fields (page range, copies, DeviceMode, PrintToFile,

@@ -37,6 +37,7 @@ struct TDBCursor {
     std::unique_ptr<TStatement> Statement;
     std::string Text;      // the SELECT alone (to count its rows)
     int First = 0;         // 1 when the row id comes first
+    int KeyColumn = -1;    // else the column that is the row id, if one is
     int Columns = 0;
     int Read = 0;          // rows handed out since the query began
     bool Running = false;  // stepped and not at its end
@@ -461,14 +462,35 @@ int collectReads(void* Data, int Action, const char* A1, const char*, const char
     return SQLITE_OK;
 }
 
-// The column names of a table (hidden ones included).
-std::vector<std::string> tableColumns(sqlite3* Db, const std::string& Schema, const std::string& Table)
+// The column names of a table (hidden ones included), and the one that is
+// its row id under another name ("" when none is): the primary key when
+// that is a single column declared INTEGER, unless that key has an index of
+// its own (declared "INTEGER PRIMARY KEY DESC", a key like any other).
+std::vector<std::string> tableColumns(sqlite3* Db, const std::string& Schema, const std::string& Table,
+                                      std::string& RowIdAlias)
 {
     std::vector<std::string> names;
+    RowIdAlias.clear();
+    int keys = 0;
     TStatement st(Db, "PRAGMA " + quoteIdent(Schema) + ".table_xinfo(" + quoteIdent(Table) + ")");
     while (st.Step()) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 1));
         names.emplace_back(p ? p : "");
+        if (sqlite3_column_int(st.Get(), 5) > 0) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 2));
+            if (++keys == 1 && type && SameText(type, "INTEGER"))
+                RowIdAlias = names.back();
+        }
+    }
+    if (keys != 1)
+        RowIdAlias.clear();
+    if (!RowIdAlias.empty()) {
+        TStatement indexes(Db, "PRAGMA " + quoteIdent(Schema) + ".index_list(" + quoteIdent(Table) + ")");
+        while (indexes.Step()) {
+            const auto* origin = reinterpret_cast<const char*>(sqlite3_column_text(indexes.Get(), 3));
+            if (origin && std::string(origin) == "pk")
+                RowIdAlias.clear();
+        }
     }
     return names;
 }
@@ -640,6 +662,7 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
 
     // Can the records be written back through the row id?
     TEditTarget target;
+    std::string rowIdAlias;
     const TSelectShape shape = selectShape(sql);
     if (shape.Simple && reads.Tables.size() == 1 && !reads.ThroughView) {
         target.Schema = reads.Tables.begin()->first;
@@ -656,7 +679,7 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
                 target.Columns.emplace_back(org);
         }
         if (plainColumns) {
-            const std::vector<std::string> names = tableColumns(db, target.Schema, target.Table);
+            const std::vector<std::string> names = tableColumns(db, target.Schema, target.Table, rowIdAlias);
             for (const char* id : {"rowid", "_rowid_", "oid"}) {
                 if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, id); })) {
                     target.RowIdName = id;
@@ -670,8 +693,14 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
             }
         }
     }
+    // A column that is the row id under another name gives the key: the
+    // walk reads the query as it is written (and the table has row ids).
+    int keyColumn = -1;
+    for (int i = 0; i < static_cast<int>(target.Columns.size()) && target.Editable && !rowIdAlias.empty(); ++i)
+        if (SameText(target.Columns[static_cast<size_t>(i)], rowIdAlias))
+            keyColumn = i;
     std::unique_ptr<TStatement> keyed;
-    if (target.Editable) {
+    if (target.Editable && keyColumn < 0) {
         try {
             keyed = std::make_unique<TStatement>(db, target.KeyedSQL);   // a table without row ids refuses
         } catch (const EDatabaseError&) {
@@ -688,6 +717,7 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
            (cursor->Text.back() == ';' || std::isspace(static_cast<unsigned char>(cursor->Text.back()))))
         cursor->Text.pop_back();
     cursor->First = keyed ? 1 : 0;
+    cursor->KeyColumn = keyColumn;
     cursor->Columns = columns;
     cursor->Statement = keyed ? std::move(keyed) : std::move(plain);   // ps stays good either way
     sqlite3_stmt* st = cursor->Statement->Get();
@@ -709,6 +739,8 @@ void TDBDataSet::InternalOpen(TFetchResult& Result)
             Result.Keys.push_back(sqlite3_column_int64(st, 0));
         for (int i = cursor->First; i < cursor->First + columns; ++i)
             readColumn(st, i, values.emplace_back());
+        if (keyColumn >= 0)
+            Result.Keys.push_back(values[values.size() - static_cast<size_t>(columns - keyColumn)].Int);
         ++cursor->Read;
     }
 
@@ -762,6 +794,8 @@ bool TDBDataSet::InternalFetch(TDBValue* Row, int64_t& Key)
         Key = sqlite3_value_int64(sqlite3_column_value(st, 0));
     for (int i = 0, n = c.Columns, first = c.First; i < n; ++i)
         readColumn(st, first + i, Row[i]);
+    if (c.KeyColumn >= 0)
+        Key = Row[c.KeyColumn].Int;
     ++c.Read;
     return true;
 }

@@ -176,19 +176,27 @@ struct TPatternWalker {
         On = Run % 2 == 0;
         return N;
     }
+    // As Next called N times: the pattern repeats, so N is taken modulo its
+    // length.
+    void Skip(int64_t N)
+    {
+        if (Runs.empty() || N <= 0)
+            return;
+        int64_t Length = 0;
+        for (const int R : Runs)
+            Length += R;
+        for (N %= Length; N > 0; --N)
+            Next();
+    }
 };
 
-// Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
-// false for the gaps of the pattern.
+// Count steps of the walk of a line Dx wide and Dy high, going Sx and Sy,
+// from pixel (X, Y) with error Err: Pixel(X, Y, On) for each.
 template <typename F>
-void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
+void WalkThinSteps(int X, int Y, int Err, int Dx, int Dy, int Sx, int Sy, int64_t Count, TPatternWalker& Walker,
+                   F Pixel)
 {
-    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
-    const int Sx = A.x() < B.x() ? 1 : -1, Sy = A.y() < B.y() ? 1 : -1;
-    int Err = Dx - Dy;
-    int X = A.x(), Y = A.y();
-    const int Steps = std::max(Dx, Dy);
-    for (int I = 0; I < Steps; ++I) {
+    for (int64_t I = 0; I < Count; ++I) {
         Pixel(X, Y, Walker.Next());
         const int E2 = 2 * Err;
         if (E2 > -Dy) {
@@ -200,6 +208,75 @@ void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
             Y += Sy;
         }
     }
+}
+
+// Visits the pixels of the line A -> B without B: Pixel(X, Y, On) with On
+// false for the gaps of the pattern.
+template <typename F>
+void WalkThinLine(QPoint A, QPoint B, TPatternWalker& Walker, F Pixel)
+{
+    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
+    WalkThinSteps(A.x(), A.y(), Dx - Dy, Dx, Dy, A.x() < B.x() ? 1 : -1, A.y() < B.y() ? 1 : -1, std::max(Dx, Dy),
+                  Walker, Pixel);
+}
+
+// Floor and ceiling of A / B for B > 0.
+int64_t FloorDiv(int64_t A, int64_t B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+int64_t CeilDiv(int64_t A, int64_t B) { return -FloorDiv(-A, B); }
+
+// As WalkThinLine, but only the pixels within Area are visited: the steps
+// before the line enters it are skipped in one go (the walk's position,
+// error and pattern as they would be there), and the walk ends where it
+// leaves. A line reaching thousands of pixels beyond the image (a value far
+// off a chart's axis) costs the pixels it has on it.
+//
+// Step K of the walk lies K pixels along the line's longer axis, and
+//   M(K) = floor((2 K d + D - 1) / (2 D))
+// pixels along the shorter one (D and d the lengths along the longer and
+// the shorter axis), with the error Dx - Dy - |X - A.x| Dy + |Y - A.y| Dx.
+template <typename F>
+void WalkThinLineWithin(QPoint A, QPoint B, const QRect& Area, TPatternWalker& Walker, F Pixel)
+{
+    // A line within the area, as nearly every one is, is walked whole.
+    const int Left = Area.left(), Top = Area.top(), Right = Area.right(), Bottom = Area.bottom();
+    if (std::min(A.x(), B.x()) >= Left && std::max(A.x(), B.x()) <= Right && std::min(A.y(), B.y()) >= Top &&
+        std::max(A.y(), B.y()) <= Bottom) {
+        WalkThinLine(A, B, Walker, Pixel);
+        return;
+    }
+    const int Dx = std::abs(B.x() - A.x()), Dy = std::abs(B.y() - A.y());
+    const int Sx = A.x() < B.x() ? 1 : -1, Sy = A.y() < B.y() ? 1 : -1;
+    const int Steps = std::max(Dx, Dy);
+    if (Steps == 0 || Left > Right || Top > Bottom)
+        return;
+    // The offsets from A, in the direction of travel, that lie within the
+    // area along each axis.
+    const auto Within = [](int From, int Dir, int Lo, int Hi, int64_t& OLo, int64_t& OHi) {
+        OLo = Dir > 0 ? int64_t{Lo} - From : int64_t{From} - Hi;
+        OHi = Dir > 0 ? int64_t{Hi} - From : int64_t{From} - Lo;
+    };
+    int64_t XLo, XHi, YLo, YHi;
+    Within(A.x(), Sx, Left, Right, XLo, XHi);
+    Within(A.y(), Sy, Top, Bottom, YLo, YHi);
+    const bool AlongX = Dx >= Dy;
+    const int64_t D = AlongX ? Dx : Dy, Minor = AlongX ? Dy : Dx;
+    const int64_t MLo = AlongX ? YLo : XLo, MHi = AlongX ? YHi : XHi;
+    int64_t First = std::max<int64_t>(0, AlongX ? XLo : YLo);
+    int64_t Last = std::min<int64_t>(Steps - 1, AlongX ? XHi : YHi);
+    if (Minor == 0) {
+        if (MLo > 0 || MHi < 0)
+            return;
+    } else {
+        First = std::max(First, CeilDiv(2 * D * MLo - D + 1, 2 * Minor));
+        Last = std::min(Last, FloorDiv(2 * D * (MHi + 1) - D, 2 * Minor));
+    }
+    if (First > Last)
+        return;
+    const int64_t M = (2 * First * Minor + D - 1) / (2 * D);
+    const int64_t OX = AlongX ? First : M, OY = AlongX ? M : First;
+    Walker.Skip(First);
+    WalkThinSteps(A.x() + Sx * static_cast<int>(OX), A.y() + Sy * static_cast<int>(OY),
+                  static_cast<int>(Dx - Dy - OX * Dy + OY * Dx), Dx, Dy, Sx, Sy, Last - First + 1, Walker, Pixel);
 }
 
 // Pixels of the line A -> B without B, split into pen and gap pixels.
@@ -379,9 +456,11 @@ QPolygonF ArcPoints(const QRectF& Box, const TPoint& Start, const TPoint& End)
 
 struct TTextBlock {
     QFont Font;
-    double Width = 0;
-    int Ascent = 0;
+    double Width = 0;   // the painter's advance, unrounded
+    int Ascent = 0;     // of the text's cell
     int Descent = 0;
+    double ExactAscent = 0;   // where the baseline stands
+    double ExactDescent = 0;
 };
 
 // Measured through the canvas, which keeps what it measured per font.
@@ -392,9 +471,11 @@ TTextBlock LayoutText(TCanvas& Canvas, const std::string& Text, bool NeedWidth =
     TTextBlock L;
     L.Font = F.Font;
     if (NeedWidth)
-        L.Width = TextWidthIn(F, Text);
+        L.Width = TextAdvanceIn(F, Text);
     L.Ascent = F.Ascent;
     L.Descent = F.Descent;
+    L.ExactAscent = F.ExactAscent;
+    L.ExactDescent = F.ExactDescent;
     return L;
 }
 
@@ -485,20 +566,33 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
 }
 
 // Where the text's baseline starts relative to the reference point, for the
-// canvas's TA_* alignment.
+// canvas's TA_* alignment: a text centred or aligned right starts its
+// unrounded advance (or half of it) before the point, where QPainter puts
+// a text so aligned.
 QPointF TextOrigin(const TTextBlock& L, unsigned Align)
 {
     double Ox = 0;
     if ((Align & TA_CENTER) == TA_CENTER)
-        Ox = -std::floor(L.Width / 2);
+        Ox = -L.Width / 2;
     else if (Align & TA_RIGHT)
         Ox = -L.Width;
-    double Baseline = L.Ascent;
+    double Baseline = L.ExactAscent;
     if ((Align & TA_BASELINE) == TA_BASELINE)
         Baseline = 0;
     else if (Align & TA_BOTTOM)
-        Baseline = -L.Descent;
+        Baseline = -L.ExactDescent;
     return QPointF(Ox, Baseline);
+}
+
+// The top of the text's cell (whole pixels of ascent and descent) relative
+// to the reference point, for the canvas's TA_* alignment.
+int CellTop(const TTextBlock& L, unsigned Align)
+{
+    if ((Align & TA_BASELINE) == TA_BASELINE)
+        return -L.Ascent;
+    if (Align & TA_BOTTOM)
+        return -L.Ascent - L.Descent;
+    return 0;
 }
 
 }  // namespace
@@ -1032,7 +1126,7 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
     const int Orientation = Canvas.Font()->Orientation();
     if (Orientation != 0)
         P.rotate(-Orientation / 10.0);
-    const QRectF Cell(Ox, Baseline - L.Ascent, L.Width, L.Ascent + L.Descent);
+    const QRectF Cell(Ox, CellTop(L, Canvas.TextAlign()), L.Width, L.Ascent + L.Descent);
     if (Opaque && Op.Kind == TCanvasOp::opTextOut)
         P.fillRect(Cell, Back);
     P.setPen(Color);
@@ -1173,7 +1267,7 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     for (const TTextInk::TPixel& P : Ink->Pixels)
         reinterpret_cast<QRgb*>(Corner + P.Y * Stride)[P.X] = P.Value;
     // What PaintText reports for the text.
-    const QRectF Cell(Origin.x(), Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+    const QRectF Cell(Origin.x(), CellTop(L, Canvas.TextAlign()), L.Width, L.Ascent + L.Descent);
     Inked(Anywhere);
     Notify(Cell.translated(Ref).toAlignedRect().adjusted(-2, -2, 2, 2));
     return true;
@@ -1228,22 +1322,16 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     if (FPaper) {
         // The glyphs' ink lies within the font's box at the first pen
         // position and at the last, which is at most the text's advance on:
-        // for printable ASCII the sum of the rounded-up advances, else the
-        // measured width with an em of room for glyphs of another font.
-        const TCanvasFont& CF = Canvas.FontData();
+        // for printable ASCII a bound from the kept advances and kerning,
+        // else the measured width with an em of room for glyphs of another
+        // font.
+        TCanvasFont& CF = Canvas.FontData();
         const bool Measured = (Align & TA_CENTER) != TA_LEFT;
         int Advance = Measured ? static_cast<int>(std::ceil(L.Width)) : 0;
-        bool Ascii = CF.AsciiAdvances;
-        if (!Measured)
-            for (size_t I = 0; I < Op.Text.size() && Ascii; ++I) {
-                const unsigned char C = static_cast<unsigned char>(Op.Text[I]);
-                Ascii = C >= ' ' && C <= '~';
-                if (Ascii)
-                    Advance += CF.Advance[C - ' '];
-            }
+        const bool Ascii = Measured || AsciiWidthBound(CF, Op.Text, Advance);
         QRect Box = CF.InkBox;
-        if (!Measured && !Ascii) {
-            Advance = TextWidthIn(Canvas.FontData(), Op.Text);
+        if (!Ascii) {
+            Advance = static_cast<int>(std::ceil(TextAdvanceIn(CF, Op.Text)));
             const int Em = Box.height();
             Box.adjust(-Em, -Em, Em, Em);
         }
@@ -1251,7 +1339,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         Inked(Box.translated(static_cast<int>(std::floor(X + Origin.x())), static_cast<int>(std::floor(Y + Origin.y()))).adjusted(0, 0, 1, 1));
     }
     if (OnPainted) {
-        const QRectF Cell(X + Origin.x(), Y + Origin.y() - L.Ascent, L.Width, L.Ascent + L.Descent);
+        const QRectF Cell(X + Origin.x(), Y + CellTop(L, Align), L.Width, L.Ascent + L.Descent);
         Notify(P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2));
     }
     return true;
@@ -1418,7 +1506,7 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
     // A thin line is written into the image, with no painter needed: opening
     // one for it alone (the one segment a sweeping plot adds a frame) costs
     // many times the line.
-    if (Op.Kind == TCanvasOp::opLine && PaintThinLine(Canvas, Op))
+    if (Op.Kind == TCanvasOp::opLine && (PaintThinLine(Canvas, Op) || PaintTwoPixelLine(Canvas, Op)))
         return;
     QPainter* P = Painter();
     if (!P)
@@ -1608,28 +1696,43 @@ struct TCanvasSurface::TThinPen {
             const int Other = Across ? A.y() : A.x();
             if (Other < (Across ? Top : Left) || Other > (Across ? Bottom : Right))
                 return;
+            // Pixels First..Last of the line (pixel K at Start + Step * K)
+            // lie in the area.
+            const int First = std::max(0, Step > 0 ? Lo - Start : Start - Hi);
+            const int Last = std::min(Steps - 1, Step > 0 ? Hi - Start : Start - Lo);
+            if (First > Last)
+                return;
+            // Pixel K's address is At + K * Ahead (in pixels).
+            QRgb* const At = Across ? reinterpret_cast<QRgb*>(Bits + Other * Stride) + Start
+                                    : reinterpret_cast<QRgb*>(Bits + Start * Stride) + Other;
+            const qsizetype Ahead = Across ? Step : Step * (Stride / qsizetype{sizeof(QRgb)});
+            if (Pattern->empty()) {
+                if (Across)
+                    FillPixels(At + (Step > 0 ? First : -Last), Last - First + 1, OnColor);
+                else
+                    for (int K = First; K <= Last; ++K)
+                        At[K * Ahead] = OnColor;
+                return;
+            }
             TPatternWalker Walker(*Pattern);
-            for (int K = 0; K < Steps;) {
-                bool IsOn;
-                const int N = Walker.Take(Steps - K, IsOn);
+            bool IsOn;
+            for (int K = 0; K < First;)
+                K += Walker.Take(First - K, IsOn);
+            for (int K = First; K <= Last;) {
+                const int N = Walker.Take(Last - K + 1, IsOn);
                 if (IsOn || DrawGaps) {
-                    const int P0 = Start + Step * K, P1 = Start + Step * (K + N - 1);
-                    const int From = std::max(std::min(P0, P1), Lo), To = std::min(std::max(P0, P1), Hi);
                     const QRgb Color = IsOn ? OnColor : GapColor;
-                    if (From <= To && Across)
-                        FillPixels(reinterpret_cast<QRgb*>(Bits + Other * Stride) + From, To - From + 1, Color);
-                    for (int Y = From; Y <= To && !Across; ++Y)
-                        reinterpret_cast<QRgb*>(Bits + Y * Stride)[Other] = Color;
+                    QRgb* P = At + K * Ahead;
+                    for (int I = 0; I < N; ++I, P += Ahead)
+                        *P = Color;
                 }
                 K += N;
             }
             return;
         }
         TPatternWalker Walker(*Pattern);
-        WalkThinLine(A, B, Walker, [&](int X, int Y, bool IsOn) {
-            if (!IsOn && !DrawGaps)
-                return;
-            if (X < Left || X > Right || Y < Top || Y > Bottom || (Clip && !Clip->contains(QPoint(X, Y))))
+        WalkThinLineWithin(A, B, Area, Walker, [&](int X, int Y, bool IsOn) {
+            if ((!IsOn && !DrawGaps) || (Clip && !Clip->contains(QPoint(X, Y))))
                 return;
             reinterpret_cast<QRgb*>(Bits + Y * Stride)[X] = IsOn ? OnColor : GapColor;
         });
@@ -1643,7 +1746,7 @@ struct TCanvasSurface::TThinPen {
     }
 };
 
-bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
+bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin, int Width)
 {
     // The painter over the image, where one is open, is in its resting state
     // (no transform, no clip): what it would draw for these pixels is the
@@ -1655,7 +1758,8 @@ bool TCanvasSurface::ThinPenOf(TCanvas& Canvas, TThinPen& Thin)
         return false;
     TPen& Pen = *Canvas.Pen();
     const TCanvasTransform& Tr = Canvas.Transform();
-    if (Pen.Mode() != pmCopy || Pen.Width() > 1 || !PenVisible(Pen) || !IsPixelExact(Tr))
+    if (Pen.Mode() != pmCopy || (Width > 1 ? Pen.Width() != Width : Pen.Width() > 1) || !PenVisible(Pen) ||
+        !IsPixelExact(Tr))
         return false;
     Thin.OnColor = ToQColor(Pen.Color()).rgba();
     if (qAlpha(Thin.OnColor) != 255)
@@ -1691,6 +1795,34 @@ bool TCanvasSurface::PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op)
     const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
     Thin.Line(A, B);
     Notify(TThinPen::Touched(A, B));
+    return true;
+}
+
+bool TCanvasSurface::PaintTwoPixelLine(TCanvas& Canvas, const TCanvasOp& Op)
+{
+    TThinPen Thin;
+    if (Op.Pts.size() != 2 || Canvas.Pen()->Style() != psSolid || !ThinPenOf(Canvas, Thin, 2) || Thin.Clip)
+        return false;
+    const QPoint A = Thin.Device(Op.Pts[0]), B = Thin.Device(Op.Pts[1]);
+    constexpr int Limit = 1 << 14;
+    if (A == B || (A.x() != B.x() && A.y() != B.y()) || std::abs(A.x()) > Limit || std::abs(A.y()) > Limit ||
+        std::abs(B.x()) > Limit || std::abs(B.y()) > Limit)
+        return false;
+    // The painter's stroke: the pixel rows (columns) either side of the
+    // line, from its lower end up to its higher one without it; a square
+    // or round cap takes a pixel more at each end.
+    const bool Across = A.y() == B.y();
+    const int Cap = Canvas.Pen()->EndCap() == pecFlat ? 0 : 1;
+    const int Lo = (Across ? std::min(A.x(), B.x()) : std::min(A.y(), B.y())) - Cap;
+    const int Hi = (Across ? std::max(A.x(), B.x()) : std::max(A.y(), B.y())) - 1 + Cap;
+    const int At = Across ? A.y() : A.x();
+    QRect Box = Across ? QRect(QPoint(Lo, At - 1), QPoint(Hi, At)) : QRect(QPoint(At - 1, Lo), QPoint(At, Hi));
+    Box = Box.intersected(Thin.Area);
+    for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+        FillPixels(reinterpret_cast<QRgb*>(Thin.Bits + Y * Thin.Stride) + Box.left(), Box.width(), Thin.OnColor);
+    // What the painter path reports for a line of this pen.
+    const QPoint From(std::min(A.x(), B.x()), std::min(A.y(), B.y())), To(std::max(A.x(), B.x()), std::max(A.y(), B.y()));
+    Notify(QRect(From, To).adjusted(-4, -4, 4, 4));
     return true;
 }
 
@@ -1759,13 +1891,13 @@ struct TCanvasSurface::TPlainBox {
         T = std::min(Rc.Top, Rc.Bottom) + DY;
         B = std::max(Rc.Top, Rc.Bottom) - 1 + DY;
     }
-    // Thinner boxes take the painter's rules for outlines shrunk to a line
-    // or a point.
+    // A box of no width or no height paints nothing (the caller draws
+    // nothing for it).
     bool Writable(const TRect& Rc) const
     {
         int L, R, T, B;
         Box(Rc, L, R, T, B);
-        return R - L >= 1 && B - T >= 1;
+        return R >= L && B >= T;
     }
     // Writes the pixels of a Writable box.
     void Paint(const TRect& Rc) const

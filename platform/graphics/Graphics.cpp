@@ -9,7 +9,9 @@
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -468,9 +470,9 @@ QFont BuildQFont(const TFont& Font, double Scale)
 {
     EnsureApplication();
     QFont F(QString::fromStdString(ResolveFontFamily(Font.Name())));
-    F.setKerning(false);
-    // Whole-pixel advances, as the classic text functions measure.
-    F.setHintingPreference(QFont::PreferFullHinting);
+    // The font's own kerning and the platform's hinting, as QPainter draws
+    // any font it is given: what is measured is where the glyphs land, on
+    // the screen and on paper alike.
     F.setBold(Font.Style().Contains(fsBold));
     F.setItalic(Font.Style().Contains(fsItalic));
     F.setUnderline(Font.Style().Contains(fsUnderline));
@@ -600,17 +602,16 @@ TCanvasFont::TCanvasFont(const QFont& F, TFontKey AKey)
       Ascent(Metrics.ascent()),
       Descent(Metrics.descent())
 {
-    // Glyphs of another font standing in for missing ones, and what shaping
-    // may do to a text, are left to the full measure: the sum is kept only
-    // where the font itself draws every printable ASCII character.
-    const QRawFont Raw = QRawFont::fromFont(F);
     const QFontMetricsF Exact(F);
-    AsciiAdvances = Raw.isValid();
-    for (int C = ' '; C <= '~' && AsciiAdvances; ++C) {
-        AsciiAdvances = Raw.supportsCharacter(QChar(C));
-        const double W = Exact.horizontalAdvance(QString(QChar(C)));
-        Advance[static_cast<size_t>(C - ' ')] = static_cast<int>(std::ceil(W - 1e-6));
-    }
+    ExactAscent = Exact.ascent();
+    ExactDescent = Exact.descent();
+    // Glyphs of another font standing in for missing ones are left to the
+    // full measure: the kept advances serve only a font that itself draws
+    // every printable ASCII character.
+    const QRawFont Raw = QRawFont::fromFont(F);
+    AsciiGlyphs = Raw.isValid();
+    for (int C = ' '; C <= '~' && AsciiGlyphs; ++C)
+        AsciiGlyphs = Raw.supportsCharacter(QChar(C));
     InkBox = GlyphInkBox(Raw, F);
 }
 
@@ -619,19 +620,150 @@ bool TCanvasFont::Describes(const TFont& F, int AnExtra) const
     return Key.Matches(F, AnExtra, 1.0) && App == QCoreApplication::instance();
 }
 
+namespace {
+
+// Where the glyphs of Text stand when the painter lays it out in one line
+// from 0, and where the line ends, in order; empty when the glyphs are not
+// one for each character (ligatures, decomposed characters).
+std::vector<double> GlyphStarts(const QString& Text, const QFont& Font)
+{
+    QTextLayout Layout(Text, Font);
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTextDirection(Qt::LeftToRight);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (!Line.isValid())
+        return {};
+    Line.setNumColumns(static_cast<int>(Text.size()) + 1);
+    Layout.endLayout();
+    std::vector<double> Starts;
+    for (const QGlyphRun& Run : Layout.glyphRuns())
+        for (const QPointF& P : Run.positions())
+            Starts.push_back(P.x());
+    if (Starts.size() != static_cast<size_t>(Text.size()))
+        return {};
+    Starts.push_back(Line.horizontalAdvance());
+    return Starts;
+}
+
+// A sequence of the characters 0..N-1 holding every ordered pair once (a
+// de Bruijn sequence of order 2), N * N + 1 long.
+std::vector<int> EveryPair(int N)
+{
+    std::vector<int> Seq;
+    Seq.reserve(static_cast<size_t>(N * N + 1));
+    // Lyndon words of length 1 and 2 in order: a, then a b for every b > a.
+    for (int A = 0; A < N; ++A) {
+        Seq.push_back(A);
+        for (int B = A + 1; B < N; ++B) {
+            Seq.push_back(A);
+            Seq.push_back(B);
+        }
+    }
+    Seq.push_back(Seq.front());
+    return Seq;
+}
+
+// The printable ASCII characters of Font, shaped by the painter: the pairs
+// in runs of a few hundred characters (a pair's kerning is what its first
+// glyph's advance gains over the character alone); a run whose glyphs are
+// not one for each character pair by pair, marking those the font joins.
+std::unique_ptr<TAsciiPairs> MeasurePairs(const QFont& Font)
+{
+    constexpr int N = TAsciiPairs::Count;
+    auto P = std::make_unique<TAsciiPairs>();
+    P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
+    P->Joined.assign(static_cast<size_t>(N * N), 0);
+    const QFontMetricsF Exact(Font);
+    for (int C = 0; C < N; ++C)
+        P->Advance[static_cast<size_t>(C)] = Exact.horizontalAdvance(QString(QChar(' ' + C)));
+    const std::vector<int> Seq = EveryPair(N);
+    constexpr size_t Run = 256;
+    auto Text = [](const std::vector<int>& S, size_t From, size_t To) {
+        QString T;
+        T.reserve(static_cast<qsizetype>(To - From));
+        for (size_t I = From; I < To; ++I)
+            T += QChar(' ' + S[I]);
+        return T;
+    };
+    for (size_t From = 0; From + 1 < Seq.size(); From += Run - 1) {
+        const size_t To = std::min(Seq.size(), From + Run);
+        const std::vector<double> Starts = GlyphStarts(Text(Seq, From, To), Font);
+        for (size_t I = From; I + 1 < To; ++I) {
+            const int A = Seq[I], B = Seq[I + 1];
+            const size_t Pair = static_cast<size_t>(A * N + B);
+            if (!Starts.empty()) {
+                P->Kern[Pair] = static_cast<float>(Starts[I - From + 1] - Starts[I - From] - P->Advance[static_cast<size_t>(A)]);
+                continue;
+            }
+            const std::vector<double> Two = GlyphStarts(Text(Seq, I, I + 2), Font);
+            if (Two.empty())
+                P->Joined[Pair] = 1;
+            else
+                P->Kern[Pair] = static_cast<float>(Two[1] - Two[0] - P->Advance[static_cast<size_t>(A)]);
+        }
+    }
+    return P;
+}
+
+}  // namespace
+
 // Measures under the lock too: copies of a Qt font share the glyph engine
 // state it sets up on first use, which two threads must not set up at once.
-int TextWidthIn(TCanvasFont& Font, const std::string& Text)
+double TextAdvanceIn(TCanvasFont& Font, const std::string& Text)
 {
     const std::lock_guard<std::mutex> Guard(FontCacheLock());
     auto It = Font.Widths.find(Text);
     if (It != Font.Widths.end())
         return It->second;
-    const int W = Font.Metrics.horizontalAdvance(QString::fromStdString(Text));
+    const double W = QFontMetricsF(Font.Font).horizontalAdvance(QString::fromStdString(Text));
     if (Font.Widths.size() >= MaxCachedWidths)
         Font.Widths.clear();
     Font.Widths.emplace(Text, W);
     return W;
+}
+
+// The advance is a whole number of 64ths of a pixel.
+int TextWidthIn(TCanvasFont& Font, const std::string& Text)
+{
+    return static_cast<int>(std::ceil(TextAdvanceIn(Font, Text) - 1.0 / 128));
+}
+
+bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
+{
+    if (!Font.AsciiGlyphs)
+        return false;
+    if (Text.empty()) {
+        Bound = 0;
+        return true;
+    }
+    std::call_once(Font.PairsMeasured, [&Font] {
+        const std::lock_guard<std::mutex> Guard(FontCacheLock());
+        Font.Pairs = MeasurePairs(Font.Font);
+    });
+    const TAsciiPairs& P = *Font.Pairs;
+    constexpr int N = TAsciiPairs::Count;
+    double W = 0;
+    int Previous = -1;
+    for (const char Ch : Text) {
+        if (Ch < ' ' || Ch > '~')
+            return false;
+        const int C = Ch - ' ';
+        W += P.Advance[static_cast<size_t>(C)];
+        if (Previous >= 0) {
+            const size_t Pair = static_cast<size_t>(Previous * N + C);
+            if (P.Joined[Pair])
+                return false;
+            W += P.Kern[Pair];
+        }
+        Previous = C;
+    }
+    // The sum stands within rounding of the painter's advance: a hundredth
+    // of a pixel a character covers it.
+    Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(Text.size())));
+    return true;
 }
 
 QFont ToQFont(const TFont& Font, double Scale) { return CachedFont(Font, 0, Scale)->Font; }
@@ -951,15 +1083,8 @@ int TCanvas::TextWidth(const std::string& Text) { return TextWidthIn(FontData(),
 int TCanvas::TextWidthBound(const std::string& Text)
 {
     TCanvasFont& F = FontData();
-    if (!F.AsciiAdvances)
-        return TextWidthIn(F, Text);
-    int W = 0;
-    for (const char C : Text) {
-        if (C < ' ' || C > '~')
-            return TextWidthIn(F, Text);
-        W += F.Advance[static_cast<size_t>(C - ' ')];
-    }
-    return W;
+    int Bound = 0;
+    return AsciiWidthBound(F, Text, Bound) ? Bound : TextWidthIn(F, Text);
 }
 
 int TCanvas::TextHeight(const std::string&)

@@ -11,9 +11,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -204,6 +207,17 @@ bool TPrinter::PaperDimensions(int Code, int& Width, int& Length)
 
 int TPrinter::PaperCode(int Width, int Length) { return CodeOfSize(Width, Length); }
 
+void TPrinter::TakePaperOfSize(int Width, int Length)
+{
+    if (const int Code = CodeOfSize(Width, Length)) {
+        FPaperCode = Code;
+    } else {
+        FCustomWidth = Width;
+        FCustomLength = Length;
+        FPaperCode = DMPAPER_USER;
+    }
+}
+
 namespace {
 
 QPrinterInfo QueueInfo(int Index, const std::vector<std::string>& Names)
@@ -236,6 +250,52 @@ std::vector<int> TPrinter::SupportedPaperSizes()
     if (Info.supportsCustomPageSizes())
         Codes.push_back(DMPAPER_USER);
     return Codes;
+}
+
+namespace {
+
+// "184.2 x 266.7 mm" of a size in 0.1 mm.
+std::string Described(int Width, int Length)
+{
+    const auto Mm = [](int Tenths) {
+        return std::to_string(Tenths / 10) + (Tenths % 10 ? "." + std::to_string(Tenths % 10) : std::string());
+    };
+    return Mm(Width) + " x " + Mm(Length) + " mm";
+}
+
+}  // namespace
+
+bool TPrinter::TakeNearestPaper(std::string& Asked, std::string& Taken)
+{
+    RefuseWhilePrinting(FPrinting);
+    if (PrintsToFile())
+        return false;
+    const QPrinterInfo Info = QueueInfo(FPrinterIndex, Printers());
+    if (Info.supportsCustomPageSizes())
+        return false;
+    const double Width = PaperWidth() / 10.0, Length = PaperLength() / 10.0;
+    const QPageSize* Nearest = nullptr;
+    double Distance = 0;
+    const QList<QPageSize> Sizes = Info.supportedPageSizes();
+    for (const QPageSize& S : Sizes) {
+        const QSizeF Mm = S.size(QPageSize::Millimeter);
+        const double W = std::abs(Mm.width() - Width), L = std::abs(Mm.height() - Length);
+        if (W <= 1 && L <= 1)
+            return false;
+        if (!Nearest || W + L < Distance) {
+            Nearest = &S;
+            Distance = W + L;
+        }
+    }
+    if (!Nearest)
+        return false;
+    Asked = Described(PaperWidth(), PaperLength());
+    const QSizeF Mm = Nearest->size(QPageSize::Millimeter);
+    TakePaperOfSize(Tenths(Mm.width()), Tenths(Mm.height()));
+    const std::string Name = Nearest->name().toStdString();
+    Taken = (Name.empty() ? std::string() : Name + ", ") + Described(PaperWidth(), PaperLength());
+    Changed();
+    return true;
 }
 
 void TPrinter::SetCopies(int Value)
@@ -314,15 +374,8 @@ void TPrinter::SetDeviceMode(const TDeviceMode& Value)
         FPaperCode = Value.dmPaperSize;
     } else if (Sized && (!Has(DM_PAPERSIZE) || Value.dmPaperSize == DMPAPER_USER)) {
         const int W = Value.dmPaperWidth, L = Value.dmPaperLength;
-        if (!(W == PaperWidth() && L == PaperLength())) {
-            if (const int Code = CodeOfSize(W, L)) {
-                FPaperCode = Code;
-            } else {
-                FCustomWidth = W;
-                FCustomLength = L;
-                FPaperCode = DMPAPER_USER;
-            }
-        }
+        if (!(W == PaperWidth() && L == PaperLength()))
+            TakePaperOfSize(W, L);
     }
     if (Has(DM_COPIES))
         FCopies = std::max<int>(1, Value.dmCopies);
@@ -544,4 +597,22 @@ TPrinter* Printer()
     // Kept for the program's life: a printer may be in use until the end.
     static TPrinter* const Shared = new TPrinter();
     return Shared;
+}
+
+std::string DrawnFontName(const std::string& Name)
+{
+    EnsureApplication();
+    const QRawFont Raw = QRawFont::fromFont(QFont(QString::fromStdString(ResolveFontFamily(Name))));
+    // The 'head' table's revision: a 16.16 number at byte 4.
+    const QByteArray Head = Raw.fontTable("head");
+    std::string Revision;
+    if (Head.size() >= 8) {
+        uint32_t Value = 0;
+        for (int I = 4; I < 8; ++I)
+            Value = Value << 8 | static_cast<uint8_t>(Head[I]);
+        char Text[32];
+        std::snprintf(Text, sizeof Text, " %.2f", Value / 65536.0);
+        Revision = Text;
+    }
+    return Raw.familyName().toStdString() + Revision;
 }

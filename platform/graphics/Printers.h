@@ -139,6 +139,13 @@ public:
     // The codes of the sizes the selected printer offers (all known codes
     // and DMPAPER_USER for a file).
     std::vector<int> SupportedPaperSizes();
+    // A queue that holds the paper chosen neither among its sizes (to
+    // within a millimetre) nor as a custom size takes the size it holds
+    // nearest to it instead: true, with the paper asked for and the one
+    // taken described for the user ("190.5 x 254 mm", "Executive, 184.2 x
+    // 266.7 mm"). False, and nothing changed, for a file, a queue holding
+    // the paper and one that names no sizes.
+    bool TakeNearestPaper(std::string& Asked, std::string& Taken);
     // The size of a paper code in 0.1 mm, portrait; false for a code not known.
     static bool PaperDimensions(int Code, int& Width, int& Length);
     // The first code whose size is Width x Length (0.1 mm, portrait, to
@@ -203,6 +210,9 @@ public:
 
 private:
     void Configure(QPrinter& P);
+    // The paper of that size (0.1 mm, upright): the code of the size, or a
+    // custom size.
+    void TakePaperOfSize(int Width, int Length);
     // A PDF file in colour: written without the print system.
     bool WritesPdf();
     // A device set up for the output now selected, for a job or metrics.
@@ -240,3 +250,8 @@ private:
 
 // The application's printer, made on first use and kept for the program's life.
 TPrinter* Printer();
+
+// The font this machine prints (and draws) a font named Name in, as a
+// person reads it: its family and revision ("Liberation Sans 2.10"), for a
+// message that must say which font a text came out in.
+std::string DrawnFontName(const std::string& Name);

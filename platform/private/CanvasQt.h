@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,18 @@ struct TFontKey {
     bool operator==(const TFontKey&) const = default;
 };
 
+// The printable ASCII characters of a font, measured as the font shapes
+// them: each character's advance alone, and what each pair adds to its
+// first character's advance (kerning, letter spacing kept alike). Pairs the
+// font joins into one glyph (ligatures) are marked: a text holding one is
+// measured in full.
+struct TAsciiPairs {
+    static constexpr int Count = 95;   // ' '..'~'
+    std::array<double, Count> Advance{};
+    std::vector<float> Kern;       // [First * Count + Second], pixels
+    std::vector<uint8_t> Joined;   // [First * Count + Second]
+};
+
 struct TCanvasFont {
     TCanvasFont(const QFont& F, TFontKey Key);
     // True when this is Font with CharExtra at scale 1, for the running
@@ -77,24 +90,43 @@ struct TCanvasFont {
     TFontKey Key;   // what it was made from
     const QObject* App = nullptr;
 
+    // The platform's font as its painter draws it: its own kerning and
+    // hinting, so that what is measured here is where QPainter puts the
+    // glyphs.
     QFont Font;
     QFontMetrics Metrics;
+    // Whole pixels, as the classic text metrics give them (the text's
+    // cell), and unrounded, where QPainter puts the baseline of a text
+    // aligned by its top or bottom.
     int Ascent = 0;
     int Descent = 0;
-    // Whole-pixel advances of the printable ASCII characters (' '..'~'),
-    // rounded up, when the font itself has a glyph for every one of them.
-    bool AsciiAdvances = false;
-    std::array<int, 95> Advance{};
+    double ExactAscent = 0;
+    double ExactDescent = 0;
+    // The font itself has a glyph for every printable ASCII character.
+    bool AsciiGlyphs = false;
     // Where the ink of any glyph of the font may lie, relative to its origin
     // on the baseline (from the font's own bounding box, a little wider for
     // synthesised bold and slant); a box of an em and a half around the
     // origin when the font gives none.
     QRect InkBox;
-    // Widths of the texts measured, under the font cache's lock.
-    std::unordered_map<std::string, int> Widths;
+    // Exact widths (the painter's advance, in fractions of a pixel) of the
+    // texts measured, under the font cache's lock.
+    std::unordered_map<std::string, double> Widths;
+    // Measured on first use (AsciiPairsOf), then never changed.
+    std::once_flag PairsMeasured;
+    std::unique_ptr<TAsciiPairs> Pairs;
 };
-// Width of Text in Font, as TCanvas::TextWidth measures.
+// Width of Text in Font, as TCanvas::TextWidth measures: the whole pixels
+// the painter's advance covers, so that a text placed by its width ends
+// within them.
 int TextWidthIn(TCanvasFont& Font, const std::string& Text);
+// The painter's advance of Text in Font, in fractions of a pixel: where a
+// text aligned right or centred starts.
+double TextAdvanceIn(TCanvasFont& Font, const std::string& Text);
+// A whole number of pixels never below TextWidthIn(Font, Text), from the
+// kept advances and kerning of printable ASCII. False when Text needs the
+// full measure (other characters, a ligature, a font that lacks a glyph).
+bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound);
 
 // A cache of Qt objects that belong to the running application (fonts,
 // glyphs): a new one for every application, while the caches of an ended
@@ -194,8 +226,9 @@ private:
     // when they need the painter.
     bool PlainBoxOf(TCanvas& Canvas, TPlainBox& Box);
     // The pen of one-pixel copy-mode lines on an image this surface paints
-    // itself. False when they need the painter.
-    bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen);
+    // itself (of Width pixels, for Width above 1). False when they need the
+    // painter.
+    bool ThinPenOf(TCanvas& Canvas, TThinPen& Pen, int Width = 1);
     // The outline StrokePoints paints for a thin solid pen, written
     // straight into the image when P is the painter over it. False when
     // the outline needs StrokePoints.
@@ -207,6 +240,9 @@ private:
     // their pixels go straight into the image. False when Op needs the
     // painter.
     bool PaintThinLine(TCanvas& Canvas, const TCanvasOp& Op);
+    // A two-pixel solid line along a row or a column (an axis line) on such
+    // an image, the same way. False when Op needs the painter.
+    bool PaintTwoPixelLine(TCanvas& Canvas, const TCanvasOp& Op);
     // Rectangles of a one-pixel solid outline and a solid fill (either may
     // be left out) on such an image, the same way. False when Op needs the
     // painter.

@@ -1,6 +1,9 @@
 #include "report/dialogs/RpPrnSu.h"
 
 #include "platform/application/Application.h"
+#include "report/RpReport.h"
+
+#include <string>
 
 bool TRpCommonDialog::TaskModalDialog(TPrintDialog& Dialog)
 {
@@ -103,6 +106,13 @@ bool RpExecutePrintDialog(TRpPrintSetup& Setup)
     Dialog.SetOptions({poPageNums, poWarning});
     Dialog.SetNumCopies(Setup.Copies);
     if (!Dialog.Execute())
+        return false;
+    // Said before anything prints: a paper too small for the report's text
+    // to be read prints only when the user asks for it.
+    if (Setup.PaperTooSmall && Setup.PaperTooSmall() &&
+        MessageDlg("The paper chosen is too small for a readable report: its text would print smaller than " +
+                       std::to_string(RpSmallestReadableText) + " points.\n\nPrint on it anyway?",
+                   mtWarning, mbYesNo) != mrYes)
         return false;
     Setup.Copies = Dialog.Copies();
     Setup.PageRange = Dialog.PrintRange() == prPageNums;

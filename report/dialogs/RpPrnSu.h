@@ -137,5 +137,7 @@ private:
 
 // The print dialog for a report's printer setup (RegisterPrintSetupDialog):
 // TRpPrintDialog asked with Setup's pages and copies, pages chosen by
-// number; on OK Setup takes the choice.
+// number; on OK Setup takes the choice. When the paper chosen is too small
+// for the report (Setup.PaperTooSmall) a message box asks whether to print
+// on it all the same; No is a cancel.
 bool RpExecutePrintDialog(TRpPrintSetup& Setup);

@@ -4,7 +4,9 @@
 #include "chart/series/ChColumnScan.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
+#include "chart/engine/ChMarks.h"
 #include "chart/series/SeriesArea.h"
+#include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesLine.h"
 #include "tests/chart/ChartRig.h"
 #include "tests/support/Artifacts.h"
@@ -35,6 +37,9 @@ struct TCase {
     int Points = 12000;
     // Every NullEvery-th point (from the sixth) is null; 0: none.
     int NullEvery = 0;
+    // The wave along the horizontal axis, the points' order along the
+    // vertical one (for bars lying across).
+    bool Across = false;
 };
 
 TChartSeries* Line(TComponent* O) { return new TLineSeries(O); }
@@ -61,6 +66,23 @@ TFastLineSeries* Fast(TComponent* O)
     S->SetDrawAllPoints(true);
     return S;
 }
+
+// Bars without marks (12,000 marks would be most of the drawing), of the
+// kind given, with Set applied.
+template <class TKind>
+std::function<TChartSeries*(TComponent*)> Bars(std::function<void(TKind*)> Set = nullptr)
+{
+    return [Set](TComponent* O) -> TChartSeries* {
+        auto* S = new TKind(O);
+        S->Marks()->SetVisible(false);
+        if (Set)
+            Set(S);
+        return S;
+    };
+}
+const auto NoOutline = [](TCustomBarSeries* S) { S->BarPen()->SetVisible(false); };
+// The outline in the fill's colour.
+const auto SameOutline = [](TCustomBarSeries* S) { S->BarPen()->SetColor(clRed); };
 
 const TCase Cases[] = {
     {"line", Line},
@@ -135,6 +157,42 @@ const TCase Cases[] = {
          return S;
      }},
     {"points_zoomed", [](TComponent* O) -> TChartSeries* { return new TPointSeries(O); }, [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); }},
+    // Bars: an outline of another colour than the fill, of the fill's and
+    // none; from a thousand to a column down to wide bars; zero-height bars
+    // (a line each) among them on an axis of whole pixels per value.
+    {"bars", Bars<TBarSeries>()},
+    {"bars_same_outline", Bars<TBarSeries>(SameOutline)},
+    {"bars_no_outline", Bars<TBarSeries>(NoOutline)},
+    {"bars_no_outline_many", Bars<TBarSeries>(NoOutline), nullptr, 100000},
+    {"bars_same_outline_some_to_a_column", Bars<TBarSeries>(SameOutline), nullptr, 900},
+    {"bars_few", Bars<TBarSeries>(), nullptr, 60},
+    {"bars_few_no_outline", Bars<TBarSeries>(NoOutline), nullptr, 60},
+    {"bars_full_width", Bars<TBarSeries>([](TBarSeries* S) { S->SetBarWidthPercent(100); }), nullptr, 90},
+    {"bars_zero_high", Bars<TBarSeries>(SameOutline), [](TChart* C) { C->LeftAxis()->SetMinMax(-2, 2); }, 3000},
+    {"bars_zoomed", Bars<TBarSeries>(), [](TChart* C) { C->BottomAxis()->SetMinMax(3000, 3400); C->LeftAxis()->SetMinMax(-20, 40); }},
+    {"bars_inverted", Bars<TBarSeries>(SameOutline), [](TChart* C) { C->BottomAxis()->SetInverted(true); }},
+    {"bars_not_from_origin", Bars<TBarSeries>([](TBarSeries* S) { S->SetUseYOrigin(false); })},
+    {"bars_from_an_origin_above", Bars<TBarSeries>([](TBarSeries* S) { S->SetYOrigin(30); }), nullptr, 3000},
+    {"bars_wide_outline", Bars<TBarSeries>([](TBarSeries* S) { S->BarPen()->SetWidth(2); }), nullptr, 900},
+    {"bars_hatched", Bars<TBarSeries>([](TBarSeries* S) { S->BarBrush()->SetStyle(bsDiagCross); }), nullptr, 900},
+    {"bars_nulls", Bars<TBarSeries>(SameOutline), nullptr, 12000, 97},
+    {"bars_self_stacked", Bars<TBarSeries>([](TBarSeries* S) { S->SetMultiBar(mbSelfStack); }), nullptr, 900},
+    // Blue bars stacked on the red ones: bars of one column that do not
+    // touch.
+    {"bars_stacked", Bars<TBarSeries>(SameOutline),
+     [](TChart* C) {
+         auto* S = static_cast<TBarSeries*>(Bars<TBarSeries>()(C->Owner()));
+         S->SetSeriesColor(clBlue);
+         S->BarPen()->SetColor(clBlue);
+         C->AddSeries(S);
+         S->SetMultiBar(mbStacked);
+         for (int i = 0; i < 12000; ++i)
+             S->AddXY(i, 20 + Wave(i * 7));
+     }},
+    {"bars_lying", Bars<THorizBarSeries>(), nullptr, 12000, 0, true},
+    {"bars_lying_same_outline", Bars<THorizBarSeries>(SameOutline), nullptr, 12000, 0, true},
+    {"bars_lying_no_outline", Bars<THorizBarSeries>(NoOutline), nullptr, 3000, 0, true},
+    {"bars_lying_few", Bars<THorizBarSeries>(), nullptr, 40, 0, true},
 };
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -150,7 +208,10 @@ std::unique_ptr<TBitmap> Render(const TCase& Case, bool EveryPoint)
     S->SetSeriesColor(clRed);
     R.Chart->AddSeries(S);
     for (int i = 0; i < Case.Points; ++i) {
-        S->AddXY(i, Wave(i));
+        if (Case.Across)
+            S->AddXY(Wave(i), i);
+        else
+            S->AddXY(i, Wave(i));
         if (Case.NullEvery > 0 && i % Case.NullEvery == 5)
             S->SetNull(i);
     }

@@ -559,7 +559,9 @@ TEST(Canvas, TextAlignmentPlacesTheReferencePoint)
     EXPECT_LE(Baseline.Bottom, 40);      // "Hello" has no descender
     EXPECT_GE(Baseline.Bottom, 37);
     EXPECT_LT(Bottom.Bottom, Baseline.Bottom);
-    EXPECT_EQ(Right.Right - Right.Left, Left.Right - Left.Left);
+    // A right-aligned text starts at a fraction of a pixel, where the
+    // painter puts its glyphs: its ink may be a pixel wider or narrower.
+    EXPECT_NEAR(Right.Right - Right.Left, Left.Right - Left.Left, 1);
 }
 
 TEST(Canvas, TextMetricsComeFromTheStandInFonts)
@@ -573,7 +575,8 @@ TEST(Canvas, TextMetricsComeFromTheStandInFonts)
     EXPECT_EQ(C->TextWidth("Flow 123"), Arial);   // both Liberation Sans
     C->Font()->SetName("Courier New");
     EXPECT_EQ(C->TextWidth("iiii"), C->TextWidth("WWWW"));   // fixed pitch
-    EXPECT_EQ(C->TextWidth("WWWW"), 4 * C->TextWidth("W"));
+    // Each width is the painter's advance rounded to whole pixels.
+    EXPECT_NEAR(C->TextWidth("WWWW"), 4 * C->TextWidth("W"), 2);
     const TSize E = C->TextExtent("x");
     EXPECT_EQ(E.cy, C->TextHeight("x"));
     EXPECT_EQ(E.cy, C->TextAscent() + C->TextDescent());

@@ -277,3 +277,71 @@ TEST(DbLargeResult, AnErrorPartwayComesAtItsRowOnEveryTryAndShowsNoOtherRow)
         EXPECT_TRUE(AtRow(Q, 0));
     }
 }
+
+// A table keyed by an integer: where the key is the row id under another
+// name, the walk takes the record's key from it; where it is a key like
+// any other (declared INTEGER PRIMARY KEY DESC, of another type, of two
+// columns), from the row id. Either way the record edited, deleted and read
+// back is the one shown, far into a result larger than the rows held. The
+// keys are written in the other order than the row ids.
+TEST(DbLargeResult, TablesKeyedByAnIntegerEditTheRecordShown)
+{
+    constexpr int Rows = 3000;
+    const char* const Tables[] = {
+        "ID INTEGER PRIMARY KEY, X REAL, NAME TEXT",
+        "id integer primary key, X REAL, NAME TEXT",
+        "ID INTEGER, X REAL, NAME TEXT, PRIMARY KEY (ID DESC)",
+        "ID INTEGER PRIMARY KEY DESC, X REAL, NAME TEXT",
+        "ID INT PRIMARY KEY, X REAL, NAME TEXT",
+        "ID INTEGER, X REAL, NAME TEXT, PRIMARY KEY (ID, X)",
+    };
+    const char* const Selects[] = {"SELECT ID, X, NAME FROM T", "SELECT X, NAME, ID AS N FROM T"};
+    for (const char* Table : Tables) {
+        for (const char* Select : Selects) {
+            SCOPED_TRACE(std::string(Table) + ": " + Select);
+            TDatabase Db(nullptr);
+            Db.SetDatabaseName(":memory:");
+            Db.ExecSQL(std::string("CREATE TABLE T (") + Table +
+                       ");WITH RECURSIVE N(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM N WHERE K < " +
+                       std::to_string(Rows - 1) + ") INSERT INTO T SELECT 3 + 7 * (" + std::to_string(Rows) +
+                       " - K), K * 0.5, 'r' || K FROM N");
+            const auto Count = [&](const std::string& Where) {
+                TQuery C(nullptr);
+                C.SetDatabase(&Db);
+                C.SQL()->SetText("SELECT count(*) FROM T WHERE " + Where);
+                C.Open();
+                return C.Fields()[0]->AsInteger();
+            };
+            TQuery Q(nullptr);
+            Q.SetDatabase(&Db);
+            Q.SQL()->SetText(Select);
+            Q.Open();
+            ASSERT_TRUE(Q.CanModify());
+            TField* Id = Q.Fields()[Select[7] == 'I' ? 0 : 2];
+            for (int K = 0; K < 2500; ++K)
+                Q.Next();
+            const int64_t Shown = Id->AsLargeInt();
+            Q.Edit();
+            Q.FieldByName("NAME")->SetAsString("edited");
+            Q.Post();
+            EXPECT_EQ(Id->AsLargeInt(), Shown);
+            EXPECT_EQ(Count("NAME = 'edited'"), 1);
+            EXPECT_EQ(Count("NAME = 'edited' AND ID = " + std::to_string(Shown)), 1);
+            Q.Next();
+            const int64_t Next = Id->AsLargeInt();
+            Q.Next();
+            const int64_t After = Id->AsLargeInt();
+            Q.Prior();
+            Q.Delete();
+            EXPECT_EQ(Count("ID = " + std::to_string(Next)), 0);
+            EXPECT_EQ(Count("1"), Rows - 1);
+            EXPECT_EQ(Id->AsLargeInt(), After);
+            Q.Append();
+            Q.FieldByName("NAME")->SetAsString("appended");
+            Id->SetAsInteger(1);
+            Q.Post();
+            EXPECT_EQ(Q.FieldByName("NAME")->AsString(), "appended");
+            EXPECT_EQ(Count("NAME = 'appended' AND ID = " + std::to_string(Id->AsLargeInt())), 1);
+        }
+    }
+}

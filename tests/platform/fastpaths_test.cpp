@@ -3,7 +3,8 @@
 // CopyRect reading its source in place against a copied bitmap, outlines
 // painted as runs against the line writer, a line with no painter open
 // against the painter, lines and rectangles handed over together against
-// the same shapes one by one, plain rectangles and polygons written
+// the same shapes one by one, lines reaching far beyond the image written
+// where they cross it, plain rectangles and polygons written
 // straight into an image against the painter, and text measured once per
 // font and text.
 #include "platform/application/Application.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -299,6 +301,64 @@ TEST(CanvasFastPaths, ShapesHandedOverTogetherMatchThemOneByOne)
     }
 }
 
+// A line reaching far beyond the image (a value far off a chart's axis) is
+// written from where it enters the image to where it leaves: its pixels
+// there, the pattern's phase among them, are those of the whole line. Lines
+// from inside and from outside to thousands of pixels off on every side and
+// at every slant, lines crossing the image from far off, lines passing it
+// by, under every pen style over an opaque background, clipped and moved,
+// land the painter's pixels.
+TEST(CanvasFastPaths, LinesReachingFarBeyondTheImageMatchThePainter)
+{
+    EnsureApplication();
+    std::vector<TPoint> Ends;
+    const TPoint Starts[] = {{45, 35}, {3, 66}, {-700, 20}, {40, -2500}};
+    for (const TPoint& Start : Starts)
+        for (int K = 0; K < 40; ++K) {
+            // Far ends all around, the slants a few degrees apart.
+            const double A = K * 2 * 3.14159265358979 / 40 + 0.013 * Start.X;
+            Ends.push_back(Start);
+            Ends.push_back({static_cast<int>(std::lround(Start.X + 2000 * std::cos(A))),
+                            static_cast<int>(std::lround(Start.Y + 3000 * std::sin(A)))});
+        }
+    // Across the image from far off on both sides, along rows and columns
+    // too, and past it.
+    const std::vector<TPoint> Across{{-3000, -2000}, {3100, 2200}, {-3000, 36}, {3000, 31}, {44, -3000},
+                                     {47, 3000},     {-900, 80},   {900, -10},  {-3000, 100}, {3000, 90}};
+    Ends.insert(Ends.end(), Across.begin(), Across.end());
+    struct TCase {
+        const char* Name;
+        TPenStyle Pen;
+        TCanvasTransform Move;
+        int Clip;   // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    };
+    const TCase Cases[] = {
+        {"solid", psSolid, {}, 0},
+        {"dotted", psDot, {}, 0},
+        {"dashed, clipped", psDash, {}, 1},
+        {"dash-dot, clipped with a hole", psDashDot, {}, 2},
+        {"dash-dot-dot, moved", psDashDotDot, {1, 1, 7, -3}, 1},
+    };
+    for (const TCase& K : Cases) {
+        const auto Scene = [&](TCanvas& C) {
+            MoveAndClip(C, K.Move, K.Clip);
+            C.Pen()->SetColor(clRed);
+            C.Pen()->SetStyle(K.Pen);
+            C.SetBackgroundMode(bkOpaque);
+            C.SetBackgroundColor(clAqua);
+            for (size_t I = 0; I + 1 < Ends.size(); I += 2) {
+                C.MoveTo(Ends[I].X, Ends[I].Y);
+                C.LineTo(Ends[I + 1].X, Ends[I + 1].Y);
+            }
+        };
+        EXPECT_EQ(DirectAgainstPainter(QImage::Format_RGB32, Scene), 0) << K.Name;
+        const QImage Drawn = DrawnDirectly(Scene);
+        QImage White(W, H, QImage::Format_RGB32);
+        White.fill(Qt::white);
+        EXPECT_GT(Differing(Drawn, White), W * H / 8) << K.Name << ": the lines are drawn";
+    }
+}
+
 namespace {
 
 // The settings plain rectangles and polygons are drawn with: either part
@@ -355,6 +415,21 @@ TEST(CanvasFastPaths, PlainRectanglesMatchThePainter)
                 C.Rectangle(-5, 50, 12, 75);
                 C.Rectangle(60, 15, 95, 45);
                 C.Rectangle(25, 25, 50, 50);
+                // One pixel across and longer along, either way round,
+                // none across, and thin ones off the surface's edges.
+                for (int S = 1; S <= 4; ++S) {
+                    C.Rectangle(70 + 3 * S, 50, 71 + 3 * S, 50 + 4 * S);
+                    C.Rectangle(71 + 3 * S, 69, 70 + 3 * S, 66 - S);
+                    C.Rectangle(30, 55 + 3 * S, 30 + 5 * S, 56 + 3 * S);
+                    C.Rectangle(50 + 5 * S, 6 - S, 50, 5 - S);
+                }
+                C.Rectangle(40, 60, 40, 68);
+                C.Rectangle(42, 60, 48, 60);
+                C.Rectangle(-1, 10, 0, 20);
+                C.Rectangle(W - 1, 10, W, 20);
+                C.Rectangle(W, 10, W + 1, 20);
+                C.Rectangle(20, -1, 30, 0);
+                C.Rectangle(20, H - 1, 30, H);
             });
             EXPECT_EQ(Differ, 0) << K.Name << ", format " << Format;
         }
@@ -673,22 +748,21 @@ TEST(CanvasFastPaths, ShapedTextMatchesDrawText)
                 C.Flush();
             }
             {
-                // The same texts through Qt's drawText, placed as the canvas
-                // places them.
-                TBitmap Measure(1, 1);
-                TCanvas* M = Measure.Canvas();
-                M->Font()->Assign(F);
+                // The same texts through Qt's drawText, placed as the
+                // painter places a text so aligned: by its unrounded advance,
+                // ascent and descent.
                 QPainter P(&Plain);
                 P.setFont(ToQFont(*F));
                 P.setPen(QColor(0, 0, 128));
+                const QFontMetricsF M(ToQFont(*F));
                 for (size_t I = 0; I < Texts.size(); ++I) {
-                    const int W = M->TextWidth(Texts[I]);
+                    const double W = M.horizontalAdvance(QString::fromStdString(Texts[I]));
                     double Ox = 0;
                     if ((K.Align & TA_CENTER) == TA_CENTER)
-                        Ox = -std::floor(W / 2.0);
+                        Ox = -W / 2;
                     else if (K.Align & TA_RIGHT)
                         Ox = -W;
-                    const double Base = (K.Align & TA_BOTTOM) ? -M->TextDescent() : M->TextAscent();
+                    const double Base = (K.Align & TA_BOTTOM) ? -M.descent() : M.ascent();
                     P.save();
                     P.translate(80, 10 + static_cast<int>(I) * 18);
                     P.rotate(-K.Orientation / 10.0);

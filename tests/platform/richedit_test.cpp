@@ -6,6 +6,7 @@
 #include "platform/richtext/RichEdit.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/PinnedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -689,8 +690,9 @@ std::string ReadFile(const std::string& Name)
 // drawn them: each text at the same place in the same font. The listing was
 // taken from the layout that laid out each paragraph whole (with the tabs on
 // the later lines of a paragraph with a first indent since put back on the
-// stops of its other lines); a difference is written to the test artifacts
-// beside the expected listing.
+// stops of its other lines), its texts measured as the painter lays them
+// out, in the project's own fonts; a difference is written to the test
+// artifacts beside the expected listing.
 TEST(RichEdit, FormatRangeDrawsAReportAsItAlwaysHas)
 {
     EnsureApplication();

@@ -142,3 +142,34 @@ TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
     std::remove(Pdf.c_str());
     Printer()->SetFileName("");
 }
+
+// The program makes its reports as it starts, before an output is chosen:
+// making one asks the print server nothing (its printer reads the output
+// as it runs), and lays it out on the paper a printer starts with. Printed
+// to a file chosen afterwards, it asks nothing either.
+TEST(RpPrinterCups, MakingAReportAsksThePrintServerNothing)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"Letter", "A4"}) || !Cups.SetDefault("Office", Why))
+        GTEST_SKIP() << Why;
+    EnsureApplication();
+    Printer()->SetFileName("");
+    const int Before = Cups.Requests();
+    const auto R = std::make_unique<TRpReport>(nullptr);
+    EXPECT_EQ(R->Page()->PaperSize(), TRpPaperSize::A4);
+    EXPECT_EQ(Cups.Requests(), Before) << "requests to the print server for making a report";
+    R->SetShowProgress(false);
+    R->Bands()->SetHasTitle(true);
+    R->Bands()->GetBand(1)->AddPrintable<TRpLabel>()->SetCaption("Breath");
+    const std::string Pdf = std::filesystem::temp_directory_path() / ("rpcups_" + std::to_string(::getpid()) + ".pdf");
+    Printer()->SetFileName(Pdf);
+    R->Print();
+    EXPECT_EQ(Cups.Requests(), Before) << "requests to the print server for printing it to a file";
+    const TPdfInfo Info = PdfInfo(Pdf);
+    EXPECT_EQ(Info.Pages, 1);
+    EXPECT_NEAR(Info.Width, 595.3, 1);
+    EXPECT_EQ(Words(Pdf, "Breath").size(), 1u);
+    std::remove(Pdf.c_str());
+    Printer()->SetFileName("");
+}

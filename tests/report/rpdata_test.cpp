@@ -7,7 +7,11 @@
 #include "report/RpLabelReport.h"
 #include "report/RpReport.h"
 
+#include "platform/controls/Dialogs.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/data/DBTables.h"
+#include "report/dialogs/RpPrnSu.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/PictureFiles.h"
 
@@ -122,6 +126,23 @@ protected:
     std::unique_ptr<TRpReport> R;
     TRpGroup* Country = nullptr;
     TRpGroup* City = nullptr;
+    // READINGS (BREATH, VOLUME, PRESSURE, NOTE, STAMP), 40 rows, opened.
+    TQuery* Readings()
+    {
+        std::string Rows = "CREATE TABLE READINGS (BREATH INTEGER, VOLUME REAL, PRESSURE REAL, NOTE VARCHAR(30),"
+                           " STAMP INTEGER);";
+        for (int I = 1; I <= 40; ++I)
+            Rows += "INSERT INTO READINGS VALUES (" + std::to_string(I) + ", " + std::to_string(400 + I) + ".5, " +
+                    std::to_string(20 + I % 7) + ".25, 'bench " + std::to_string(I) + "', " +
+                    std::to_string(1700000000 + I * 1111) + ");";
+        Db->ExecSQL(Rows);
+        auto* Table = new TQuery(Owner.get());
+        Table->SetDatabase(Db);
+        Table->SQL()->SetText("SELECT * FROM READINGS");
+        Table->Open();
+        return Table;
+    }
+
     std::vector<std::string> Seen;
     std::vector<int> Pages;
     std::map<TRpCustomBand*, TRpExpr*> Sums;
@@ -701,20 +722,9 @@ TEST_F(OrdersDb, ListReportPlacesTitleAndPageNumbersOnAnyPaper)
 // value prints whole.
 TEST_F(OrdersDb, ListColumnsFitAPaperChosenAfterTheyAreBuilt)
 {
-    std::string Rows = "CREATE TABLE READINGS (BREATH INTEGER, VOLUME REAL, PRESSURE REAL, NOTE VARCHAR(30),"
-                       " STAMP INTEGER);";
-    for (int I = 1; I <= 40; ++I)
-        Rows += "INSERT INTO READINGS VALUES (" + std::to_string(I) + ", " + std::to_string(400 + I) + ".5, " +
-                std::to_string(20 + I % 7) + ".25, 'bench " + std::to_string(I) + "', " +
-                std::to_string(1700000000 + I * 1111) + ");";
-    Db->ExecSQL(Rows);
-    auto* Readings = new TQuery(Owner.get());
-    Readings->SetDatabase(Db);
-    Readings->SQL()->SetText("SELECT * FROM READINGS");
-    Readings->Open();
     auto Form = std::make_unique<TWinControl>(nullptr);
     TCustomRpReport* List = nullptr;
-    RpCreateList(List, Form.get(), Readings, "Readings", nullptr);
+    RpCreateList(List, Form.get(), Readings(), "Readings", nullptr);
     ASSERT_NE(List, nullptr);
     ASSERT_EQ(List->Page()->Orientation(), poPortrait);
     const TRpPaperSize Built = List->Page()->PaperSize();
@@ -754,6 +764,86 @@ TEST_F(OrdersDb, ListColumnsFitAPaperChosenAfterTheyAreBuilt)
         }
     }
     delete List;
+}
+
+// A list report made smaller to fit its paper makes its title and its page
+// line as much smaller as its columns (they kept their size); where that
+// would print text too small to read, the print dialog says so before
+// anything prints, and prints only when the user asks for it.
+TEST_F(OrdersDb, ListTextShrinksWholeAndNeverUnreadablyUnasked)
+{
+    auto Form = std::make_unique<TWinControl>(nullptr);
+    TCustomRpReport* List = nullptr;
+    RpCreateList(List, Form.get(), Readings(), "Readings", nullptr);
+    ASSERT_NE(List, nullptr);
+    const std::unique_ptr<TCustomRpReport> Owned(List);
+    RegisterPrintSetupDialog(RpExecutePrintDialog);
+    TScopeExit NoDialog([] { RegisterPrintSetupDialog(nullptr); });
+
+    // The sizes (points) of the title, a heading, a value and the page line.
+    struct TSizes {
+        double Title = 0, Heading = 0, Value = 0, PageLine = 0;
+    };
+    const auto SizesOf = [](const std::string& File) {
+        TSizes S;
+        for (const TPdfTextRun& Run : PdfTextRuns(File)) {
+            double* Size = Run.Text == "Readings"              ? &S.Title
+                           : Run.Text == "BREATH"              ? &S.Heading
+                           : Run.Text == "401.5"               ? &S.Value
+                           : Run.Text.rfind("Page ", 0) == 0 ? &S.PageLine
+                                                               : nullptr;
+            if (Size && *Size == 0)
+                *Size = Run.Size;
+        }
+        return S;
+    };
+    // The paper chosen in the print dialog (0.1 mm, upright), and whether
+    // the user then asks for it although it is too small.
+    const auto PrintOn = [&](int Code, int16_t Width, int16_t Length, int Answer) {
+        DialogAnswers Answers;
+        Answers.Messages(Answer);
+        Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk, [&](TPrintDialog& D) {
+            D.DeviceMode().dmPaperSize = static_cast<int16_t>(Code);
+            D.DeviceMode().dmPaperWidth = Width;
+            D.DeviceMode().dmPaperLength = Length;
+        });
+        std::remove(Pdf.c_str());
+        List->PrinterSetup();
+        if (List->Tag() == 0)
+            List->Print();
+        return Answers.Count(TDialogKind::MessageBox);
+    };
+
+    const TRpPaperSize Built = List->Page()->PaperSize();
+    ASSERT_EQ(PrintOn(cRpPaperTranslate[static_cast<int>(Built)], 0, 0, mrNo), 0);
+    const TSizes AsBuilt = SizesOf(Pdf);
+    EXPECT_GE(AsBuilt.Value, RpSmallestReadableText);
+    ASSERT_GT(AsBuilt.Title, AsBuilt.Value);
+    ASSERT_GT(AsBuilt.PageLine, 0);
+
+    // A5: all of it smaller, nothing below what can be read, not a word.
+    ASSERT_EQ(PrintOn(DMPAPER_A5, 1480, 2100, mrNo), 0);
+    const TSizes OnA5 = SizesOf(Pdf);
+    EXPECT_LT(OnA5.Value, AsBuilt.Value);
+    EXPECT_GE(OnA5.Value, RpSmallestReadableText);
+    EXPECT_NEAR(OnA5.Heading, OnA5.Value, 0.4);
+    EXPECT_NEAR(OnA5.PageLine / AsBuilt.PageLine, OnA5.Value / AsBuilt.Value, 0.08);
+    EXPECT_NEAR(OnA5.Title / AsBuilt.Title, OnA5.Value / AsBuilt.Value, 0.08);
+
+    // A6: asked before printing; No prints nothing, Yes prints on it.
+    EXPECT_EQ(PrintOn(DMPAPER_USER, 1050, 1480, mrNo), 1);
+    EXPECT_EQ(List->Tag(), 1);
+    EXPECT_FALSE(FileExists(Pdf));
+    const std::string Asked = AnsweredDialogs().back().Text;
+    EXPECT_NE(Asked.find("too small"), std::string::npos) << Asked;
+    EXPECT_EQ(PrintOn(DMPAPER_USER, 1050, 1480, mrYes), 1);
+    EXPECT_EQ(List->Tag(), 0);
+    const TPdfInfo Info = PdfInfo(Pdf);
+    EXPECT_NEAR(Info.Width, 297.6, 1);
+    EXPECT_NEAR(Info.Height, 419.5, 1);
+    const TSizes OnA6 = SizesOf(Pdf);
+    EXPECT_LT(OnA6.Value, RpSmallestReadableText);
+    EXPECT_NEAR(OnA6.Title / AsBuilt.Title, OnA6.Value / AsBuilt.Value, 0.1);
 }
 
 TEST(RpBuilder, NamesAndFetching)

@@ -448,34 +448,39 @@ TEST_F(FlowReport, PrintedRunWritesThePdfAndPrinterSetupPicksPages)
 
 // The paper chosen in the print dialog is the paper the pages are laid out
 // on and printed on (they kept the report's own): a size of the table as
-// itself, another as a custom size.
+// itself, another as a custom size, either of them turned (a custom size
+// turned printed as an upright sheet).
 TEST_F(FlowReport, PrinterSetupTakesThePaperChosen)
 {
     struct TCase {
         int Code;
-        int16_t Width, Length;   // 0.1 mm
+        int16_t Width, Length;   // 0.1 mm, upright
+        bool Landscape;
         TRpPaperSize Page;
         double PdfWidth, PdfHeight;   // points
     };
     const TCase Cases[] = {
-        {DMPAPER_A5, 1480, 2100, TRpPaperSize::A5, 419.5, 595.3},
-        {DMPAPER_USER, 1000, 1500, TRpPaperSize::Custom, 283.5, 425.2},
+        {DMPAPER_A5, 1480, 2100, false, TRpPaperSize::A5, 419.5, 595.3},
+        {DMPAPER_USER, 1000, 1500, false, TRpPaperSize::Custom, 283.5, 425.2},
+        {DMPAPER_A5, 1480, 2100, true, TRpPaperSize::A5, 595.3, 419.5},
+        {DMPAPER_USER, 1050, 1480, true, TRpPaperSize::Custom, 419.5, 297.6},
     };
     RegisterPrintSetupDialog(RpExecutePrintDialog);
     for (const TCase& K : Cases) {
-        SCOPED_TRACE(K.Code);
+        SCOPED_TRACE(std::to_string(K.Code) + (K.Landscape ? " turned" : ""));
         {
             DialogAnswers Answers;
             Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk, [&](TPrintDialog& D) {
                 D.DeviceMode().dmPaperSize = static_cast<int16_t>(K.Code);
                 D.DeviceMode().dmPaperWidth = K.Width;
                 D.DeviceMode().dmPaperLength = K.Length;
+                D.DeviceMode().dmOrientation = static_cast<int16_t>(K.Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
             });
             R->PrinterSetup();
         }
         EXPECT_EQ(R->Page()->PaperSize(), K.Page);
-        EXPECT_NEAR(R->Page()->Width(), K.Width / 10.0, 0.01);
-        EXPECT_NEAR(R->Page()->Length(), K.Length / 10.0, 0.01);
+        EXPECT_NEAR(R->Page()->Width(), (K.Landscape ? K.Length : K.Width) / 10.0, 0.01);
+        EXPECT_NEAR(R->Page()->Length(), (K.Landscape ? K.Width : K.Length) / 10.0, 0.01);
         Served = 0;
         R->Print();
         const TPdfInfo Info = PdfInfo(Pdf);

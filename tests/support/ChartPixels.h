@@ -16,8 +16,8 @@
 #include "platform/graphics/Graphics.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 // Whether the panel's buffer must be drawn again before it is shown.
@@ -26,32 +26,38 @@ inline bool IsStale(TCustomChPanel& P)
     return static_cast<TChCanvas3D*>(P.ChartCanvas())->BufferStale();
 }
 
-// What the chart shows now: a copy of its client rectangle.
-inline std::unique_ptr<TBitmap> ShownPixels(TChart& Chart)
+// What the chart shows now: a copy of its client rectangle, into Copy
+// (sized to it; a copy of the same size takes no new image).
+inline void CopyShownPixels(TChart& Chart, TBitmap& Copy)
 {
     const TRect R = Chart.ClientRect();
-    auto Copy = std::make_unique<TBitmap>(R.Right - R.Left, R.Bottom - R.Top);
-    Copy->Canvas()->CopyRect({0, 0, Copy->Width(), Copy->Height()}, Chart.Canvas(), R);
-    return Copy;
+    Copy.SetSize(R.Right - R.Left, R.Bottom - R.Top);
+    Copy.Canvas()->CopyRect({0, 0, Copy.Width(), Copy.Height()}, Chart.Canvas(), R);
 }
 
 // How many pixels of what the chart shows now differ from a full redraw of
 // it (which then is what it shows, in Redrawn when asked for, row by row):
-// 0 when what it drew bit by bit is what a whole pass draws.
+// 0 when what it drew bit by bit is what a whole pass draws. The two copies
+// are kept from one call to the next, so that a check after every tenth
+// sample costs the redraw and two copies, and no new image.
 inline int PixelsApartFromAFullRedraw(TChart& Chart, std::vector<TColor>* Redrawn = nullptr)
 {
-    const std::unique_ptr<TBitmap> Shown = ShownPixels(Chart);
+    static TBitmap Shown, Again;
+    CopyShownPixels(Chart, Shown);
     Chart.Draw();
-    const std::unique_ptr<TBitmap> Again = ShownPixels(Chart);
+    CopyShownPixels(Chart, Again);
+    const int Width = Shown.Width();
     int Apart = 0;
-    for (int Y = 0; Y < Shown->Height(); ++Y) {
-        const uint32_t* A = Shown->ScanLine(Y);
-        const uint32_t* B = Again->ScanLine(Y);
-        for (int X = 0; X < Shown->Width(); ++X) {
-            Apart += (A[X] & 0xFFFFFF) != (B[X] & 0xFFFFFF);
-            if (Redrawn)
+    for (int Y = 0; Y < Shown.Height(); ++Y) {
+        const uint32_t* A = Shown.ScanLine(Y);
+        const uint32_t* B = Again.ScanLine(Y);
+        if (Redrawn)
+            for (int X = 0; X < Width; ++X)
                 Redrawn->push_back(RGB((B[X] >> 16) & 0xFF, (B[X] >> 8) & 0xFF, B[X] & 0xFF));
-        }
+        if (std::memcmp(A, B, static_cast<size_t>(Width) * sizeof(uint32_t)) == 0)
+            continue;
+        for (int X = 0; X < Width; ++X)
+            Apart += (A[X] & 0xFFFFFF) != (B[X] & 0xFFFFFF);
     }
     return Apart;
 }

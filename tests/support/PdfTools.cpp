@@ -1,6 +1,7 @@
 #include "tests/support/PdfTools.h"
 
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -47,6 +48,32 @@ std::vector<TPdfWord> PdfWords(const std::string& File, int Page)
                              std::stod(M[4].str())});
     }
     return Words;
+}
+
+std::vector<TPdfTextRun> PdfTextRuns(const std::string& File)
+{
+    // pdftohtml gives a font's size in whole units of its output, which it
+    // draws at most three times the page's size.
+    constexpr int Zoom = 3;
+    std::istringstream Xml(
+        RunTool("pdftohtml -xml -i -q -stdout -zoom " + std::to_string(Zoom) + " '" + File + "' 2>/dev/null"));
+    const std::regex Page(R"re(<page number="(\d+)")re");
+    const std::regex Font(R"re(<fontspec id="(\d+)" size="(-?\d+)")re");
+    const std::regex Text(R"re(<text [^>]*font="(\d+)"[^>]*>(.*)</text>)re");
+    const std::regex Markup("<[^>]*>");
+    std::map<int, double> Sizes;
+    std::vector<TPdfTextRun> Runs;
+    int At = 0;
+    std::smatch M;
+    for (std::string Line; std::getline(Xml, Line);) {
+        if (std::regex_search(Line, M, Page))
+            At = std::stoi(M[1].str());
+        else if (std::regex_search(Line, M, Font))
+            Sizes[std::stoi(M[1].str())] = std::stod(M[2].str()) / Zoom;
+        else if (std::regex_search(Line, M, Text))
+            Runs.push_back({std::regex_replace(M[2].str(), Markup, ""), At, Sizes[std::stoi(M[1].str())]});
+    }
+    return Runs;
 }
 
 TPdfGrey PdfGrey(const std::string& File, int Page, int Dpi)

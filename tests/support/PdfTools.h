@@ -28,6 +28,18 @@ struct TPdfWord {
 // The words of every page in reading order, or of page Page alone.
 std::vector<TPdfWord> PdfWords(const std::string& File, int Page = 0);
 
+// A run of text as pdftohtml finds it: its page (from 1) and the size of
+// its font in points as printed (the page's scaling applied), to a third
+// of a point.
+struct TPdfTextRun {
+    std::string Text;
+    int Page = 0;
+    double Size = 0;
+};
+
+// The runs of text of every page in reading order.
+std::vector<TPdfTextRun> PdfTextRuns(const std::string& File);
+
 // A page as pdftoppm renders it in grey at Dpi dots per inch: one byte a
 // pixel, 0 black to 255 white, row after row; no pixels when it cannot.
 struct TPdfGrey {

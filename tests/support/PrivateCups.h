@@ -43,6 +43,14 @@ inline bool WaitFor(const std::function<bool()>& Done, int Ms)
     return true;
 }
 
+// What a printer's description says of the printer beyond its papers: the
+// margins it cannot print on (points, on every side) and whether it takes
+// paper of any size besides them.
+struct TPrinterTraits {
+    int Margin = 12;
+    bool CustomSizes = false;
+};
+
 }  // namespace privatecups
 
 // A scheduler of the test's own, stopped and removed with the object.
@@ -146,15 +154,17 @@ public:
     }
 
     // A queue writing each job to JobFile: a raw one, or with Papers (of
-    // "Letter", "Legal", "A4", "A5") the queue of a printer that holds those
-    // papers, the first one its default, and takes the PDF as it comes.
-    bool AddQueue(const std::string& Name, std::string& Why, const std::vector<std::string>& Papers = {})
+    // "Letter", "Legal", "A4", "A5" and "Executive", 7.25 x 10.5 in) the
+    // queue of a printer that holds those papers, the first one its default,
+    // and takes the PDF as it comes.
+    bool AddQueue(const std::string& Name, std::string& Why, const std::vector<std::string>& Papers = {},
+                  const privatecups::TPrinterTraits& Traits = {})
     {
         JobFile = FDir + "/job.prn";
         std::string Driver = " -m raw";
         if (!Papers.empty()) {
             Driver = " -P " + FDir + "/" + Name + ".ppd";
-            if (!WriteDriver(FDir + "/" + Name + ".ppd", Papers, Why))
+            if (!WriteDriver(FDir + "/" + Name + ".ppd", Papers, Traits, Why))
                 return false;
         }
         return Admin("-p " + Name + " -E -v tofile:" + JobFile + Driver, "add a queue", Why);
@@ -201,13 +211,16 @@ private:
     }
 
     // A printer description offering Papers (sizes in points).
-    static bool WriteDriver(const std::string& File, const std::vector<std::string>& Papers, std::string& Why)
+    static bool WriteDriver(const std::string& File, const std::vector<std::string>& Papers,
+                            const privatecups::TPrinterTraits& Traits, std::string& Why)
     {
         struct TPaper {
             const char* Name;
             int Width, Length;
         };
-        static const TPaper Known[] = {{"Letter", 612, 792}, {"Legal", 612, 1008}, {"A4", 595, 842}, {"A5", 420, 595}};
+        static const TPaper Known[] = {{"Letter", 612, 792}, {"Legal", 612, 1008}, {"A4", 595, 842},
+                                       {"A5", 420, 595},     {"Executive", 522, 756}};
+        const std::string M = std::to_string(Traits.Margin);
         std::string Sizes, Regions, Areas, Dimensions;
         for (const std::string& Name : Papers) {
             const TPaper* P = std::find_if(std::begin(Known), std::end(Known), [&](const TPaper& K) { return Name == K.Name; });
@@ -219,11 +232,21 @@ private:
             const std::string Code = "\"<</PageSize[" + W + " " + L + "]>>setpagedevice\"\n";
             Sizes += "*PageSize " + Name + ": " + Code;
             Regions += "*PageRegion " + Name + ": " + Code;
-            Areas += "*ImageableArea " + Name + ": \"12 12 " + std::to_string(P->Width - 12) + " " +
-                     std::to_string(P->Length - 12) + "\"\n";
+            Areas += "*ImageableArea " + Name + ": \"" + M + " " + M + " " + std::to_string(P->Width - Traits.Margin) +
+                     " " + std::to_string(P->Length - Traits.Margin) + "\"\n";
             Dimensions += "*PaperDimension " + Name + ": \"" + W + " " + L + "\"\n";
         }
         const std::string& First = Papers.front();
+        // Any size from an inch to 1,000 points a side, upright.
+        const std::string Custom =
+            !Traits.CustomSizes
+                ? std::string()
+                : "*VariablePaperSize: True\n*HWMargins: " + M + " " + M + " " + M + " " + M +
+                      "\n*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1000\"\n"
+                      "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]>>setpagedevice\"\n"
+                      "*ParamCustomPageSize Width: 1 points 72 1000\n*ParamCustomPageSize Height: 2 points 72 1000\n"
+                      "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+                      "*ParamCustomPageSize Orientation: 5 int 0 0\n";
         WriteFileText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                             "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
                             "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test Printer\"\n"
@@ -237,7 +260,7 @@ private:
                             "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
                             "*DefaultPageRegion: " + First + "\n" + Regions + "*CloseUI: *PageRegion\n"
                             "*DefaultImageableArea: " + First + "\n" + Areas +
-                            "*DefaultPaperDimension: " + First + "\n" + Dimensions +
+                            "*DefaultPaperDimension: " + First + "\n" + Dimensions + Custom +
                             "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
         return true;
     }

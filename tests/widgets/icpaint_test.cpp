@@ -6,6 +6,7 @@
 #include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/Bitmaps.h"
+#include "tests/support/PinnedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,26 +45,26 @@ TEST(IcValInd, BoxIsSizedFromTheFormatAndAnchoredAtItsPoint)
     TCanvas* C = B->Canvas();
     C->Font()->Assign(V.Font());
     ASSERT_EQ(C->TextHeight("##0.0"), 15);
-    ASSERT_EQ(C->TextWidth("##0.0"), 32);
+    ASSERT_EQ(C->TextWidth("##0.0"), 33);
 
     V.Draw(C, Point(100, 50), toMidCenter);
-    EXPECT_EQ(InkBox(*B, Grey, Rect(0, 0, 200, 100)), Rect(81, 41, 121, 60));
+    EXPECT_EQ(InkBox(*B, Grey, Rect(0, 0, 200, 100)), Rect(81, 41, 122, 60));
     EXPECT_EQ(V.TextMargin(), 2);
-    EXPECT_EQ(V.ValueRect(), Rect(83, 43, 119, 58));
+    EXPECT_EQ(V.ValueRect(), Rect(83, 43, 120, 58));
     // Two frame pixels dark at the top-left, light at the bottom-right.
     EXPECT_EQ(C->Pixels(81, 41), RGB(115, 115, 115));
     EXPECT_EQ(C->Pixels(82, 50), RGB(115, 115, 115));
-    EXPECT_EQ(C->Pixels(120, 59), clWhite);
-    EXPECT_EQ(C->Pixels(119, 58), clWhite);
+    EXPECT_EQ(C->Pixels(121, 59), clWhite);
+    EXPECT_EQ(C->Pixels(120, 58), clWhite);
     EXPECT_EQ(C->Pixels(84, 44), clBlack);
     // The placeholder: the format itself, right-aligned at the margin.
     const TRect Text = InkBox(*B, clBlack, V.ValueRect());
-    EXPECT_NEAR(Text.Right, 118, 2);
+    EXPECT_NEAR(Text.Right, 119, 2);
     EXPECT_NEAR(Text.Width(), 32, 3);
 
     struct Case { toPos Pos; TPoint TopLeft; };
     const Case cases[] = {
-        {toTopLeft, {101, 50}}, {toTopRight, {61, 50}}, {toBotCenter, {81, 31}}, {toMidRight, {61, 41}},
+        {toTopLeft, {101, 50}}, {toTopRight, {60, 50}}, {toBotCenter, {81, 31}}, {toMidRight, {60, 41}},
     };
     for (const Case& c : cases) {
         auto D = FilledBitmap(200, 100, Grey);
@@ -76,7 +77,7 @@ TEST(IcValInd, BoxIsSizedFromTheFormatAndAnchoredAtItsPoint)
     V.SetOffsetX(-10);
     V.SetOffsetY(5);
     V.Draw(O->Canvas(), Point(100, 50), toMidCenter);
-    EXPECT_EQ(InkBox(*O, Grey, Rect(0, 0, 200, 100)), Rect(71, 46, 111, 65));
+    EXPECT_EQ(InkBox(*O, Grey, Rect(0, 0, 200, 100)), Rect(71, 46, 112, 65));
 }
 
 TEST(IcValInd, DrawValueWritesTheFormattedValueRightAlignedAndNothingElse)

@@ -7,6 +7,7 @@
 
 #include "platform/application/Application.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/PinnedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,9 @@ TEST_F(ScaleTest, LogScaleStepsDivideTheDecades)
         EXPECT_EQ(TScaleSettings::CalcLogScaleSteps(c.Count, c.Decades), c.Expected) << c.Count << " / " << c.Decades;
 }
 
-// The default label font is "Arial" 14: text height 21, "100" and "1e3"
-// 33 pixels wide; a font 18 pixels high has a text height of 20.
+// The default label font is "Arial" 14 (in the project's own fonts): text
+// height 21, "100" and "1e3" 32 pixels wide; a font 18 pixels high has a
+// text height of 20.
 TEST_F(ScaleTest, MeasuringTakesLabelsAndTickSizesFromTheFont)
 {
     enum TCall { Vertical, Horizontal, Round };
@@ -121,17 +123,17 @@ TEST_F(ScaleTest, MeasuringTakesLabelsAndTickSizesFromTheFont)
         int TextHeight, MaxTextWidth, TickPenWidth, TickLen, SubTickLen, TextGap, SizeX, SizeY, LogSteps;
     };
     const Case cases[] = {
-        {"horizontal", Horizontal, false, 0, 0, 100, "0;20;40;60;80;100;", 21, 33, 2, 15, 11, 4, 231, 29, 0},
-        {"vertical", Vertical, false, 0, 0, 100, "100;80;60;40;20;0;", 21, 33, 2, 15, 11, 7, 55, 147, 0},
-        {"round", Round, false, 0, 0, 100, "0;20;40;60;80;100;", 21, 33, 2, 14, 7, 17, 0, 0, 0},
-        {"vertical log", Vertical, true, 0, 1, 1000, "1e3;1e2;1e1;1e0;", 21, 33, 2, 15, 11, 7, 55, 88, 3},
-        {"horizontal log", Horizontal, true, 0, 1, 1000, "1e0;1e1;1e2;1e3;", 21, 33, 2, 15, 11, 4, 139, 29, 3},
-        {"round log", Round, true, 0, 1, 1000, "1e0;1e1;1e2;1e3;", 21, 33, 2, 14, 7, 17, 0, 0, 3},
+        {"horizontal", Horizontal, false, 0, 0, 100, "0;20;40;60;80;100;", 21, 32, 2, 15, 11, 4, 224, 29, 0},
+        {"vertical", Vertical, false, 0, 0, 100, "100;80;60;40;20;0;", 21, 32, 2, 15, 11, 7, 54, 147, 0},
+        {"round", Round, false, 0, 0, 100, "0;20;40;60;80;100;", 21, 32, 2, 14, 7, 17, 0, 0, 0},
+        {"vertical log", Vertical, true, 0, 1, 1000, "1e3;1e2;1e1;1e0;", 21, 32, 2, 15, 11, 7, 54, 88, 3},
+        {"horizontal log", Horizontal, true, 0, 1, 1000, "1e0;1e1;1e2;1e3;", 21, 32, 2, 15, 11, 4, 134, 29, 3},
+        {"round log", Round, true, 0, 1, 1000, "1e0;1e1;1e2;1e3;", 21, 32, 2, 14, 7, 17, 0, 0, 3},
         {"20-pixel text, vertical", Vertical, false, -18, 0, 100, nullptr, 20, 0, 1, 14, 7, 6, 0, 140, 0},
         {"20-pixel text, horizontal", Horizontal, false, -18, 0, 100, nullptr, 20, 0, 1, 14, 7, 4, 0, 28, 0},
         // A log range end at or below 0 counts as 1 (exponent 0).
-        {"log from 0", Horizontal, true, 0, 0, 1000, "1e0;1e1;1e2;1e3;", 21, 33, 2, 15, 11, 4, 139, 29, 3},
-        {"log from below 0", Horizontal, true, 0, -5, 100, "1e0;1e1;1e2;", 21, 33, 2, 15, 11, 4, 92, 29, 2},
+        {"log from 0", Horizontal, true, 0, 0, 1000, "1e0;1e1;1e2;1e3;", 21, 32, 2, 15, 11, 4, 134, 29, 3},
+        {"log from below 0", Horizontal, true, 0, -5, 100, "1e0;1e1;1e2;", 21, 32, 2, 15, 11, 4, 90, 29, 2},
         {"log to 0", Vertical, true, 0, 0.001f, 0, "1e0;1e-1;1e-2;1e-3;", 21, 0, 2, 15, 11, 7, 0, 88, 3},
     };
     TBitmap b(10, 10);

@@ -628,6 +628,114 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
     }
 }
 
+// A gas value past what the analyzer keeps (a 16-bit count: 0 to 65535
+// whole kelvin, percent, micropoise or hundredths of g/mole), typed key by
+// key, is held at the field's limit with a message that names the limits,
+// and the dialog stays open at that field, selected (cancelled then):
+// nothing is sent. The value just inside goes out as the extreme count, a
+// typical one as it always did. The calculator tells of a mixture past
+// them, and selects the custom gas's field.
+TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreHeld)
+{
+    DeviceRig G;
+    // The analyzer's settings as its status gives them (296 K ambient, 100 %).
+    G.Status([](sim::SimStatus&) {});
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(*G.R.Form).AmbientTemp() == 296; }));
+    G.Sent();
+    const std::string Temp = "from -273.1 to 65262.3";
+    const std::string Whole = "from 0 to 65535.4";
+    const std::string MW = "from 0 to 655.35";
+    // The calculator names the mixture's value, the analyzer's limits and the
+    // custom gas to change.
+    const auto Mixture = [](const std::string& Quantity, const std::string& Value, const std::string& Limits) {
+        return "The inspiratory mixture's " + Quantity + ", " + Value + ", is past what the analyzer takes: " +
+               Limits + ".\nChange the " + Quantity + " of User Gas #1 or its share.";
+    };
+    const std::string MixtureVisc = "from 0 to 65535.4 µP";
+    const std::string MixtureMW = "from 0 to 655.35 g/mole";
+    struct Case {
+        const char* Action;
+        const char* Field;
+        const char* Typed;
+        std::string Carries;   // taken: the frame that carries it
+        const char* Shows;     // held: what the field shows when the dialog asks again
+        std::string Told;
+    };
+    const Case Cases[] = {
+        // Typical values, as they always went out.
+        {"actnGasSettings", "eGasTemp", "24", Frame('T', Bytes{'I', 0x01, 0x29}), "", ""},
+        {"actnGasSettings", "eAmbTemp", "21.4", Frame('T', Bytes{'A', 0x01, 0x27}), "", ""},
+        {"actnGasSettings", "eRelHum", "45", Frame('U', Bytes{'E', 0x00, 0x2D}), "", ""},
+        {"actnAdvancedGasSettings", "eInspVisc", "205.5", Frame('V', Bytes{'I', 0x00, 0xCE}), "", ""},
+        {"actnAdvancedGasSettings", "eExpMW", "31.99", Frame('D', Bytes{'E', 0x0C, 0x7F}), "", ""},
+        {"actnGasCalculator", "eUG1MW", "28.97", Frame('D', Bytes{'I', 0x0B, 0x51}), "", ""},
+        // At and past the limits.
+        {"actnGasSettings", "eGasTemp", "65262.3", Frame('T', Bytes{'I', 0xFF, 0xFF}), "", ""},
+        {"actnGasSettings", "eGasTemp", "65262.4", "", "65262.3", IcLimitRefusal("65262.4", Temp, "65262.3")},
+        {"actnGasSettings", "eAmbTemp", "-273.1", Frame('T', Bytes{'A', 0, 0}), "", ""},
+        {"actnGasSettings", "eAmbTemp", "-273.2", "", "-273.1", IcLimitRefusal("-273.2", Temp, "-273.1")},
+        {"actnGasSettings", "eRelHum", "65535.4", Frame('U', Bytes{'E', 0xFF, 0xFF}), "", ""},
+        {"actnGasSettings", "eRelHum", "65535.5", "", "65535.4", IcLimitRefusal("65535.5", Whole, "65535.4")},
+        {"actnAdvancedGasSettings", "eInspRelHum", "0", Frame('U', Bytes{'I', 0, 0}), "", ""},
+        {"actnAdvancedGasSettings", "eInspRelHum", "-0.1", "", "0", IcLimitRefusal("-0.1", Whole, "0")},
+        {"actnAdvancedGasSettings", "eExpVisc", "65535.4", Frame('V', Bytes{'E', 0xFF, 0xFF}), "", ""},
+        {"actnAdvancedGasSettings", "eExpVisc", "65535.5", "", "65535.4",
+         IcLimitRefusal("65535.5", Whole, "65535.4")},
+        {"actnAdvancedGasSettings", "eInspMW", "655.35", Frame('D', Bytes{'I', 0xFF, 0xFF}), "", ""},
+        {"actnAdvancedGasSettings", "eInspMW", "655.36", "", "655.35", IcLimitRefusal("655.36", MW, "655.35")},
+        // User gas #1 makes up the whole inspiratory mixture.
+        {"actnGasCalculator", "eUG1MW", "655.35", Frame('D', Bytes{'I', 0xFF, 0xFF}), "", ""},
+        {"actnGasCalculator", "eUG1MW", "655.36", "", "655.36",
+         Mixture("molecular weight", "655.36 g/mole", MixtureMW)},
+        {"actnGasCalculator", "eUG1ViscInt", "65535.4", Frame('V', Bytes{'I', 0xFF, 0xFF}), "", ""},
+        {"actnGasCalculator", "eUG1ViscInt", "65535.6", "", "65535.6",
+         Mixture("viscosity", "65535.6 µP", MixtureVisc)},
+        {"actnGasCalculator", "eUG1ViscInt", "0", Frame('V', Bytes{'I', 0, 0}), "", ""},
+        {"actnGasCalculator", "eUG1ViscInt", "-0.1", "", "-0.1", Mixture("viscosity", "-0.1 µP", MixtureVisc)},
+    };
+    const auto Type = [](TIcNumSpin* E, const char* Keys) {
+        E->SetFocus();
+        E->SelectAll();
+        TypeKeys(E, Keys);
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Field) + " " + C.Typed);
+        Answers A;
+        int Round = 0;
+        std::string Shown, Selected;
+        A.Forms([&](TComponent* F) {
+            Application->ProcessMessages();   // the dialog comes up
+            auto* E = Find<TIcNumSpin>(F, C.Field);
+            if (Round++ > 0) {
+                Shown = E->Text();
+                Selected = E->SelText();
+                return mrCancel;
+            }
+            if (F->Name() == "dlgGasCalculator") {
+                Pick(Find<TComboBox>(F, "eUG1Select"), 1);   // "User Defined "
+                Type(Find<TIcNumSpin>(F, "eInspUG1"), "100");
+                Find<TPageControl>(F, "pcPages")->SetActivePage(Find<TTabSheet>(F, "tsCustomGases"));
+                Type(Find<TIcNumSpin>(F, "eUG1MW"), "28");
+            }
+            Type(E, C.Typed);
+            return mrOk;
+        });
+        G.Action(C.Action)->Execute();
+        const Strings Sent = G.Sent();
+        if (!C.Carries.empty()) {
+            EXPECT_NE(std::find(Sent.begin(), Sent.end(), C.Carries), Sent.end()) << testing::PrintToString(Sent);
+            EXPECT_EQ(Round, 1);
+            EXPECT_TRUE(A.MessageTexts().empty());
+            continue;
+        }
+        EXPECT_EQ(Sent, Strings{});
+        EXPECT_EQ(Round, 2) << "the dialog closed on the value past the limits";
+        EXPECT_EQ(A.MessageTexts(), Strings{C.Told});
+        EXPECT_EQ(Shown, C.Shows);
+        EXPECT_EQ(Selected, C.Shows) << "the field is not selected for the next key";
+    }
+}
+
 // The Debug page: a unit table from the unit chosen, the protocol log
 // cleared, the serial numbers read.
 TEST(DeviceCommands, DebugPage)

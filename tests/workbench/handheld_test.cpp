@@ -4,6 +4,7 @@
 #include "platform/controls/Buttons.h"
 #include "platform/controls/CheckLst.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
@@ -12,6 +13,7 @@
 #include "platform/application/Timer.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/FileFaults.h"
+#include "tests/workbench/DataFileRig.h"
 #include "tests/workbench/MainRig.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimScripts.h"
@@ -702,6 +704,131 @@ TEST(HandheldImport, ALeakCheckShowsItsLowPressure)
             EXPECT_EQ(DrawnPoints(&F, "seriesMonitor2_1"), 0);
             EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor2")->Caption(), "-----");
         }
+    }
+}
+
+namespace {
+
+// A recording of the analyzer's breathing, airway pressure included, as
+// the program writes one.
+void WriteBreathing(const std::string& Name)
+{
+    std::vector<TDataFileRecord> Records;
+    for (uint16_t k = 0; k < 600; ++k) {
+        const Bytes F = sim::BuildFrame('?', sim::WaveformPayload(sim::SyntheticSample(k), k, false));
+        Records.push_back(MakeDataRecord(drtWaveform, static_cast<uint8_t>(F.size()), F.data(), 0));
+    }
+    datafile::WriteRecords(Name, Records);
+}
+
+// Plays the open data file to its end, one timer tick after the other.
+void PlayToEnd(TMainForm& F)
+{
+    TTimer* Timer = Find<TTimer>(&F, "tmrPlayback");
+    for (int i = 0; i < 70; ++i)
+        Timer->OnTimer(Timer);
+}
+
+// What the monitor plots show: each plot's signal, title and statistics,
+// and every point of its two series.
+std::string MonitorPlots(TMainForm& F)
+{
+    std::string S;
+    for (int p = 0; p < 3; ++p) {
+        const std::string N = std::to_string(p + 1);
+        S += std::to_string(Probe(F).MonitorPlot(p).SignalId());
+        for (const char* Label : {"lblTitleMonitor", "lblUnits1Monitor", "lblMaxMonitor", "lblMinMonitor"})
+            S += " " + Find<TLabel>(&F, Label + N)->Caption();
+        for (const char* Series : {"_1", "_2"}) {
+            TFastLineSeries* Line = Find<TFastLineSeries>(&F, "seriesMonitor" + N + Series);
+            S += "\n";
+            for (int i = 0; i < Line->Count(); ++i)
+                S += Line->IsNull(i) ? " -" : " " + std::to_string(Line->YValues()->Value(i));
+        }
+        S += "\n";
+    }
+    return S;
+}
+
+}  // namespace
+
+// A leak check opened from File Open shows its low pressure where the user
+// chose airway pressure, but only while it is open: closed or replaced (by
+// a recording or another handheld record), the plot shows the user's choice
+// again with its title laid out anew, and a recording plays there as in a
+// window that never showed the leak check. A signal the user picks for the
+// plot meanwhile is the user's choice from then on. The settings file
+// saved at close is the one a window that never showed the record saves.
+TEST(HandheldImport, ALeakChecksPlotReturnsToTheUsersChoice)
+{
+    std::string PlayedAlone;
+    std::string SettingsAlone;
+    {
+        ImportRig I;
+        TMainForm& F = *I.R.Form;
+        I.A.OpenName = I.R.Dir + "/Run.zrp";
+        WriteBreathing(I.A.OpenName);
+        Find<TAction>(&F, "actnOpenFile")->Execute();
+        PlayToEnd(F);
+        ASSERT_EQ(DrawnPoints(&F, "seriesMonitor2_1"), 600);
+        PlayedAlone = MonitorPlots(F);
+        F.Close();
+        SettingsAlone = ReadFile(I.R.IniName());
+    }
+    ASSERT_NE(SettingsAlone, "");
+
+    const struct {
+        const char* What;
+        const char* Picked;   // the user's pick while the record is shown, "": none
+        const char* Ending;   // "close", "open" (a recording, through the Open dialog), "import"
+        int After;            // what plot 2 shows then
+    } Cases[] = {
+        {"Close File", "", "close", sigAirwayPressure},
+        {"a recording opened", "", "open", sigAirwayPressure},
+        {"a record of airway pressure imported", "", "import", sigAirwayPressure},
+        {"volume picked, then Close File", "actnVolume", "close", sigVolume},
+        {"low pressure picked, then Close File", "actnLPress", "close", sigLowPressure},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ImportRig I;
+        TMainForm& F = *I.R.Form;
+        I.A.OpenName = I.Write(sim::DemoHandheldRecord(2), "LeakCheck.zrm");
+        Find<TAction>(&F, "actnOpenFile")->Execute();
+        ASSERT_EQ(Probe(F).MonitorPlot(1).SignalId(), sigLowPressure);
+        EXPECT_EQ(Find<TLabel>(&F, "lblTitleMonitor2")->Caption(), F.SignalStats(sigLowPressure).LongName());
+        EXPECT_EQ(Find<TLabel>(&F, "lblMinMonitor2")->Caption(), "20.0");
+        EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor2")->Caption(), "30.0");
+        EXPECT_GT(DrawnPoints(&F, "seriesMonitor2_1"), 1400);
+        if (*C.Picked) {
+            Find<TButton>(&F, "btnMonitor2Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, C.Picked)->Execute();
+        }
+        const std::string Ending = C.Ending;
+        if (Ending == "close") {
+            Find<TAction>(&F, "actnCloseFile")->Execute();
+        } else if (Ending == "open") {
+            I.A.OpenName = I.R.Dir + "/Run.zrp";
+            WriteBreathing(I.A.OpenName);
+            Find<TAction>(&F, "actnOpenFile")->Execute();
+            ASSERT_TRUE(Probe(F).PlayingFile());
+            PlayToEnd(F);
+            EXPECT_EQ(MonitorPlots(F), PlayedAlone);
+        } else {
+            ASSERT_TRUE(F.ImportHandheldFile(I.Write(sim::DemoHandheldRecord(0), "Breath.zrm")));
+        }
+        const int Signals[3] = {sigFlow, C.After, sigVolume};
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(Probe(F).MonitorPlot(p).SignalId(), Signals[p]) << p;
+        const TLabel* Title = Find<TLabel>(&F, "lblTitleMonitor2");
+        EXPECT_EQ(Title->Caption(), F.SignalStats(C.After).LongName());
+        // The statistics column is as wide as the title with its unit.
+        const TLabel* Units = Find<TLabel>(&F, "lblUnits1Monitor2");
+        EXPECT_EQ(Units->Left(), Title->Left() + Title->Width() + 5);
+        EXPECT_LE(Units->Left() + Units->Width(), Find<TPanel>(&F, "pnlSigPlots2")->Width());
+        F.Close();
+        EXPECT_EQ(ReadFile(I.R.IniName()), SettingsAlone);
     }
 }
 

@@ -47,6 +47,7 @@ public:
     bool TakesSample(const TWaveformSample&) override { return Take && ++Taken; }
     bool TakesParameters(const TParameterStruct&) override { return Take && ++Taken; }
     void SampleAdded() override { FlowAtSample.push_back(FData.SignalStats(sigFlow).Current()); }
+    void MonitorTitlesChanged() override {}
     void ParametersAdded(const TParameterStruct& Params) override
     {
         PIPAtRecord.push_back(FData.ParamStats(parPIP).Current());

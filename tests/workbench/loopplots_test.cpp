@@ -9,8 +9,12 @@
 #include "chart/series/Series.h"
 #include "platform/controls/ComCtrls.h"
 #include "tests/support/ChartPixels.h"
+#include "tests/workbench/PlotPixelRun.h"
 
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -306,6 +310,40 @@ TEST(LoopPlots, LoopDrawnPointByPointShowsTheFullRedrawsPixels)
         EXPECT_EQ(Unexpected, 0) << "only a marker or the cap draws the chart again";
         EXPECT_GE(Drawn, Markers);
         EXPECT_EQ(Differing, std::vector<int>()) << "samples after which the pixels differ";
+    }
+}
+
+// A smooth breathing signal (a sine with a ripple, absent values, a breath
+// marker every 200 samples, a flow spike far beyond the axis) drawn point by
+// point on both loops shows what a full redraw of them shows, after every
+// tenth sample: off the start ranges, through the rotations, the rescale at
+// every fourth breath and the gaps, at several widths, under the program's
+// own grid behind the loops and grids in front of them; and with the
+// program's own redraws alone in between.
+TEST(LoopPlots, SmoothSignalLoopsShowTheFullRedrawsPixels)
+{
+    const std::vector<TChartGridStyle> Grids = ChartGridStyles();
+    const std::vector<std::string> Charts{"chartLoop1", "chartLoop2"};
+    struct Case {
+        int FormWidth;
+        std::optional<TChartGridStyle> Grid;   // none: the program's own
+        int Samples, CheckEvery;
+    };
+    // The sanitized build runs the first.
+    const Case Cases[] = {
+        {1000, std::nullopt, 1750, 10},
+        {800, Grids[1], 1750, 10},
+        {1460, Grids[3], 1000, 10},
+        {1000, std::nullopt, 5600, 400},
+    };
+    for (size_t K = 0; K < (SanitizedBuild ? 1 : std::size(Cases)); ++K) {
+        const Case& C = Cases[K];
+        SCOPED_TRACE("form " + std::to_string(C.FormWidth) + " wide, " +
+                     (C.Grid ? C.Grid->Name : "the program's own grid"));
+        const TPlotPixelResult R = RunPlotPixels({"tsLoop", Charts, C.FormWidth, 1, C.Grid, C.Samples, C.CheckEvery});
+        EXPECT_EQ(R.Differing, std::vector<std::string>()) << "the charts apart from a full redraw";
+        EXPECT_EQ(R.Checks, 2 * (C.Samples / C.CheckEvery));
+        EXPECT_EQ(R.Traced, 2) << "every loop drawn";
     }
 }
 

@@ -17,11 +17,15 @@
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/workbench/DialogRig.h"
+#include "tests/workbench/PlotPixelRun.h"
 #include "widgets/IcNumEdit.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <utility>
@@ -161,6 +165,43 @@ TEST(MonitorPlots, SweepDrawnPointByPointShowsTheFullRedrawsPixels)
         std::vector<TColor> Redrawn;
         EXPECT_EQ(PixelsApartFromAFullRedraw(*Chart, &Redrawn), 0);
         EXPECT_NE(std::count(Redrawn.begin(), Redrawn.end(), clBlue), 0) << "the sweep is drawn";
+    }
+}
+
+// A smooth breathing signal (a sine with a ripple, absent values, breath
+// markers, a spike far beyond the axis just after the first wrap) drawn
+// point by point on the three monitor plots shows what a full redraw of
+// them shows, after every tenth sample: where the trace crosses the grid and
+// starts again at the left edge, at several widths and counter steps, under
+// the program's own grid behind the traces and grids in front of them; and
+// with the program's own redraws alone in between, over a whole sweep.
+TEST(MonitorPlots, SmoothSignalSweepsShowTheFullRedrawsPixels)
+{
+    const std::vector<TChartGridStyle> Grids = ChartGridStyles();
+    const std::vector<std::string> Charts{"chartMonitor1", "chartMonitor2", "chartMonitor3"};
+    struct Case {
+        int FormWidth, CounterStep;
+        std::optional<TChartGridStyle> Grid;   // none: the program's own
+        int Samples, CheckEvery;
+    };
+    // The sanitized build runs the first, the analyzer's own counter step.
+    const Case Cases[] = {
+        {1000, 1, std::nullopt, 1750, 10},
+        {1200, 5, Grids[1], 550, 10},
+        {800, 2, std::nullopt, 1000, 10},
+        {1460, 3, Grids[3], 750, 10},
+        {660, 1, Grids[2], 1750, 10},
+        {1000, 1, std::nullopt, 3100, 300},
+    };
+    for (size_t K = 0; K < (SanitizedBuild ? 1 : std::size(Cases)); ++K) {
+        const Case& C = Cases[K];
+        SCOPED_TRACE("form " + std::to_string(C.FormWidth) + " wide, counter step " + std::to_string(C.CounterStep) +
+                     ", " + (C.Grid ? C.Grid->Name : "the program's own grid"));
+        const TPlotPixelResult R =
+            RunPlotPixels({"tsMonitor", Charts, C.FormWidth, C.CounterStep, C.Grid, C.Samples, C.CheckEvery});
+        EXPECT_EQ(R.Differing, std::vector<std::string>()) << "the charts apart from a full redraw";
+        EXPECT_EQ(R.Checks, 3 * (C.Samples / C.CheckEvery));
+        EXPECT_EQ(R.Traced, 3) << "every sweep and its shadow drawn";
     }
 }
 

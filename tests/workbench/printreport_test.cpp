@@ -63,6 +63,10 @@ public:
                 Shown = D->DeviceMode().dmPaperSize;
                 D->DeviceMode().dmPaperSize = static_cast<int16_t>(Paper);
                 D->DeviceMode().dmOrientation = static_cast<int16_t>(Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+                if (Paper == DMPAPER_USER) {
+                    D->DeviceMode().dmPaperWidth = Width;
+                    D->DeviceMode().dmPaperLength = Length;
+                }
             }
             if (During)
                 During();
@@ -76,9 +80,11 @@ public:
     }
     int Runs = 0;
     std::function<void()> During;
-    // The paper code chosen in the dialog (0: the one it shows) and its
-    // orientation, and the code it showed.
+    // The paper code chosen in the dialog (0: the one it shows), the size
+    // of a custom paper (0.1 mm, upright) and its orientation, and the code
+    // it showed.
     int Paper = 0;
+    int16_t Width = 0, Length = 0;
     bool Landscape = false;
     int Shown = 0;
 
@@ -444,6 +450,79 @@ void ExpectWithinMargins(const std::string& Pdf, const TPdfInfo& Info, const std
         EXPECT_EQ(InkOutside(Pdf, Page, Margin), 0) << "page " << Page;
 }
 
+// Every text of Pdf printed at a size that can be read (sizes are read to a
+// third of a point).
+void ExpectReadable(const std::string& Pdf)
+{
+    for (const TPdfTextRun& Run : PdfTextRuns(Pdf))
+        EXPECT_GE(Run.Size, RpSmallestReadableText - 0.2) << Run.Text << " on page " << Run.Page;
+}
+
+const TReportKind EveryReport[] = {rkFullTest, rkMonitor, rkLoops, rkTrend, rkLeak};
+
+bool ShowsPlots(TReportKind Kind) { return Kind == rkMonitor || Kind == rkLoops || Kind == rkLeak; }
+
+// A trend test ended with three incidents, for the trend report: breath
+// records as the analyzer sends them, without the barometric pressure.
+void EndTrendTestWithIncidents(TMainForm& F)
+{
+    TestDialogs Tests;
+    StartTrendTestOutOfReach(F);
+    TParameterStruct Record = F.LastParameters();
+    Record.SetSlot(TParameterStruct::SlotOf(parBaroPressure), NoValue);
+    for (int i = 0; i < 3; ++i)
+        F.Measurements().NewParameters(Record);
+    Find<TAction>(&F, "actnEndTrendTest")->Execute();
+    ASSERT_EQ(Probe(F).TrendTest().IncidentCount(), 3);
+}
+
+// What the report of Kind says printed on Letter (its Content), in Pdf.
+std::vector<std::string> ContentOnLetter(TMainForm& F, TReportKind Kind, const std::string& Pdf)
+{
+    {
+        PrintAnswer A(Pdf);
+        A.Paper = DMPAPER_LETTER;
+        F.PrintReport(Kind, false);
+    }
+    std::vector<std::string> Said = Content(PdfWords(Pdf));
+    EXPECT_GT(Said.size(), 20u);
+    std::remove(Pdf.c_str());
+    return Said;
+}
+
+// The print server's queue Name becomes the printer's; false when the
+// printer does not list it.
+bool UseQueue(const std::string& Name)
+{
+    Printer()->Refresh();
+    const std::vector<std::string>& Queues = Printer()->Printers();
+    const auto Queue = std::find(Queues.begin(), Queues.end(), Name);
+    if (Queue == Queues.end())
+        return false;
+    Printer()->SetPrinterIndex(static_cast<int>(Queue - Queues.begin()));
+    return true;
+}
+
+// Pdf is one page size (points), and says every word Said, each word and
+// all the ink within Margin points of the edges.
+void ExpectWholeOn(const std::string& Pdf, double Width, double Height, double Margin,
+                   const std::vector<std::string>& Said)
+{
+    const TPdfInfo Info = PdfInfo(Pdf);
+    EXPECT_NEAR(Info.Width, Width, 1);
+    EXPECT_NEAR(Info.Height, Height, 1);
+    const std::vector<TPdfWord> Words = PdfWords(Pdf);
+    ExpectWithinMargins(Pdf, Info, Words, Margin);
+    EXPECT_EQ(Content(Words), Said);
+}
+
+// The job a print sent to the queue of Cups, once it is there ("" when it
+// does not come).
+std::string JobOf(const TPrivateCups& Cups)
+{
+    return privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 10000) ? Cups.JobFile : std::string();
+}
+
 }  // namespace
 
 // The paper the print dialog shows is the paper each of the five reports
@@ -453,16 +532,10 @@ void ExpectWithinMargins(const std::string& Pdf, const TPdfInfo& Info, const std
 // too) within the half-inch margins.
 TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
 {
-    // A trend test with incidents, for the trend report: breath records as
-    // the analyzer sends them, without the barometric pressure.
-    TestDialogs Tests;
-    StartTrendTestOutOfReach(*R.Form);
-    TParameterStruct Record = R.Form->LastParameters();
-    Record.SetSlot(TParameterStruct::SlotOf(parBaroPressure), NoValue);
-    for (int i = 0; i < 3; ++i)
-        R.Form->Measurements().NewParameters(Record);
-    Find<TAction>(R.Form.get(), "actnEndTrendTest")->Execute();
-    ASSERT_EQ(Probe(*R.Form).TrendTest().IncidentCount(), 3);
+    EndTrendTestWithIncidents(*R.Form);
+    // None of these papers is too small to read a report on.
+    DialogAnswers Questions;
+    Questions.Messages(mrNo);
 
     struct TCase {
         const char* Name;
@@ -478,7 +551,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
         {"A4", DMPAPER_A4, false, 595.3, 841.9},             {"A5", DMPAPER_A5, false, 419.5, 595.3},
     };
     const double Margin = 36;
-    for (TReportKind Kind : {rkFullTest, rkMonitor, rkLoops, rkTrend, rkLeak}) {
+    for (TReportKind Kind : EveryReport) {
         SCOPED_TRACE(static_cast<int>(Kind));
         std::vector<std::string> OnLetter;
         for (const TCase& K : Papers) {
@@ -496,6 +569,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
             EXPECT_NEAR(Info.Height, K.Height, 1);
             const std::vector<TPdfWord> Words = PdfWords(Pdf);
             ExpectWithinMargins(Pdf, Info, Words, Margin);
+            ExpectReadable(Pdf);
             ASSERT_GE(Words.size(), 4u);
             EXPECT_EQ(Words[0].Text + Words[3].Text, "BenchB");
             EXPECT_NEAR((Words[0].Left + Words[3].Right) / 2, Info.Width / 2, 6) << "the header centred";
@@ -521,6 +595,162 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
             }
         }
     }
+    EXPECT_EQ(Questions.Count(TDialogKind::MessageBox), 0);
+}
+
+// A custom paper turned (A6, which the paper table does not hold, and
+// 200 x 250 mm) is the page every report is laid out and printed on (it
+// printed as an upright sheet carrying the turned layout, cut on the
+// right): every word of the Letter print, each word and all the ink within
+// the margins, none smaller than can be read. On A6 turned the plots cannot
+// be drawn readably: the print dialog asks, and the user prints.
+TEST_F(PrintReport, EveryReportPrintsWholeOnATurnedCustomPaper)
+{
+    EndTrendTestWithIncidents(*R.Form);
+    const struct {
+        const char* Name;
+        int16_t Width, Length;   // 0.1 mm, upright
+        double PdfWidth, PdfHeight;   // points, turned
+    } Papers[] = {{"A6", 1050, 1480, 419.5, 297.6}, {"200 x 250 mm", 2000, 2500, 708.7, 566.9}};
+    for (TReportKind Kind : EveryReport) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        const std::vector<std::string> OnLetter = ContentOnLetter(*R.Form, Kind, Pdf);
+        for (const auto& K : Papers) {
+            SCOPED_TRACE(K.Name);
+            DialogAnswers Question;
+            Question.Messages(mrYes);
+            {
+                PrintAnswer A(Pdf);
+                A.Paper = DMPAPER_USER;
+                A.Width = K.Width;
+                A.Length = K.Length;
+                A.Landscape = true;
+                R.Form->PrintReport(Kind, false);
+            }
+            const bool Asked = Question.Count(TDialogKind::MessageBox) > 0;
+            EXPECT_EQ(Asked, ShowsPlots(Kind) && K.Width == 1050);
+            ExpectWholeOn(Pdf, K.PdfWidth, K.PdfHeight, 36, OnLetter);
+            if (!Asked)
+                ExpectReadable(Pdf);
+            const std::string Text = PdfText(Pdf, 1);
+            EXPECT_TRUE(std::regex_search(Text, std::regex("ZR Serial Number: +123456"))) << Text;
+        }
+    }
+}
+
+// Where a report's text cannot be printed readably on the paper chosen (A6
+// upright), the print dialog says so before anything prints (the reports
+// printed at 4 points without a word): No prints nothing and gives
+// everything back; Yes prints every word of the Letter print within the
+// margins.
+TEST_F(PrintReport, APaperTooSmallToReadOnIsSaidBeforePrinting)
+{
+    EndTrendTestWithIncidents(*R.Form);
+    const auto Before = ScreenState(*R.Form);
+    const auto PrintOnA6 = [&](TReportKind Kind, int Answer) {
+        DialogAnswers Question;
+        Question.Messages(Answer);
+        {
+            PrintAnswer A(Pdf);
+            A.Paper = DMPAPER_USER;
+            A.Width = 1050;
+            A.Length = 1480;
+            R.Form->PrintReport(Kind, false);
+            EXPECT_EQ(A.Runs, 1);
+        }
+        return Question.MessageTexts();
+    };
+    for (TReportKind Kind : EveryReport) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        const std::vector<std::string> Asked = PrintOnA6(Kind, mrNo);
+        ASSERT_EQ(Asked.size(), 1u);
+        EXPECT_NE(Asked[0].find("too small"), std::string::npos) << Asked[0];
+        EXPECT_FALSE(std::filesystem::exists(Pdf));
+    }
+    ExpectGivenBack(Before);
+
+    const std::vector<std::string> OnLetter = ContentOnLetter(*R.Form, rkMonitor, Pdf);
+    ASSERT_EQ(PrintOnA6(rkMonitor, mrYes).size(), 1u);
+    ExpectWholeOn(Pdf, 297.6, 419.5, 36, OnLetter);
+}
+
+// A printer that cannot print within 25 mm of the paper's edges: every
+// report is laid out within them (it was laid out from half an inch: the
+// header, the start of every line and the page number fell where such a
+// printer cannot print). On A4 every word of the Letter print, each word and
+// all the ink 25 mm from the edges; a custom paper turned goes to the queue
+// as the turned page, laid out within the same margins.
+TEST_F(PrintReport, EveryReportStandsWithinAQueuesPrintableArea)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Wide", Why, {"A4", "A5"}, {71, true}) || !Cups.SetDefault("Wide", Why))
+        GTEST_SKIP() << Why;
+    ASSERT_TRUE(UseQueue("Wide"));
+    TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+    EndTrendTestWithIncidents(*R.Form);
+    DialogAnswers Questions;
+    Questions.Messages(mrNo);
+    const double Margin = 71;
+    for (TReportKind Kind : EveryReport) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        const std::vector<std::string> OnLetter = ContentOnLetter(*R.Form, Kind, Pdf);
+        // A4, and for the text of the Full Test 200 x 250 mm turned.
+        for (const bool Turned : {false, true}) {
+            if (Turned && Kind != rkFullTest)
+                continue;
+            SCOPED_TRACE(Turned ? "200 x 250 mm turned" : "A4");
+            std::remove(Cups.JobFile.c_str());
+            {
+                PrintAnswer A("", PrintAnswer::ToQueue);
+                A.Paper = Turned ? DMPAPER_USER : DMPAPER_A4;
+                A.Width = 2000;
+                A.Length = 2500;
+                A.Landscape = Turned;
+                R.Form->PrintReport(Kind, false);
+            }
+            const std::string Job = JobOf(Cups);
+            ASSERT_FALSE(Job.empty()) << "the job reached the queue";
+            ExpectWholeOn(Job, Turned ? 708.7 : 595.3, Turned ? 566.9 : 841.9, Margin, OnLetter);
+            ExpectReadable(Job);
+        }
+    }
+    EXPECT_EQ(Questions.Count(TDialogKind::MessageBox), 0);
+}
+
+// A queue whose Executive is 7.25 x 10.5 in, not the 7.5 x 10 in of the
+// program's paper table: Executive chosen goes to the queue as its own
+// Executive and the print dialog says so (an A4 job went without a word);
+// the report is laid out on that paper, every word of the Letter print
+// within the margins.
+TEST_F(PrintReport, APaperTheQueueLacksGoesAsItsNearestAndIsSaid)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"A4", "Letter", "Executive"}) ||
+        !Cups.SetDefault("Office", Why))
+        GTEST_SKIP() << Why;
+    ASSERT_TRUE(UseQueue("Office"));
+    TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+    for (TReportKind Kind : {rkFullTest, rkMonitor}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
+        const std::vector<std::string> OnLetter = ContentOnLetter(*R.Form, Kind, Pdf);
+        std::remove(Cups.JobFile.c_str());
+        DialogAnswers Notice;
+        Notice.Messages(mrOk);
+        {
+            PrintAnswer A("", PrintAnswer::ToQueue);
+            A.Paper = DMPAPER_EXECUTIVE;
+            R.Form->PrintReport(Kind, false);
+        }
+        const std::vector<std::string> Said = Notice.MessageTexts();
+        ASSERT_EQ(Said.size(), 1u);
+        EXPECT_NE(Said[0].find("190.5 x 254 mm"), std::string::npos) << Said[0];
+        EXPECT_NE(Said[0].find("184.2 x 266.7 mm"), std::string::npos) << Said[0];
+        const std::string Job = JobOf(Cups);
+        ASSERT_FALSE(Job.empty()) << "the job reached the queue";
+        ExpectWholeOn(Job, 522, 756, 36, OnLetter);
+    }
 }
 
 // Printed to a queue of the print server whose printer holds A5 and A4,
@@ -532,18 +762,14 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
     std::string Why;
     if (!Cups.Start(Why) || !Cups.AddQueue("Ward", Why, {"A5", "A4"}) || !Cups.SetDefault("Ward", Why))
         GTEST_SKIP() << Why;
-    Printer()->Refresh();
-    const std::vector<std::string>& Queues = Printer()->Printers();
-    const auto Queue = std::find(Queues.begin(), Queues.end(), "Ward");
-    ASSERT_NE(Queue, Queues.end());
-    Printer()->SetPrinterIndex(static_cast<int>(Queue - Queues.begin()));
+    ASSERT_TRUE(UseQueue("Ward"));
     TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
 
     const struct {
         int Paper;
         double Width, Height;   // points
     } Papers[] = {{DMPAPER_A4, 595.3, 841.9}, {DMPAPER_A5, 419.5, 595.3}};
-    for (TReportKind Kind : {rkFullTest, rkMonitor, rkLoops, rkTrend, rkLeak}) {
+    for (TReportKind Kind : EveryReport) {
         SCOPED_TRACE(static_cast<int>(Kind));
         std::vector<std::string> OnA4;
         for (const auto& K : Papers) {
@@ -554,7 +780,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
                 A.Paper = K.Paper;
                 R.Form->PrintReport(Kind, false);
             }
-            ASSERT_TRUE(privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 10000)) << "the job reached the queue";
+            ASSERT_FALSE(JobOf(Cups).empty()) << "the job reached the queue";
             const TPdfInfo Info = PdfInfo(Cups.JobFile);
             EXPECT_NEAR(Info.Width, K.Width, 1);
             EXPECT_NEAR(Info.Height, K.Height, 1);

@@ -1,0 +1,253 @@
+// Printed text stands where the platform's painter puts it, whatever font
+// the machine draws "Arial" in: a list report and the trend report, printed
+// to PDF files, hold every word where QPainter puts it, drawing the same
+// texts from the same points in a plain font of the same family and size
+// (within a tenth of a point), in each of the fonts desktops commonly give
+// "Arial". A font is the only one a child process's fontconfig knows; the
+// pages are printed at 96 dots per inch, where a pixel is three quarters of
+// a point and whole-pixel advances or a lost kerning pair show at once.
+#include "platform/application/Application.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Printers.h"
+#include "report/RpCtrls.h"
+#include "report/RpReport.h"
+#include "report/dialogs/RpDialogs.h"
+#include "reports/BasicTextReport.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/PainterPeer.h"
+#include "tests/support/PdfTools.h"
+#include "tests/support/TempDir.h"
+#include "analyzer/Parameterstruct.h"
+#include "workbench/Trendtestfunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* FamilyVar = "OZ_PRINTED_FAMILY";
+constexpr int Dpi = 96;
+
+// A font folder of a Debian package, and the family it gives "Arial".
+struct TFontCase {
+    const char* Family;
+    const char* Folder;
+    const char* Package;
+};
+const TFontCase FontCases[] = {
+    {"Liberation Sans", "/usr/share/fonts/truetype/liberation", "fonts-liberation"},
+    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2", "fonts-liberation2"},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu", "fonts-dejavu-core"},
+    {"Nimbus Sans", "/usr/share/fonts/opentype/urw-base35", "fonts-urw-base35"},
+    {"Noto Sans", "/usr/share/fonts/truetype/noto", "fonts-noto-core"},
+};
+
+// A fontconfig file that knows Folder's fonts alone, Family standing in for
+// every family the program names that the folder lacks, hinted lightly as
+// desktops hint them.
+void WriteFontConfig(const std::string& File, const std::string& Cache, const TFontCase& F)
+{
+    std::ofstream Out(File);
+    Out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "  <dir>" << F.Folder << "</dir>\n  <cachedir>" << Cache << "</cachedir>\n";
+    for (const char* Name : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "sans-serif", "serif",
+                             "monospace"})
+        Out << "  <alias><family>" << Name << "</family><default><family>" << F.Family
+            << "</family></default></alias>\n";
+    Out << "  <match target=\"font\"><edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const>"
+           "</edit></match>\n</fontconfig>\n";
+}
+
+// A list report of two pages on A4: a title, then rows of four columns, the
+// first and the last aligned left, the third right and the second centred,
+// and the page's number at the foot.
+std::unique_ptr<TRpReport> ListReport(std::shared_ptr<int> Served)
+{
+    constexpr double Margin = 12.7, ColumnWidth = 45;
+    constexpr double ColumnLeft[] = {0, 45, 90, 135};
+    constexpr TAlignment Aligned[] = {taLeftJustify, taCenter, taRightJustify, taLeftJustify};
+    auto R = std::make_unique<TRpReport>(nullptr);
+    R->Page()->SetPaperSize(TRpPaperSize::A4);
+    R->SetUnits(TRpUnit::MM);
+    for (auto Set : {&TRpPage::SetTopMargin, &TRpPage::SetBottomMargin, &TRpPage::SetLeftMargin,
+                     &TRpPage::SetRightMargin})
+        (R->Page()->*Set)(static_cast<long double>(Margin));
+    R->SetShowProgress(false);
+    // On the shared printer, at its resolution.
+    R->PrinterSettings()->SetUseStandardprinter(true);
+    R->Bands()->SetHasTitle(true);
+    R->Bands()->SetHasDetail(true);
+    R->Bands()->SetHasPageFooter(true);
+    R->Bands()->GetBand(1)->Size()->SetHeight(15);
+    R->Bands()->GetBand(4)->Size()->SetHeight(6);
+    R->Bands()->GetBand(6)->Size()->SetHeight(8);
+    auto Place = [](TRpCustomLabel* L, double Left, TAlignment A) {
+        L->Font()->SetName("Arial");
+        L->Font()->SetSize(10);
+        L->SetAutoSize(false);
+        L->SetAlignment(A);
+        L->Size()->SetLeft(static_cast<long double>(Left));
+        L->Size()->SetTop(0);
+        L->Size()->SetWidth(ColumnWidth);
+        L->Size()->SetHeight(5);
+    };
+    auto* Title = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
+    Place(Title, 0, taLeftJustify);
+    Title->SetCaption("Breath parameters, patient 123456: WAVE AVATAR Ty Yo");
+    std::vector<TRpLabel*> Columns;
+    for (int C = 0; C < 4; ++C) {
+        Columns.push_back(R->Bands()->GetBand(4)->AddPrintable<TRpLabel>());
+        Place(Columns.back(), ColumnLeft[C], Aligned[C]);
+    }
+    auto* Page = R->Bands()->GetBand(6)->AddPrintable<TRpSysData>();
+    Place(Page, 0, taLeftJustify);
+    Page->SetText("Page ");
+    Page->SetData(rpsPageNumber);
+    R->OnNeedData = [Served, Columns](TObject*, bool& More) {
+        const int N = ++*Served;
+        More = N <= 60;
+        if (!More)
+            return;
+        Columns[0]->SetCaption("Breath " + std::to_string(N));
+        Columns[1]->SetCaption("12:" + std::to_string(10 + N % 50) + ":" + std::to_string(10 + N % 47));
+        Columns[2]->SetCaption(std::to_string(100 + N * 7 % 400) + "." + std::to_string(N % 10) + " L/min");
+        Columns[3]->SetCaption(N % 5 ? "within limits" : "above the alarm limit, fly off");
+    };
+    return R;
+}
+
+// The texts of the pages a run recorded.
+std::vector<TPeerPage> RecordedTexts(TCustomRpReport& R)
+{
+    std::vector<TPeerPage> Pages;
+    TRpPrinter* P = R.RunPrinter();
+    for (int I = 1; P && I <= P->PageCount(); ++I) {
+        const std::unique_ptr<TMetafile> Page = P->Page(I);
+        int Untaken = 0;
+        Pages.push_back(Page ? PeerTexts(*Page, &Untaken) : TPeerPage());
+        EXPECT_EQ(Untaken, 0) << "page " << I << " lays out texts the peer does not draw";
+    }
+    return Pages;
+}
+
+// Every word of Ours where the painter put it in Theirs: the same words on
+// each page, each within a tenth of a point of the painter's.
+void ExpectSameWords(const std::string& Ours, const std::string& Theirs, const std::string& What)
+{
+    const TPdfInfo Mine = PdfInfo(Ours), Peer = PdfInfo(Theirs);
+    ASSERT_GT(Mine.Pages, 0) << What;
+    ASSERT_EQ(Mine.Pages, Peer.Pages) << What;
+    for (int Page = 1; Page <= Mine.Pages; ++Page) {
+        const std::vector<TPdfWord> A = PdfWords(Ours, Page);
+        std::vector<TPdfWord> B = PdfWords(Theirs, Page);
+        ASSERT_FALSE(A.empty()) << What << " page " << Page;
+        EXPECT_EQ(A.size(), B.size()) << What << " page " << Page;
+        int Off = 0;
+        for (const TPdfWord& W : A) {
+            // The painter's same word nearest to ours.
+            auto Nearest = B.end();
+            double Distance = 1e9;
+            for (auto It = B.begin(); It != B.end(); ++It) {
+                const double D = std::hypot(It->Left - W.Left, It->Top - W.Top);
+                if (It->Text == W.Text && D < Distance) {
+                    Distance = D;
+                    Nearest = It;
+                }
+            }
+            if (Nearest == B.end()) {
+                ADD_FAILURE() << What << " page " << Page << ": \"" << W.Text << "\" not drawn by the painter";
+                continue;
+            }
+            if ((std::abs(Nearest->Left - W.Left) > 0.1 || std::abs(Nearest->Top - W.Top) > 0.1) && Off++ < 5)
+                ADD_FAILURE() << What << " page " << Page << ": \"" << W.Text << "\" at " << W.Left << ", " << W.Top
+                              << ", the painter's at " << Nearest->Left << ", " << Nearest->Top;
+            B.erase(Nearest);
+        }
+        EXPECT_EQ(Off, 0) << What << " page " << Page << ": words away from the painter's";
+    }
+}
+
+}  // namespace
+
+// Run by the test below, once for each font, in a process whose fontconfig
+// knows that font alone.
+TEST(PrintedTextChild, ListAndTrendReportsStandWhereThePainterPutsThem)
+{
+    const std::string Family = ChildVar(FamilyVar);
+    if (Family.empty())
+        GTEST_SKIP() << "run by PrintedText.StandsWhereThePainterPutsItInEveryFont";
+    EnsureApplication();
+    RegisterReportDialogs();
+    const std::string Drawn = DrawnFontName("Arial");
+    ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
+    RecordProperty("font", Drawn);
+    TTempDir Dir("ozfonts");
+    Printer()->SetResolution(Dpi);
+
+    // The list report, printed and recorded.
+    {
+        auto Served = std::make_shared<int>(0);
+        const std::unique_ptr<TRpReport> R = ListReport(Served);
+        const std::string Ours = Dir / "list.pdf", Theirs = Dir / "list-painter.pdf";
+        Printer()->SetFileName(Ours);
+        R->Print();
+        Printer()->SetFileName("");
+        *Served = 0;
+        R->Prepare();
+        ASSERT_TRUE(PaintPeerPages(RecordedTexts(*R), Theirs, Dpi, 210, 297));
+        ExpectSameWords(Ours, Theirs, "list report in " + Drawn);
+    }
+
+    // The trend report of a few incidents over two pages.
+    {
+        TTrendTest T;
+        TParameterStruct P;
+        P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
+        T.Start(parPIP, 10, 20, P);
+        for (int I = 0; I < 8; ++I) {
+            P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + 7 * I));
+            T.AddParameters(P);
+        }
+        T.Stop();
+        TrptBasicText F(nullptr);
+        F.Report()->PrinterSettings()->SetUseStandardprinter(true);
+        const std::string Ours = Dir / "trend.pdf", Theirs = Dir / "trend-painter.pdf";
+        {
+            DialogAnswers Answers;
+            Answers.PrintToFile(Ours);
+            Printer()->SetFileName(Ours);
+            F.PrintTrendReport(false, "Ward 5 WAVE AVATAR", "123456", T);
+            Printer()->SetFileName("");
+        }
+        TRpReport& Report = *F.Report();
+        Report.OnPreview = [](TObject*) {};
+        F.PrintTrendReport(true, "Ward 5 WAVE AVATAR", "123456", T);
+        Report.OnPreview = nullptr;
+        const TPdfInfo Info = PdfInfo(Ours);
+        ASSERT_TRUE(PaintPeerPages(RecordedTexts(Report), Theirs, Dpi, Info.Width * 25.4 / 72,
+                                   Info.Height * 25.4 / 72));
+        ExpectSameWords(Ours, Theirs, "trend report in " + Drawn);
+    }
+    Printer()->SetResolution(0);
+}
+
+TEST(PrintedText, StandsWhereThePainterPutsItInEveryFont)
+{
+    for (const TFontCase& F : FontCases) {
+        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
+        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
+            << F.Folder << " is missing: scripts/setup installs " << F.Package;
+        TTempDir Dir("ozfontconf");
+        const std::string Conf = Dir / "fonts.conf";
+        WriteFontConfig(Conf, Dir / "cache", F);
+        EXPECT_TRUE(RunChildTest("PrintedTextChild.ListAndTrendReportsStandWhereThePainterPutsThem",
+                                 {"FONTCONFIG_FILE=" + Conf, std::string(FamilyVar) + "=" + F.Family}, 120000));
+    }
+}
