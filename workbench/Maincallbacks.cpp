@@ -212,8 +212,7 @@ void TMainForm::actnUpdateMonitorTitlesExecute(TObject* Sender)
 void TMainForm::MonitorTitlesChanged()
 {
     // Titles and units change the statistics column's width.
-    for (int p = 0; p < 4; ++p)
-        LayoutPlotPanel(p);
+    LayOutPlotPanels();
 }
 
 void TMainForm::actnShowPreviousDataExecute(TObject* Sender)
