@@ -105,7 +105,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     // The leak test draws in the leak chart; both tests get their side-bar
     // pages.
     CreateTestPages();
-    // The device commands' Debug-page controls, table dialogs and unlock.
+    // The Debug page's controls and the unlock action.
     CreateDeviceCommandComponents();
 
     // The help file is named after the program.

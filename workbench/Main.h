@@ -5,7 +5,10 @@
 // the protocol object delivers samples and records there, and the reports
 // read it. The recording (the data file, timed breaks, annotations, time
 // marks, interrupted recordings) is its TRecording (workbench/Recording.h):
-// the protocol object hands it the raw frames.
+// the protocol object hands it the raw frames. The device commands, the
+// playback, the Full Test page and the leak and trend tests are parts of
+// their own (FCommands, FPlayback, FFullTest, FLeakPage, FTrendPage), each
+// with its state and handlers; the window wires its actions to them.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -33,12 +36,10 @@
 //   Mainplayback.cpp   opening and closing a played data file (the playback
 //                      is TPlayback, workbench/Playback.h) and the text
 //                      export of data files
-//   Maindevice.cpp     the device commands' wiring (the commands are
-//                      TDeviceCommands, workbench/DeviceCommands.h) and
-//                      their lock
-//   Maindebug.cpp      the device commands' components (the Debug page's
-//                      controls, table dialogs, the unlock action) and the
-//                      Debug page's buttons
+//   Maindevice.cpp     the one-byte commands' wiring (the commands are
+//                      TDeviceCommands, workbench/DeviceCommands.h)
+//   Maindebug.cpp      the Debug page's controls and buttons, the unlock
+//                      action
 //   Mainsyringe.cpp    syringe calibration and verification, the service
 //                      password
 //   Mainprint.cpp      printing and the printout header
@@ -428,7 +429,7 @@ public:
     void actnUnlockCalDiagExecute(TObject* Sender);
 
 private:
-    // Table dialogs' filters, the Debug page's controls, the unlock action.
+    // The Debug page's controls, the unlock action.
     void CreateDeviceCommandComponents();
     // The device commands' view: the device-command lock, and the analyzer
     // restarting under a firmware load.
