@@ -37,37 +37,36 @@ bool TZEBBSerialProtocol::ProbeConnection()
     return FConnectReply;
 }
 
+bool TZEBBSerialProtocol::SendByteCommand(char Command, char Code)
+{
+    const uint8_t Data[1] = {static_cast<uint8_t>(Code)};
+    SendFrame(static_cast<uint8_t>(Command), 1, Data);
+    return FAcked;
+}
+
 bool TZEBBSerialProtocol::SendSerialMode(char Mode)
 {
-    const uint8_t Data[1] = {static_cast<uint8_t>(Mode)};
-    SendFrame('M', 1, Data);
-    return FAcked;
+    return SendByteCommand('M', Mode);
 }
 
 bool TZEBBSerialProtocol::SendFlowPort(char Port)
 {
-    const uint8_t Data[1] = {static_cast<uint8_t>(Port)};
-    SendFrame('S', 1, Data);
-    return FAcked;
+    return SendByteCommand('S', Port);
 }
 
 bool TZEBBSerialProtocol::SendZero(char Code)
 {
-    const uint8_t Data[1] = {static_cast<uint8_t>(Code)};
-    SendFrame('Z', 1, Data);
-    return FAcked;
+    return SendByteCommand('Z', Code);
 }
 
 bool TZEBBSerialProtocol::SendBreathDetectMode(char Mode)
 {
-    const uint8_t Data[1] = {static_cast<uint8_t>(Mode)};
-    SendFrame('B', 1, Data);
-    return FAcked;
+    return SendByteCommand('B', Mode);
 }
 
 bool TZEBBSerialProtocol::SendBreathThreshold(int32_t Hundredths)
 {
-    if (!FitsWord(Hundredths))
+    if (Hundredths < 0 || Hundredths > MaxBreathThreshold)
         return false;
     const uint8_t Data[2] = {static_cast<uint8_t>(Hundredths >> 8), static_cast<uint8_t>(Hundredths)};
     SendFrame('H', 2, Data);

@@ -115,6 +115,7 @@ void TZEBBSerialProtocol::CommPortTriggerAvail(uint16_t Count)
 {
     if (!FPort)
         return;
+    const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
     if (FPort->InBuffFree() <= 9) {
         FPort->FlushInBuffer();
     } else {

@@ -96,10 +96,13 @@ public:
     uint8_t PopByte();
     uint8_t Peek(uint8_t K) const;
 
-    // The main window's data-available handler: moves up to Count bytes from
-    // the port into the ring (or flushes a nearly full port buffer) and
-    // parses what is complete.
+    // The port's data-available handler: moves up to Count bytes from the
+    // port into the ring (or flushes a nearly full port buffer) and parses
+    // what is complete.
     void CommPortTriggerAvail(uint16_t Count);
+    // Inside CommPortTriggerAvail (also nested, through a wait there): a
+    // frame is being handled, so no message box may open now.
+    bool Receiving() const { return FReceiveDepth > 0; }
 
     // ------------------------------------------ parsing and answering
     void ProcessInput(int Count);
@@ -157,6 +160,9 @@ public:
     bool SendFlowPort(char Port);             // '1' low, '2' high
     bool SendZero(char Code);
     bool SendBreathDetectMode(char Mode);     // '0' off, '1' bidirectional, '2', '3'
+    // The breath threshold, in hundredths of L/min: the analyzer takes 0 to
+    // MaxBreathThreshold (16 bits); anything else is refused, nothing sent.
+    static constexpr int32_t MaxBreathThreshold = 65535;
     bool SendBreathThreshold(int32_t Hundredths);
     bool SendCorrectionLetter(char Letter);
     bool SendCorrectionMode(int32_t Index);   // index in the gas dialogs' list
@@ -262,6 +268,8 @@ public:
     TApdComPort* ComPort() const { return FComPort; }
 
 private:
+    // One frame of Command with the one byte Code; true when acknowledged.
+    bool SendByteCommand(char Command, char Code);
     void WaitForAnswer(int Ms);
     void PumpOnce();
     bool PortGone() const { return FPort == nullptr || FClosing; }
@@ -309,6 +317,8 @@ private:
     // before the one being answered. The waits of a command started inside
     // the drain still parse.
     bool FAnswering = false;
+    // Depth of CommPortTriggerAvail.
+    int FReceiveDepth = 0;
     // The running download: its size, file and which blocks arrived.
     size_t FDownloadSize = 0;
     int FDownloadIndex = -1;

@@ -105,19 +105,8 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     // The leak test draws in the leak chart; both tests get their side-bar
     // pages.
     CreateTestPages();
-    // The device commands' Debug-page controls, table dialogs and unlock.
+    // The Debug page's controls and the unlock action.
     CreateDeviceCommandComponents();
-
-    // The Full Test page's value labels (parameters 1 and 21 have none); the
-    // environment values, oxygen and the I:E ratio are neither stacked nor
-    // trended.
-    for (int Id = 0; Id < ParameterCount; ++Id)
-        FFullTestInfo[Id].Bind(lblFullTestValues[Id]);
-    FSelectedParam = 2;
-    for (int Id : {parOxygen, parIERatio, parBaroPressure, parTemperature, parRelHumidity}) {
-        FFullTestInfo[Id].SetStackable(false);
-        FFullTestInfo[Id].SetTrendable(false);
-    }
 
     // The help file is named after the program.
     Application->SetHelpFile(ChangeFileExt(Options.ExeName, ".HLP"));
@@ -129,10 +118,12 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
+    FCommands.Bind(*FProtocol, *CommPort, *dlgSaveTable, *dlgOpenTable);
+    FPlayback.SetProtocol(*FProtocol);
     // Samples and records go to the live data, the device's identity and
     // status to the window, the raw frames to the recording.
     FLiveData.SetView(this);
-    FLiveData.SetTestSources(&FTrendTest, &FLeakTest);
+    FLiveData.SetTestSources(&FTrendPage.Test(), &FLeakPage.Test());
     FRecording.SetView(this);
     FProtocol->SetLinks(&FLiveData, this, &FRecording);
 
@@ -247,7 +238,7 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
         FProtocol->LogCaught("Analyzer output not stopped at close");
     }
     FProtocol->SetClosing(true);
-    tmrTrendTest->SetEnabled(false);
+    FTrendPage.StopTimer();
     // Settings that cannot be stored are not lost without a word; the
     // program closes all the same.
     try {
@@ -268,16 +259,26 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
 
 TMainForm::TDeviceCommandLock::TDeviceCommandLock(TMainForm& Form) : FForm(Form)
 {
-    if (FForm.FDeviceCommandDepth++ == 0)
-        for (TAction* A : FForm.FDeviceCommands)
-            FForm.ApplyActionState(A);
+    FForm.DeviceCommandStarts();
 }
 
 TMainForm::TDeviceCommandLock::~TDeviceCommandLock()
 {
-    if (--FForm.FDeviceCommandDepth == 0)
-        for (TAction* A : FForm.FDeviceCommands)
-            FForm.ApplyActionState(A);
+    FForm.DeviceCommandEnds();
+}
+
+void TMainForm::DeviceCommandStarts()
+{
+    if (FDeviceCommandDepth++ == 0)
+        for (TAction* A : FDeviceCommands)
+            ApplyActionState(A);
+}
+
+void TMainForm::DeviceCommandEnds()
+{
+    if (--FDeviceCommandDepth == 0)
+        for (TAction* A : FDeviceCommands)
+            ApplyActionState(A);
 }
 
 void TMainForm::SetActionEnabled(TAction* Action, bool Value)

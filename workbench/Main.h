@@ -5,34 +5,41 @@
 // the protocol object delivers samples and records there, and the reports
 // read it. The recording (the data file, timed breaks, annotations, time
 // marks, interrupted recordings) is its TRecording (workbench/Recording.h):
-// the protocol object hands it the raw frames.
+// the protocol object hands it the raw frames. The device commands, the
+// playback, the Full Test page and the leak and trend tests are parts of
+// their own (FCommands, FPlayback, FFullTest, FLeakPage, FTrendPage), each
+// with its state and handlers; the window wires its actions to them.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
 //                      device-command lock
 //   Mainform.cpp       the window's components (menus, tool bar, pages, ...)
 //   Mainsettings.cpp   the settings file
-//   Maincallbacks.cpp  receive path, what a sample or record changes on the
-//                      pages besides the live data, device identity and
-//                      status, the monitor titles' layout, the shadow
-//                      sweeps' switch, the loop popup menu
+//   Maincallbacks.cpp  what a sample or record changes on the pages besides
+//                      the live data, device identity and status, the
+//                      monitor titles' layout, the shadow sweeps' switch,
+//                      the loop popup menu
 //   Connection.cpp     opening the port, the connect handshake, serial mode
 //   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
 //                      units and scales
-//   Mainfulltest.cpp   the Full Test page and the statistics actions
+//   Mainfulltest.cpp   the statistics actions and the reset of every live
+//                      display (the Full Test page is TFullTestPage,
+//                      workbench/FullTestPage.h)
 //   Mainsidebar.cpp    the side bar and its file-information and event panels
 //   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
 //                      timed breaks, close file), buttons and timers
-//   Mainleaktest.cpp   the leak test: its plot, side-bar page and actions
-//   Maintrendtest.cpp  the trend test: its side-bar page, actions and timer
+//   Mainleaktest.cpp   the leak plot and the wiring of the leak and trend
+//                      tests (they are TLeakTestPage, workbench/
+//                      LeakTestPage.h, and TTrendTestPage, workbench/
+//                      TrendTestPage.h), showing a side-bar page
 //   Mainhandheld.cpp   the handheld's file download and record import
-//   Mainplayback.cpp   playing data files back, the playback controls and
-//                      the text export of data files
-//   Maindevice.cpp     device commands: zeroing, flow port, breath detection,
-//                      barometric pressure, flow tables, firmware, gases
-//   Maindebug.cpp      the device commands' components (the Debug page's
-//                      controls, table dialogs, the unlock action) and the
-//                      Debug page's buttons
+//   Mainplayback.cpp   opening and closing a played data file (the playback
+//                      is TPlayback, workbench/Playback.h) and the text
+//                      export of data files
+//   Maindevice.cpp     the one-byte commands' wiring (the commands are
+//                      TDeviceCommands, workbench/DeviceCommands.h)
+//   Maindebug.cpp      the Debug page's controls and buttons, the unlock
+//                      action
 //   Mainsyringe.cpp    syringe calibration and verification, the service
 //                      password
 //   Mainprint.cpp      printing and the printout header
@@ -50,17 +57,23 @@
 #include "platform/controls/Menus.h"
 #include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
+#include "workbench/DeviceCommands.h"
 #include "workbench/Filefunctions.h"
+#include "workbench/FullTestPage.h"
 #include "workbench/Fulltestfunctions.h"
+#include "workbench/LeakTestPage.h"
 #include "workbench/Leaktestfunctions.h"
 #include "workbench/LiveData.h"
 #include "workbench/Loopfunctions.h"
 #include "workbench/Monitorfunctions.h"
+#include "workbench/Playback.h"
 #include "workbench/Recording.h"
 #include "workbench/RecordingView.h"
+#include "workbench/TrendTestPage.h"
 #include "workbench/Trendtestfunctions.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -109,7 +122,14 @@ struct TMainFormOptions {
     int32_t PortOverride = 0;
 };
 
-class TMainForm : public TForm, public TDeviceLink, private TLiveDataView, private TRecordingView {
+class TMainForm : public TForm,
+                  public TDeviceLink,
+                  private TLiveDataView,
+                  private TRecordingView,
+                  private TDeviceCommandsView,
+                  private TPlaybackView,
+                  private TTrendTestView,
+                  private TLeakTestView {
     // The tests read and set the window's private state through it
     // (tests/workbench/MainProbe.h).
     friend struct TMainFormProbe;
@@ -142,14 +162,14 @@ public:
     TDeviceKind DeviceKind() const override { return FDeviceKind; }
     std::string SerialNumber() const { return FLiveData.SerialNumber(); }
     // The analyzer answered the handshake on the open port.
-    bool Connected() const { return FConnected; }
+    bool Connected() const override { return FConnected; }
     // The analyzer's port went away under a connection or a recording, and
     // no analyzer has answered since.
     bool AnalyzerIsGone() const { return !FGonePort.empty(); }
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
-    void SetLeakPlotShown(bool Value);
+    void SetLeakPlotShown(bool Value) override;
 
     // The program's folder, ending with '/'.
     std::string ProgramDir() const { return FProgramDir; }
@@ -168,8 +188,7 @@ public:
     void actnInitFromIniExecute(TObject* Sender);
     void actnSaveIniSettingsExecute(TObject* Sender);
 
-    // ------------------------------------------------ receive and status
-    void CommPortTriggerAvail(TObject* Sender, uint16_t Count);
+    // ------------------------------------------------ device identity and status
     void ConfigureForDevice(int Kind, const std::string& Version) override;
     void SetDeviceKind(uint8_t Kind) override;
     void SetCorrectionMode(int Mode) override;
@@ -249,14 +268,7 @@ public:
     void actnRescalePlotsExecute(TObject* Sender);
     void actnUnitsExecute(TObject* Sender);
 
-    // ----------------------------------- Full Test page, statistics actions
-    void actnUpdateFullTestExecute(TObject* Sender);
-    void actnUpadteFullDetailsExecute(TObject* Sender);
-    // The 20 selection buttons; the sender's Tag is the parameter id.
-    void btnTVSelectClick(TObject* Sender);
-    void actnClearSelectionsExecute(TObject* Sender);
-    void btnFullTestMenuClick(TObject* Sender);
-    void actnStackedTestExecute(TObject* Sender);
+    // ---------------------- statistics actions (the Full Test page is FFullTest)
     void actnClearAllExecute(TObject* Sender);
     void actnClearFlowStatsExecute(TObject* Sender);
     void actnClearVolumeStatsExecute(TObject* Sender);
@@ -339,8 +351,6 @@ private:
     TRecording FRecording;
     // Offers those of the "Signals" folder once the window has painted.
     TTimer* tmrOfferRecordings = nullptr;
-    // Depth of CommPortTriggerAvail: no message box opens inside it.
-    int FReceiveDepth = 0;
     TTimer* tmrRecordReport = nullptr;
     TAction* actnAnnotate = nullptr;
     TAction* actnMarkTime = nullptr;
@@ -367,34 +377,21 @@ private:
 public:
 
     // ------------------------------------------------- playback, export
-    // Mainplayback.cpp. A data file plays through the live callbacks, at
-    // most 10 records a timer tick; the text export writes its tables.
+    // Mainplayback.cpp. A data file plays in FPlayback (workbench/
+    // Playback.h); the window opens and closes it. The text export writes a
+    // data file's tables.
     void actnOpenFileExecute(TObject* Sender);
-    void actnPlayExecute(TObject* Sender);
-    void actnPauseExecute(TObject* Sender);
-    void actnStopExecute(TObject* Sender);
-    void actnSkipFwdExecute(TObject* Sender);
-    void actnSkipBackExecute(TObject* Sender);
-    void actnAllForwardExecute(TObject* Sender);
-    void actnAllBackwardExecute(TObject* Sender);
-    void btnLoopPlayBlackClick(TObject* Sender);
-    void actnUpdateLoopBackExecute(TObject* Sender);
-    void scrollSpeedChange(TObject* Sender);
-    void tmrPlaybackTimer(TObject* Sender);
     void actnExtractSignalFileExecute(TObject* Sender);
     void actnExtractParameterFileExecute(TObject* Sender);
-    // One record as playback dispatches it by its type byte.
-    void PlaybackRecord(const TDataFileRecord& Record);
 
 private:
-    // Hands played records to the window (Mainplayback.cpp).
-    class TPlaybackDispatch;
+    // The transport's components and the actions it runs.
     void CreatePlaybackComponents();
-    // Plays the file from the start with everything live data built
-    // cleared (continuous play at the end of the file).
-    void RestartPlayback();
-    // Closes a played file; the device kind is the connected analyzer's again.
-    void ClosePlaybackFile();
+    // The playback's view: what played records say of the file and the
+    // device.
+    void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
+    void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
+    void SetPlayedDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
     void GiveOutputBack();
@@ -402,64 +399,21 @@ private:
     void OpenRefused();
     void ExtractFile(int Kind, const std::string& Done);
 
-    std::unique_ptr<TDataFileReader> FPlaybackFile;
-    // The device kind when the file was opened: 'P' and 's' records change
-    // it only while the file plays.
-    TDeviceKind FLiveDeviceKind = dkAnalyzer;
     // The serial-mode action the analyzer ran in when an open switched its
     // output off; null while the output is not held off for a file.
     TAction* FOutputBeforeFile = nullptr;
-    TAction* actnPlay = nullptr;
-    TAction* actnPause = nullptr;
-    TAction* actnStop = nullptr;
-    TAction* actnSkipFwd = nullptr;
-    TAction* actnSkipBack = nullptr;
-    TAction* actnAllForward = nullptr;
-    TAction* actnAllBackward = nullptr;
-    TGroupBox* gbPlayback = nullptr;
-    TToolBar* tbPlayback = nullptr;   // the transport buttons
-    TSpeedButton* btnLoopPlayBlack = nullptr;
-    TSpeedButton* btnLoopPlayRed = nullptr;
-    TScrollBar* scrollSpeed = nullptr;
-    TLabel* lblSpeed = nullptr;
 
     // ------------------------------------------------- device commands
-    // (Maindevice.cpp, Maindebug.cpp, Mainsyringe.cpp) Zeroing, flow port,
-    // breath detection, barometric pressure, linearization tables, firmware,
-    // gas settings, the Debug page and the syringe calibration. Each holds
-    // the device-command lock while it waits for the analyzer.
+    // The commands themselves (zeroing, flow port, breath detection,
+    // barometric pressure, linearization tables, firmware, gas settings) are
+    // FCommands (workbench/DeviceCommands.h); here their wiring
+    // (Maindevice.cpp), the Debug page (Maindebug.cpp) and the syringe
+    // calibration (Mainsyringe.cpp). Each holds the device-command lock
+    // while it waits for the analyzer.
 public:
     // The service text that shows the Calibration menu (never stored, never
     // shown).
     static constexpr const char* CalibrationPassword = "ZRservice";
-    void actnZeroAutoExecute(TObject* Sender);
-    void actnZeroManualExecute(TObject* Sender);
-    void actnZeroAllExecute(TObject* Sender);
-    void actnZeroFlowExecute(TObject* Sender);
-    void actnZeroHPressExecute(TObject* Sender);
-    void actnZeroLPressExecute(TObject* Sender);
-    void actnZeroVolumeExecute(TObject* Sender);
-    void actnZeroOxygen21Execute(TObject* Sender);
-    void actnZeroOxygen100Execute(TObject* Sender);
-    void actnFlowPortHighExecute(TObject* Sender);
-    void actnFlowPortLowExecute(TObject* Sender);
-    void actnBDBiDiExecute(TObject* Sender);
-    void actnBDUniInspExecute(TObject* Sender);
-    void actnBDUniExpExecute(TObject* Sender);
-    void actnBDNoneExecute(TObject* Sender);
-    // The threshold chosen in the Breath Detect dialog, in hundredths.
-    void actnBDThresholdExecute(TObject* Sender);
-    // Sent only for 500 < mmHg < 800.
-    void actnBarometricPressureExecute(TObject* Sender);
-    void actnReadLowFlowTableExecute(TObject* Sender);
-    void actnReadHighFlowTableExecute(TObject* Sender);
-    void actnLoadLowFlowTableExecute(TObject* Sender);
-    void actnLoadHighFlowTableExecute(TObject* Sender);
-    void actnLoadFirmwareExecute(TObject* Sender);
-    // Each sends only what the user changed.
-    void actnGasSettingsExecute(TObject* Sender);
-    void actnAdvancedGasSettingsExecute(TObject* Sender);
-    void actnGasCalculatorExecute(TObject* Sender);
     // Debug page: unit table, clear the protocol log, the serial numbers.
     void Button3Click(TObject* Sender);
     void Button4Click(TObject* Sender);
@@ -475,20 +429,15 @@ public:
     void actnUnlockCalDiagExecute(TObject* Sender);
 
 private:
-    // Table dialogs' filters, the Debug page's controls, the unlock action.
+    // The Debug page's controls, the unlock action.
     void CreateDeviceCommandComponents();
-    // After a command the analyzer must acknowledge: true when it did (or
-    // nothing went out); otherwise the user is told that Action was not
-    // done and why (no port open, no answer, refused each time).
-    bool CommandAnswered(const TAction* Action, bool Acked);
-    void ZeroExecute(const TAction* Action, const char* Confirmation, std::initializer_list<char> Codes);
-    void BreathDetectExecute(const TAction* Action, char Mode);
-    void SetupTableDialogs();
-    void ReadFlowTableExecute(char Table, const std::string& Title, const std::string& Suffix);
-    void LoadFlowTableExecute(char Table, const std::string& Title);
-    // Sends each record that differs from the stored one, then 'Y' 'U' when
-    // one was sent.
-    void SendChangedGasRecords(const TGasProperties& Insp, const TGasProperties& Exp);
+    // The device commands' view: the device-command lock, and the analyzer
+    // restarting under a firmware load.
+    void DeviceCommandStarts() override;
+    void DeviceCommandEnds() override;
+    void AnalyzerRestarts() override;
+    // Hands each one-byte command's action to the device commands.
+    void WireByteCommands();
     TAction* actnUnlockCalDiag = nullptr;
     TComboBox* cbUnits = nullptr;
     TEdit* eTestValue = nullptr;
@@ -546,26 +495,6 @@ private:
     TButton* btnLoop1Menu = nullptr;
     TButton* btnLoop2Menu = nullptr;
 
-    // Full Test page: a value label per parameter id (none for 1 and 21),
-    // a selection button per id that can be selected (20 of them) and the
-    // detail panel, on a scroll box for a page smaller than the panel.
-    TScrollBox* sbFullTest = nullptr;
-    TPanel* pnlFullTest = nullptr;
-    TLabel* lblFullTestValues[ParameterCount] = {};
-    TToolSpeedButton* btnSelect[ParameterCount] = {};
-    TGroupBox* gbFullDetail = nullptr;
-    TLabel* lblFullDetailTitle = nullptr;
-    TLabel* lblFullDetailCurrent = nullptr;
-    TLabel* lblFullDetailAvg = nullptr;
-    TLabel* lblFullDetailMin = nullptr;
-    TLabel* lblFullDetailMax = nullptr;
-    TLabel* lblStackLabel = nullptr;
-    TLabel* lblStacked = nullptr;
-    TLabel* lblNStacked = nullptr;
-    TSpeedButton* btnStack = nullptr;
-    TSpeedButton* btnTrend = nullptr;
-    TButton* btnFullTestMenu = nullptr;
-
     // Debug page.
     TMemo* memoDebug = nullptr;
     TMemo* memoFileList = nullptr;   // the protocol log
@@ -604,8 +533,6 @@ private:
     TPopupMenu* popZeroMenu = nullptr;
     TPopupMenu* popStatistics = nullptr;
     TPopupMenu* popBreathDetect = nullptr;
-    TTimer* tmrPlayback = nullptr;
-    TTimer* tmrTrendTest = nullptr;
     TTimer* tmrStartHandshake = nullptr;   // runs the handshake once the window painted
     TTimer* tmrRelayout = nullptr;         // lays the plots out once the window settled
     TOpenDialog* dlgFileOpen = nullptr;
@@ -732,20 +659,15 @@ private:
     // FSampleMarker, FMonitorPlots, FLoopPlots, FSignalScales, FLoopScales,
     // FLabelRefreshCount, FPrinting, FPrintHeader and FSerialNumber.
     TLiveData FLiveData;
-    TFullTestInfo FFullTestInfo[ParameterCount];
+    // The device commands and the analyzer's settings they start from
+    // (workbench/DeviceCommands.h).
+    TDeviceCommands FCommands{*this, FLiveData};
+    // Playing a data file back (workbench/Playback.h).
+    TPlayback FPlayback{*this, FLiveData};
+    // The Full Test page (workbench/FullTestPage.h).
+    TFullTestPage FFullTest{FLiveData};
     bool FConnected = false;
     bool FPlotMaximized = false;
-    int32_t FSelectedParam = 0;
-    // What the Full Test detail panel shows, so that a refresh makes a text
-    // again only when it changed: the parameter, then its current value,
-    // mean, minimum, maximum and stack, and the stack's length.
-    int32_t FDetailParam = -1;
-    TShownValue FDetailShown[5];
-    float FDetailStackSize = -1;
-    bool FLoopPlayback = false;
-    bool FPlaybackPaused = false;
-    bool FPlaybackStarted = false;
-    int32_t FBreathsToStack = 0;
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
     bool FLeakPlotShown = false;
@@ -754,13 +676,6 @@ private:
     std::string FSoftwareVersion;
     std::string FDeviceVersion;
     TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;
-    TCorrectionMode FCorrectionMode = 0;
-    TGasType FGasType = 0;
-    TGasProperties FInspGas;
-    TGasProperties FExpGas;
-    float FAmbientTemp = 0;
-    int32_t FFlowPort = 0;
-    float FBreathThreshold = 0;
     int32_t FBreathDetectMode = 0;
     std::string FDataFileName;
     bool FShowPrevious = true;
@@ -781,7 +696,6 @@ private:
     void CreateToolBar();
     void CreateToolImages();
     void CreatePages();
-    void CreateFullTestPage();
     void CreateFileControlsPage();
     // The chart, labels and buttons inside one plot panel, from its size.
     void LayoutPlotPanel(int Panel);
@@ -811,13 +725,16 @@ private:
     void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
-    bool OfferSearch(const std::string& What);
+    bool OfferSearch(const std::string& What) override;
     // A connected analyzer whose version never came: says so and offers a
     // search.
     void TellIfNotIdentified();
 
     TAction* NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
                        void (TMainForm::*Handler)(TObject*) = nullptr);
+    // An action that runs Run, a feature's handler.
+    TAction* NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
+                       std::function<void()> Run);
 
     std::string FIniFileName;
     std::string FStartingIniFileName;   // read until FIniFileName exists
@@ -839,72 +756,28 @@ private:
     bool FShown = false;
 
     // ------------------------------------------------ trend and leak tests
-    // (Mainleaktest.cpp, Maintrendtest.cpp)
+    // (Mainleaktest.cpp) The tests and their pages are TLeakTestPage
+    // (workbench/LeakTestPage.h) and TTrendTestPage (workbench/
+    // TrendTestPage.h); here their wiring.
 public:
-    // Leak test: start (the action's Tag names the channel), show or hide
-    // its plot in the third monitor row, labels after every sample, end,
-    // print.
-    void actnLeakTestExecute(TObject* Sender);
-    void actnSigLeakTestExecute(TObject* Sender);
-    void actnUpdateLeakTestExecute(TObject* Sender);
-    void actnEndLeakTestExecute(TObject* Sender);
-    void actnPrintLeakTestExecute(TObject* Sender);
-    // Trend test: start from the dialog, the Testing page after every
-    // record, the running time every 250 ms, end with the Results page,
-    // print.
-    void actnTrendTestExecute(TObject* Sender);
-    void actnUpdateTrendTestExecute(TObject* Sender);
-    void actnEndTrendTestExecute(TObject* Sender);
-    void tmrTrendTestTimer(TObject* Sender);
-    void btnPrintTrendClick(TObject* Sender);
+    // The leak test is FLeakPage (workbench/LeakTestPage.h).
+    // The trend test is FTrendPage (workbench/TrendTestPage.h).
 
 private:
-    TLeakTest FLeakTest;
-    TTrendTest FTrendTest;
-    TAction* actnEndLeakTest = nullptr;
-    TAction* actnPrintLeakTest = nullptr;
-    TAction* actnEndTrendTest = nullptr;
-    // Side-bar page "Leak Test".
-    TButton* btnEndLeakTest = nullptr;
-    TButton* btnShowHideLeakPlot = nullptr;
-    TButton* btnPrintLeakTest = nullptr;
-    TGroupBox* gbLeakPressure = nullptr;
-    TLabel* lblFinalLeakLabel = nullptr;
-    TLabel* lblLeakCurrentPressure = nullptr;
-    TLabel* lblLeakStartPressure = nullptr;
-    TLabel* lblLeakRate = nullptr;
-    TLabel* lblLeakElapsedTime = nullptr;
-    TGroupBox* gbLeakVolume = nullptr;
-    TLabel* lblLeakCompliance = nullptr;
-    TLabel* lblLeakVolumeLost = nullptr;
-    // Side-bar page "Trend Test": pages "Testing" and "Results".
-    TNotebook* nbkTrendTest = nullptr;
-    TLabel* lblTrendParameter = nullptr;
-    TLabel* lblTrendInitialValue = nullptr;
-    TLabel* lblTrendCurrentValue = nullptr;
-    TLabel* lblTrendMinLimit = nullptr;
-    TLabel* lblTrendMaxLimit = nullptr;
-    TLabel* lblTrendPercentDifference = nullptr;
-    TLabel* lblTrendTestNumber = nullptr;
-    TLabel* lblTrendIncidentNumber = nullptr;
-    TLabel* lblTrendRunningTime = nullptr;
-    TButton* btnEndTrendTest = nullptr;
-    TLabel* lblTrendReportParameter = nullptr;
-    TLabel* lblTrendStartTime = nullptr;
-    TLabel* lblTrendEndTime = nullptr;
-    TLabel* lblTrendElapsedTime = nullptr;
-    TLabel* lblTrendReportInitialValue = nullptr;
-    TLabel* lblTrendReportMinLimit = nullptr;
-    TLabel* lblTrendReportMaxLimit = nullptr;
-    TLabel* lblTrendReportTestNumber = nullptr;
-    TLabel* lblTrendReportIncidentNumber = nullptr;
-    TButton* btnPrintTrend = nullptr;
+    // The leak test and its side-bar page.
+    TLeakTestPage FLeakPage{*this, FLiveData};
+    void ShowLeakTestPage() override { ShowSideBarPage(lopLeakTest); }
+    void PrintLeakReport() override { PrintReport(rkLeak, false); }
+    void LayOutPlotPanels() override;
+    bool LeakPlotShown() const override { return FLeakPlotShown; }
+    // The trend test, its side-bar page and its timer.
+    TTrendTestPage FTrendPage{*this, FLiveData, FFullTest};
+    void ShowTrendTestPage() override { ShowSideBarPage(lopTrendTest); }
+    void PrintTrendReport() override { PrintReport(rkTrend, false); }
 
-    // Binds the leak test to its plot and labels, builds both side-bar
-    // pages and hands the test actions their handlers.
+    // Binds the leak test to its plot and labels and builds both tests'
+    // side-bar pages.
     void CreateTestPages();
-    void CreateLeakTestPage();
-    void CreateTrendTestPage();
     // Shows the side bar (View File Controls checked) with Page open.
     void ShowSideBarPage(TLookOutPage* Page);
 

@@ -1,7 +1,7 @@
-// The main window's side of the analyzer link: received bytes into the
-// protocol object, what a sample or record changes on the pages besides the
-// live data, and the callbacks through which the device identity and its
-// status arrive; the monitor titles and the loop popup menu.
+// The main window's side of the analyzer link: what a sample or record
+// changes on the pages besides the live data, and the callbacks through
+// which the device identity and its status arrive; the monitor titles and
+// the loop popup menu.
 #include "workbench/Main.h"
 
 #include "analyzer/Functions.h"
@@ -11,7 +11,6 @@
 #include "chart/panel/Chart.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Menus.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/SyrCalDialog.h"
 
@@ -25,12 +24,6 @@ void RunIfBuilt(TAction* Action)
 }
 
 }  // namespace
-
-void TMainForm::CommPortTriggerAvail(TObject* Sender, uint16_t Count)
-{
-    const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
-    FProtocol->CommPortTriggerAvail(Count);
-}
 
 bool TMainForm::TakesSample(const TWaveformSample& Sample)
 {
@@ -55,7 +48,7 @@ bool TMainForm::TakesParameters(const TParameterStruct& Params)
 void TMainForm::SampleAdded()
 {
     RunIfBuilt(actnUpdateFullTest);
-    FLeakTest.AddSample();
+    FLeakPage.Test().AddSample();
     RunIfBuilt(actnUpdateLeakTest);
 }
 
@@ -64,7 +57,7 @@ void TMainForm::ParametersAdded(const TParameterStruct& Params)
     RunIfBuilt(actnUpdateFullTest);
     // The record as the Full Test page and the reports show it: with the
     // barometric pressure, which comes with the waveform samples.
-    FTrendTest.AddParameters(FLiveData.LastParameters());
+    FTrendPage.Test().AddParameters(FLiveData.LastParameters());
     RunIfBuilt(actnUpdateTrendTest);
 }
 
@@ -109,17 +102,17 @@ void TMainForm::SetSerialNumber(const std::string& Text)
 
 void TMainForm::SetInspGas(TGasProperties Gas)
 {
-    FInspGas = Gas;
+    FCommands.Settings().InspGas = Gas;
 }
 
 void TMainForm::SetExpGas(TGasProperties Gas)
 {
-    FExpGas = Gas;
+    FCommands.Settings().ExpGas = Gas;
 }
 
 void TMainForm::SetAmbientTemp(float Kelvin)
 {
-    FAmbientTemp = Kelvin;
+    FCommands.Settings().AmbientTemp = Kelvin;
 }
 
 void TMainForm::SetDeviceKind(uint8_t Kind)
@@ -129,17 +122,17 @@ void TMainForm::SetDeviceKind(uint8_t Kind)
 
 void TMainForm::SetGasType(int GasType)
 {
-    FGasType = GasType;
+    FCommands.Settings().GasType = GasType;
 }
 
 void TMainForm::SetBreathThreshold(float Threshold)
 {
-    FBreathThreshold = Threshold;
+    FCommands.Settings().BreathThreshold = Threshold;
 }
 
 void TMainForm::SetCorrectionMode(int Mode)
 {
-    FCorrectionMode = Mode;
+    FCommands.Settings().CorrectionMode = Mode;
     const char* Text = Mode == 0 ? "ATP" : Mode == 1 ? "STPD0" : Mode == 2 ? "BTPS" : "STPD21";
     StatusBar->Panels()->Items(2)->SetText(Text);
 }
@@ -171,7 +164,7 @@ void TMainForm::ShowFlowPort(int Port)
 {
     actnFlowPortHigh->SetChecked(false);
     actnFlowPortLow->SetChecked(false);
-    FFlowPort = Port;
+    FCommands.Settings().FlowPort = Port;
     TStatusPanel* Panel = StatusBar->Panels()->Items(3);
     if (FDeviceKind == dkHandheld) {
         Panel->SetText(Port == 1 ? "High Flow" : Port == 3 ? "Low Press" : Port == 4 ? "Low Flow" : "No Sensor");
@@ -219,8 +212,7 @@ void TMainForm::actnUpdateMonitorTitlesExecute(TObject* Sender)
 void TMainForm::MonitorTitlesChanged()
 {
     // Titles and units change the statistics column's width.
-    for (int p = 0; p < 4; ++p)
-        LayoutPlotPanel(p);
+    LayOutPlotPanels();
 }
 
 void TMainForm::actnShowPreviousDataExecute(TObject* Sender)

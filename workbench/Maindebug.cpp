@@ -22,8 +22,6 @@ constexpr TUnitCode LastTableUnit = 17;
 
 void TMainForm::CreateDeviceCommandComponents()
 {
-    SetupTableDialogs();
-
     auto* Panel = NewControl<TPanel>(this, tsDebug, "pnlDebugControls");
     Panel->SetCaption("");
     Panel->SetBevelOuter(bvNone);

@@ -73,6 +73,14 @@ TFastLineSeries* NewSeries(TComponent* Owner, TChart* Chart, const std::string& 
 }  // namespace
 
 TAction* TMainForm::NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
+                              std::function<void()> Run)
+{
+    NewAction(Field, Name, Caption);
+    Field->OnExecute = [Run = std::move(Run)](TObject*) { Run(); };
+    return Field;
+}
+
+TAction* TMainForm::NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
                               void (TMainForm::*Handler)(TObject*))
 {
     Field = new TAction(this);
@@ -97,7 +105,7 @@ void TMainForm::CreateActions()
     NewAction(actnTimedBreaks, "actnTimedBreaks", "Timed Breaks");
     NewAction(actnExtractSignalFile, "actnExtractSignalFile", "Extract Signal File");
     NewAction(actnExtractParameterFile, "actnExtractParameterFile", "Extract Parameter File");
-    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", &TMainForm::actnLoadFirmwareExecute);
+    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { FCommands.LoadFirmware(); });
     NewAction(actnPrintReport, "actnPrintReport", "Print", &TMainForm::actnPrintReportExecute);
     // Communications.
     NewAction(actnSerialModeBoth, "actnSerialModeBoth", "&Both", &TMainForm::actnSerialModeBothExecute);
@@ -128,33 +136,35 @@ void TMainForm::CreateActions()
     NewAction(actnClearRelHumStats, "actnClearRelHumStats", "Clear Relative Humidity",
               &TMainForm::actnClearRelHumStatsExecute);
     // Zeroing.
-    NewAction(actnZeroAll, "actnZeroAll", "Zero All", &TMainForm::actnZeroAllExecute);
-    NewAction(actnZeroFlow, "actnZeroFlow", "Zero &Flow", &TMainForm::actnZeroFlowExecute);
-    NewAction(actnZeroHPress, "actnZeroHPress", "Zero &High Pressure", &TMainForm::actnZeroHPressExecute);
-    NewAction(actnZeroLPress, "actnZeroLPress", "Zero &Low Pressure", &TMainForm::actnZeroLPressExecute);
-    NewAction(actnZeroVolume, "actnZeroVolume", "Zero &Volume", &TMainForm::actnZeroVolumeExecute);
-    NewAction(actnZeroOxygen21, "actnZeroOxygen21", "Zero &Oxygen 21%", &TMainForm::actnZeroOxygen21Execute);
-    NewAction(actnZeroOxygen100, "actnZeroOxygen100", "&Calibrate Oxygen 100%", &TMainForm::actnZeroOxygen100Execute);
+    NewAction(actnZeroAll, "actnZeroAll", "Zero All");
+    NewAction(actnZeroFlow, "actnZeroFlow", "Zero &Flow");
+    NewAction(actnZeroHPress, "actnZeroHPress", "Zero &High Pressure");
+    NewAction(actnZeroLPress, "actnZeroLPress", "Zero &Low Pressure");
+    NewAction(actnZeroVolume, "actnZeroVolume", "Zero &Volume");
+    NewAction(actnZeroOxygen21, "actnZeroOxygen21", "Zero &Oxygen 21%");
+    NewAction(actnZeroOxygen100, "actnZeroOxygen100", "&Calibrate Oxygen 100%");
     // Setup.
-    NewAction(actnFlowPortHigh, "actnFlowPortHigh", "High Flow Port", &TMainForm::actnFlowPortHighExecute);
-    NewAction(actnFlowPortLow, "actnFlowPortLow", "Low Flow Port", &TMainForm::actnFlowPortLowExecute);
-    NewAction(actnZeroAuto, "actnZeroAuto", "Automatic Zeroing", &TMainForm::actnZeroAutoExecute);
-    NewAction(actnZeroManual, "actnZeroManual", "Manual Zeroing", &TMainForm::actnZeroManualExecute);
-    NewAction(actnBDBiDi, "actnBDBiDi", "Bi-Directional", &TMainForm::actnBDBiDiExecute);
-    NewAction(actnBDUniInsp, "actnBDUniInsp", "Inspiratory Only", &TMainForm::actnBDUniInspExecute);
-    NewAction(actnBDUniExp, "actnBDUniExp", "Expiratory Only", &TMainForm::actnBDUniExpExecute);
-    NewAction(actnBDNone, "actnBDNone", "Off", &TMainForm::actnBDNoneExecute);
-    NewAction(actnBDThreshold, "actnBDThreshold", "Threshold", &TMainForm::actnBDThresholdExecute);
-    NewAction(actnGasSettings, "actnGasSettings", "&Gas Settings", &TMainForm::actnGasSettingsExecute);
+    NewAction(actnFlowPortHigh, "actnFlowPortHigh", "High Flow Port");
+    NewAction(actnFlowPortLow, "actnFlowPortLow", "Low Flow Port");
+    NewAction(actnZeroAuto, "actnZeroAuto", "Automatic Zeroing");
+    NewAction(actnZeroManual, "actnZeroManual", "Manual Zeroing");
+    NewAction(actnBDBiDi, "actnBDBiDi", "Bi-Directional");
+    NewAction(actnBDUniInsp, "actnBDUniInsp", "Inspiratory Only");
+    NewAction(actnBDUniExp, "actnBDUniExp", "Expiratory Only");
+    NewAction(actnBDNone, "actnBDNone", "Off");
+    NewAction(actnBDThreshold, "actnBDThreshold", "Threshold", [this] { FCommands.BreathThreshold(*actnBDThreshold); });
+    NewAction(actnGasSettings, "actnGasSettings", "&Gas Settings",
+              [this] { FCommands.GasSettings(*actnGasSettings, *actnAdvancedGasSettings); });
     NewAction(actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
-              &TMainForm::actnAdvancedGasSettingsExecute);
-    NewAction(actnGasCalculator, "actnGasCalculator", "Gas Calculator", &TMainForm::actnGasCalculatorExecute);
+              [this] { FCommands.AdvancedGasSettings(*actnAdvancedGasSettings, *actnGasCalculator); });
+    NewAction(actnGasCalculator, "actnGasCalculator", "Gas Calculator",
+              [this] { FCommands.GasCalculator(*actnGasCalculator); });
     NewAction(actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
-              &TMainForm::actnBarometricPressureExecute);
+              [this] { FCommands.BarometricPressure(*actnBarometricPressure); });
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
     NewAction(actnPrintHeader, "actnPrintHeader", "Printout Header", &TMainForm::actnPrintHeaderExecute);
     // Test settings.
-    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", &TMainForm::actnStackedTestExecute);
+    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.StackedTest(); });
     NewAction(actnTrendTest, "actnTrendTest", "Trend Test");
     NewAction(actnLeakTest, "actnLeakTest", "Start Leak Test");
     actnLeakTest->SetTag(sigLowPressure);   // the channel proposed until a pressure plot's popup names one
@@ -167,13 +177,13 @@ void TMainForm::CreateActions()
     NewAction(actnSyringeVerification, "actnSyringeVerification", "Syringe Verification",
               &TMainForm::actnSyringeVerificationExecute);
     NewAction(actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
-              &TMainForm::actnReadHighFlowTableExecute);
+              [this] { FCommands.ReadFlowTable(TDeviceCommands::HighFlowTable); });
     NewAction(actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
-              &TMainForm::actnReadLowFlowTableExecute);
+              [this] { FCommands.ReadFlowTable(TDeviceCommands::LowFlowTable); });
     NewAction(actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
-              &TMainForm::actnLoadHighFlowTableExecute);
+              [this] { FCommands.LoadFlowTable(TDeviceCommands::HighFlowTable); });
     NewAction(actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
-              &TMainForm::actnLoadLowFlowTableExecute);
+              [this] { FCommands.LoadFlowTable(TDeviceCommands::LowFlowTable); });
     // Help and tool bar.
     NewAction(actnAbout, "actnAbout", "About", &TMainForm::actnAboutExecute);
     NewAction(actnRescalePlots, "actnRescalePlots", "Rescale", &TMainForm::actnRescalePlotsExecute);
@@ -183,7 +193,7 @@ void TMainForm::CreateActions()
               &TMainForm::actnSaveIniSettingsExecute);
     NewAction(actnUpdateLoopBack, "actnUpdateLoopBack", "Update Loop Back");
     NewAction(actnUpdateSignals, "actnUpdateSignals", "Update Signals", &TMainForm::actnUpdateSignalsExecute);
-    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", &TMainForm::actnUpdateFullTestExecute);
+    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.Update(); });
     NewAction(actnUpdateLeakTest, "actnUpdateLeakTest", "Update Leak Test");
     NewAction(actnUpdateTrendTest, "actnUpdateTrendTest", "Update Trend Test");
     NewAction(actnUpdateMonitorTitles, "actnUpdateMonitorTitles", "Update Monitor Titles",
@@ -213,9 +223,8 @@ void TMainForm::CreateActions()
     NewAction(actnSigLeakTest, "actnSigLeakTest", "Leak Test");
     // Full Test page.
     NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              &TMainForm::actnUpadteFullDetailsExecute);
-    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections",
-              &TMainForm::actnClearSelectionsExecute);
+              [this] { FFullTest.UpdateDetails(); });
+    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.ClearSelections(); });
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
     // Side bar.
     NewAction(actnClearFileInfo, "actnClearFileInfo", "Clear File Info", &TMainForm::actnClearFileInfoExecute);
@@ -224,6 +233,7 @@ void TMainForm::CreateActions()
     NewAction(actnUpdateEvents, "actnUpdateEvents", "Update Events", &TMainForm::actnUpdateEventsExecute);
 
     actnShowPreviousData->SetChecked(true);
+    WireByteCommands();
 
     // Commands whose unit is not part of the program yet stand disabled.
     for (int i = 0; i < ActionList->ActionCount(); ++i) {
@@ -590,7 +600,14 @@ void TMainForm::CreatePages()
     pnlLoop1->OnResize = [this](TObject*) { LayoutLoopPanel(0); };
     pnlLoop2->OnResize = [this](TObject*) { LayoutLoopPanel(1); };
 
-    CreateFullTestPage();
+    TFullTestActions FullTest;
+    FullTest.UpdateFullTest = actnUpdateFullTest;
+    FullTest.UpdateDetails = actnUpadteFullDetails;
+    FullTest.ClearSelections = actnClearSelections;
+    FullTest.StackedTest = actnStackedTest;
+    FullTest.TrendTest = actnTrendTest;
+    FullTest.Menu = popFullTest;
+    FFullTest.Create(*this, *tsFullTest, FullTest);
 
     // Debug page.
     memoDebug = NewControl<TMemo>(this, tsDebug, "memoDebug");
@@ -637,14 +654,6 @@ void TMainForm::CreateComponents()
 
     CreatePages();
 
-    tmrPlayback = new TTimer(this);
-    tmrPlayback->SetName("tmrPlayback");
-    tmrPlayback->SetEnabled(false);
-    tmrPlayback->SetInterval(190);
-    tmrTrendTest = new TTimer(this);
-    tmrTrendTest->SetName("tmrTrendTest");
-    tmrTrendTest->SetInterval(250);
-    tmrTrendTest->SetEnabled(true);
     tmrStartHandshake = new TTimer(this);
     tmrStartHandshake->SetName("tmrStartHandshake");
     tmrStartHandshake->SetEnabled(false);
@@ -671,6 +680,7 @@ void TMainForm::CreateComponents()
     CommPort->SetName("CommPort");
     CommPort->SetAutoOpen(false);
     CommPort->SetPromptForPort(false);
-    CommPort->OnTriggerAvail = [this](TObject* Sender, uint16_t Count) { CommPortTriggerAvail(Sender, Count); };
+    // Received bytes go straight to the protocol object.
+    CommPort->OnTriggerAvail = [this](TObject*, uint16_t Count) { FProtocol->CommPortTriggerAvail(Count); };
     CommPort->OnPortClose = [this](TObject* Sender) { CommPortPortClose(Sender); };
 }

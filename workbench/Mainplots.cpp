@@ -81,8 +81,8 @@ void TMainForm::actnResizePlotsExecute(TObject* Sender)
     const int LoopW = (W - 2) / 2;
     pnlLoop1->SetBounds(0, 0, LoopW, H);
     pnlLoop2->SetBounds(LoopW + 2, 0, LoopW, H);
-    pnlFullTest->SetLeft(0);
-    pnlFullTest->SetTop(0);
+    FFullTest.Panel()->SetLeft(0);
+    FFullTest.Panel()->SetTop(0);
 }
 
 void TMainForm::LayoutPlotPanel(int Panel)

@@ -3,6 +3,7 @@
 // The actions run the dialogs and hand the recording what the user entered.
 #include "workbench/Main.h"
 
+#include "analyzer/Serialfunctions.h"
 #include "platform/application/Application.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controlbuilder.h"
@@ -61,7 +62,7 @@ void TMainForm::CreateRecordingComponents()
     tmrOfferRecordings->SetEnabled(false);
     tmrOfferRecordings->SetInterval(20);
     tmrOfferRecordings->OnTimer = [this](TObject*) {
-        if (FReceiveDepth > 0)
+        if (FProtocol->Receiving())
             return;   // next tick
         tmrOfferRecordings->SetEnabled(false);
         FRecording.OfferInterruptedRecordings(FSignalsDir, "");
@@ -75,7 +76,7 @@ void TMainForm::TellLater()
 
 void TMainForm::tmrRecordReportTimer(TObject* Sender)
 {
-    if (FReceiveDepth > 0)
+    if (FProtocol->Receiving())
         return;   // next tick
     tmrRecordReport->SetEnabled(false);
     FRecording.TellReport();
@@ -166,12 +167,11 @@ void TMainForm::actnTimedBreaksExecute(TObject* Sender)
 
 void TMainForm::actnCloseFileExecute(TObject* Sender)
 {
-    tmrPlayback->SetEnabled(false);
+    FPlayback.Close();
     FDataFileName = "";
     ShowFileStatus();
     actnClearEvents->Execute();
     actnClearFileInfo->Execute();
-    ClosePlaybackFile();
     FRecording.Close();
     actnResetEveryting->Execute();
     actnCloseFile->SetEnabled(false);

@@ -93,12 +93,11 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
     SetBounds(B.Left, B.Top, B.Width, B.Height);
     SetWindowState(Ini.ReadBool(WindowSection, "Maximized", false) ? wsMaximized : wsNormal);
 
-    FLoopPlayback = Ini.ReadBool(FileSection, "Loop Playback", false);
+    FPlayback.SetLoop(Ini.ReadBool(FileSection, "Loop Playback", false));
     if (actnUpdateLoopBack->OnExecute)
         actnUpdateLoopBack->Execute();
 
-    FBreathsToStack = Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5);
-    FLiveData.SetStackSize(FBreathsToStack);
+    FFullTest.SetBreathsToStack(Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5));
 
     for (const TUnitKey& K : UnitKeys) {
         TUnitCode Unit = Ini.ReadInteger(SettingsSectionName, K.Key, K.Default);
@@ -159,8 +158,8 @@ void TMainForm::actnSaveIniSettingsExecute(TObject* Sender)
     if (CommPort->Open() && CommPort->ComNumber() != 0 && CommPort->ComNumber() != FPortOverride &&
         !IsPseudoTerminalPort(CommPort->ComNumber()))
         Ini.WriteInteger(CommSection, "Comm", CommPort->ComNumber());
-    Ini.WriteBool(FileSection, "Loop Playback", FLoopPlayback);
-    Ini.WriteInteger(SettingsSectionName, "Stacked Test", FBreathsToStack);
+    Ini.WriteBool(FileSection, "Loop Playback", FPlayback.Loop());
+    Ini.WriteInteger(SettingsSectionName, "Stacked Test", FFullTest.BreathsToStack());
     for (const TUnitKey& K : UnitKeys)
         Ini.WriteInteger(SettingsSectionName, K.Key, FLiveData.SignalStats(K.Signal).DisplayUnit());
     Ini.WriteBool(SettingsSectionName, "Monitor Shadow Series", actnShowPreviousData->Checked());

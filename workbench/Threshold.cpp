@@ -1,5 +1,6 @@
 #include "workbench/Threshold.h"
 
+#include "analyzer/Serialfunctions.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
@@ -20,7 +21,7 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
     eThreshold->SetFormatStr("#0.00#");
     eThreshold->SetIncrement(1);
     eThreshold->SetMinValue(0);
-    eThreshold->SetMaxValue(MaxThreshold);
+    eThreshold->SetMaxValue(TZEBBSerialProtocol::MaxBreathThreshold / 100.0);
     eThreshold->SetOptions({eoLimitMin, eoLimitMax});
     Label2 = NewControl<TLabel>(this, this, "Label2", "Lpm", 236, 22);
 

@@ -14,12 +14,10 @@ class TdlgThreshold : public TForm {
 public:
     explicit TdlgThreshold(TComponent* Owner);
 
-    // The analyzer takes the threshold as 16-bit hundredths of L/min.
-    static constexpr double MaxThreshold = 655.35;
-
     // Shows Threshold; FlowPort and DeviceKind choose what Default offers.
     // True when closed with OK; Threshold() then holds the value chosen,
-    // from 0 to MaxThreshold (an entry past them keeps the dialog open).
+    // within what the analyzer takes (an entry past it keeps the dialog
+    // open).
     bool Execute(int32_t FlowPort, int32_t DeviceKind, float Threshold);
     float Threshold() const { return FThreshold; }
 

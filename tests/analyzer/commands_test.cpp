@@ -126,6 +126,7 @@ TEST(Commands, ValuesTooLargeForTheirFieldAreRefusedNotWrapped)
     P& L = *Rig.Proto;
     EXPECT_FALSE(L.SendBreathThreshold(65536));     // 655.36 L/min
     EXPECT_FALSE(L.SendBreathThreshold(-32769));
+    EXPECT_FALSE(L.SendBreathThreshold(-1));        // no threshold is below 0
     EXPECT_FALSE(L.SendCalibration('F', 65536));    // syringe of 65,536 mL
     EXPECT_FALSE(L.SendCalibration('B', 100000));
     EXPECT_FALSE(L.SendGasTemperature('I', 70000));

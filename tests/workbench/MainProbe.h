@@ -19,9 +19,9 @@ struct TMainFormProbe {
     const TSignalStats& ParamStats(int Id) const { return F.FLiveData.ParamStats(Id); }
     // What the reports read.
     TReportSource& ReportSource() { return F.FLiveData; }
-    const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTestInfo[Id]; }
-    int32_t SelectedParam() const { return F.FSelectedParam; }
-    int32_t BreathsToStack() const { return F.FBreathsToStack; }
+    const TFullTestInfo& FullTestInfo(int Id) const { return F.FFullTest.Info(Id); }
+    int32_t SelectedParam() const { return F.FFullTest.SelectedParam(); }
+    int32_t BreathsToStack() const { return F.FFullTest.BreathsToStack(); }
     // While the syringe dialog runs, samples and records go only to it.
     bool SyringeCalActive() const { return F.FSyringeCalActive; }
 
@@ -38,12 +38,12 @@ struct TMainFormProbe {
 
     // ----------------------------------------- connection, device status
     bool Connected() const { return F.FConnected; }
-    TCorrectionMode CorrectionMode() const { return F.FCorrectionMode; }
-    TGasType GasType() const { return F.FGasType; }
-    TGasProperties InspGas() const { return F.FInspGas; }
-    float AmbientTemp() const { return F.FAmbientTemp; }
-    int32_t FlowPort() const { return F.FFlowPort; }
-    float BreathThreshold() const { return F.FBreathThreshold; }
+    TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().CorrectionMode; }
+    TGasType GasType() const { return F.FCommands.Settings().GasType; }
+    TGasProperties InspGas() const { return F.FCommands.Settings().InspGas; }
+    float AmbientTemp() const { return F.FCommands.Settings().AmbientTemp; }
+    int32_t FlowPort() const { return F.FCommands.Settings().FlowPort; }
+    float BreathThreshold() const { return F.FCommands.Settings().BreathThreshold; }
     int32_t BreathDetectMode() const { return F.FBreathDetectMode; }
     const std::string& SignalsDir() const { return F.FSignalsDir; }
 
@@ -53,11 +53,11 @@ struct TMainFormProbe {
     int64_t RecordedCount() const { return F.FRecording.RecordCount(); }
     TDateTime TimedInterval() const { return F.FRecording.TimedInterval(); }
     const std::string& DataFileName() const { return F.FDataFileName; }
-    bool PlayingFile() const { return F.FPlaybackFile != nullptr; }
-    bool PlaybackPaused() const { return F.FPlaybackPaused; }
+    bool PlayingFile() const { return F.FPlayback.FileOpen(); }
+    bool PlaybackPaused() const { return F.FPlayback.Paused(); }
     // The record played next (0 when no file is open).
-    int64_t PlaybackPosition() const { return F.FPlaybackFile ? F.FPlaybackFile->Position() : 0; }
-    bool LoopPlayback() const { return F.FLoopPlayback; }
+    int64_t PlaybackPosition() const { return F.FPlayback.Position(); }
+    bool LoopPlayback() const { return F.FPlayback.Loop(); }
 
     // The data file's information lines (0-7 shown) and event lines (0-4);
     // the side bar shows them after actnUpdateFileInfo / actnUpdateEvents.
@@ -65,8 +65,8 @@ struct TMainFormProbe {
     const std::string& Event(int Line) const { return F.FEvents[Line]; }
 
     // ------------------------------------------------ leak and trend tests
-    const TLeakTest& LeakTest() const { return F.FLeakTest; }
-    const TTrendTest& TrendTest() const { return F.FTrendTest; }
+    const TLeakTest& LeakTest() const { return F.FLeakPage.Test(); }
+    const TTrendTest& TrendTest() const { return F.FTrendPage.Test(); }
 };
 
 inline TMainFormProbe Probe(TMainForm& Form)

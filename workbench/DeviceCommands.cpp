@@ -1,0 +1,328 @@
+// The device commands: what each sends, the dialogs they run, and what the
+// user is told when the analyzer did not take one.
+#include "workbench/DeviceCommands.h"
+
+#include "analyzer/Functions.h"
+#include "analyzer/Gasfunctions.h"
+#include "analyzer/Serialfunctions.h"
+#include "analyzer/dialogs/AdvancedGasSettings.h"
+#include "analyzer/dialogs/BasicGasSettings.h"
+#include "analyzer/dialogs/CalculatorGasSettings.h"
+#include "analyzer/dialogs/FlashLoadDialog.h"
+#include "platform/controls/ActnList.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Menus.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/serial/SerialPorts.h"
+#include "workbench/Entrydialogs.h"
+#include "workbench/LiveData.h"
+#include "workbench/Threshold.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The analyzer takes a barometric pressure strictly between 500 and 800
+// mmHg; with the entry's one decimal, these are the nearest values inside.
+constexpr double MinBaroPressure = 500.1;
+constexpr double MaxBaroPressure = 799.9;
+
+// Whole kelvin or percent as the gas dialogs are handed them.
+int32_t Whole(float Value)
+{
+    return std::isfinite(Value) ? static_cast<int32_t>(std::trunc(Value)) : 0;
+}
+
+bool GasChanged(const TGasProperties& Stored, const TGasProperties& Chosen)
+{
+    return GasPropertiesChanged(Stored, Chosen.Temperature, Chosen.RelHumidity, Chosen.Viscosity, Chosen.MolWeight);
+}
+
+bool SendGasRecord(TZEBBSerialProtocol& Protocol, uint8_t Channel, const TGasProperties& Gas)
+{
+    return Protocol.SendGasProperties(Channel, Gas.Temperature, Gas.RelHumidity, Gas.Viscosity, Gas.MolWeight);
+}
+
+}  // namespace
+
+const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[15] = {
+    // Zeroing.
+    {"actnZeroAuto", &TZEBBSerialProtocol::SendZero, "1", nullptr},
+    {"actnZeroManual", &TZEBBSerialProtocol::SendZero, "0", nullptr},
+    {"actnZeroAll", &TZEBBSerialProtocol::SendZero, "2b",
+     "Disconnect pressure from the High and \r\nLow Pressure ports.  Click Ok to zero."},
+    {"actnZeroFlow", &TZEBBSerialProtocol::SendZero, "F", nullptr},
+    {"actnZeroHPress", &TZEBBSerialProtocol::SendZero, "H",
+     "Disconnect pressure from the High Pressure port.  \r\nClick Ok to zero."},
+    {"actnZeroLPress", &TZEBBSerialProtocol::SendZero, "L",
+     "Disconnect pressure from the Low Pressure port.  \r\nClick Ok to zero."},
+    {"actnZeroVolume", &TZEBBSerialProtocol::SendZero, "V", nullptr},
+    {"actnZeroOxygen21", &TZEBBSerialProtocol::SendZero, "O", nullptr},
+    {"actnZeroOxygen100", &TZEBBSerialProtocol::SendZero, "C", nullptr},
+    // Flow port.
+    {"actnFlowPortHigh", &TZEBBSerialProtocol::SendFlowPort, "2", nullptr},
+    {"actnFlowPortLow", &TZEBBSerialProtocol::SendFlowPort, "1", nullptr},
+    // Breath detection.
+    {"actnBDBiDi", &TZEBBSerialProtocol::SendBreathDetectMode, "1", nullptr},
+    {"actnBDUniInsp", &TZEBBSerialProtocol::SendBreathDetectMode, "2", nullptr},
+    {"actnBDUniExp", &TZEBBSerialProtocol::SendBreathDetectMode, "3", nullptr},
+    {"actnBDNone", &TZEBBSerialProtocol::SendBreathDetectMode, "0", nullptr},
+};
+
+TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& LiveData)
+    : FView(View), FLiveData(LiveData)
+{
+}
+
+void TDeviceCommands::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable,
+                           TOpenDialog& OpenTable)
+{
+    FProtocol = &Protocol;
+    FPort = &Port;
+    FSaveTable = &SaveTable;
+    FOpenTable = &OpenTable;
+    FSaveTable->SetFilter("VI Duri Linearization Table|*.zrb");
+    FSaveTable->SetFileName("noname.zrb");
+    FSaveTable->SetDefaultExt("zrb");
+    TOpenOptions Save = FSaveTable->Options();
+    Save << ofOverwritePrompt;
+    FSaveTable->SetOptions(Save);
+    FOpenTable->SetFilter("VI Duri Linearization Table|*.zrb|All Files|*.*");
+    TOpenOptions Open = FOpenTable->Options();
+    Open << ofFileMustExist;
+    FOpenTable->SetOptions(Open);
+}
+
+// ------------------------------------------------------- unanswered commands
+
+bool TDeviceCommands::CommandAnswered(const TAction& Action, bool Acked)
+{
+    // A command refused before anything went out (a value no frame can
+    // carry) leaves the last frame's acknowledgement: that is no silence of
+    // the analyzer's.
+    if (Acked || FProtocol->Acked())
+        return true;
+    const std::string What = "\"" + StripHotkey(Action.Caption()) + "\" was not done: ";
+    if (!FPort->Open()) {
+        MessageDlg(What + "no serial port is open.\nChoose the analyzer's port in Communications > Comm Port, or "
+                          "search for it (Communications > Search).",
+                   mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+    const std::string Port = PortDisplayName(FPort->ComNumber());
+    const std::string Why = FProtocol->Nacked()
+                                ? "the analyzer on " + Port + " refused the command each time it was sent (the "
+                                  "line garbles what is sent)."
+                                : "the analyzer on " + Port + " did not answer.";
+    MessageDlg(What + Why +
+                   "\nCheck that the analyzer is switched on and its cable plugged in firmly, then search for it "
+                   "(Communications > Search).",
+               mtError, TMsgDlgButtons{mbOK});
+    return false;
+}
+
+// --------------------------------------------------------- one-byte commands
+
+void TDeviceCommands::RunByteCommand(const TAction& Action)
+{
+    for (const TByteCommand& C : ByteCommands) {
+        if (Action.Name() != C.Action)
+            continue;
+        if (C.Confirmation && MessageDlg(C.Confirmation, mtInformation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
+            return;
+        const TLock Lock(FView);
+        for (const char* Code = C.Codes; *Code; ++Code)
+            if (!CommandAnswered(Action, (FProtocol->*C.Send)(*Code)))
+                return;
+        return;
+    }
+}
+
+// ------------------------------------------------------------ threshold
+
+void TDeviceCommands::BreathThreshold(const TAction& Action)
+{
+    if (!dlgThreshold)
+        return;
+    const TLock Lock(FView);
+    // The dialog keeps the threshold within what the analyzer takes.
+    if (!dlgThreshold->Execute(FSettings.FlowPort, FView.DeviceKind(), FSettings.BreathThreshold))
+        return;
+    const int32_t Hundredths = NearestWhole(static_cast<double>(dlgThreshold->Threshold()) * 100.0);
+    CommandAnswered(Action, FProtocol->SendBreathThreshold(Hundredths));
+}
+
+// ------------------------------------------------------ barometric pressure
+
+void TDeviceCommands::BarometricPressure(const TAction& Action)
+{
+    if (!dlgValueEntry)
+        return;
+    const TLock Lock(FView);
+    const TSignalStats& Baro = FLiveData.SignalStats(sigBaroPressure);
+    dlgValueEntry->SetCaption("Barometric Pressure");
+    dlgValueEntry->SetLabel("Barometric Pressure (mmHg):");
+    dlgValueEntry->SetValue(Baro.CurrentIn(Baro.DisplayUnit()));
+    // The field keeps the entry within what the analyzer takes.
+    if (!dlgValueEntry->Execute(MinBaroPressure, MaxBaroPressure))
+        return;
+    CommandAnswered(Action, FProtocol->SendCalibration('B', dlgValueEntry->GetRoundedValue()));
+}
+
+// ------------------------------------------------- linearization tables
+
+void TDeviceCommands::ReadFlowTable(char Table)
+{
+    if (FView.DeviceKind() == dkHandheld || !FView.Connected())
+        return;
+    const TLock Lock(FView);
+    const bool Low = Table == LowFlowTable;
+    FSaveTable->SetTitle(Low ? "Save Low Flow Linearization Table As" : "Save High Flow Linearization Table As");
+    FSaveTable->SetFileName(FLiveData.SerialNumber() + (Low ? " LF.zrb" : " HF.zrb"));
+    if (!FSaveTable->Execute())
+        return;
+    const std::string Chosen = FSaveTable->FileName();
+    const std::string FileName = ChangeFileExt(Chosen, ".zrb");
+    // The dialog asked about the name chosen; the name written may differ.
+    if (FileName != Chosen && FileExists(FileName) &&
+        MessageDlg(ExtractFileName(FileName) + " already exists.\nDo you want to replace it?", mtWarning,
+                   mbYesNo) != mrYes)
+        return;
+    if (FProtocol->ReadFlowTable(Table, FileName) == ftWritten)
+        MessageDlg("Linearization Table Saved.", mtInformation, TMsgDlgButtons{mbOK});
+    else
+        MessageDlg("Error Reading Linearization Table\n" + FProtocol->FlowTableError(), mtError,
+                   TMsgDlgButtons{mbOK});
+}
+
+void TDeviceCommands::LoadFlowTable(char Table)
+{
+    if (FView.DeviceKind() == dkHandheld || !FView.Connected())
+        return;
+    const TLock Lock(FView);
+    FOpenTable->SetTitle(Table == LowFlowTable ? "Open Low Flow Linearization Table"
+                                               : "Open High Flow Linearization Table");
+    if (!FOpenTable->Execute())
+        return;
+    if (FProtocol->LoadFlowTable(Table, FOpenTable->FileName()))
+        MessageDlg("Linearization Table Loaded.", mtInformation, TMsgDlgButtons{mbOK});
+    else
+        MessageDlg("Error Loading Linearization Table\n" + FProtocol->FlowTableError(), mtError,
+                   TMsgDlgButtons{mbOK});
+}
+
+// ------------------------------------------------------------- firmware
+
+void TDeviceCommands::LoadFirmware()
+{
+    if (!dlgFlashLoad)
+        return;
+    TFlashLoadResult Result = flNothingSent;
+    {
+        const TLock Lock(FView);
+        Result = dlgFlashLoad->Execute();
+    }
+    switch (Result) {
+    case flNothingSent:
+        // The analyzer keeps its firmware and streams on (the dialog said why).
+        return;
+    case flFailed:
+        // The boot loader holds an erased flash: nothing streams, and the
+        // dialog said the firmware must be loaded again.
+        FView.AnalyzerRestarts();
+        return;
+    case flLoaded:
+        break;
+    }
+    // The analyzer restarts with the new firmware, and the line stands at
+    // the boot loader's rate: nothing streams until it is found again.
+    FView.AnalyzerRestarts();
+    FView.OfferSearch("The firmware load has ended. The analyzer restarts now and must be found again before it "
+                "sends data: wait until it has restarted, then search for it.");
+}
+
+// ------------------------------------------------------------ gas settings
+
+void TDeviceCommands::GasSettings(const TAction& Action, TAction& Advanced)
+{
+    if (!dlgGasSettings)
+        return;
+    const TLock Lock(FView);
+    dlgGasSettings->actnAdvancedGasSettingsExecute = [&Advanced] { Advanced.Execute(); };
+    // The dialog is handed whole numbers; its answer is compared with what
+    // it was handed, so confirming it unchanged sends nothing.
+    const int32_t GasTemp = Whole(FSettings.InspGas.Temperature);
+    const int32_t RelHum = Whole(FSettings.InspGas.RelHumidity);
+    const int32_t Ambient = Whole(FSettings.AmbientTemp);
+    if (!dlgGasSettings->Execute(FSettings.GasType, GasTemp, RelHum, Ambient, FSettings.CorrectionMode))
+        return;
+    // A setting the analyzer did not take ends the sending, said once.
+    auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
+    if (dlgGasSettings->GasType() != FSettings.GasType && !Took(FProtocol->SendGasType(dlgGasSettings->GasType())))
+        return;
+    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.CorrectionMode) &&
+        !Took(FProtocol->SendCorrectionMode(dlgGasSettings->CorrectionMode())))
+        return;
+    if (dlgGasSettings->GasTemp() != GasTemp &&
+        !(Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelInsp, dlgGasSettings->GasTemp())) &&
+          Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->GasTemp()))))
+        return;
+    if (dlgGasSettings->AmbientTemp() != Ambient &&
+        !Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgGasSettings->AmbientTemp())))
+        return;
+    if (dlgGasSettings->RelHumidity() != RelHum &&
+        Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelInsp, dlgGasSettings->RelHumidity())))
+        Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->RelHumidity()));
+}
+
+void TDeviceCommands::AdvancedGasSettings(const TAction& Action, TAction& Calculator)
+{
+    if (!dlgAdvGasSettings)
+        return;
+    const TLock Lock(FView);
+    dlgAdvGasSettings->actnGasCalculatorExecute = [&Calculator] { Calculator.Execute(); };
+    const int32_t Ambient = Whole(FSettings.AmbientTemp);
+    if (!dlgAdvGasSettings->Execute(FSettings.InspGas, FSettings.ExpGas, Ambient, FSettings.CorrectionMode))
+        return;
+    const bool InspChanged = GasChanged(FSettings.InspGas, dlgAdvGasSettings->InspGas());
+    const bool ExpChanged = GasChanged(FSettings.ExpGas, dlgAdvGasSettings->ExpGas());
+    auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
+    if (InspChanged &&
+        !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, dlgAdvGasSettings->InspGas())))
+        return;
+    if (ExpChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelExp, dlgAdvGasSettings->ExpGas())))
+        return;
+    if (dlgAdvGasSettings->AmbientTemp() != Ambient &&
+        !Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgAdvGasSettings->AmbientTemp())))
+        return;
+    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.CorrectionMode) &&
+        !Took(FProtocol->SendCorrectionMode(dlgAdvGasSettings->CorrectionMode())))
+        return;
+    if (InspChanged || ExpChanged)
+        Took(FProtocol->SendGasLetter('U'));
+}
+
+void TDeviceCommands::GasCalculator(const TAction& Action)
+{
+    if (!dlgGasCalculator)
+        return;
+    const TLock Lock(FView);
+    if (!dlgGasCalculator->Execute(760))
+        return;
+    SendChangedGasRecords(Action, dlgGasCalculator->InspResult(), dlgGasCalculator->ExpResult());
+}
+
+void TDeviceCommands::SendChangedGasRecords(const TAction& Action, const TGasProperties& Insp,
+                                            const TGasProperties& Exp)
+{
+    const bool InspChanged = GasChanged(FSettings.InspGas, Insp);
+    const bool ExpChanged = GasChanged(FSettings.ExpGas, Exp);
+    auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
+    if (InspChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, Insp)))
+        return;
+    if (ExpChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelExp, Exp)))
+        return;
+    if (InspChanged || ExpChanged)
+        Took(FProtocol->SendGasLetter('U'));
+}

@@ -1,0 +1,99 @@
+// The Full Test page: every breath parameter and the environment values
+// with their units, a selection button for each parameter that can be
+// selected and the detail panel of the selected one; and the stacked test's
+// set-up. The window owns the actions and the page's tab sheet and wires
+// them here.
+#pragma once
+
+#include "analyzer/Types.h"
+#include "workbench/Fulltestfunctions.h"
+
+#include <cstdint>
+
+class TAction;
+class TButton;
+class TComponent;
+class TGroupBox;
+class TLabel;
+class TLiveData;
+class TObject;
+class TPanel;
+class TPopupMenu;
+class TScrollBox;
+class TSpeedButton;
+class TTabSheet;
+class TToolSpeedButton;
+
+// The window's actions and menu the page runs.
+struct TFullTestActions {
+    TAction* UpdateFullTest = nullptr;
+    TAction* UpdateDetails = nullptr;
+    TAction* ClearSelections = nullptr;
+    TAction* StackedTest = nullptr;
+    TAction* TrendTest = nullptr;
+    TPopupMenu* Menu = nullptr;
+};
+
+class TFullTestPage {
+public:
+    explicit TFullTestPage(TLiveData& LiveData) : FLiveData(LiveData) {}
+    TFullTestPage(const TFullTestPage&) = delete;
+    TFullTestPage& operator=(const TFullTestPage&) = delete;
+
+    // Builds the page on Sheet, owned by Owner; the environment values,
+    // oxygen and the I:E ratio are neither stacked nor trended.
+    void Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestActions& Actions);
+    // The panel that holds the page (the plot layout puts it at the
+    // scroll box's origin).
+    TPanel* Panel() const { return pnlFullTest; }
+
+    const TFullTestInfo& Info(int Id) const { return FInfo[Id]; }
+    // The parameter the detail panel shows (and the trend test proposes).
+    int32_t SelectedParam() const { return FSelectedParam; }
+    // Breaths a stacked value spans, as the settings file holds it.
+    int32_t BreathsToStack() const { return FBreathsToStack; }
+    void SetBreathsToStack(int32_t Breaths);
+
+    // Shows the latest value of each parameter and the details, while the
+    // page is shown.
+    void Update();
+    void UpdateDetails();
+    // A selection button; its Tag is the parameter id.
+    void Select(TObject* Sender);
+    void ClearSelections();
+    void StackedTest();
+
+private:
+    TLiveData& FLiveData;
+    TFullTestActions FActions;
+    TTabSheet* FSheet = nullptr;
+    TFullTestInfo FInfo[ParameterCount];
+    int32_t FSelectedParam = parTidalVolume2;
+    int32_t FBreathsToStack = 0;
+    // What the detail panel shows, so that a refresh makes a text again
+    // only when it changed: the parameter, then its current value, mean,
+    // minimum, maximum and stack, and the stack's length.
+    int32_t FDetailParam = -1;
+    TShownValue FDetailShown[5];
+    float FDetailStackSize = -1;
+
+    // A value label per parameter id (none for 1 and 21), a selection
+    // button per id that can be selected (20 of them) and the detail panel,
+    // on a scroll box for a page smaller than the panel.
+    TScrollBox* sbFullTest = nullptr;
+    TPanel* pnlFullTest = nullptr;
+    TLabel* lblFullTestValues[ParameterCount] = {};
+    TToolSpeedButton* btnSelect[ParameterCount] = {};
+    TGroupBox* gbFullDetail = nullptr;
+    TLabel* lblFullDetailTitle = nullptr;
+    TLabel* lblFullDetailCurrent = nullptr;
+    TLabel* lblFullDetailAvg = nullptr;
+    TLabel* lblFullDetailMin = nullptr;
+    TLabel* lblFullDetailMax = nullptr;
+    TLabel* lblStackLabel = nullptr;
+    TLabel* lblStacked = nullptr;
+    TLabel* lblNStacked = nullptr;
+    TSpeedButton* btnStack = nullptr;
+    TSpeedButton* btnTrend = nullptr;
+    TButton* btnFullTestMenu = nullptr;
+};

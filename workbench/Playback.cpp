@@ -1,0 +1,316 @@
+// Playing a data file back: the transport, its timer and the records it
+// dispatches.
+#include "workbench/Playback.h"
+
+#include "analyzer/Serialfunctions.h"
+#include "platform/application/Application.h"
+#include "platform/controls/ActnList.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/ImgList.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
+#include "workbench/LiveData.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int RecordsPerTick = 10;
+
+// The timer interval of a speed bar position: 390 - 20 * position ms for 1
+// to 19, 1 ms for 20.
+unsigned PlaybackInterval(int Position)
+{
+    return Position >= 20 ? 1u : static_cast<unsigned>(390 - 20 * std::clamp(Position, 1, 19));
+}
+
+}  // namespace
+
+TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData) : FView(View), FLiveData(LiveData)
+{
+}
+
+TPlayback::~TPlayback() = default;
+
+void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
+                       const TPlaybackActions& Actions)
+{
+    FActions = Actions;
+    FActions.UpdateLoopBack->OnExecute = [this](TObject*) { ShowLoop(); };
+    FActions.UpdateLoopBack->SetEnabled(true);
+
+    tmrPlayback = new TTimer(&Owner);
+    tmrPlayback->SetName("tmrPlayback");
+    tmrPlayback->SetEnabled(false);
+    tmrPlayback->SetInterval(190);
+    tmrPlayback->OnTimer = [this](TObject*) { Tick(); };
+
+    struct {
+        TAction*& Field;
+        const char* Name;
+        const char* Hint;   // also the caption, which the picture stands for
+        int ImageIndex;
+        void (TPlayback::*Handler)();
+    } const Transport[] = {
+        {actnPlay, "actnPlay", "Play", 13, &TPlayback::Play},
+        {actnPause, "actnPause", "Pause", 14, &TPlayback::Pause},
+        {actnStop, "actnStop", "Stop", 15, &TPlayback::Stop},
+        {actnAllBackward, "actnAllBackward", "Start", 16, &TPlayback::ToStart},
+        {actnSkipBack, "actnSkipBack", "Rewind", 17, &TPlayback::SkipBack},
+        {actnSkipFwd, "actnSkipFwd", "Fast Forward", 18, &TPlayback::SkipForward},
+        {actnAllForward, "actnAllForward", "End", 19, &TPlayback::ToEnd},
+    };
+    for (const auto& T : Transport) {
+        T.Field = new TAction(&Owner);
+        T.Field->SetName(T.Name);
+        T.Field->SetCaption(T.Hint);
+        T.Field->SetActionList(&List);
+        const auto Handler = T.Handler;
+        T.Field->OnExecute = [this, Handler](TObject*) { (this->*Handler)(); };
+        T.Field->SetHint(T.Hint);
+        T.Field->SetImageIndex(T.ImageIndex);
+    }
+
+    // "Playback Controls" below the record button: the transport as a row
+    // of pictures, then continuous play, the speed bar and the interval.
+    gbPlayback = NewControl<TGroupBox>(&Owner, &Page, "gbPlayback", "Playback Controls");
+    gbPlayback->SetBounds(0, 10000, 160, 76);   // below what stands at the top
+    gbPlayback->SetAlign(alTop);
+    tbPlayback = NewControl<TToolBar>(&Owner, gbPlayback, "tbPlayback");
+    tbPlayback->SetAlign(alNone);
+    tbPlayback->SetImages(Images);
+    tbPlayback->SetButtonWidth(20);
+    tbPlayback->SetButtonHeight(22);
+    tbPlayback->SetBounds(6, 18, 7 * 20 + 2, 24);
+    for (const auto& T : Transport) {
+        auto* B = NewControl<TToolButton>(&Owner, tbPlayback, std::string("btn") + (T.Name + 4));
+        B->SetAction(T.Field);
+        B->SetShowHint(true);
+    }
+    tbPlayback->ArrangeButtons();
+    auto LoopButton = [this, &Owner](TSpeedButton*& Field, const char* Name, const char* Hint) {
+        Field = NewControl<TSpeedButton>(&Owner, gbPlayback, Name, "Loop", 6, 46, 40, 22);
+        Field->SetHint(Hint);
+        Field->SetShowHint(true);
+        Field->OnClick = [this](TObject*) { ToggleLoop(); };
+    };
+    LoopButton(btnLoopPlayBlack, "btnLoopPlayBlack", "Continuous Play Off");
+    LoopButton(btnLoopPlayRed, "btnLoopPlayRed", "Continuous Play On");
+    btnLoopPlayRed->Font()->SetColor(clRed);
+    scrollSpeed = NewControl<TScrollBar>(&Owner, gbPlayback, "scrollSpeed", "", 50, 48, 74, 17);
+    scrollSpeed->SetMin(1);
+    scrollSpeed->SetMax(20);
+    scrollSpeed->SetPosition(10);
+    scrollSpeed->SetSmallChange(5);
+    scrollSpeed->SetLargeChange(20);
+    scrollSpeed->SetHint("Speed Controls");
+    scrollSpeed->SetShowHint(true);
+    scrollSpeed->OnChange = [this](TObject*) { SpeedChanged(); };
+    lblSpeed = NewControl<TLabel>(&Owner, gbPlayback, "lblSpeed", "190", 128, 50, 26, 15);
+    FActions.UpdateLoopBack->Execute();
+}
+
+int64_t TPlayback::Position() const
+{
+    return FFile ? FFile->Position() : 0;
+}
+
+// ------------------------------------------------------------ open, close
+
+bool TPlayback::Open(const std::string& FileName)
+{
+    std::string Error;
+    FFile = TDataFileReader::Open(FileName, Error);
+    if (!FFile) {
+        MessageDlg("The data file \"" + FileName + "\" could not be opened.\n" + Error, mtError,
+                   TMsgDlgButtons{mbOK});
+        return false;
+    }
+    FLiveDeviceKind = FView.DeviceKind();
+    FPaused = false;
+    tmrPlayback->SetEnabled(true);
+    FStarted = true;
+    FView.SetFileInfoLine(0, ExtractFileName(FileName));
+    FActions.UpdateFileInfo->Execute();
+    return true;
+}
+
+void TPlayback::Close()
+{
+    tmrPlayback->SetEnabled(false);
+    if (!FFile)
+        return;
+    FFile.reset();
+    FPaused = false;
+    // What the file's records said about the device ends with the file.
+    FView.SetPlayedDeviceKind(FLiveDeviceKind);
+}
+
+// ------------------------------------------------------------ the timer
+
+void TPlayback::Tick()
+{
+    // While a dialog hides or interrupts it (a question, a file or print
+    // dialog) or a report prints, the plots take no points: the replay
+    // holds where it stands and goes on from there afterwards. The
+    // program's own dialogs (the trend test's shows the current value)
+    // go on receiving it.
+    if (StandardDialogShown() || FLiveData.Printing())
+        return;
+    FPaused = false;
+    for (int Step = 0; Step < RecordsPerTick; ++Step) {
+        if (!FFile)
+            continue;
+        if (FFile->AtEnd()) {
+            if (!FLoop)
+                return;
+            Restart();
+            if (FFile->AtEnd())
+                return;   // nothing to play
+        }
+        TDataFileRecord Record;
+        if (!FFile->ReadRecord(Record)) {
+            if (!FFile->ErrorText().empty()) {
+                tmrPlayback->SetEnabled(false);
+                MessageDlg("The data file \"" + FFile->FileName() + "\" could not be read.\n" + FFile->ErrorText(),
+                           mtError, TMsgDlgButtons{mbOK});
+                return;
+            }
+            continue;
+        }
+        PlayDataRecord(Record, *this);
+    }
+}
+
+void TPlayback::Restart()
+{
+    FFile->SeekStart();
+    FStarted = true;
+    FActions.ClearAll->Execute();
+    FLiveData.ClearPlots();
+    FActions.UpdateFullTest->Execute();
+    FActions.ClearEvents->Execute();
+}
+
+// --------------------------------------------------- what records play into
+
+void TPlayback::UpdateEvents()
+{
+    FActions.UpdateEvents->Execute();
+}
+
+void TPlayback::UpdateFileInfo()
+{
+    FActions.UpdateFileInfo->Execute();
+}
+
+void TPlayback::PlayWaveformSample(const TWaveformSample& Sample)
+{
+    FLiveData.NewWaveformSample(Sample);
+}
+
+void TPlayback::PlayParameters(const TParameterStruct& Params)
+{
+    FLiveData.NewParameters(Params);
+}
+
+void TPlayback::PlayBenchStatus(const uint8_t* Frame)
+{
+    FProtocol->DecodeBenchStatus(Frame);
+}
+
+void TPlayback::PlayHandheldStatus(const uint8_t* Frame)
+{
+    FProtocol->DecodeHandheldStatus(Frame);
+}
+
+// ------------------------------------------------------------ transport
+
+void TPlayback::Play()
+{
+    if (!FFile) {
+        FActions.OpenFile->Execute();
+        return;
+    }
+    if (FPaused) {
+        tmrPlayback->SetEnabled(true);
+        return;
+    }
+    tmrPlayback->SetEnabled(true);
+    FStarted = true;
+    FActions.ClearEvents->Execute();
+    FActions.ClearFileInfo->Execute();
+}
+
+void TPlayback::Pause()
+{
+    tmrPlayback->SetEnabled(!tmrPlayback->Enabled());
+    FPaused = !tmrPlayback->Enabled();
+}
+
+void TPlayback::Stop()
+{
+    tmrPlayback->SetEnabled(false);
+    FPaused = false;
+    if (FFile)
+        FFile->SeekStart();
+    FStarted = true;
+    FActions.ClearEvents->Execute();
+    FActions.ClearFileInfo->Execute();
+    FLiveData.ClearPlots();
+}
+
+void TPlayback::SkipForward()
+{
+    if (!FFile)
+        return;
+    FFile->SkipForward();
+    FLiveData.BreakTraces();
+}
+
+void TPlayback::SkipBack()
+{
+    if (!FFile)
+        return;
+    FFile->SkipBack();
+    FLiveData.BreakTraces();
+}
+
+void TPlayback::ToEnd()
+{
+    if (!FFile)
+        return;
+    FFile->SeekEnd();
+    FLiveData.BreakTraces();
+}
+
+void TPlayback::ToStart()
+{
+    if (!FFile)
+        return;
+    FFile->SeekStart();
+    FLiveData.BreakTraces();
+}
+
+void TPlayback::ToggleLoop()
+{
+    FLoop = !FLoop;
+    FActions.UpdateLoopBack->Execute();
+}
+
+void TPlayback::ShowLoop()
+{
+    btnLoopPlayRed->SetVisible(FLoop);
+    btnLoopPlayBlack->SetVisible(!FLoop);
+}
+
+void TPlayback::SpeedChanged()
+{
+    const unsigned Interval = PlaybackInterval(scrollSpeed->Position());
+    tmrPlayback->SetInterval(Interval);
+    lblSpeed->SetCaption(std::to_string(Interval));
+}

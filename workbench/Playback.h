@@ -1,0 +1,145 @@
+// Playback: a data file replayed through the paths the live stream takes,
+// paced by its timer at most 10 records a tick, with the transport controls,
+// continuous play and the speed bar of the side bar's "File Controls" page.
+// The window decides when a file opens and closes (a running recording, the
+// analyzer's output and the handheld's records are its); what the played
+// records say of the file and the device goes to its view.
+#pragma once
+
+#include "analyzer/Types.h"
+#include "workbench/Filefunctions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TAction;
+class TActionList;
+class TComponent;
+class TGroupBox;
+class TImageList;
+class TLabel;
+class TLiveData;
+class TScrollBar;
+class TSpeedButton;
+class TTimer;
+class TToolBar;
+class TWinControl;
+class TZEBBSerialProtocol;
+
+// What the playback asks of the window that runs it; the main window
+// implements it.
+class TPlaybackView {
+public:
+    virtual ~TPlaybackView() = default;
+    // A played record's event (0 to 4) and file-information (0 to 9) lines.
+    virtual void SetEventLine(int Line, const std::string& Text) = 0;
+    virtual void SetFileInfoLine(int Line, const std::string& Text) = 0;
+    virtual TDeviceKind DeviceKind() const = 0;
+    // 'P' and 's' records change the device kind while the file plays.
+    virtual void SetPlayedDeviceKind(TDeviceKind Kind) = 0;
+};
+
+// The window's actions the playback runs.
+struct TPlaybackActions {
+    TAction* OpenFile = nullptr;
+    TAction* ClearAll = nullptr;
+    TAction* UpdateFullTest = nullptr;
+    TAction* ClearEvents = nullptr;
+    TAction* ClearFileInfo = nullptr;
+    TAction* UpdateEvents = nullptr;
+    TAction* UpdateFileInfo = nullptr;
+    // Shows the continuous-play button that matches the setting.
+    TAction* UpdateLoopBack = nullptr;
+};
+
+class TPlayback : private TPlaybackLink {
+public:
+    TPlayback(TPlaybackView& View, TLiveData& LiveData);
+    ~TPlayback() override;
+    TPlayback(const TPlayback&) = delete;
+    TPlayback& operator=(const TPlayback&) = delete;
+
+    // Makes the transport actions (in List, pictured from Images), the
+    // "Playback Controls" group on Page and the timer, all owned by Owner.
+    void Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
+                const TPlaybackActions& Actions);
+    // What decodes the played status frames.
+    void SetProtocol(TZEBBSerialProtocol& Protocol) { FProtocol = &Protocol; }
+
+    // ---------------------------------------------------------- state
+    // A data file is open for playback.
+    bool FileOpen() const { return FFile != nullptr; }
+    bool Paused() const { return FPaused; }
+    // The record played next (0 when no file is open).
+    int64_t Position() const;
+    // Continuous play: the file starts again at its end.
+    bool Loop() const { return FLoop; }
+    void SetLoop(bool Value) { FLoop = Value; }
+
+    // -------------------------------------------------- open and close
+    // Opens FileName and plays it; false, after saying why, when it cannot
+    // be read (nothing is open then).
+    bool Open(const std::string& FileName);
+    // Stops the timer and closes a played file; the device kind is the one
+    // it had when the file opened.
+    void Close();
+
+    // -------------------------------------------------------- transport
+    void Play();
+    void Pause();
+    void Stop();
+    void SkipForward();
+    void SkipBack();
+    void ToEnd();
+    void ToStart();
+    void ToggleLoop();
+    void ShowLoop();
+    void SpeedChanged();
+    // Plays up to 10 records, unless a dialog hides the plots.
+    void Tick();
+
+private:
+    // One record as it is dispatched by its type byte.
+    void SetEventLine(int Line, const std::string& Text) override { FView.SetEventLine(Line, Text); }
+    void SetFileInfoLine(int Line, const std::string& Text) override { FView.SetFileInfoLine(Line, Text); }
+    void UpdateEvents() override;
+    void UpdateFileInfo() override;
+    bool PlaybackStarted() const override { return FStarted; }
+    TDeviceKind PlaybackDeviceKind() const override { return FView.DeviceKind(); }
+    void SetPlaybackDeviceKind(TDeviceKind Kind) override { FView.SetPlayedDeviceKind(Kind); }
+    void PlayWaveformSample(const TWaveformSample& Sample) override;
+    void PlayParameters(const TParameterStruct& Params) override;
+    void PlayBenchStatus(const uint8_t* Frame) override;
+    void PlayHandheldStatus(const uint8_t* Frame) override;
+
+    // Plays the file from the start with everything live data built
+    // cleared (continuous play at the end of the file).
+    void Restart();
+
+    TPlaybackView& FView;
+    TLiveData& FLiveData;
+    TZEBBSerialProtocol* FProtocol = nullptr;
+    TPlaybackActions FActions;
+    std::unique_ptr<TDataFileReader> FFile;
+    // The device kind when the file was opened.
+    TDeviceKind FLiveDeviceKind = dkAnalyzer;
+    bool FLoop = false;
+    bool FPaused = false;
+    bool FStarted = false;
+
+    TTimer* tmrPlayback = nullptr;
+    TAction* actnPlay = nullptr;
+    TAction* actnPause = nullptr;
+    TAction* actnStop = nullptr;
+    TAction* actnSkipFwd = nullptr;
+    TAction* actnSkipBack = nullptr;
+    TAction* actnAllForward = nullptr;
+    TAction* actnAllBackward = nullptr;
+    TGroupBox* gbPlayback = nullptr;
+    TToolBar* tbPlayback = nullptr;   // the transport buttons
+    TSpeedButton* btnLoopPlayBlack = nullptr;
+    TSpeedButton* btnLoopPlayRed = nullptr;
+    TScrollBar* scrollSpeed = nullptr;
+    TLabel* lblSpeed = nullptr;
+};

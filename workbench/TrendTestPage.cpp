@@ -1,0 +1,153 @@
+// The trend test page: its controls, its timer and the test's start,
+// refresh and end.
+#include "workbench/TrendTestPage.h"
+
+#include "platform/application/Timer.h"
+#include "platform/controls/ActnList.h"
+#include "platform/controls/Controlbuilder.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/LookOut.h"
+#include "platform/controls/StdCtrls.h"
+#include "workbench/FullTestPage.h"
+#include "workbench/LiveData.h"
+#include "workbench/TrendTestSettings.h"
+
+#include <initializer_list>
+#include <utility>
+
+void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TTrendTestActions& Actions)
+{
+    FActions = Actions;
+    lopTrendTest = &Page;
+    actnEndTrendTest = new TAction(&Owner);
+    actnEndTrendTest->SetName("actnEndTrendTest");
+    actnEndTrendTest->SetCaption("End Trend Test");
+    actnEndTrendTest->SetActionList(FActions.TrendTest->ActionList());
+    actnEndTrendTest->OnExecute = [this](TObject*) { End(); };
+    FActions.TrendTest->OnExecute = [this](TObject*) { Start(); };
+    FActions.UpdateTrendTest->OnExecute = [this](TObject*) { Update(); };
+    FActions.TrendTest->SetEnabled(true);
+    FActions.UpdateTrendTest->SetEnabled(true);
+    actnEndTrendTest->SetEnabled(true);
+    tmrTrendTest = new TTimer(&Owner);
+    tmrTrendTest->SetName("tmrTrendTest");
+    tmrTrendTest->SetInterval(250);
+    tmrTrendTest->SetEnabled(true);
+    tmrTrendTest->OnTimer = [this](TObject*) { Tick(); };
+
+    nbkTrendTest = NewControl<TNotebook>(&Owner, lopTrendTest, "nbkTrendTest");
+    nbkTrendTest->SetAlign(alClient);
+    nbkTrendTest->Pages()->Clear();
+    nbkTrendTest->Pages()->Add("Testing");
+    nbkTrendTest->Pages()->Add("Results");
+    nbkTrendTest->SetPageIndex(0);
+
+    // Caption and value label pairs down a page, each value on the line
+    // below its caption, a line as high as the labels' font needs: the page
+    // fits the side bar of the smallest window.
+    auto Rows = [&Owner](TWinControl* Page, std::initializer_list<std::pair<const char*, TLabel**>> Pairs,
+                       std::initializer_list<const char*> Names) {
+        int Top = 4;
+        auto Name = Names.begin();
+        for (const auto& [Caption, Field] : Pairs) {
+            const int Line = NewControl<TLabel>(&Owner, Page, "", Caption, 8, Top)->Height();
+            *Field = NewControl<TLabel>(&Owner, Page, *Name++, "-----", 16, Top + Line);
+            Top += 2 * Line + 4;
+        }
+        return Top;
+    };
+    TPage* Testing = nbkTrendTest->Page(0);
+    int Top = Rows(Testing,
+                   {{"Parameter:", &lblTrendParameter},
+                    {"Initial Value:", &lblTrendInitialValue},
+                    {"Current Value:", &lblTrendCurrentValue},
+                    {"Minimum Limit:", &lblTrendMinLimit},
+                    {"Maximum Limit:", &lblTrendMaxLimit},
+                    {"Difference:", &lblTrendPercentDifference},
+                    {"Tests:", &lblTrendTestNumber},
+                    {"Incidents:", &lblTrendIncidentNumber},
+                    {"Running Time:", &lblTrendRunningTime}},
+                   {"lblTrendParameter", "lblTrendInitialValue", "lblTrendCurrentValue", "lblTrendMinLimit",
+                    "lblTrendMaxLimit", "lblTrendPercentDifference", "lblTrendTestNumber", "lblTrendIncidentNumber",
+                    "lblTrendRunningTime"});
+    btnEndTrendTest = NewControl<TButton>(&Owner, Testing, "btnEndTrendTest", "", 8, Top, 140, 25);
+    btnEndTrendTest->SetAction(actnEndTrendTest);
+
+    TPage* Results = nbkTrendTest->Page(1);
+    Top = Rows(Results,
+               {{"Parameter:", &lblTrendReportParameter},
+                {"Start Time:", &lblTrendStartTime},
+                {"End Time:", &lblTrendEndTime},
+                {"Elapsed Time:", &lblTrendElapsedTime},
+                {"Initial Value:", &lblTrendReportInitialValue},
+                {"Minimum Limit:", &lblTrendReportMinLimit},
+                {"Maximum Limit:", &lblTrendReportMaxLimit},
+                {"Tests:", &lblTrendReportTestNumber},
+                {"Incidents:", &lblTrendReportIncidentNumber}},
+               {"lblTrendReportParameter", "lblTrendStartTime", "lblTrendEndTime", "lblTrendElapsedTime",
+                "lblTrendReportInitialValue", "lblTrendReportMinLimit", "lblTrendReportMaxLimit",
+                "lblTrendReportTestNumber", "lblTrendReportIncidentNumber"});
+    btnPrintTrend = NewControl<TButton>(&Owner, Results, "btnPrintTrend", "Print", 8, Top, 140, 25);
+    btnPrintTrend->OnClick = [this](TObject*) { FView.PrintTrendReport(); };
+
+    lopTrendTest->SetEnabled(false);
+}
+
+void TTrendTestPage::Start()
+{
+    if (!dlgTrendTest)
+        return;
+    if (!dlgTrendTest->Execute(FFullTest.SelectedParam(), FLiveData.LastParameters()))
+        return;
+    FTest.Start(dlgTrendTest->ParamId(), dlgTrendTest->MinLimit(), dlgTrendTest->MaxLimit(),
+                     dlgTrendTest->Params());
+    lopTrendTest->SetEnabled(true);
+    FView.ShowTrendTestPage();
+    nbkTrendTest->SetActivePage("Testing");
+    FActions.UpdateTrendTest->Execute();
+}
+
+void TTrendTestPage::Update()
+{
+    if (dlgTrendTest)
+        dlgTrendTest->UpdateDisplay(FLiveData.LastParameters());
+    // The page shows its dashes until the first test.
+    if (FTest.ParamId() < 0)
+        return;
+    lblTrendParameter->SetCaption(FTest.ParameterShortNameText());
+    lblTrendInitialValue->SetCaption(FTest.InitialValueText(-1, false));
+    lblTrendCurrentValue->SetCaption(FTest.CurrentValueText(-1, false));
+    lblTrendMinLimit->SetCaption(FTest.MinLimitText());
+    lblTrendMaxLimit->SetCaption(FTest.MaxLimitText());
+    lblTrendPercentDifference->SetCaption(FTest.PercentDifferenceText(-1, true));
+    lblTrendTestNumber->SetCaption(FTest.TestCountText());
+    lblTrendIncidentNumber->SetCaption(FTest.IncidentCountText());
+    lblTrendRunningTime->SetCaption(FTest.ElapsedTimeText());
+}
+
+void TTrendTestPage::Tick()
+{
+    if (FTest.IsRunning())
+        lblTrendRunningTime->SetCaption(FTest.ElapsedTimeText());
+}
+
+void TTrendTestPage::End()
+{
+    FTest.Stop();
+    lblTrendReportParameter->SetCaption(FTest.ParameterShortNameText());
+    lblTrendStartTime->SetCaption(FTest.StartTimeText());
+    lblTrendEndTime->SetCaption(FTest.EndTimeText());
+    lblTrendElapsedTime->SetCaption(FTest.ElapsedTimeText());
+    lblTrendReportInitialValue->SetCaption(FTest.InitialValueText(-1, false));
+    lblTrendReportMinLimit->SetCaption(FTest.MinLimitText());
+    lblTrendReportMaxLimit->SetCaption(FTest.MaxLimitText());
+    lblTrendReportTestNumber->SetCaption(FTest.TestCountText());
+    lblTrendReportIncidentNumber->SetCaption(FTest.IncidentCountText());
+    nbkTrendTest->SetActivePage("Results");
+    FView.ShowTrendTestPage();
+}
+
+void TTrendTestPage::StopTimer()
+{
+    tmrTrendTest->SetEnabled(false);
+}

@@ -1,0 +1,92 @@
+// The trend test as the user runs it: the test itself, the side-bar page
+// "Trend Test" with its "Testing" and "Results" pages, starting it from
+// its dialog, following it after every record, the running time every
+// 250 ms, ending it with the Results page, and its print. The window owns
+// the side-bar page and the actions and wires them here.
+#pragma once
+
+#include "workbench/Trendtestfunctions.h"
+
+class TAction;
+class TButton;
+class TComponent;
+class TFullTestPage;
+class TLabel;
+class TLiveData;
+class TLookOutPage;
+class TNotebook;
+class TTimer;
+
+// What the trend test page asks of the window that runs it; the main
+// window implements it.
+class TTrendTestView {
+public:
+    virtual ~TTrendTestView() = default;
+    // Shows the side bar with the trend test's page open.
+    virtual void ShowTrendTestPage() = 0;
+    virtual void PrintTrendReport() = 0;
+};
+
+// The window's actions the trend test runs.
+struct TTrendTestActions {
+    TAction* TrendTest = nullptr;
+    TAction* UpdateTrendTest = nullptr;
+};
+
+class TTrendTestPage {
+public:
+    // The dialog proposes the Full Test page's selected parameter.
+    TTrendTestPage(TTrendTestView& View, const TLiveData& LiveData, const TFullTestPage& FullTest)
+        : FView(View), FLiveData(LiveData), FFullTest(FullTest)
+    {
+    }
+    TTrendTestPage(const TTrendTestPage&) = delete;
+    TTrendTestPage& operator=(const TTrendTestPage&) = delete;
+
+    // Builds the page on Page, the end action and the timer, all owned by
+    // Owner, and hands the actions their handlers.
+    void Create(TComponent& Owner, TLookOutPage& Page, const TTrendTestActions& Actions);
+
+    TTrendTest& Test() { return FTest; }
+    const TTrendTest& Test() const { return FTest; }
+    // The running time stops following the test (the window closes).
+    void StopTimer();
+
+    void Start();
+    // The Testing page (and the dialog while it is open) after every record.
+    void Update();
+    void Tick();
+    void End();
+
+private:
+    TTrendTestView& FView;
+    const TLiveData& FLiveData;
+    const TFullTestPage& FFullTest;
+    TTrendTestActions FActions;
+    TTrendTest FTest;
+    TLookOutPage* lopTrendTest = nullptr;
+    TTimer* tmrTrendTest = nullptr;
+    TAction* actnEndTrendTest = nullptr;
+    // Pages "Testing" and "Results".
+    TNotebook* nbkTrendTest = nullptr;
+    TLabel* lblTrendParameter = nullptr;
+    TLabel* lblTrendInitialValue = nullptr;
+    TLabel* lblTrendCurrentValue = nullptr;
+    TLabel* lblTrendMinLimit = nullptr;
+    TLabel* lblTrendMaxLimit = nullptr;
+    TLabel* lblTrendPercentDifference = nullptr;
+    TLabel* lblTrendTestNumber = nullptr;
+    TLabel* lblTrendIncidentNumber = nullptr;
+    TLabel* lblTrendRunningTime = nullptr;
+    TButton* btnEndTrendTest = nullptr;
+    TLabel* lblTrendReportParameter = nullptr;
+    TLabel* lblTrendStartTime = nullptr;
+    TLabel* lblTrendEndTime = nullptr;
+    TLabel* lblTrendElapsedTime = nullptr;
+    TLabel* lblTrendReportInitialValue = nullptr;
+    TLabel* lblTrendReportMinLimit = nullptr;
+    TLabel* lblTrendReportMaxLimit = nullptr;
+    TLabel* lblTrendReportTestNumber = nullptr;
+    TLabel* lblTrendReportIncidentNumber = nullptr;
+    TButton* btnPrintTrend = nullptr;
+};
