@@ -246,8 +246,8 @@ std::string Described(const std::vector<TWord>& Words, std::vector<TWord>::const
     return "\"" + It->Text + "\"" + Place;
 }
 
-// "" when both files hold the same pages, else what differs.
-std::string SameOutput(const std::string& Ours, const std::string& Theirs, int Pages)
+// What differs between the two files' pages, or "".
+std::string PagesDiffer(const std::string& Ours, const std::string& Theirs, int Pages)
 {
     const int OurPages = PageCount(Ours), TheirPages = PageCount(Theirs);
     if (OurPages != Pages || TheirPages != Pages)
@@ -260,6 +260,15 @@ std::string SameOutput(const std::string& Ours, const std::string& Theirs, int P
             return "page " + std::to_string(Page) + ": ours " + Described(A, Mine) + ", theirs " + Described(B, Peer);
     }
     return {};
+}
+
+// "" when both files hold the same pages, else what differs and the font
+// the machine draws "Arial" in.
+std::string SameOutput(const std::string& Ours, const std::string& Theirs, int Pages)
+{
+    const std::string Differs = PagesDiffer(Ours, Theirs, Pages);
+    return Differs.empty() ? Differs
+                           : "the two PDF files differ, " + Differs + " (\"Arial\" drawn in " + DrawnFontName("Arial") + ")";
 }
 
 void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
@@ -291,7 +300,7 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     std::filesystem::remove(OurFile, E);
     std::filesystem::remove(TheirFile, E);
     if (!Differs.empty()) {
-        State.SkipWithError(("the two PDF files differ, " + Differs + " (\"Arial\" drawn in " + DrawnFontName("Arial") + ")").c_str());
+        State.SkipWithError(Differs.c_str());
         return;
     }
     const double N = static_cast<double>(State.iterations());
@@ -380,7 +389,7 @@ void BM_FirstListReportToPdfVsQPdfWriter(benchmark::State& State)
         return;
     }
     if (!Differs.empty()) {
-        State.SkipWithError(("the two PDF files differ, " + Differs).c_str());
+        State.SkipWithError(Differs.c_str());
         return;
     }
     const double N = static_cast<double>(State.iterations());
