@@ -708,8 +708,9 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
 
 // Numbers change from one text to the next where the words around them
 // stay: a line that holds the pairs of every digit with every digit and
-// with each other character of Text whose pair with some digit is unknown.
-// Empty when Text holds no digit or those pairs are all known.
+// with each other character that stands next to a digit in Text, where
+// some of those pairs are unknown. Empty when Text holds no digit or those
+// pairs are all known.
 std::string NumeralPairsOf(const TAsciiPairs& P, const std::string& Text)
 {
     if (std::none_of(Text.begin(), Text.end(), IsDigit))
@@ -734,8 +735,10 @@ std::string NumeralPairsOf(const TAsciiPairs& P, const std::string& Text)
     // Each other character x as "x0x1...x9" after a '9': its pairs with
     // every digit, and none with another letter, which a font may join.
     std::string Others;
-    for (const char X : Text) {
-        if (IsDigit(X) || Others.find(X) != std::string::npos)
+    for (size_t I = 0; I < Text.size(); ++I) {
+        const char X = Text[I];
+        const bool ByDigit = (I > 0 && IsDigit(Text[I - 1])) || (I + 1 < Text.size() && IsDigit(Text[I + 1]));
+        if (IsDigit(X) || !ByDigit || Others.find(X) != std::string::npos)
             continue;
         bool Unknown = false;
         for (char D = '0'; D <= '9' && !Unknown; ++D)
