@@ -15,9 +15,10 @@
 // fonts, so whatever fonts are installed they agree.
 // The first print of a process is a row of its own: each round starts the
 // program twice more, once for each side's first print of 10 pages (in
-// turn, the order alternating). Each process makes the application and
-// puts its font to use alike, untimed (a program's window has done so
-// before the user prints), then times its print by processor and by wall
+// turn, the order alternating). Each process makes the application, puts
+// its font to use and makes a control alike, untimed (a program's window
+// has done so before the user prints), then times its print by processor
+// and by wall
 // time: ours makes the report, as the program makes its reports before an
 // output is chosen, and prints it to the file; theirs draws the pages.
 // "ratio" is the median of the rounds' ratios of processor time,
@@ -26,6 +27,7 @@
 #include "SideBySide.h"
 #include "bench/BenchMain.h"
 #include "platform/application/Application.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
@@ -323,6 +325,7 @@ int FirstPrint(const std::vector<std::string>& Args)
         return 1;
     EnsureApplication();
     benchmark::DoNotOptimize(QFontMetricsF(QGuiApplication::font()).horizontalAdvance("Breath parameters"));
+    delete new TPanel(nullptr);
     const int Pages = std::atoi(Args[1].c_str());
     const std::string& File = Args[2];
     const bool Mine = Args[0] == "ours";

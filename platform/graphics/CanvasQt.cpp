@@ -690,6 +690,7 @@ void TCanvasSurface::SetPaper(bool Value)
 void TCanvasSurface::NewSheet()
 {
     FInked.clear();
+    FInkedReach.clear();
     FInkedBounds = QRect();
 }
 
@@ -704,6 +705,7 @@ void TCanvasSurface::Inked(const QRect& R)
 {
     if (!FPaper || R.isEmpty())
         return;
+    FInkedReach.push_back(FInked.empty() ? R.bottom() : std::max(FInkedReach.back(), R.bottom()));
     FInked.push_back(R);
     FInkedBounds = FInkedBounds.united(R);
 }
@@ -719,8 +721,8 @@ bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
         std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()), std::abs(Op.R.Height())))).toAlignedRect();
     if (!Box.intersects(FInkedBounds))
         return true;
-    for (const QRect& R : FInked)
-        if (R.intersects(Box))
+    for (size_t I = FInked.size(); I-- > 0 && FInkedReach[I] >= Box.top();)
+        if (FInked[I].intersects(Box))
             return false;
     return true;
 }

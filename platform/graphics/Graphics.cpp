@@ -648,35 +648,49 @@ std::vector<double> GlyphStarts(const QString& Text, const QFont& Font)
     return Starts;
 }
 
-// The advances of the printable ASCII characters of Font alone; every pair
-// yet to be learnt.
-std::unique_ptr<TAsciiPairs> NewPairs(const QFont& Font)
+// Every advance and every pair of a font yet to be learnt.
+std::unique_ptr<TAsciiPairs> NewPairs()
 {
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
     P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
     P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
-    const QFontMetricsF Exact(Font);
-    for (int C = 0; C < N; ++C)
-        P->Advance[static_cast<size_t>(C)] = Exact.horizontalAdvance(QString(QChar(' ' + C)));
+    P->Advance.fill(-1);
     return P;
 }
 
-// The pairs of Text (printable ASCII, two characters or more) not learnt
-// yet, from the text as the painter shapes it: a pair's kerning is what its
-// first glyph's advance gains over the character alone. Where the glyphs of
-// the text are not one for each character, pair by pair, marking those the
-// font joins.
-void LearnPairs(TAsciiPairs& P, const std::string& Text, const QFont& Font)
+// The advance of the printable ASCII character Ch alone in Font: its
+// glyph's advance, measured without shaping a text where the font spaces
+// its letters and words as drawn.
+double AdvanceOf(TAsciiPairs& P, const QFont& Font, char Ch)
 {
-    constexpr int N = TAsciiPairs::Count;
-    const std::vector<double> Starts = GlyphStarts(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), Font);
+    double& Advance = P.Advance[static_cast<size_t>(Ch - ' ')];
+    if (Advance < 0) {
+        const QFontMetricsF Metrics(Font);
+        Advance = Font.letterSpacing() == 0 && Font.wordSpacing() == 0 ? Metrics.horizontalAdvance(QChar(Ch))
+                                                                        : Metrics.horizontalAdvance(QString(QChar(Ch)));
+    }
+    return Advance;
+}
+
+// The pair of the printable ASCII characters A and B.
+size_t PairOf(char A, char B)
+{
+    return static_cast<size_t>((A - ' ') * TAsciiPairs::Count + (B - ' '));
+}
+
+bool IsDigit(char Ch) { return Ch >= '0' && Ch <= '9'; }
+
+// Learns the unknown pairs of Text from Starts, where the painter puts its
+// glyphs (one for each character). Without them, learns each unknown pair
+// from the two characters alone, marking those the font joins.
+void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double>& Starts, const QFont& Font)
+{
     for (size_t I = 0; I + 1 < Text.size(); ++I) {
-        const int A = Text[I] - ' ', B = Text[I + 1] - ' ';
-        const size_t Pair = static_cast<size_t>(A * N + B);
+        const size_t Pair = PairOf(Text[I], Text[I + 1]);
         if (P.State[Pair] != TAsciiPairs::psUnknown)
             continue;
-        const double Advance = P.Advance[static_cast<size_t>(A)];
+        const double Advance = AdvanceOf(P, Font, Text[I]);
         if (!Starts.empty()) {
             P.Kern[Pair] = static_cast<float>(Starts[I + 1] - Starts[I] - Advance);
             P.State[Pair] = TAsciiPairs::psKnown;
@@ -690,6 +704,77 @@ void LearnPairs(TAsciiPairs& P, const std::string& Text, const QFont& Font)
             P.State[Pair] = TAsciiPairs::psKnown;
         }
     }
+}
+
+// Numbers change from one text to the next where the words around them
+// stay: a line that holds the pairs of every digit with every digit and
+// with each other character that stands next to a digit in Text, where
+// some of those pairs are unknown. Empty when Text holds no digit or those
+// pairs are all known.
+std::string NumeralPairsOf(const TAsciiPairs& P, const std::string& Text)
+{
+    if (std::none_of(Text.begin(), Text.end(), IsDigit))
+        return {};
+    // Every pair of digits once, ending in '9'.
+    static const std::string AllDigitPairs = [] {
+        std::string S;
+        for (char A = '0'; A <= '9'; ++A) {
+            S += A;
+            for (char B = static_cast<char>(A + 1); B <= '9'; ++B) {
+                S += A;
+                S += B;
+            }
+        }
+        return S + "09";
+    }();
+    std::string Line;
+    for (char A = '0'; A <= '9' && Line.empty(); ++A)
+        for (char B = '0'; B <= '9' && Line.empty(); ++B)
+            if (P.State[PairOf(A, B)] == TAsciiPairs::psUnknown)
+                Line = AllDigitPairs;
+    // Each other character x as "x0x1...x9" after a '9': its pairs with
+    // every digit, and none with another letter, which a font may join.
+    std::string Others;
+    for (size_t I = 0; I < Text.size(); ++I) {
+        const char X = Text[I];
+        const bool ByDigit = (I > 0 && IsDigit(Text[I - 1])) || (I + 1 < Text.size() && IsDigit(Text[I + 1]));
+        if (IsDigit(X) || !ByDigit || Others.find(X) != std::string::npos)
+            continue;
+        bool Unknown = false;
+        for (char D = '0'; D <= '9' && !Unknown; ++D)
+            Unknown = P.State[PairOf(X, D)] == TAsciiPairs::psUnknown ||
+                      P.State[PairOf(D, X)] == TAsciiPairs::psUnknown;
+        if (!Unknown)
+            continue;
+        Others += X;
+        if (Line.empty() || Line.back() != '9')
+            Line += '9';
+        for (char D = '0'; D <= '9'; ++D) {
+            Line += X;
+            Line += D;
+        }
+    }
+    return Line;
+}
+
+// The pairs of Text (printable ASCII, two characters or more) not learnt
+// yet, from the text as the painter shapes it: a pair's kerning is what its
+// first glyph's advance gains over the character alone. The pairs of its
+// digits are learnt with those of every digit, in one line.
+void LearnPairs(TAsciiPairs& P, const std::string& Text, const QFont& Font)
+{
+    const std::string Numerals = NumeralPairsOf(P, Text);
+    if (!Numerals.empty()) {
+        const std::vector<double> Starts = GlyphStarts(QString::fromLatin1(Numerals.data(), static_cast<qsizetype>(Numerals.size())), Font);
+        // A font that joins some of them leaves them to the text's own.
+        if (!Starts.empty())
+            LearnFrom(P, Numerals, Starts, Font);
+    }
+    for (size_t I = 0; I + 1 < Text.size(); ++I)
+        if (P.State[PairOf(Text[I], Text[I + 1])] == TAsciiPairs::psUnknown) {
+            LearnFrom(P, Text, GlyphStarts(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), Font), Font);
+            return;
+        }
 }
 
 }  // namespace
@@ -729,7 +814,7 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     constexpr int N = TAsciiPairs::Count;
     const std::lock_guard<std::mutex> Guard(FontCacheLock());
     if (!Font.Pairs)
-        Font.Pairs = NewPairs(Font.Font);
+        Font.Pairs = NewPairs();
     TAsciiPairs& P = *Font.Pairs;
     double W = 0;
     bool Learnt = false;
@@ -742,9 +827,9 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
         }
         if (P.State[Pair] == TAsciiPairs::psJoined)
             return false;
-        W += P.Advance[static_cast<size_t>(A)] + P.Kern[Pair];
+        W += AdvanceOf(P, Font.Font, Text[I]) + P.Kern[Pair];
     }
-    W += P.Advance[static_cast<size_t>(Text.back() - ' ')];
+    W += AdvanceOf(P, Font.Font, Text.back());
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.
     Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(Text.size())));

@@ -77,7 +77,9 @@ struct TFontKey {
 struct TAsciiPairs {
     static constexpr int Count = 95;   // ' '..'~'
     enum TPairState : uint8_t { psUnknown, psKnown, psJoined };
-    std::array<double, Count> Advance{};
+    // A character's advance alone, learnt when a text first holds it (a
+    // glyph's first measure loads it); negative until then.
+    std::array<double, Count> Advance;
     std::vector<float> Kern;          // [First * Count + Second], pixels
     std::vector<TPairState> State;    // [First * Count + Second]
 };
@@ -288,9 +290,13 @@ private:
     QPainter* FRestingPainter = nullptr;
     QFont FRestingFont;
     TColor FRestingColor = clBlack;
-    // Paper: what may hold ink on this page, and the box around all of it.
+    // Paper: what may hold ink on this page, in the order drawn, the
+    // lowest bottom each reaches with those before it (a page printed from
+    // the top down is checked against its last rows only), and the box
+    // around all of it.
     bool FPaper = false;
     std::vector<QRect> FInked;
+    std::vector<int> FInkedReach;
     QRect FInkedBounds;
 };
 

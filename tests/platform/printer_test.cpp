@@ -185,6 +185,17 @@ TEST(Printer, WhiteFillsOverBlankPaperAreLeftOutOfAPdf)
          Nothing, true, true},
         {"nextpage", Text, [&](TCanvas& C) { Fill(C, clWhite, OverText); }, true, true},
         {"over", [&](TCanvas& C) { Text(C); Fill(C, clWhite, OverText); }, Nothing, false, false},
+        // Something higher up drawn after the text (a light line) does not
+        // hide it from the fill.
+        {"overafterahigherline",
+         [&](TCanvas& C) {
+             Text(C);
+             C.Pen()->SetColor(clYellow);
+             C.MoveTo(500, 100);
+             C.LineTo(2000, 100);
+             Fill(C, clWhite, OverText);
+         },
+         Nothing, false, false},
         {"yellow", [&](TCanvas& C) { Fill(C, clYellow, Rect(500, 1500, 2000, 1800)); Text(C); }, Nothing, false, true},
         {"overline", [&](TCanvas& C) { Text(C); C.MoveTo(500, 2000); C.LineTo(2000, 2000); Fill(C, clWhite, Rect(400, 1900, 2100, 2100)); },
          Nothing, false, true},
