@@ -192,24 +192,25 @@ void TCustomRpReport::Modify()
     Invalidate();
 }
 
-int TCustomRpReport::TextWidth(TFont* AFont, const std::string& Text)
+// The measuring canvas in AFont. It takes the font only when it differs: a
+// report measures its labels in a few fonts, over and over.
+TCanvas& TCustomRpReport::MeasureIn(TFont* AFont)
 {
-    FMeasureCanvas->SetFont(AFont);
-    return FMeasureCanvas->TextExtent(Text).cx + 1;
+    const TFont& Kept = *FMeasureCanvas->Font();
+    if (Kept.PixelsPerInch() != AFont->PixelsPerInch() || !Kept.SameAs(*AFont))
+        FMeasureCanvas->SetFont(AFont);
+    return *FMeasureCanvas;
 }
+
+int TCustomRpReport::TextWidth(TFont* AFont, const std::string& Text) { return MeasureIn(AFont).TextExtent(Text).cx + 1; }
 
 int TCustomRpReport::TextWidthBound(TFont* AFont, const std::string& Text)
 {
-    FMeasureCanvas->SetFont(AFont);
-    return FMeasureCanvas->TextWidthBound(Text) + 1;
+    return MeasureIn(AFont).TextWidthBound(Text) + 1;
 }
 
 // The height of a line, the same for every text.
-int TCustomRpReport::TextHeight(TFont* AFont, const std::string&)
-{
-    FMeasureCanvas->SetFont(AFont);
-    return FMeasureCanvas->TextHeight("A");
-}
+int TCustomRpReport::TextHeight(TFont* AFont, const std::string&) { return MeasureIn(AFont).TextHeight("A"); }
 
 // ------------------------------------------------------------------ printers
 

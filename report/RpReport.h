@@ -1075,6 +1075,7 @@ private:
     // still shows.
     std::vector<std::unique_ptr<TRpPrinter>> FPrinters;
     std::unique_ptr<TCanvas> FMeasureCanvas;
+    TCanvas& MeasureIn(TFont* AFont);
     int32_t FPreviewWidth = 600;
     int32_t FPreviewHeight = 500;
     bool FPrevShowThumbs = true;

@@ -265,6 +265,7 @@ bool TRegion::operator==(const TRegion& Other) const { return FData->Region == O
 
 void TGraphicsObject::Changed()
 {
+    ++FVersion;
     if (OnChange)
         OnChange(this);
 }
@@ -365,8 +366,10 @@ void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); 
 
 void TFont::SetPixelsPerInch(int Value)
 {
-    if (Value > 0)
+    if (Value > 0 && Value != FPixelsPerInch) {
         FPixelsPerInch = Value;
+        Touched();
+    }
 }
 
 bool TFont::SameAs(const TFont& O) const
@@ -811,25 +814,27 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
         Bound = 0;
         return true;
     }
-    constexpr int N = TAsciiPairs::Count;
     const std::lock_guard<std::mutex> Guard(FontCacheLock());
     if (!Font.Pairs)
         Font.Pairs = NewPairs();
     TAsciiPairs& P = *Font.Pairs;
-    double W = 0;
-    bool Learnt = false;
-    for (size_t I = 0; I + 1 < Text.size(); ++I) {
-        const int A = Text[I] - ' ';
-        const size_t Pair = static_cast<size_t>(A * N + (Text[I + 1] - ' '));
-        if (P.State[Pair] == TAsciiPairs::psUnknown && !Learnt) {
+    for (size_t I = 0; I + 1 < Text.size(); ++I)
+        if (P.State[PairOf(Text[I], Text[I + 1])] == TAsciiPairs::psUnknown) {
             LearnPairs(P, Text, Font.Font);
-            Learnt = true;
+            break;
         }
+    auto Advance = [&P, &Font](char Ch) {
+        const double A = P.Advance[static_cast<size_t>(Ch - ' ')];
+        return A >= 0 ? A : AdvanceOf(P, Font.Font, Ch);
+    };
+    double W = 0;
+    for (size_t I = 0; I + 1 < Text.size(); ++I) {
+        const size_t Pair = PairOf(Text[I], Text[I + 1]);
         if (P.State[Pair] == TAsciiPairs::psJoined)
             return false;
-        W += AdvanceOf(P, Font.Font, Text[I]) + P.Kern[Pair];
+        W += Advance(Text[I]) + P.Kern[Pair];
     }
-    W += AdvanceOf(P, Font.Font, Text.back());
+    W += Advance(Text.back());
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.
     Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(Text.size())));
@@ -1135,8 +1140,13 @@ void TCanvas::TextRect(TRect& R, const std::string& Text, unsigned Format)
 
 const std::shared_ptr<TCanvasFont>& TCanvas::FontDataShared()
 {
+    if (FFontData && FFontDataVersion == FFont.Version() && FFontDataExtra == FCharExtra &&
+        FFontData->App == QCoreApplication::instance())
+        return FFontData;
     if (!FFontData || !FFontData->Describes(FFont, FCharExtra))
         FFontData = CachedFont(FFont, FCharExtra, 1.0);
+    FFontDataVersion = FFont.Version();
+    FFontDataExtra = FCharExtra;
     return FFontData;
 }
 

@@ -295,9 +295,17 @@ class TGraphicsObject : public TPersistent {
 
 public:
     TNotifyEvent OnChange;
+    // Counts the changes of its values, so that what was worked out from
+    // them can tell it still holds.
+    unsigned Version() const { return FVersion; }
 
 protected:
     void Changed();
+    // A value changed that its users need not hear of.
+    void Touched() { ++FVersion; }
+
+private:
+    unsigned FVersion = 0;
 };
 
 // What Assign copies of a pen and SameAs compares, member by member.
@@ -687,6 +695,9 @@ private:
     TBrush FBrush;
     TFont FFont;
     std::shared_ptr<TCanvasFont> FFontData;
+    // The font's version and the character spacing FFontData was found for.
+    unsigned FFontDataVersion = 0;
+    int FFontDataExtra = 0;
     // After a TextOut the pen stands past its text, measured only when
     // somebody asks: FPenPos.X is then where the text began, FPenText the
     // text and FPenFont the font it was drawn in.
