@@ -116,8 +116,12 @@ void TZEBBSerialProtocol::CommPortTriggerAvail(uint16_t Count)
     if (!FPort)
         return;
     const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
+    // A full buffer holds seconds of the link: the program cannot keep up,
+    // and starts again from what comes next.
     if (FPort->InBuffFree() <= 9) {
         FPort->FlushInBuffer();
+        if (FDevice)
+            FDevice->AnalyzerDataLost();
     } else {
         if (FClosing)
             return;

@@ -203,6 +203,8 @@ public:
     void ShowFlowPort(int Port) override;
     void StatusReceived(uint8_t Extra) override;
     void ShowDeviceVersion(const std::string& Version) override;
+    // Said in status panel 4 until the program ends.
+    void AnalyzerDataLost() override;
     void SetSerialNumber(const std::string& Text);
     void SetDeviceVersion(const std::string& Text);
 

@@ -147,6 +147,11 @@ void TMainForm::ShowSerialMode(int Mode)
         Modes[Mode]->SetChecked(true);
 }
 
+void TMainForm::AnalyzerDataLost()
+{
+    StatusBar->Panels()->Items(4)->SetText("Analyzer data lost at " + FormatDateTime("hh:mm:ss", Now()));
+}
+
 void TMainForm::ShowZeroMode(int Mode)
 {
     actnZeroAuto->SetChecked(false);

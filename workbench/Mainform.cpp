@@ -650,7 +650,7 @@ void TMainForm::CreateComponents()
     StatusBar = NewControl<TStatusBar>(this, this, "StatusBar");
     StatusBar->SetAlign(alBottom);
     StatusBar->SetHeight(20);
-    for (int W : {FileStatusWidth, 100, 75, 100})
+    for (int W : {FileStatusWidth, 100, 75, 100, 220})
         StatusBar->Panels()->Add()->SetWidth(W);
 
     CreatePages();

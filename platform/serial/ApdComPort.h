@@ -69,9 +69,11 @@ public:
 
 class TApdComPort : public TComponent {
 public:
-    // Size of the input buffer; bytes beyond it wait in the device until
-    // there is room.
-    static constexpr uint16_t InBuffSize = 2048;
+    // Size of the input buffer: several seconds of a line at 38,400 baud
+    // (3,840 bytes a second), so a window busy for a moment (a long print,
+    // a large file opened, a loaded machine) finds what came meanwhile.
+    // Bytes beyond it wait in the device until there is room.
+    static constexpr uint16_t InBuffSize = 32768;
 
     explicit TApdComPort(TComponent* AOwner);
     ~TApdComPort() override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -156,6 +157,8 @@ TEST(DataAvailable, FlushesANearlyFullPortAndStopsAtAFullRing)
     R.Proto.CommPortTriggerAvail(2040);
     EXPECT_EQ(R.Port.Flushes, Flushes + 1);
     EXPECT_EQ(R.Proto.GetCount(), 0);
+    // The window hears of the loss; a full ring below only waits.
+    EXPECT_EQ(std::count(R.Window.Calls.begin(), R.Window.Calls.end(), "AnalyzerDataLost"), 1);
 
     for (int i = 0; i < 2495; ++i)
         R.Proto.PutByte('y');
@@ -163,6 +166,7 @@ TEST(DataAvailable, FlushesANearlyFullPortAndStopsAtAFullRing)
     R.Proto.CommPortTriggerAvail(20);
     EXPECT_EQ(R.Port.In.size(), 16u);  // four fitted; the rest waits in the port
     EXPECT_EQ(R.Proto.GetCount(), 0);  // and the junk was dropped
+    EXPECT_EQ(std::count(R.Window.Calls.begin(), R.Window.Calls.end(), "AnalyzerDataLost"), 1);
 
     LinkRig Closing;
     Closing.Proto.SetClosing(true);

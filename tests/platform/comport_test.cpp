@@ -204,9 +204,13 @@ TEST_F(ComPortTest, BaudChangeWaitsUntilWrittenBytesHaveLeft)
 
 TEST_F(ComPortTest, FlushInBufferDropsBufferedAndWaitingBytes)
 {
-    ASSERT_TRUE(Peer.Write(Pattern(3000)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(PumpUntil([&] { return Port->InBuffUsed() == TApdComPort::InBuffSize; }, 2000, false));
+    // More than the line's own buffers hold: written while the port reads.
+    bool Written = false;
+    std::thread Writer([&] { Written = Peer.Write(Pattern(TApdComPort::InBuffSize + 952), 10000); });
+    const bool Full = PumpUntil([&] { return Port->InBuffUsed() == TApdComPort::InBuffSize; }, 10000, false);
+    Writer.join();
+    ASSERT_TRUE(Written);
+    ASSERT_TRUE(Full);
     Port->FlushInBuffer();
     EXPECT_EQ(Port->InBuffUsed(), 0u);
     PumpUntil([] { return false; }, 100, false);
@@ -242,11 +246,15 @@ TEST_F(ComPortTest, FlushOutBufferDropsQueuedBytes)
     EXPECT_EQ(Bytes(got.end() - 3, got.end()), ToBytes("end"));
 }
 
-TEST_F(ComPortTest, InputBufferHoldsAtMost2048AndTheRestWaits)
+TEST_F(ComPortTest, InputBufferHoldsAtMostItsSizeAndTheRestWaits)
 {
-    const Bytes in = Pattern(5000, 2);
-    ASSERT_TRUE(Peer.Write(in));
-    ASSERT_TRUE(PumpUntil([&] { return Port->InBuffFree() == 0; }, 2000, false));
+    const Bytes in = Pattern(TApdComPort::InBuffSize + 2952, 2);
+    bool Written = false;
+    std::thread Writer([&] { Written = Peer.Write(in, 10000); });
+    const bool Full = PumpUntil([&] { return Port->InBuffFree() == 0; }, 10000, false);
+    Writer.join();
+    ASSERT_TRUE(Written);
+    ASSERT_TRUE(Full);
     PumpUntil([] { return false; }, 50, false);
     EXPECT_EQ(Port->InBuffUsed(), TApdComPort::InBuffSize);
 

@@ -176,6 +176,7 @@ public:
 
     FakeMainWindow() { Kind = dkAnalyzerOldFirmware; }
     void ShowDeviceVersion(const std::string& V) override { Calls.push_back("ShowDeviceVersion " + V); }
+    void AnalyzerDataLost() override { Calls.push_back("AnalyzerDataLost"); }
     void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override
     {
         Calls.push_back("RecordMessage " + std::to_string(RecordType) + " " + std::to_string(Length));

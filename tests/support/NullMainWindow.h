@@ -35,4 +35,5 @@ public:
     void ShowFlowPort(int) override {}
     void StatusReceived(uint8_t) override {}
     void ShowDeviceVersion(const std::string&) override {}
+    void AnalyzerDataLost() override {}
 };

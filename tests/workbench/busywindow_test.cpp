@@ -1,0 +1,120 @@
+// The analyzer's stream while the window is busy for seconds: the analyzer
+// streams at the link's full rate and never sends a frame again, so what
+// comes while the window cannot read must wait for it, whole.
+#include "tests/workbench/RecordingRig.h"
+
+#include "platform/controls/ComCtrls.h"
+#include "platform/graphics/Printers.h"
+#include "reports/BasicTextReport.h"
+#include "tests/support/PdfTools.h"
+#include "tests/support/ReportDialogs.h"
+#include "tests/workbench/DialogRig.h"
+#include "workbench/Trendtestfunctions.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace {
+
+uint16_t CounterOfFrame(const Bytes& F) { return static_cast<uint16_t>(F.at(21) << 8 | F.at(22)); }
+
+bool IsWaveform(const Bytes& F) { return F.size() > 22 && F[1] == '?'; }
+
+// Records the simulator's stream at the link's full rate (a waveform frame
+// every 7 ms: some 3,600 of the 3,840 bytes a second at 38,400 baud) while
+// Busy holds the window's thread, then checks the recording: every frame
+// the simulator sent up to the end of Busy is in it, in order, and the
+// waveform counters run on without a gap.
+void RecordThrough(RecordingRig& R, const std::function<void()>& Busy)
+{
+    R.StartSim();
+    R.Sim.SetKeepSent(true);
+    {
+        auto L = R.Sim.Lock();
+        R.Sim.Device().WaveformPeriodMs = 7;
+    }
+    R.ConnectAtOwnRate();
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(*R.Form).SampleTime() > 5; }, 10000));
+    R.Action("actnSaveFile")->Execute();
+    ASSERT_TRUE(Probe(*R.Form).Recording());
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(*R.Form).RecordedCount() > 20; }, 10000));
+
+    Busy();
+
+    // Everything sent while the window was busy reaches the recording: the
+    // frames come in order, so all of it has once a later sample has.
+    const auto SentThen = R.Sim.Sent();
+    uint16_t LastSent = 0;
+    for (const Bytes& F : SentThen)
+        if (IsWaveform(F))
+            LastSent = CounterOfFrame(F);
+    EXPECT_TRUE(ProcessUntil([&] { return Probe(*R.Form).SampleTime() > LastSent; }, 60000))
+        << "the last sample shown is " << Probe(*R.Form).SampleTime() << ", the last sent " << LastSent;
+    R.Action("actnCloseFile")->Execute();
+
+    const auto Records = ReadDataFile(R.FileName);
+    std::vector<Bytes> Frames;
+    for (const TDataFileRecord& Rec : Records)
+        if (IsFrameRecord(Rec))
+            Frames.push_back(FrameOf(Rec));
+    EXPECT_EQ(CompareWithSent(Frames, SentThen, SentThen.size(), true), "");
+    int Gaps = 0;
+    std::optional<uint16_t> Last;
+    for (const Bytes& F : Frames) {
+        if (!IsWaveform(F))
+            continue;
+        if (Last && CounterOfFrame(F) != static_cast<uint16_t>(*Last + 1))
+            ++Gaps;
+        Last = CounterOfFrame(F);
+    }
+    EXPECT_EQ(Gaps, 0);
+    EXPECT_EQ(Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(4)->Text(), "");
+}
+
+}  // namespace
+
+TEST(BusyWindow, SecondsHeldBusyLoseNoFrameOfTheRecording)
+{
+    RecordingRig R;
+    RecordThrough(R, [] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+}
+
+TEST(BusyWindow, PrintingTheLongTrendReportLosesNoFrameOfTheRecording)
+{
+    WorkbenchDialogs D;
+    RecordingRig R;
+    TTrendTest T;
+    TParameterStruct P;
+    P.SetSlot(TParameterStruct::SlotOf(parPIP), 15);
+    T.Start(parPIP, 10, 20, P);
+    for (int i = 0; i < 1001; ++i) {
+        P.SetSlot(TParameterStruct::SlotOf(parPIP), static_cast<float>(100 + i));
+        T.AddParameters(P);
+    }
+    T.Stop();
+    if (!rptBasicText)
+        rptBasicText = new TrptBasicText(Application);
+    const std::string Pdf = R.Dir + "/trend.pdf";
+    RecordThrough(R, [&] {
+        DialogAnswers Print;
+        Print.PrintToFile(Pdf);
+        Printer()->SetFileName(Pdf);
+        rptBasicText->PrintTrendReport(false, "Trend bench", "123456", T);
+        Printer()->SetFileName("");
+    });
+    EXPECT_GT(PdfInfo(Pdf).Pages, 200);
+}
+
+// A window that cannot keep up at all loses what the port held, and says
+// so where the user sees it.
+TEST(BusyWindow, DataDiscardedIsSaidInTheStatusBar)
+{
+    MainRig R;
+    R.Build();
+    auto* Panel = Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(4);
+    EXPECT_EQ(Panel->Text(), "");
+    static_cast<TDeviceLink&>(*R.Form).AnalyzerDataLost();
+    EXPECT_EQ(Panel->Text().rfind("Analyzer data lost at ", 0), 0u) << Panel->Text();
+}
