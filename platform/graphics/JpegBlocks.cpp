@@ -229,6 +229,16 @@ bool TJpegBlocks::Whole() const
     return true;
 }
 
+bool TJpegBlocks::ScansComplete() const
+{
+    if (!FFollowed || !FScansWhole || FComponents.empty())
+        return false;
+    for (const TComponent& C : FComponents)
+        if (C.Lowest[0] == 0xFF)
+            return false;
+    return true;
+}
+
 // Follows one scan's blocks; false when its data ends before its last
 // block, or when its header is not one the frame allows.
 bool TJpegBlocks::FollowScan(const uint8_t* Header, size_t Length, TBits& Bits)

@@ -38,6 +38,13 @@ public:
     // Every scan so far held all its blocks, and together they give every
     // coefficient of every component to its last bit: the picture is whole.
     bool Whole() const;
+    // The frame's scans are followed (a baseline, extended or progressive
+    // frame of Huffman codes, within the blocks the walk takes).
+    bool Followed() const { return FFollowed; }
+    // Every scan so far held all its blocks and each component has its DC
+    // coefficients: what a file closed by its end marker needs, as an
+    // encoder need not send a progressive picture's every last bit.
+    bool ScansComplete() const;
 
 private:
     struct THuffman {

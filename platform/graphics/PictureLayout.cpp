@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 namespace layout {
@@ -45,6 +46,7 @@ public:
     void Damaged(const std::string& Detail) { Fail(pvDamaged, "its picture is damaged (" + Detail + ")"); }
     void CutShort(const std::string& Detail) { Fail(pvCutShort, "the picture is cut short: " + Detail); }
     void TooManyHeaders(const std::string& Detail) { Fail(pvHeadersTooLarge, "its headers are too large: " + Detail); }
+    void TooMuchWork(const std::string& Detail) { Fail(pvHeadersTooLarge, "it would take too long to read: " + Detail); }
     bool Failed() const { return L.Verdict != pvWhole; }
 
     void SetSize(int64_t Width, int64_t Height)
@@ -166,6 +168,7 @@ TJpegEnd WalkJpegMarkers(TWalk& W, TJpegBlocks* Blocks)
     size_t P = 2;
     bool Frame = false, Scan = false;
     int64_t Scans = 0;
+    int Passes[256] = {};   // scans over each component, by its identifier
     for (;;) {
         // A decoder skips stray bytes before a marker, and any FF fill.
         while (P < N && B[P] != 0xFF)
@@ -187,6 +190,8 @@ TJpegEnd WalkJpegMarkers(TWalk& W, TJpegBlocks* Blocks)
         if (Code == 0xD9) {
             if (!Scan)
                 W.Damaged("no image data before its end marker");
+            else if (Blocks && Blocks->Followed() && !Blocks->ScansComplete())
+                W.CutShort("its image data stops before the picture's last block, at the end marker" + At(Marker));
             return jeWalked;
         }
         if (N - P < 2) {
@@ -241,6 +246,19 @@ TJpegEnd WalkJpegMarkers(TWalk& W, TJpegBlocks* Blocks)
                 W.TooManyHeaders("more than " + std::to_string(MaxJpegScans) + " scans");
                 return jeWalked;
             }
+            // Each scan goes over every block of its components, however
+            // few bytes it holds: a large picture is given the passes an
+            // encoder makes.
+            if (BodyLength >= 1 && BodyLength >= 1 + 2 * static_cast<size_t>(Body[0]) &&
+                W.L.Width * W.L.Height > JpegPassesBoundFrom)
+                for (int I = 0; I < Body[0]; ++I)
+                    if (++Passes[Body[1 + 2 * I]] > MaxJpegComponentPasses) {
+                        W.TooMuchWork("its scans go over a colour component more than " +
+                                      std::to_string(MaxJpegComponentPasses) + " times (a picture of " +
+                                      std::to_string(W.L.Width) + " x " + std::to_string(W.L.Height) +
+                                      " pixels is given that many)");
+                        return jeWalked;
+                    }
             Scan = true;
             if (Blocks)
                 Blocks->Scan(Body, BodyLength, B + P, N - P);
@@ -271,11 +289,14 @@ TJpegEnd WalkJpegMarkers(TWalk& W, TJpegBlocks* Blocks)
 
 void WalkJpeg(TWalk& W)
 {
-    if (WalkJpegMarkers(W, nullptr) != jeInScanData || W.OverLimit())
+    // The markers first: they bound what following the scans costs.
+    WalkJpegMarkers(W, nullptr);
+    if (W.Failed() || W.OverLimit())
         return;
-    // The file ends in a scan's data, without the end marker: whole when
-    // the scans hold every block of the picture (an encoder may leave the
-    // marker out), cut short when not. Only following the blocks tells.
+    // Each scan must hold every block it covers, whether the end marker
+    // follows it or the file ends in it (an encoder may leave the marker
+    // out): a scan stopped short and closed again is a picture in part.
+    // Only following the blocks tells.
     W.StartAgain();
     TJpegBlocks Blocks;
     WalkJpegMarkers(W, &Blocks);
@@ -357,6 +378,68 @@ void WalkPng(TWalk& W)
     }
 }
 
+// The pixels a GIF image's LZW data gives, up to Want: codes of a growing
+// width (least significant bit first, across the sub-blocks from P on), the
+// clear code (2^Size) starting the table again, the end code (clear + 1)
+// ending the data. A code gives its table entry's pixels; each code after
+// the first since a clear makes an entry one pixel longer than the code
+// before it gave, the code of the entry being made standing for it.
+struct TLzwPixels {
+    uint64_t Pixels = 0;
+    bool UnknownCode = false;   // a code beyond the table: the decoder stops there
+};
+
+TLzwPixels CountGifPixels(const uint8_t* B, size_t P, size_t N, int Size, uint64_t Want)
+{
+    TLzwPixels R;
+    const uint32_t Clear = 1u << Size, End = Clear + 1;
+    std::vector<uint32_t> Length(4096, 1);
+    uint32_t Next = Clear + 2, Bits = 0;
+    int Width = Size + 1, Have = 0;
+    int64_t Previous = -1;
+    while (P < N) {
+        const size_t Block = B[P++];
+        if (Block == 0 || Block > N - P)
+            return R;
+        for (const size_t Stop = P + Block; P < Stop; ++P) {
+            Bits |= static_cast<uint32_t>(B[P]) << Have;
+            Have += 8;
+            while (Have >= Width) {
+                const uint32_t Code = Bits & ((1u << Width) - 1);
+                Bits >>= Width;
+                Have -= Width;
+                if (Code == Clear) {
+                    Next = Clear + 2;
+                    Width = Size + 1;
+                    Previous = -1;
+                    continue;
+                }
+                if (Code == End)
+                    return R;
+                uint32_t Pixels = 0;
+                if (Code < Clear || (Code > End && Code < Next))
+                    Pixels = Length[Code];
+                else if (Code == Next && Previous >= 0)
+                    Pixels = Length[static_cast<size_t>(Previous)] + 1;
+                else {
+                    R.UnknownCode = true;
+                    return R;
+                }
+                if (Previous >= 0 && Next < 4096) {
+                    Length[Next] = Length[static_cast<size_t>(Previous)] + 1;
+                    if (++Next == (1u << Width) && Width < 12)
+                        ++Width;
+                }
+                Previous = Code;
+                R.Pixels += Pixels;
+                if (R.Pixels >= Want)
+                    return R;
+            }
+        }
+    }
+    return R;
+}
+
 void WalkGif(TWalk& W)
 {
     const uint8_t* B = W.B;
@@ -403,10 +486,22 @@ void WalkGif(TWalk& W)
                 return W.CutShort("the file ends inside its image's colour table");
             if (P >= N)
                 return W.CutShort("the file ends before its image data");
-            ++P;   // the LZW code size
+            const int CodeSize = B[P++];
+            const size_t Data = P;
             if (!W.SkipSubBlocks(P))
                 return W.CutShort("its image data ends at byte " + std::to_string(N) + " before its last block");
-            return;
+            if (CodeSize < 1 || CodeSize > 11)
+                return W.Damaged("an LZW code size of " + std::to_string(CodeSize));
+            // The sub-blocks may end, closed again, before the pixels do.
+            const uint64_t Want = static_cast<uint64_t>(Width) * Height;
+            const TLzwPixels Got = CountGifPixels(B, Data, N, CodeSize, Want);
+            if (Got.Pixels >= Want)
+                return;
+            if (Got.UnknownCode)
+                return W.Damaged("its image data holds a code it has not made, at pixel " +
+                                 std::to_string(Got.Pixels) + " of " + std::to_string(Want));
+            return W.CutShort("its image data stops at pixel " + std::to_string(Got.Pixels) + " of " +
+                              std::to_string(Want));
         } else if (Code == 0x3B) {
             return W.Damaged("it ends before any image");
         } else {

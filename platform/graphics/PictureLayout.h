@@ -9,9 +9,9 @@
 // decoder starts, bounding what the decoder must do (its header blocks, its
 // scans, its text), not the bytes of headers it skips; it reads each length
 // only after checking it against the bytes there are. Its time is linear in
-// the file's size, but for a JPEG without its end marker, whose scans it
-// follows block by block (platform/graphics/JpegBlocks.h), as a decoder
-// would.
+// the file's size, but for a JPEG, whose scans it follows block by block
+// (platform/graphics/JpegBlocks.h) as a decoder would, and a GIF, whose LZW
+// codes it follows to the image's last pixel.
 //
 // What is checked (the formats' own layouts, in their own byte order):
 //   PNG   8-byte signature, then chunks: length (4, big-endian, below 2^31),
@@ -30,6 +30,8 @@
 //         followed by entropy-coded data up to the next marker that is not
 //         FF 00 or a restart (FF D0-D7). Whole when FF D9 follows a scan,
 //         or when the file ends in a scan and the scans hold every block.
+//         Every scan is followed block by block: one that stops short is
+//         cut short even when the end marker follows it.
 //         A comment (FE) is text.
 //   GIF   "GIF87a" or "GIF89a", screen width and height (2 each,
 //         little-endian), flags (1: bit 7 a global colour table of
@@ -38,7 +40,9 @@
 //         height (2 each), flags as above for a local table, the LZW code
 //         size, sub-blocks), 3B (trailer). Sub-blocks are a length byte and
 //         that many bytes, ended by a length 0. The decoder shows the first
-//         image: whole when its sub-blocks end.
+//         image: whole when its LZW codes (a clear code 2^size, an end
+//         code one more, the table's codes growing a bit wider at each
+//         power of two, up to 12 bits) give all its pixels.
 //   BMP   "BM", file size (4, ignored), 4 reserved, offset of the pixels (4,
 //         0: after the colour table), then an information header of 12
 //         (width and height 2 each, planes, bit count) or 40 to 124 bytes
@@ -90,6 +94,13 @@ constexpr int64_t MaxPictureHeaderBlocks = 1000;
 // Scans a JPEG may have: a decoder goes over every pixel in each, however
 // few bytes the scan holds (a progressive picture has some ten).
 constexpr int64_t MaxJpegScans = 100;
+// Passes a JPEG's scans may make over one colour component of a picture of
+// more than JpegPassesBoundFrom pixels: each pass goes over every block of
+// the component (some 11 s for 92 scans of 5,792 x 5,792 pixels). An
+// encoder's progressive picture has some ten scans in all, at most six over
+// one component; a smaller picture is bound by MaxJpegScans alone.
+constexpr int MaxJpegComponentPasses = 12;
+constexpr int64_t JpegPassesBoundFrom = 1 << 20;
 // Text a picture may give (PNG text chunks as inflated, JPEG comments):
 // the decoder reads it all into the picture, about a second for 8 MB; a PNG's
 // compressed text of a few kilobytes may inflate to megabytes.

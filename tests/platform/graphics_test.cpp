@@ -580,6 +580,48 @@ TEST(Graphics, PicturesWhosePixelsAreAllThereRead)
     }
 }
 
+// A picture whose data stops short and is closed again is cut short, never
+// shown in part: a JPEG's scan ended early by its end marker, a JPEG whose
+// header claims far more pixels than its scan holds, a GIF whose LZW data
+// ends its sub-blocks before its last pixel. A GIF whose LZW table grows
+// to its widest codes, as an encoder writes it, reads whole.
+TEST(Graphics, PicturesStoppedShortAndClosedAgainAreRefused)
+{
+    const std::string Jpeg = JpegPicture(64, 48), Progressive = ProgressiveJpeg(64, 48);
+    const size_t Scan = Jpeg.rfind("\xFF\xDA");
+    const size_t Data = Scan + 2 + (static_cast<uint8_t>(Jpeg[Scan + 2]) << 8 | static_cast<uint8_t>(Jpeg[Scan + 3]));
+    std::string Claiming = JpegPicture(8, 8);
+    const size_t Frame = Claiming.find("\xFF\xC0");
+    Claiming.replace(Frame + 5, 4, "\x0B\xB8\x0B\xB8");   // 3000 x 3000
+    const size_t LastScan = Progressive.rfind("\xFF\xDA");
+    const std::string Gif = GifPicture(32, 24);
+    const size_t Blocks = 13 + 12 + 10 + 1;   // screen, colour table, image header, LZW code size
+    const std::string EndMarker = "\xFF\xD9";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } Cases[] = {
+        {"JPEG whose scan stops at 30 %", Jpeg.substr(0, Data + (Jpeg.size() - 2 - Data) * 3 / 10) + EndMarker},
+        {"progressive JPEG whose last scan stops half-way",
+         Progressive.substr(0, (LastScan + Progressive.size()) / 2) + EndMarker},
+        {"JPEG of 8 x 8 pixels claiming 3000 x 3000", Claiming},
+        {"GIF whose LZW data was cut to a third",
+         Gif.substr(0, Blocks) + '\x90' + Gif.substr(Blocks + 1, 0x90) + std::string("\0;", 2)},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Told = Refusal(C.Bytes);
+        EXPECT_EQ(Told.rfind("Cannot read the picture: the picture is cut short: ", 0), 0u) << Told;
+    }
+
+    const std::string Grown = LzwGifPicture(300, 200);
+    TBitmap B;
+    ASSERT_NO_THROW(Read(B, Grown)) << Refusal(Grown);
+    for (const auto& [X, Y] : {std::pair{0, 0}, {299, 0}, {150, 100}, {299, 199}}) {
+        EXPECT_EQ(B.Canvas()->Pixels(X, Y), picturefiles::PatternColour(X, Y)) << X << "," << Y;
+    }
+}
+
 // A picture of more header blocks, scans or text than a decoder reads in a
 // bounded time is refused before it is decoded: 200,000 comments (3.6 MB)
 // took a JPEG decoder minutes to size; a PNG's text of 150 KB inflates to

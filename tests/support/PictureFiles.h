@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,71 @@ inline std::string GifPicture(int W, int H)
         Code(static_cast<uint32_t>((I % W + I / W) % 4));
     }
     Code(5);
+    if (Count > 0)
+        Data += static_cast<char>(Bits & 0xFF);
+    for (size_t P = 0; P < Data.size(); P += 255) {
+        const size_t N = std::min<size_t>(255, Data.size() - P);
+        Out += static_cast<char>(N);
+        Out += Data.substr(P, N);
+    }
+    return Out + std::string("\0\x3B", 2);
+}
+
+// The same picture as an encoder writes it: one LZW table growing from codes
+// of 3 bits to 12, the codes a bit wider from the one after each power of
+// two the table reaches, a clear code when it is full.
+inline std::string LzwGifPicture(int W, int H)
+{
+    const std::string Short = GifPicture(1, 1);
+    std::string Out = Short.substr(0, 6);
+    picturefiles::PutLe(Out, static_cast<uint32_t>(W), 2);
+    picturefiles::PutLe(Out, static_cast<uint32_t>(H), 2);
+    Out += Short.substr(10, 3 + 12 + 1);   // flags, background, aspect, table; the image's start
+    picturefiles::PutLe(Out, 0, 4);
+    picturefiles::PutLe(Out, static_cast<uint32_t>(W), 2);
+    picturefiles::PutLe(Out, static_cast<uint32_t>(H), 2);
+    Out += std::string("\0\x02", 2);
+    std::string Data;
+    uint32_t Bits = 0;
+    int Count = 0;
+    const auto Code = [&](uint32_t C, int Width) {
+        Bits |= C << Count;
+        Count += Width;
+        for (; Count >= 8; Count -= 8, Bits >>= 8)
+            Data += static_cast<char>(Bits & 0xFF);
+    };
+    const auto WidthFor = [](uint32_t Next) {
+        int Width = 3;
+        while ((1u << Width) <= Next - 1)
+            ++Width;
+        return Width;
+    };
+    std::map<std::pair<uint32_t, int>, uint32_t> Table;
+    uint32_t Next = 6;
+    Code(4, 3);
+    int64_t Prefix = -1;
+    for (int I = 0; I < W * H; ++I) {
+        const int Pixel = (I % W + I / W) % 4;
+        if (Prefix < 0) {
+            Prefix = Pixel;
+            continue;
+        }
+        const auto Found = Table.find({static_cast<uint32_t>(Prefix), Pixel});
+        if (Found != Table.end()) {
+            Prefix = Found->second;
+            continue;
+        }
+        Code(static_cast<uint32_t>(Prefix), WidthFor(Next));
+        Table[{static_cast<uint32_t>(Prefix), Pixel}] = Next++;
+        Prefix = Pixel;
+        if (Next == 4096) {
+            Code(4, 12);
+            Table.clear();
+            Next = 6;
+        }
+    }
+    Code(static_cast<uint32_t>(Prefix), WidthFor(Next));
+    Code(5, WidthFor(Next + 1));
     if (Count > 0)
         Data += static_cast<char>(Bits & 0xFF);
     for (size_t P = 0; P < Data.size(); P += 255) {
