@@ -670,4 +670,25 @@ TEST(Graphics, PicturesTooCostlyToDecodeAreRefusedUnread)
     for (int I = 0; I < 100; ++I)
         Scans += ScanHeader;
     EXPECT_EQ(Refusal(Scans + "\xFF\xD9"), Headers + "more than 100 scans");
+
+    // A picture of megapixels is given the passes over a colour component
+    // an encoder makes (at most six of its ten scans), not a hundred: a
+    // progressive picture whose last scan comes 20 times more is refused,
+    // a 12-megapixel photograph reads.
+    const std::string Large = ProgressiveJpeg(1200, 1000);
+    const size_t Last = Large.rfind("\xFF\xDA");
+    std::string Passes = Large.substr(0, Last);
+    for (int I = 0; I < 20; ++I)
+        Passes += Large.substr(Last, Large.size() - 2 - Last);
+    double Start = ThreadCpuSeconds();
+    EXPECT_EQ(Refusal(Passes + "\xFF\xD9").rfind("Cannot read the picture: it would take too long to read: its scans "
+                                                "go over a colour component more than 12 times",
+                                                0),
+              0u)
+        << Refusal(Passes + "\xFF\xD9");
+    EXPECT_LT(ThreadCpuSeconds() - Start, 2.0);
+    const std::string Photograph = ProgressiveJpeg(4000, 3000);
+    TBitmap Read12;
+    ASSERT_NO_THROW(Read(Read12, Photograph)) << Refusal(Photograph);
+    EXPECT_EQ(Read12.Width(), 4000);
 }
