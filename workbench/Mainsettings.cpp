@@ -75,13 +75,20 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
     FIniFile = std::make_unique<TIniFile>(FIniFileName, FStartingIniFileName);
     TIniFile& Ini = *FIniFile;
     // Said at once, not only when the close cannot save a session's changes.
-    if (const std::string Why = Ini.ReadError(); !Why.empty())
+    // A file of no text is kept aside, never written over.
+    if (const std::string Why = Ini.ReadError(); !Why.empty()) {
+        std::string Kept, KeepError;
+        const bool Aside = Ini.UnreadableText() && Ini.KeepUnreadableAside(Kept, KeepError);
         MessageDlg("The settings could not be read; the program starts with its defaults.\n" + Why + "\n" +
-                       (Ini.WritesRefused() ? "Changes made now cannot be saved into that file. Make it smaller "
-                                              "(it is a text file) or readable, or remove it, and start the "
-                                              "program again."
-                                            : "Changes made now are saved in " + FIniFileName + "."),
+                       (Aside ? "The file is kept as " + Kept + "; changes made now are saved in a new " +
+                                    FIniFileName + "."
+                        : Ini.WritesRefused() ? (KeepError.empty() ? "" : KeepError + "\n") +
+                                                    "Changes made now cannot be saved into that file. Make it "
+                                                    "smaller (it is a text file) or readable, or remove it, and "
+                                                    "start the program again."
+                                              : "Changes made now are saved in " + FIniFileName + "."),
                    mtWarning, TMsgDlgButtons{mbOK});
+    }
 
     // Sized once, and only after the stored numbers were put right.
     TWindowBounds Stored;

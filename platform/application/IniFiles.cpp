@@ -1,6 +1,8 @@
 #include "platform/application/IniFiles.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -30,6 +32,84 @@ std::string quoteValue(const std::string& v)
                            static_cast<unsigned char>(t.back()) <= ' ';
     const bool quoted = t.size() >= 2 && t.front() == '"' && t.back() == '"';
     return blankEdge || quoted ? '"' + t + '"' : t;
+}
+
+// UTF-16 (without its mark) to UTF-8; false for an odd length or a lone
+// surrogate.
+bool utf16ToUtf8(const std::string& in, bool bigEndian, std::string& out)
+{
+    if (in.size() % 2 != 0)
+        return false;
+    const auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(in[i]), b = static_cast<unsigned char>(in[i + 1]);
+        return static_cast<uint32_t>(bigEndian ? a << 8 | b : b << 8 | a);
+    };
+    out.clear();
+    for (size_t i = 0; i < in.size(); i += 2) {
+        uint32_t c = unit(i);
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 3 >= in.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
+// UTF-8 to UTF-16 (without its mark); a byte that is no UTF-8 stands for
+// itself.
+std::string utf8ToUtf16(const std::string& in, bool bigEndian)
+{
+    std::string out;
+    const auto put = [&](uint32_t u) {
+        out += static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+        out += static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+    };
+    for (size_t i = 0; i < in.size();) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        const int more = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        uint32_t c = b;
+        bool ok = more > 0 && i + static_cast<size_t>(more) < in.size();
+        if (ok) {
+            c = b & (0x3F >> more);
+            for (int k = 1; k <= more; ++k) {
+                const auto n = static_cast<unsigned char>(in[i + static_cast<size_t>(k)]);
+                ok = ok && (n & 0xC0) == 0x80;
+                c = c << 6 | (n & 0x3F);
+            }
+        }
+        if (!ok) {
+            put(b);
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(more) + 1;
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
 }
 
 std::string unquoteValue(const std::string& v)
@@ -110,8 +190,34 @@ void TIniFile::Refresh()
     // A starting file that cannot be read is left as it is: writes go to
     // the file of our own.
     FReadFailed = !ReadWholeFile(source, text, FReadError, MaxIniFileSize) && source == FFileName;
+    FUnreadableText = false;
+    FEncoding = TEncoding::Plain;
     if (!FReadError.empty())
         return;
+    // A byte-order mark, as some editors save a settings file: the text
+    // after it is read, and written back the same way.
+    std::string decoded;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        FEncoding = TEncoding::Utf8Mark;
+        text.erase(0, 3);
+    } else if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0) {
+        const bool bigEndian = text[0] == '\xFE';
+        FEncoding = bigEndian ? TEncoding::Utf16Be : TEncoding::Utf16Le;
+        if (!utf16ToUtf8(text.substr(2), bigEndian, decoded)) {
+            FReadError = "Cannot read file \"" + source + "\": its UTF-16 text is broken";
+        }
+        text.swap(decoded);
+    }
+    if (FReadError.empty() && text.find('\0') != std::string::npos)
+        FReadError = "Cannot read file \"" + source + "\": it is not text (it holds NUL bytes)";
+    if (!FReadError.empty()) {
+        // Never written over: the program's settings go to it only once
+        // the file is kept aside (KeepUnreadableAside).
+        FReadFailed = source == FFileName;
+        FUnreadableText = true;
+        FEncoding = TEncoding::Plain;
+        return;
+    }
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -152,6 +258,42 @@ bool TIniFile::WritesRefused()
     return FReadFailed;
 }
 
+bool TIniFile::UnreadableText()
+{
+    Refresh();
+    return FUnreadableText && FReadFailed;
+}
+
+bool TIniFile::KeepUnreadableAside(std::string& KeptName, std::string& Error)
+{
+    if (!UnreadableText()) {
+        Error = FFileName + " is not a settings file that cannot be read.";
+        return false;
+    }
+    struct stat st {};
+    KeptName = FFileName + ".unreadable";
+    for (int n = 2; ::lstat(KeptName.c_str(), &st) == 0; ++n)
+        KeptName = FFileName + ".unreadable." + std::to_string(n);
+    // A name taken between the look and the rename is not replaced; a
+    // folder without hard links gets a plain rename.
+    bool kept = ::link(FFileName.c_str(), KeptName.c_str()) == 0;
+    if (kept) {
+        kept = ::unlink(FFileName.c_str()) == 0;
+    } else if (errno != EEXIST) {
+        kept = ::rename(FFileName.c_str(), KeptName.c_str()) == 0;
+    }
+    if (!kept) {
+        Error = "Unable to rename " + FFileName + " to " + KeptName + ": " + std::strerror(errno);
+        return false;
+    }
+    FLoaded = false;
+    FReadFailed = false;
+    FUnreadableText = false;
+    FReadError.clear();
+    Refresh();
+    return true;
+}
+
 void TIniFile::Store()
 {
     if (FUpdateCount > 0) {
@@ -173,6 +315,12 @@ void TIniFile::Store()
         for (const TEntry& e : FSections[s].Entries)
             text += (e.Key.empty() ? e.Value : e.Key + '=' + quoteValue(e.Value)) + '\n';
     }
+
+    if (FEncoding == TEncoding::Utf8Mark)
+        text.insert(0, "\xEF\xBB\xBF");
+    else if (FEncoding != TEncoding::Plain)
+        text = (FEncoding == TEncoding::Utf16Le ? std::string("\xFF\xFE") : std::string("\xFE\xFF")) +
+               utf8ToUtf16(text, FEncoding == TEncoding::Utf16Be);
 
     // What is written must read back: a file past the limit would be
     // refused from the next start on, and every later write with it.

@@ -65,6 +65,14 @@ public:
     // refused while the file that cannot be read is FileName itself.
     std::string ReadError();
     bool WritesRefused();
+    // The file is there but holds no text the program reads (NUL bytes, or
+    // UTF-16 that does not decode; a file with a UTF-8 or UTF-16 byte-order
+    // mark is read as text and written back in its own encoding).
+    bool UnreadableText();
+    // Renames such a file to FileName + ".unreadable" (".unreadable.2" and
+    // on when that is taken), so the settings are written anew beside it;
+    // false, with the system's words in Error, when it stays as it is.
+    bool KeepUnreadableAside(std::string& KeptName, std::string& Error);
 
     // Writes up to the matching EndUpdate stay in memory (reads see them);
     // the outermost EndUpdate stores them with one replacement of the file,
@@ -100,7 +108,11 @@ private:
     // Identity of the file content held, to notice changes made by others.
     bool FLoaded = false;
     bool FReadFailed = false;   // the file exists but could not be read (FReadError)
+    bool FUnreadableText = false;
     std::string FReadError;
+    // How the file's text is stored: as it stands, or after a byte-order mark.
+    enum class TEncoding { Plain, Utf8Mark, Utf16Le, Utf16Be };
+    TEncoding FEncoding = TEncoding::Plain;
     dev_t FDev = 0;
     ino_t FIno = 0;
     off_t FSize = -1;

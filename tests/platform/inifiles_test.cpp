@@ -246,6 +246,66 @@ TEST_F(IniFileTest, WhatIsNoSettingsFileIsRefusedUnread)
 // What is written can be read back: a write that would take the file past
 // the size a settings file may have is refused, saying so, and the file
 // keeps what it had (readable, so the next start and a smaller write work).
+// A file an editor saved with a byte-order mark (UTF-8, or UTF-16 either
+// way round) reads as text and is written back in its own encoding; one
+// that holds no text is refused, and kept aside whole before the settings
+// are written anew.
+TEST_F(IniFileTest, MarkedTextReadsAndAFileOfNoTextIsKeptAside)
+{
+    const std::string Text = "[Settings]\nPrint Header=Caf\xC3\xA9 \xF0\x9F\x98\x80\n";
+    const auto Utf16 = [](const std::string& Ascii, bool BigEndian) {
+        std::string Out = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char C : Ascii)
+            Out += BigEndian ? std::string{'\0', C} : std::string{C, '\0'};
+        return Out;
+    };
+    // "Café 😀" in UTF-16: the é, and the face as a surrogate pair.
+    const std::string Le = Utf16("[Settings]\nPrint Header=Caf", false) + std::string("\xE9\0 \0\x3D\xD8\x00\xDE\n\0", 10);
+    const std::string Be = Utf16("[Settings]\nPrint Header=Caf", true) + std::string("\0\xE9\0 \xD8\x3D\xDE\x00\0\n", 10);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Mark;
+    } Cases[] = {{"UTF-8 with its mark", "\xEF\xBB\xBF" + Text, "\xEF\xBB\xBF"},
+                 {"UTF-16 little-endian", Le, "\xFF\xFE"},
+                 {"UTF-16 big-endian", Be, "\xFE\xFF"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Put(C.Bytes);
+        TIniFile ini(Name);
+        EXPECT_EQ(ini.ReadError(), "");
+        EXPECT_EQ(ini.ReadString("Settings", "Print Header", ""), "Caf\xC3\xA9 \xF0\x9F\x98\x80");
+        ini.WriteInteger("Settings", "Stacked Test", 6);
+        const std::string Written = FileText(Name);
+        EXPECT_EQ(Written.substr(0, C.Mark.size()), C.Mark);
+        EXPECT_EQ(Written.find(C.Bytes.substr(C.Mark.size())), C.Mark.size()) << "the old lines stand as they were";
+        EXPECT_EQ(TIniFile(Name).ReadInteger("Settings", "Stacked Test", 0), 6);
+        EXPECT_EQ(TIniFile(Name).ReadString("Settings", "Print Header", ""), "Caf\xC3\xA9 \xF0\x9F\x98\x80");
+    }
+
+    for (const std::string& NoText : {Utf16("[Settings]\n", false).substr(2), std::string("\xFF\xFE[\0S", 5)}) {
+        Put(NoText);
+        TIniFile ini(Name);
+        EXPECT_TRUE(ini.UnreadableText());
+        EXPECT_NE(ini.ReadError(), "");
+        EXPECT_NE(UnreadFileRefusesAWrite(Name), "written");
+        EXPECT_EQ(FileText(Name), NoText);
+        std::string Kept, Error;
+        ASSERT_TRUE(ini.KeepUnreadableAside(Kept, Error)) << Error;
+        ini.WriteInteger("Settings", "Stacked Test", 6);
+        EXPECT_EQ(FileText(Kept), NoText);
+        EXPECT_EQ(TIniFile(Name).ReadInteger("Settings", "Stacked Test", 0), 6);
+        std::filesystem::remove(Kept);
+    }
+    // A second file kept aside takes a name of its own.
+    Put(std::string("\0\0", 2));
+    WriteFileText(Name + ".unreadable", "older");
+    std::string Kept, Error;
+    ASSERT_TRUE(TIniFile(Name).KeepUnreadableAside(Kept, Error)) << Error;
+    EXPECT_EQ(Kept, Name + ".unreadable.2");
+    EXPECT_EQ(FileText(Name + ".unreadable"), "older");
+}
+
 TEST_F(IniFileTest, AWriteNeverTakesTheFilePastTheSizeItIsReadBackAt)
 {
     const std::string Start = "[Settings]\nStacked Test=40\n[Notes]\nLong=";

@@ -383,6 +383,48 @@ TEST(Settings, AFileTooLargeToReadIsSaidAtStart)
     }
 }
 
+// A settings file an editor saved as UTF-16 with its byte-order mark is
+// read, and the close writes it back as UTF-16; a file of no text is said
+// at start and kept aside whole, the settings written anew beside it.
+TEST(Settings, AFileOfUtf16IsReadAndOneOfNoTextIsKeptAside)
+{
+    const auto Utf16 = [](const std::string& Ascii) {
+        std::string Out;
+        for (const char C : Ascii)
+            Out += std::string{C, '\0'};
+        return Out;
+    };
+    {
+        MainRig R;
+        WriteFileText(R.IniName(), "\xFF\xFE" + Utf16("[Settings]\r\nStacked Test=7\r\n"));
+        DialogAnswers Answers(mrOk);
+        R.Build();
+        EXPECT_TRUE(Answers.Asked().empty());
+        EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 7);
+        R.Form->Close();
+        const std::string Written = FileText(R.IniName());
+        EXPECT_EQ(Written.substr(0, 2), "\xFF\xFE");
+        EXPECT_NE(Written.find(Utf16("[Window Settings]")), std::string::npos);
+        EXPECT_EQ(R.IniValue("Settings", "Stacked Test"), "7");
+    }
+    {
+        MainRig R;
+        const std::string NoText = Utf16("[Settings]\r\nStacked Test=7\r\n");
+        WriteFileText(R.IniName(), NoText);
+        DialogAnswers Answers(mrOk);
+        R.Build();
+        ASSERT_EQ(Answers.Asked().size(), 1u);
+        EXPECT_EQ(Answers.Asked()[0].Text,
+                  "The settings could not be read; the program starts with its defaults.\nCannot read file \"" +
+                      R.IniName() + "\": it is not text (it holds NUL bytes)\nThe file is kept as " + R.IniName() +
+                      ".unreadable; changes made now are saved in a new " + R.IniName() + ".");
+        EXPECT_EQ(Probe(*R.Form).BreathsToStack(), 5);
+        R.Form->Close();
+        EXPECT_EQ(FileText(R.IniName() + ".unreadable"), NoText);
+        EXPECT_EQ(R.IniValue("Settings", "Stacked Test"), "5");
+    }
+}
+
 // A close stores every key with one replacement of the file, however many
 // keys (and however long a line) the file holds; the keys of others stay.
 TEST(Settings, ACloseReplacesTheFileOnce)
