@@ -450,6 +450,16 @@ int64_t TDataFileReader::RecordCount()
     }
 }
 
+int64_t TDataFileReader::PartRecordBytes()
+{
+    try {
+        return FFile->Size() % TDataFileRecord::Size;
+    } catch (const EStreamError& E) {
+        FErrorText = E.what();
+        return 0;
+    }
+}
+
 bool TDataFileReader::AtEnd()
 {
     return FPosition >= RecordCount();

@@ -209,6 +209,9 @@ public:
     bool AtEnd();
     // Whole records in the file now.
     int64_t RecordCount();
+    // Bytes after the last whole record: a record cut short (a recording
+    // that ended mid-write); 0 when the file ends on a record.
+    int64_t PartRecordBytes();
     int64_t Position() const { return FPosition; }
     // Kept within 0..RecordCount().
     void SetPosition(int64_t Record);

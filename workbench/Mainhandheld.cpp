@@ -30,6 +30,9 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
                    mtError, TMsgDlgButtons{mbOK});
         return false;
     }
+    if (!Record.ReadNotice().empty())
+        MessageDlg("The handheld file '" + FileName + "' holds more than its record. " + Record.ReadNotice(), mtWarning,
+                   TMsgDlgButtons{mbOK});
 
     FLiveData.ClearPlots();
     FLiveData.ClearStatistics();

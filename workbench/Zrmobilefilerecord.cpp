@@ -215,7 +215,7 @@ std::string ZrmFileText(const std::vector<uint8_t>& Image)
     return Text;
 }
 
-TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, std::string* Where)
+TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, std::string* Where, size_t* End)
 {
     std::vector<uint8_t> Bytes;
     Bytes.reserve(ZrmImageSize);
@@ -237,6 +237,8 @@ TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, 
         }
         Bytes.push_back(static_cast<uint8_t>(Value & 0xFF));
     }
+    if (End)
+        *End = i;
     Image = std::move(Bytes);
     return zrRead;
 }
@@ -279,6 +281,7 @@ void TZRMobSavedRecord::Clear()
 TZrmReadResult TZRMobSavedRecord::LoadFromFile(const std::string& FileName)
 {
     FReadReason.clear();
+    FReadNotice.clear();
     std::error_code Ec;
     const auto Status = std::filesystem::status(FileName, Ec);
     if (Ec == std::errc::no_such_file_or_directory)
@@ -304,10 +307,27 @@ TZrmReadResult TZRMobSavedRecord::LoadFromFile(const std::string& FileName)
         return zrUnreadable;
     }
     std::vector<uint8_t> Image;
-    const TZrmReadResult Result = ParseZrmText(Text, Image, &FReadReason);
+    size_t End = 0;
+    const TZrmReadResult Result = ParseZrmText(Text, Image, &FReadReason, &End);
     if (Result != zrRead)
         return Result;
     LoadFromImage(Image.data(), Image.size());
+    // A file holds one record; words after it (a second image appended)
+    // are counted and said.
+    size_t More = 0;
+    for (size_t i = End; i < Text.size();) {
+        while (i < Text.size() && IsBlank(Text[i]))
+            ++i;
+        if (i >= Text.size())
+            break;
+        ++More;
+        while (i < Text.size() && !IsBlank(Text[i]))
+            ++i;
+    }
+    if (More > 0)
+        FReadNotice = "The file holds " + std::to_string(More) + " more numbers after its record" +
+                      (More >= ZrmImageSize ? " (a second record appended)" : "") +
+                      "; only the first record is read.";
     return zrRead;
 }
 

@@ -72,10 +72,11 @@ std::string ZrmFileText(const std::vector<uint8_t>& Image);
 // 16,000 numbers. Numbers are separated by white space and read as "%i"
 // reads them (sign, decimal, "0x" hexadecimal, leading-0 octal); a number
 // must fit 32 bits (signed or unsigned). Text after the 16,000th number is
-// not looked at. Image is only written when the result is zrRead. After
-// zrBadNumber, Where (when given) says which number it was, where it
-// stands and what it reads.
-TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, std::string* Where = nullptr);
+// not read; End (when given) is where it starts. Image is only written when
+// the result is zrRead. After zrBadNumber, Where (when given) says which
+// number it was, where it stands and what it reads.
+TZrmReadResult ParseZrmText(std::string_view Text, std::vector<uint8_t>& Image, std::string* Where = nullptr,
+                            size_t* End = nullptr);
 
 class TZRMobSavedRecord {
 public:
@@ -100,6 +101,9 @@ public:
     // zrNotAFile what the name is ("it is a folder"), after zrBadNumber
     // where the text stops being a handheld file's; "" otherwise.
     const std::string& ReadReason() const { return FReadReason; }
+    // After zrRead: what the file holds beyond its record, to be said (a
+    // second image appended, which is not read); "" when nothing.
+    const std::string& ReadNotice() const { return FReadNotice; }
     // Fills every field from an image of at least ZrmImageSize bytes; false
     // (the record unchanged) for a shorter one.
     bool LoadFromImage(const uint8_t* Image, size_t Length);
@@ -131,6 +135,7 @@ public:
 
 private:
     std::string FReadReason;
+    std::string FReadNotice;
     uint8_t FHeaderFlags[5] = {};
     int FPressureMode = -1;
     std::string FName;

@@ -878,6 +878,27 @@ TEST(HandheldImport, BrokenFilesChangeNothing)
     }
 }
 
+// A file of two records, the second appended, imports the first and says
+// what was left out.
+TEST(HandheldImport, ASecondRecordAppendedIsSaid)
+{
+    ImportRig I;
+    TMainForm& F = *I.R.Form;
+    const std::string Good = TokensOf(sim::HandheldImage(Breathing()));
+    const std::string Path = I.R.Dir + "/two.zrm";
+    WriteFile(Path, Good + "\n" + Good);
+    I.A.Messages.clear();
+    ASSERT_TRUE(F.ImportHandheldFile(Path));
+    EXPECT_EQ(Probe(F).SampleTime(), 1499);
+    ASSERT_EQ(I.A.Messages.size(), 1u);
+    EXPECT_EQ(I.A.Messages[0], "The handheld file '" + Path + "' holds more than its record. The file holds 16000 more "
+                               "numbers after its record (a second record appended); only the first record is read.");
+    I.A.Messages.clear();
+    WriteFile(Path, Good + "\n\n");
+    ASSERT_TRUE(F.ImportHandheldFile(Path));
+    EXPECT_TRUE(I.A.Messages.empty());
+}
+
 // File > Extract on a handheld file tabulates its record: one signal line
 // per stored sample, one parameter line of its last breath, the first line
 // of each with the record's date and time. A file that is no handheld

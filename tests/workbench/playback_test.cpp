@@ -357,6 +357,10 @@ TEST(Playback, TransportControlsMoveOnWholeRecords)
     TMainForm& F = *R.Form;
     R.Play("blocks.zrp", ThreeBlocks(), 50);   // and a partial record at the end
     ASSERT_TRUE(Probe(F).PlayingFile());
+    // The part record is said when the file opens.
+    ASSERT_EQ(R.Messages().size(), 1u);
+    EXPECT_NE(R.Messages()[0].find("ends in a record cut short (50 of its 132 bytes)"), std::string::npos)
+        << R.Messages()[0];
     EXPECT_TRUE(R.Timer()->Enabled());
     EXPECT_TRUE(Find<TPanel>(&F, "pnlSideBar")->Visible());
     EXPECT_TRUE(R.Action("actnCloseFile")->Enabled());
