@@ -17,12 +17,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// The JPEG library makes test pictures of the layouts encoders write; the
+// program's own reader never uses it.
+#include <jpeglib.h>
 
 namespace {
 
@@ -577,6 +582,89 @@ TEST(Graphics, PicturesWhosePixelsAreAllThereRead)
         const std::string Told = Refusal(Progressive.substr(0, Keep));
         EXPECT_EQ(Told.rfind("Cannot read the picture: the picture is cut short: its image data ends at byte", 0), 0u)
             << Told;
+    }
+}
+
+namespace {
+
+// A picture as the JPEG library writes it: baseline or progressive (its
+// usual ten scans), chroma sampled 2 x 2 or not at all, grey or colour, a
+// restart marker every Restart MCUs (0: none). The pixels are a gradient
+// with the pattern on it, so that the blocks have coefficients to code.
+std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, bool Subsampled, bool Grey)
+{
+    jpeg_compress_struct C{};
+    jpeg_error_mgr Errors{};
+    C.err = jpeg_std_error(&Errors);
+    jpeg_create_compress(&C);
+    unsigned char* Out = nullptr;
+    unsigned long Size = 0;
+    jpeg_mem_dest(&C, &Out, &Size);
+    C.image_width = static_cast<JDIMENSION>(W);
+    C.image_height = static_cast<JDIMENSION>(H);
+    C.input_components = Grey ? 1 : 3;
+    C.in_color_space = Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&C);
+    jpeg_set_quality(&C, 90, TRUE);
+    if (!Grey && !Subsampled)
+        for (int I = 0; I < 3; ++I)
+            C.comp_info[I].h_samp_factor = C.comp_info[I].v_samp_factor = 1;
+    if (Progressive)
+        jpeg_simple_progression(&C);
+    C.restart_interval = Restart;
+    jpeg_start_compress(&C, TRUE);
+    std::vector<JSAMPLE> Row(static_cast<size_t>(W * C.input_components));
+    while (C.next_scanline < C.image_height) {
+        const int Y = static_cast<int>(C.next_scanline);
+        for (int X = 0; X < W; ++X) {
+            const TColor P = picturefiles::PatternColour(X, Y);
+            const int Ramp = (X * 3 + Y * 2) % 64;
+            const int Rgb[3] = {GetRValue(P) / 2 + Ramp, GetGValue(P) / 2 + Ramp, GetBValue(P) / 2 + Ramp};
+            for (int K = 0; K < C.input_components; ++K)
+                Row[static_cast<size_t>(X * C.input_components + K)] = static_cast<JSAMPLE>(Rgb[K]);
+        }
+        JSAMPROW Line = Row.data();
+        jpeg_write_scanlines(&C, &Line, 1);
+    }
+    jpeg_finish_compress(&C);
+    std::string Bytes(reinterpret_cast<const char*>(Out), Size);
+    std::free(Out);
+    jpeg_destroy_compress(&C);
+    return Bytes;
+}
+
+}  // namespace
+
+// Pictures as an encoder writes them, restart markers among their blocks
+// (every MCU or every few, in baseline and progressive scans), chroma
+// sampled or not, grey, read whole with or without their end marker; each
+// with its last scan stopped half-way and closed again is cut short.
+TEST(Graphics, EncodersJpegsReadAndTheirScansStoppedShortAreRefused)
+{
+    const struct {
+        const char* Name;
+        bool Progressive;
+        unsigned Restart;
+        bool Subsampled, Grey;
+    } Cases[] = {
+        {"baseline", false, 0, true, false},
+        {"baseline, a restart every MCU", false, 1, true, false},
+        {"baseline 4:4:4, a restart every 7 MCUs", false, 7, false, false},
+        {"progressive", true, 0, true, false},
+        {"progressive, a restart every 3 MCUs", true, 3, true, false},
+        {"progressive 4:4:4, a restart every MCU", true, 1, false, false},
+        {"grey progressive, a restart every 5 MCUs", true, 5, false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Jpeg = LibJpegPicture(101, 67, C.Progressive, C.Restart, C.Subsampled, C.Grey);
+        TBitmap B;
+        ASSERT_NO_THROW(Read(B, Jpeg)) << Refusal(Jpeg);
+        EXPECT_EQ(B.Width(), 101);
+        EXPECT_EQ(Refusal(Jpeg.substr(0, Jpeg.size() - 2)), "");
+        const size_t LastScan = Jpeg.rfind("\xFF\xDA");
+        const std::string Told = Refusal(Jpeg.substr(0, (LastScan + Jpeg.size()) / 2) + "\xFF\xD9");
+        EXPECT_EQ(Told.rfind("Cannot read the picture: the picture is cut short: ", 0), 0u) << Told;
     }
 }
 
