@@ -419,6 +419,8 @@ TEST(FuzzSeeds, PicturesAreSmallFilesOfEachFormat)
     } Pictures[] = {
         {"png", PngPicture(8, 6)}, {"jpeg", JpegPicture(8, 6)}, {"gif", GifPicture(8, 6)},
         {"bmp", BmpPicture(8, 6)}, {"runs-bmp", RunsBmpPicture(8, 6)},
+        // A GIF whose LZW codes widen as an encoder's table grows.
+        {"lzw-gif", LzwGifPicture(8, 6)},
     };
 
     TRpReportForm Form(nullptr);
