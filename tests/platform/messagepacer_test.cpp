@@ -54,8 +54,9 @@ TEST(MessagePacer, HandlesWaitingMessagesAtMostOnceAnInterval)
     Pacer.HandleNow();
     EXPECT_FALSE(Q.Waiting());
     Early = Pacer.Poll();
-    if (Within())
+    if (Within()) {
         EXPECT_FALSE(Early) << "the interval starts anew";
+    }
 
     Pacer.SetInterval(0);
     Q.Post();
