@@ -14,6 +14,7 @@
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/HexFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
         ASSERT_TRUE(Port.Open());
         Proto = std::make_unique<TZEBBSerialProtocol>(&Port);
         Port.OnTriggerAvail = [this](TObject*, uint16_t Count) { Proto->CommPortTriggerAvail(Count); };
-        ASSERT_TRUE(sim::AnalyzerSim::WaitFor([this] { return Sim.CurrentBaud() == 38400; }, 1000));
+        ASSERT_TRUE(WaitUntil([this] { return Sim.CurrentBaud() == 38400; }, 1000));
 
         Clock = std::make_unique<BootLoaderClock>(Sim, [this] { return Sending && Sending(); });
     }

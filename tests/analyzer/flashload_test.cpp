@@ -1,5 +1,6 @@
 // Firmware loading against the simulated boot loader on a pseudo-terminal:
 // what reaches the analyzer, at which rate, and how failures end the load.
+#include "tests/support/Waits.h"
 #include "tests/analyzer/FlashRig.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(FlashLoad, UnansweredRecordIsTriedFiveTimesThenTheLoadFails)
     EXPECT_EQ(Run(), flFailed);
 
     // The last try may still be on its way to the boot loader.
-    EXPECT_TRUE(sim::AnalyzerSim::WaitFor([this] { return Sim.BootLoader().RecordsReceived() == 5; }, 2000))
+    EXPECT_TRUE(WaitUntil([this] { return Sim.BootLoader().RecordsReceived() == 5; }, 2000))
         << Sim.BootLoader().RecordsReceived();
     EXPECT_EQ(Sim.BootLoader().ControlStrings(), Strings({0, 1}));
     EXPECT_EQ(Monitor.Naks, 0);

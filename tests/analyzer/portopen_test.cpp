@@ -3,6 +3,7 @@
 
 #include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
+#include "tests/support/Waits.h"
 
 #include <filesystem>
 
@@ -118,7 +119,7 @@ TEST(PortOpen, BaudChangesOnlyOnAnOpenPort)
     CommandRig Rig;
     Rig.Start();
     EXPECT_TRUE(Rig.Proto->SetBaudIfOpen(2400));
-    EXPECT_TRUE(sim::AnalyzerSim::WaitFor([&] { return Rig.Sim.CurrentBaud() == 2400; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return Rig.Sim.CurrentBaud() == 2400; }, 1000));
     Rig.Proto->ClosePort();
     EXPECT_FALSE(Rig.Proto->SetBaudIfOpen(19200));
     EXPECT_EQ(Rig.Port.Baud(), 2400);

@@ -5,6 +5,7 @@
 // pseudo-terminal.
 #include "tests/support/CommandRig.h"
 #include "tests/support/ThreadSleeps.h"
+#include "tests/support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST(QuietWaits, AReplyEndsAWaitInsideTheDataAvailableHandler)
     });
     R.Start();
     R.Sim.SendFrame('g', {0, 0, 0});
-    const int64_t End = MonotonicMs() + 5000;
+    const int64_t End = MonotonicMs() + WaitCeilingMs(5000);
     while (R.Window.Calls.empty() && MonotonicMs() < End)
         Application->HandleMessage(100);
     EXPECT_TRUE(R.Proto->ConnectReply());

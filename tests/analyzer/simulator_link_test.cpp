@@ -4,6 +4,7 @@
 #include "platform/application/Application.h"
 #include "platform/serial/SerialPorts.h"
 #include "tests/support/LinkFakes.h"
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         Proto->SetFileDownloadDialog(&Dialog);
         Port.OnTriggerAvail = [this](TObject*, uint16_t Count) { Proto->CommPortTriggerAvail(Count); };
         Port.OnPortClose = [this](TObject*) { ++PortCloses; };
-        ASSERT_TRUE(sim::AnalyzerSim::WaitFor([this] { return Sim.CurrentBaud() == 38400; }, 1000));
+        ASSERT_TRUE(WaitUntil([this] { return Sim.CurrentBaud() == 38400; }, 1000));
     }
     void TearDown() override
     {
@@ -39,10 +40,11 @@ protected:
         Sim.Stop();
     }
     // Runs the program's side (events and the data-available handler)
-    // until Pred holds or TimeoutMs passed.
-    bool PumpUntil(const std::function<bool()>& Pred, int TimeoutMs = 2000)
+    // until Pred holds, which a typical machine sees within NamedMs (the
+    // wait gives up at its slow machine's ceiling, Waits.h).
+    bool PumpUntil(const std::function<bool()>& Pred, int NamedMs = 2000)
     {
-        const int64_t End = MonotonicMs() + TimeoutMs;
+        const int64_t End = MonotonicMs() + WaitCeilingMs(NamedMs);
         while (!Pred()) {
             if (MonotonicMs() >= End)
                 return false;

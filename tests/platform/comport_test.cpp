@@ -3,6 +3,7 @@
 #include "platform/application/Application.h"
 #include "platform/serial/SerialPorts.h"
 #include "tests/support/PtyPeer.h"
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,19 @@ protected:
     }
 
     // Runs the event loop (or, with Events false, only the port's own
-    // ProcessCommunications) until Done says so or TimeoutMs pass.
-    bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 2000, bool Events = true)
+    // ProcessCommunications) until Done says so; a typical machine sees it
+    // within NamedMs, the wait gives up at the slow machine's ceiling
+    // (Waits.h).
+    bool PumpUntil(const std::function<bool()>& Done, int NamedMs = 2000, bool Events = true)
+    {
+        return PumpWithin(Done, WaitCeilingMs(NamedMs), Events);
+    }
+    // The same for Ms exactly.
+    void PumpFor(int Ms, bool Events = true)
+    {
+        PumpWithin([] { return false; }, Ms, Events);
+    }
+    bool PumpWithin(const std::function<bool()>& Done, int TimeoutMs, bool Events)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
         while (!Done()) {
@@ -64,7 +76,7 @@ protected:
 
     void Settle(int Ms = 50)
     {
-        PumpUntil([] { return false; }, Ms);
+        PumpFor(Ms);
     }
 
     // Takes everything in the input buffer.
@@ -88,7 +100,7 @@ TEST_F(ComPortTest, BytesTravelBothWays)
     expected.push_back(0x06);
     for (char c : std::string("~2 \n\r"))
         expected.push_back(static_cast<uint8_t>(c));
-    EXPECT_EQ(Peer.Read(expected.size(), 2000), expected);
+    EXPECT_EQ(Peer.Read(expected.size(), WaitCeilingMs(2000)), expected);
     EXPECT_EQ(Port->OutBuffUsed(), 0u);
 
     // Every byte value comes in unchanged, through ProcessCommunications alone.
@@ -176,7 +188,7 @@ TEST_F(ComPortTest, FlowControlAndRtsOnADeviceWithoutRtsAreNoError)
         EXPECT_NO_THROW(Port->SetRTS(true));
         ASSERT_TRUE(Port->Open());
         Port->PutString("ok");
-        EXPECT_EQ(Peer.Read(2, 2000), ToBytes("ok"));
+        EXPECT_EQ(Peer.Read(2, WaitCeilingMs(2000)), ToBytes("ok"));
     }
 }
 
@@ -187,8 +199,8 @@ TEST_F(ComPortTest, BaudChangeWaitsUntilWrittenBytesHaveLeft)
     const Bytes out = Pattern(512 * 1024, 5);
     Bytes got;
     std::thread reader([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (got.size() < out.size() && std::chrono::steady_clock::now() < deadline) {
+        const int64_t end = MonotonicMs() + WaitCeilingMs(10000);
+        while (got.size() < out.size() && MonotonicMs() < end) {
             const Bytes part = Peer.Read(out.size() - got.size(), 100);
             got.insert(got.end(), part.begin(), part.end());
         }
@@ -213,7 +225,7 @@ TEST_F(ComPortTest, FlushInBufferDropsBufferedAndWaitingBytes)
     ASSERT_TRUE(Full);
     Port->FlushInBuffer();
     EXPECT_EQ(Port->InBuffUsed(), 0u);
-    PumpUntil([] { return false; }, 100, false);
+    PumpFor(100, false);
     EXPECT_EQ(Port->InBuffUsed(), 0u);   // the 952 bytes beyond the buffer went too
 
     ASSERT_TRUE(Peer.Write("abc"));
@@ -255,7 +267,7 @@ TEST_F(ComPortTest, InputBufferHoldsAtMostItsSizeAndTheRestWaits)
     Writer.join();
     ASSERT_TRUE(Written);
     ASSERT_TRUE(Full);
-    PumpUntil([] { return false; }, 50, false);
+    PumpFor(50, false);
     EXPECT_EQ(Port->InBuffUsed(), TApdComPort::InBuffSize);
 
     Bytes got;
@@ -286,8 +298,8 @@ TEST_F(ComPortTest, NestedProcessCommunicationsDeliversNewBytesOnce)
             got.push_back(Port->GetChar());
         if (depth == 1 && got == ToBytes("first")) {
             EXPECT_TRUE(Peer.Write("second"));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-            while (got.size() < 11 && std::chrono::steady_clock::now() < deadline)
+            const int64_t end = MonotonicMs() + WaitCeilingMs(2000);
+            while (got.size() < 11 && MonotonicMs() < end)
                 Port->ProcessCommunications();
         }
         --depth;
@@ -341,8 +353,8 @@ TEST_F(ComPortTest, HangUpClosesThePortAndFiresOnPortClose)
         port.SetOpen(true);
         ASSERT_TRUE(port.Open());
         peer.HangUp();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (port.Open() && std::chrono::steady_clock::now() < deadline) {
+        const int64_t end = MonotonicMs() + WaitCeilingMs(2000);
+        while (port.Open() && MonotonicMs() < end) {
             if (events)
                 Application->ProcessMessages();
             else
@@ -369,7 +381,7 @@ TEST_F(ComPortTest, ClosingFiresOnPortCloseOnceAndReopenWorks)
     Port->SetOpen(true);
     ASSERT_TRUE(Port->Open());
     Port->PutString("again");
-    EXPECT_EQ(Peer.Read(5, 2000), ToBytes("again"));
+    EXPECT_EQ(Peer.Read(5, WaitCeilingMs(2000)), ToBytes("again"));
 }
 
 TEST_F(ComPortTest, ClosingAStalledLineDoesNotHang)
@@ -458,11 +470,11 @@ TEST(ComPortWithSimulator, FramesAreAcknowledgedAndTheSimulatorFollowsTheLine)
     port.SetBaud(38400);
     port.SetOpen(true);
     ASSERT_TRUE(port.Open());
-    EXPECT_TRUE(sim::AnalyzerSim::WaitFor([&] { return analyzer.CurrentBaud() == 38400; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return analyzer.CurrentBaud() == 38400; }, 2000));
 
     const auto pump = [&](const std::function<bool()>& Done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!Done() && std::chrono::steady_clock::now() < deadline) {
+        const int64_t end = MonotonicMs() + WaitCeilingMs(3000);
+        while (!Done() && MonotonicMs() < end) {
             Application->ProcessMessages();
             port.ProcessCommunications();
         }
@@ -477,7 +489,7 @@ TEST(ComPortWithSimulator, FramesAreAcknowledgedAndTheSimulatorFollowsTheLine)
     EXPECT_EQ(received.back().Payload, Bytes{'X'});
 
     port.SetBaud(19200);
-    EXPECT_TRUE(sim::AnalyzerSim::WaitFor([&] { return analyzer.CurrentBaud() == 19200; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return analyzer.CurrentBaud() == 19200; }, 2000));
 
     analyzer.HangUp();
     EXPECT_TRUE(pump([&] { return !port.Open(); }));

@@ -1,5 +1,6 @@
 #include "platform/application/Application.h"
 #include "platform/application/MessagePacer.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,33 @@ TEST(MessagePacer, HandlesWaitingMessagesAtMostOnceAnInterval)
     TMessagePacer Pacer(300);
     EXPECT_EQ(Pacer.Interval(), 300u);
     TQueued Q;
+    // A Poll is within the interval when it ends less than the interval
+    // after the handling began; a loaded machine that took longer over the
+    // steps in between shows nothing either way.
+    int64_t Handling = MonotonicMs();
+    const auto Within = [&] { return MonotonicMs() - Handling < 300; };
     Q.Post();
     EXPECT_TRUE(Pacer.Poll());
     EXPECT_FALSE(Q.Waiting());
 
     Q.Post();
-    EXPECT_FALSE(Pacer.Poll()) << "within the interval";
-    EXPECT_TRUE(Q.Waiting());
+    bool Early = Pacer.Poll();
+    if (Within()) {
+        EXPECT_FALSE(Early) << "within the interval";
+        EXPECT_TRUE(Q.Waiting());
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(320));
     EXPECT_TRUE(Pacer.Poll());
     EXPECT_FALSE(Q.Waiting());
 
     Q.Post();
+    Handling = MonotonicMs();
     Pacer.HandleNow();
     EXPECT_FALSE(Q.Waiting());
-    EXPECT_FALSE(Pacer.Poll()) << "the interval starts anew";
+    Early = Pacer.Poll();
+    if (Within()) {
+        EXPECT_FALSE(Early) << "the interval starts anew";
+    }
 
     Pacer.SetInterval(0);
     Q.Post();

@@ -8,6 +8,7 @@
 #include "platform/application/Application.h"
 #include "platform/serial/SerialPorts.h"
 #include "tests/support/LinkFakes.h"
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ struct CommandRig {
     {
         ASSERT_TRUE(Sim.Start());
         ASSERT_EQ(Proto->OpenPortAt(SimPort(), 38400), 1);
-        ASSERT_TRUE(sim::AnalyzerSim::WaitFor([this] { return Sim.CurrentBaud() == 38400; }, 1000));
+        ASSERT_TRUE(WaitUntil([this] { return Sim.CurrentBaud() == 38400; }, 1000));
     }
     // The frames the simulator received of the given types, in order.
     std::vector<sim::Frame> Got(const std::string& Types = "") const

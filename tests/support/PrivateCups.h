@@ -5,6 +5,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFiles.h"
+#include "tests/support/Waits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,10 +32,11 @@ namespace privatecups {
 inline const char* const Cupsd = "/usr/sbin/cupsd";
 inline const char* const CupsServerBin = "/usr/lib/cups";
 
-// Polls Done every 20 ms for up to Ms milliseconds; true once it holds.
+// Polls Done every 20 ms; true once it holds. A typical machine sees it
+// within Ms; the wait gives up at the slow machine's ceiling (Waits.h).
 inline bool WaitFor(const std::function<bool()>& Done, int Ms)
 {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs(Ms));
     while (!Done()) {
         if (std::chrono::steady_clock::now() > End)
             return false;

@@ -6,6 +6,7 @@
 // against the layout rather than itself.
 #pragma once
 
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,12 @@ public:
         ::tcsetattr(FFd, TCSANOW, &T);
     }
     void Write(const Bytes& B) { ASSERT_EQ(::write(FFd, B.data(), B.size()), static_cast<ssize_t>(B.size())); }
-    // Everything that arrives until MinBytes are in or TimeoutMs passed.
-    Bytes Read(size_t MinBytes, int TimeoutMs = 1000)
+    // Everything that arrives until MinBytes are in, waiting at most the
+    // slow machine's ceiling of a second (Waits.h).
+    Bytes Read(size_t MinBytes) { return ReadWithin(MinBytes, WaitCeilingMs(1000)); }
+    // Everything that arrives until MinBytes are in or TimeoutMs passed: for
+    // a case that shows nothing comes within a time.
+    Bytes ReadWithin(size_t MinBytes, int TimeoutMs)
     {
         Bytes Out;
         const int64_t End = sim::SimNowMs() + TimeoutMs;
@@ -106,8 +111,15 @@ inline Bytes Cat(std::initializer_list<Bytes> Parts)
 class FrameTap {
 public:
     explicit FrameTap(Line& L) : FLine(L) {}
-    // The next frame of Type within TimeoutMs; false when none came.
-    bool Next(uint8_t Type, sim::Frame& Out, int TimeoutMs = 1000)
+    // The next frame of Type, which a typical machine has within NamedMs;
+    // false when none came by the slow machine's ceiling (Waits.h).
+    bool Next(uint8_t Type, sim::Frame& Out, int NamedMs = 1000)
+    {
+        return NextWithin(Type, Out, WaitCeilingMs(NamedMs));
+    }
+    // The next frame of Type within exactly TimeoutMs: for draining what
+    // comes, or showing that none comes.
+    bool NextWithin(uint8_t Type, sim::Frame& Out, int TimeoutMs)
     {
         const int64_t End = sim::SimNowMs() + TimeoutMs;
         for (;;) {
@@ -121,7 +133,7 @@ public:
             FPending.clear();
             if (sim::SimNowMs() >= End)
                 return false;
-            const Bytes B = FLine.Read(1, 20);
+            const Bytes B = FLine.ReadWithin(1, 20);
             FReader.Feed(B.data(), B.size(), [&](sim::FrameReader::Event E, const sim::Frame& F) {
                 if (E == sim::FrameReader::Event::Frame)
                     FPending.push_back(F);
@@ -131,13 +143,14 @@ public:
         }
     }
     // Drops what has arrived so far, then waits for the ACK of a command
-    // just written: every frame after it was made after the command.
-    bool Acked(int TimeoutMs = 1000)
+    // just written: every frame after it was made after the command. A
+    // typical machine has it within NamedMs.
+    bool Acked(int NamedMs = 1000)
     {
         const int Before = FAcks;
-        const int64_t End = sim::SimNowMs() + TimeoutMs;
+        const int64_t End = sim::SimNowMs() + WaitCeilingMs(NamedMs);
         while (FAcks == Before && sim::SimNowMs() < End) {
-            const Bytes B = FLine.Read(1, 20);
+            const Bytes B = FLine.ReadWithin(1, 20);
             FReader.Feed(B.data(), B.size(), [&](sim::FrameReader::Event E, const sim::Frame&) {
                 if (E == sim::FrameReader::Event::Ack)
                     ++FAcks;

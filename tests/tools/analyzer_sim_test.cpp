@@ -1,5 +1,6 @@
 // The simulator itself: framing, checksums and its answers on the line.
 #include "tests/support/SimLine.h"
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimEncode.h"
 
@@ -120,7 +121,7 @@ TEST_F(SimLine, AnswersTheConnectOnlyAtItsRate)
     {
         Line Slow(Sim.SlavePath(), B2400);
         Slow.Write(BuildFrame('G', {}));
-        EXPECT_TRUE(Slow.Read(1, 150).empty());
+        EXPECT_TRUE(Slow.ReadWithin(1, 150).empty());
         Sim.SetNakOtherRates(true);   // a line that garbles what it hears
         Slow.Write(BuildFrame('G', {}));
         EXPECT_EQ(Slow.Read(1), Bytes{kNak});
@@ -192,9 +193,9 @@ TEST_F(SimLine, StreamsTheScriptWhileTheSerialModeAsksForIt)
         Sim.Device().WaveformPeriodMs = 2;
     }
     Line L(Sim.SlavePath());
-    EXPECT_TRUE(L.Read(1, 100).empty());  // mode '0': nothing
+    EXPECT_TRUE(L.ReadWithin(1, 100).empty());  // mode '0': nothing
     L.Write(BuildFrame('M', {'1'}));
-    Bytes Got = L.Read(1 + 2 * 30, 1000);
+    Bytes Got = L.Read(1 + 2 * 30);
     int Acks = 0;
     auto Frames = FramesIn(Got, &Acks);
     EXPECT_EQ(Acks, 1);
@@ -202,11 +203,11 @@ TEST_F(SimLine, StreamsTheScriptWhileTheSerialModeAsksForIt)
     EXPECT_EQ(Frames[0].Payload[3], 100);  // 1.00 L/min
     EXPECT_EQ(Frames[1].Payload[3], 200);
     EXPECT_EQ(Frames[1].Payload[19], Frames[0].Payload[19] + 1);  // counter
-    EXPECT_TRUE(L.Read(1, 100).empty());  // the script is done
+    EXPECT_TRUE(L.ReadWithin(1, 100).empty());  // the script is done
     L.Write(BuildFrame('A', {}));  // our ACKs are counted
     Sim.SendRaw({kAck});
     L.Write({kAck, kAck, kNak});
-    EXPECT_TRUE(AnalyzerSim::WaitFor([&] { return Sim.AcksReceived() == 2 && Sim.NaksReceived() == 1; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return Sim.AcksReceived() == 2 && Sim.NaksReceived() == 1; }, 1000));
 }
 
 TEST_F(SimLine, MisbehavesWhenToldTo)
@@ -235,12 +236,12 @@ TEST_F(SimLine, MisbehavesWhenToldTo)
 
     Sim.SetSilent(true);
     L.Write(BuildFrame('J', {}));
-    EXPECT_TRUE(L.Read(1, 150).empty());
+    EXPECT_TRUE(L.ReadWithin(1, 150).empty());
     EXPECT_EQ(Sim.Received().back().Type, 'J');  // heard, not answered
     Sim.SetSilent(false);
 
     Sim.HangUp();
-    L.Read(1, 200);
+    L.ReadWithin(1, 200);
     EXPECT_TRUE(L.HungUp());
 }
 

@@ -244,7 +244,7 @@ protected:
         Wire->Write(DirectoryRequest());
         std::vector<Bytes> Out;
         for (int i = 0; i < 10; ++i) {
-            auto Frames = FramesIn(Wire->Read(i == 0 ? 42 : 41, 500));
+            auto Frames = FramesIn(Wire->Read(i == 0 ? 42 : 41));
             if (Frames.empty())
                 break;
             Out.push_back(Frames[0].Payload);
@@ -263,7 +263,7 @@ protected:
         FrameReader Reader;
         for (;;) {
             std::vector<Bytes> Got;
-            const Bytes B = Wire->Read(1, 200);
+            const Bytes B = Wire->ReadWithin(1, 200);
             Reader.Feed(B.data(), B.size(), [&](FrameReader::Event E, const Frame& F) {
                 if (E == FrameReader::Event::Frame)
                     Got.push_back(F.Payload);

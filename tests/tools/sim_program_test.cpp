@@ -1,6 +1,7 @@
 // The simulator as a program: its options, its default rate and what
 // --handheld, --leak and --trend stream, over the line it prints.
 #include "tests/support/SimLine.h"
+#include "tests/support/Waits.h"
 #include "tools/analyzer-sim/AnalyzerSim.h"
 
 #include <gtest/gtest.h>
@@ -71,10 +72,11 @@ public:
             ::close(FErr);
     }
     bool Started() const { return FPid > 0; }
-    // The exit status once it ended by itself (within TimeoutMs); -1 else.
-    int ExitStatus(int TimeoutMs = 5000)
+    // The exit status once it ended by itself; -1 when it had not by the
+    // slow machine's ceiling of NamedMs (Waits.h).
+    int ExitStatus(int NamedMs = 5000)
     {
-        const int64_t End = SimNowMs() + TimeoutMs;
+        const int64_t End = SimNowMs() + WaitCeilingMs(NamedMs);
         while (!FEnded && SimNowMs() < End) {
             int Status = 0;
             if (::waitpid(FPid, &Status, WNOHANG) == FPid) {
@@ -88,9 +90,11 @@ public:
     }
     // What it wrote on standard output (until the first line ends, or
     // everything once it ended) and on standard error.
-    std::string FirstLine(int TimeoutMs = 5000) { return ReadFrom(FOut, TimeoutMs, true); }
-    std::string Output() { return ReadFrom(FOut, 2000, false); }
-    std::string Errors() { return ReadFrom(FErr, 2000, false); }
+    // Each waits at most the slow machine's ceiling (Waits.h) of the time
+    // named; a line or a closed pipe ends it at once.
+    std::string FirstLine(int NamedMs = 5000) { return ReadFrom(FOut, WaitCeilingMs(NamedMs), true); }
+    std::string Output() { return ReadFrom(FOut, WaitCeilingMs(2000), false); }
+    std::string Errors() { return ReadFrom(FErr, WaitCeilingMs(2000), false); }
 
 private:
     void Wait()
@@ -208,7 +212,7 @@ TEST(SimProgram, LeakStreamsLowPressureDecayingFromThirty)
     }
     EXPECT_LT(Last, First);
     // No breaths: no breath records.
-    EXPECT_FALSE(R.Tap->Next('P', F, 300));
+    EXPECT_FALSE(R.Tap->NextWithin('P', F, 300));
 }
 
 TEST(SimProgram, TrendDriftsTidalVolumesOutOfFivePercentAndBack)

@@ -106,7 +106,7 @@ protected:
         Frame F;
         while (Out.size() < Count && Tap->Next(Type, F, 5000))
             Out.push_back(F);
-        while (Tap->Next(Type, F, 200))
+        while (Tap->NextWithin(Type, F, 200))
             Out.push_back(F);
         return Out;
     }

@@ -24,6 +24,7 @@
 #include "widgets/IcNumEdit.h"
 #include "workbench/Threshold.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,21 +101,31 @@ struct DeviceRig {
         R.Sim.ClearReceived();
         return Out;
     }
-    // The analyzer reports its settings, as its status frame does.
+    // The analyzer reports its settings, as its status frame does; back
+    // once the window holds every setting the frame carries (a status that
+    // came late would undo what a case sets after it).
     void Status(const std::function<void(sim::SimStatus&)>& Change)
     {
+        sim::SimStatus S;
         {
             auto L = R.Sim.Lock();
             Change(R.Sim.Device().Status);
+            S = R.Sim.Device().Status;
         }
         R.Sim.SendStatus();
-        ProcessUntil(
+        const auto Near = [](double A, double B, double Step) { return std::abs(A - B) < Step / 2; };
+        const bool Held = ProcessUntil(
             [&] {
-                auto L = R.Sim.Lock();
-                return Probe(*R.Form).CorrectionMode() == R.Sim.Device().Status.Correction &&
-                       Probe(*R.Form).GasType() == R.Sim.Device().Status.GasType;
+                const TGasProperties Insp = Probe(*R.Form).InspGas();
+                return Probe(*R.Form).CorrectionMode() == S.Correction && Probe(*R.Form).GasType() == S.GasType &&
+                       Near(Probe(*R.Form).AmbientTemp(), S.AmbientTemp, 1) &&
+                       Near(Probe(*R.Form).BreathThreshold(), S.BreathThreshold, 0.01) &&
+                       Near(Insp.Temperature, S.InspGas.Temperature, 1) &&
+                       Near(Insp.RelHumidity, S.InspGas.RelHumidity, 1) && Near(Insp.Viscosity, S.InspGas.Viscosity, 1) &&
+                       Near(Insp.MolWeight, S.InspGas.MolWeight, 0.01);
             },
-            20000);
+            2000);
+        EXPECT_TRUE(Held) << "the window took the analyzer's status";
         ProcessFor(50);
     }
 };

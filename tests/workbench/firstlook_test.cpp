@@ -19,6 +19,7 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 
 #include <array>
 #include <csignal>
@@ -570,7 +571,7 @@ TEST(FirstLook, AnInstalledProgramWritesNothingUnderItsPrefix)
     // Up once its window is made (its recordings' folder is there) and a
     // request to end it closes the window.
     const std::string Signals = Home + "/data/ozezudo/Signals";
-    const bool Up = sim::AnalyzerSim::WaitFor(
+    const bool Up = WaitUntil(
         [&] { return std::filesystem::is_directory(Signals) && CatchesSignal(Pid, SIGTERM); }, 60000);
     ::kill(Pid, SIGTERM);
     const int Status = WaitChild(Pid, 15000);

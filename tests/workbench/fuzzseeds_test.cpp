@@ -214,7 +214,17 @@ TEST(FuzzSeeds, ReceivedBytesAreWhatTheSimulatorSends)
         EXPECT_TRUE(Rig.Proto->ProbeConnection());
         Rig.Proto->QueryVersion(false);
         EXPECT_TRUE(Rig.Proto->SendSerialMode('3'));
+        // A quarter of a second of the stream, holding a breath record and
+        // a status at least however slow the machine.
         ProcessFor(250);
+        const auto Streamed = [&](uint8_t Type) {
+            for (const Bytes& B : Rig.Sim.Sent())
+                if (B.size() > 1 && B[1] == Type)
+                    return true;
+            return false;
+        };
+        const uint8_t Status = K.Device == sim::DeviceKind::Handheld ? 0xF2 : 'r';
+        EXPECT_TRUE(ProcessUntil([&] { return Streamed('P') && Streamed(Status); }, 250));
         EXPECT_TRUE(Rig.Proto->SendSerialMode('X'));
         ProcessFor(50);
         const std::vector<Bytes> Stream = Rig.Sim.Sent();

@@ -530,8 +530,8 @@ TEST(Playback, DialogsThatHideTheReplayHoldItWhereItStands)
         TTimer User(nullptr);
         User.SetInterval(5);
         const int64_t Opened = Probe(F).PlaybackPosition();
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        // Closed once the replay has moved on (or after 5 s), well before
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitCeilingMs(5000));
+        // Closed once the replay has moved on (or when it never does), well before
         // it reaches the file's end, however slow the machine.
         User.OnTimer = [&](TObject*) {
             if (Probe(F).PlaybackPosition() == Opened && std::chrono::steady_clock::now() < Deadline)

@@ -10,6 +10,7 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFiles.h"
+#include "tests/support/Waits.h"
 #include "platform/application/Signals.h"
 #include "workbench/Appforms.h"
 
@@ -24,7 +25,7 @@ const char* const ChildDirVar = "OZ_RECORD_CHILD_DIR";
 
 bool WaitFor(const std::function<bool()>& Pred, int Ms)
 {
-    return sim::AnalyzerSim::WaitFor(Pred, Ms);
+    return WaitUntil(Pred, Ms);
 }
 
 int64_t SizeOf(const std::string& Name)
@@ -219,12 +220,10 @@ TEST(RecordingShutdown, EveryAcknowledgedFrameIsInTheFileWhenTheProgramEndsOrDie
         bool Recording = WaitFor([&] { return FileExists(D / "recording"); }, 20000) &&
                          WaitFor([&] { return SizeOf(PartFileIn(Signals)) >= 40 * 132; }, 10000);
         const int AckedBefore = Sim.AcksReceived();
-        if (K.Annotating)   // frames come and are acknowledged while the note is typed
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const int Acked = Sim.AcksReceived();
-        if (K.Annotating) {
-            EXPECT_GT(Acked, AckedBefore);
+        if (K.Annotating) {   // frames come and are acknowledged while the note is typed
+            EXPECT_TRUE(WaitFor([&] { return Sim.AcksReceived() > AckedBefore + 10; }, 300));
         }
+        const int Acked = Sim.AcksReceived();
         const std::string Part = PartFileIn(Signals);
         ::kill(Pid, K.Signal);
         const int Status = WaitChild(Pid, 30000);

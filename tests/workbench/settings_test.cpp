@@ -7,6 +7,7 @@
 #include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFiles.h"
+#include "tests/support/Waits.h"
 
 #include "platform/controls/ActnList.h"
 #include "platform/serial/ApdComPort.h"
@@ -559,7 +560,7 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
         const pid_t Pid = StartChildTest("SettingsChild.ClosesOnAFullDisk", {std::string(CloseChildDirVar) + "=" + Dir,
                                                                           std::string(CloseChildHowVar) + "=" + How});
         const std::string Mark = Dir + (std::string(How) == "user" ? "/boxes" : "/ready");
-        const bool Up = sim::AnalyzerSim::WaitFor([&] { return std::filesystem::exists(Mark); }, 20000);
+        const bool Up = WaitUntil([&] { return std::filesystem::exists(Mark); }, 20000);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::kill(Pid, SIGTERM);
         const int Status = WaitChild(Pid, 15000);
