@@ -155,7 +155,7 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
 
 // ------------------------------------------------------ barometric pressure
 
-void TDeviceCommands::BarometricPressure(const TAction& Action)
+void TDeviceCommands::actnBarometricPressureExecute(const TAction& Action)
 {
     if (!dlgValueEntry)
         return;
@@ -214,7 +214,7 @@ void TDeviceCommands::LoadFlowTable(char Table)
 
 // ------------------------------------------------------------- firmware
 
-void TDeviceCommands::LoadFirmware()
+void TDeviceCommands::actnLoadFirmwareExecute()
 {
     if (!dlgFlashLoad)
         return;
@@ -244,7 +244,7 @@ void TDeviceCommands::LoadFirmware()
 
 // ------------------------------------------------------------ gas settings
 
-void TDeviceCommands::GasSettings(const TAction& Action, TAction& Advanced)
+void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, TAction& Advanced)
 {
     if (!dlgGasSettings)
         return;
@@ -276,7 +276,7 @@ void TDeviceCommands::GasSettings(const TAction& Action, TAction& Advanced)
         Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->RelHumidity()));
 }
 
-void TDeviceCommands::AdvancedGasSettings(const TAction& Action, TAction& Calculator)
+void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAction& Calculator)
 {
     if (!dlgAdvGasSettings)
         return;
@@ -303,7 +303,7 @@ void TDeviceCommands::AdvancedGasSettings(const TAction& Action, TAction& Calcul
         Took(FProtocol->SendGasLetter('U'));
 }
 
-void TDeviceCommands::GasCalculator(const TAction& Action)
+void TDeviceCommands::actnGasCalculatorExecute(const TAction& Action)
 {
     if (!dlgGasCalculator)
         return;

@@ -81,19 +81,24 @@ public:
     // The threshold chosen in the Breath Detect dialog, in hundredths.
     void BreathThreshold(const TAction& Action);
     // Sent only for 500 < mmHg < 800.
-    void BarometricPressure(const TAction& Action);
+    void actnBarometricPressureExecute(const TAction& Action);
     // Reads a flow table from the analyzer into a file the user chooses,
     // or loads one from a file into the analyzer.
-    void ReadFlowTable(char Table);
-    void LoadFlowTable(char Table);
-    void LoadFirmware();
+    void actnReadHighFlowTableExecute() { ReadFlowTable(HighFlowTable); }
+    void actnReadLowFlowTableExecute() { ReadFlowTable(LowFlowTable); }
+    void actnLoadHighFlowTableExecute() { LoadFlowTable(HighFlowTable); }
+    void actnLoadLowFlowTableExecute() { LoadFlowTable(LowFlowTable); }
+    void actnLoadFirmwareExecute();
     // Each sends only what the user changed. The basic dialog's button runs
     // Advanced, the advanced dialog's runs Calculator.
-    void GasSettings(const TAction& Action, TAction& Advanced);
-    void AdvancedGasSettings(const TAction& Action, TAction& Calculator);
-    void GasCalculator(const TAction& Action);
+    void actnGasSettingsExecute(const TAction& Action, TAction& Advanced);
+    void actnAdvancedGasSettingsExecute(const TAction& Action, TAction& Calculator);
+    void actnGasCalculatorExecute(const TAction& Action);
 
 private:
+    void ReadFlowTable(char Table);
+    void LoadFlowTable(char Table);
+
     // The device-command lock for one command.
     class TLock {
     public:

@@ -106,7 +106,7 @@ void TMainForm::CreateActions()
     NewAction(actnTimedBreaks, "actnTimedBreaks", "Timed Breaks");
     NewAction(actnExtractSignalFile, "actnExtractSignalFile", "Extract Signal File");
     NewAction(actnExtractParameterFile, "actnExtractParameterFile", "Extract Parameter File");
-    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { FCommands.LoadFirmware(); });
+    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { FCommands.actnLoadFirmwareExecute(); });
     NewAction(actnPrintReport, "actnPrintReport", "Print", &TMainForm::actnPrintReportExecute);
     // Communications.
     NewAction(actnSerialModeBoth, "actnSerialModeBoth", "&Both", &TMainForm::actnSerialModeBothExecute);
@@ -155,17 +155,17 @@ void TMainForm::CreateActions()
     NewAction(actnBDNone, "actnBDNone", "Off");
     NewAction(actnBDThreshold, "actnBDThreshold", "Threshold", [this] { FCommands.BreathThreshold(*actnBDThreshold); });
     NewAction(actnGasSettings, "actnGasSettings", "&Gas Settings",
-              [this] { FCommands.GasSettings(*actnGasSettings, *actnAdvancedGasSettings); });
+              [this] { FCommands.actnGasSettingsExecute(*actnGasSettings, *actnAdvancedGasSettings); });
     NewAction(actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
-              [this] { FCommands.AdvancedGasSettings(*actnAdvancedGasSettings, *actnGasCalculator); });
+              [this] { FCommands.actnAdvancedGasSettingsExecute(*actnAdvancedGasSettings, *actnGasCalculator); });
     NewAction(actnGasCalculator, "actnGasCalculator", "Gas Calculator",
-              [this] { FCommands.GasCalculator(*actnGasCalculator); });
+              [this] { FCommands.actnGasCalculatorExecute(*actnGasCalculator); });
     NewAction(actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
-              [this] { FCommands.BarometricPressure(*actnBarometricPressure); });
+              [this] { FCommands.actnBarometricPressureExecute(*actnBarometricPressure); });
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
     NewAction(actnPrintHeader, "actnPrintHeader", "Printout Header", &TMainForm::actnPrintHeaderExecute);
     // Test settings.
-    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.StackedTest(); });
+    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.actnStackedTestExecute(); });
     NewAction(actnTrendTest, "actnTrendTest", "Trend Test");
     NewAction(actnLeakTest, "actnLeakTest", "Start Leak Test");
     actnLeakTest->SetTag(sigLowPressure);   // the channel proposed until a pressure plot's popup names one
@@ -178,13 +178,13 @@ void TMainForm::CreateActions()
     NewAction(actnSyringeVerification, "actnSyringeVerification", "Syringe Verification",
               &TMainForm::actnSyringeVerificationExecute);
     NewAction(actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
-              [this] { FCommands.ReadFlowTable(TDeviceCommands::HighFlowTable); });
+              [this] { FCommands.actnReadHighFlowTableExecute(); });
     NewAction(actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
-              [this] { FCommands.ReadFlowTable(TDeviceCommands::LowFlowTable); });
+              [this] { FCommands.actnReadLowFlowTableExecute(); });
     NewAction(actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
-              [this] { FCommands.LoadFlowTable(TDeviceCommands::HighFlowTable); });
+              [this] { FCommands.actnLoadHighFlowTableExecute(); });
     NewAction(actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
-              [this] { FCommands.LoadFlowTable(TDeviceCommands::LowFlowTable); });
+              [this] { FCommands.actnLoadLowFlowTableExecute(); });
     // Help and tool bar.
     NewAction(actnAbout, "actnAbout", "About", &TMainForm::actnAboutExecute);
     NewAction(actnRescalePlots, "actnRescalePlots", "Rescale", &TMainForm::actnRescalePlotsExecute);
@@ -194,7 +194,7 @@ void TMainForm::CreateActions()
               &TMainForm::actnSaveIniSettingsExecute);
     NewAction(actnUpdateLoopBack, "actnUpdateLoopBack", "Update Loop Back");
     NewAction(actnUpdateSignals, "actnUpdateSignals", "Update Signals", &TMainForm::actnUpdateSignalsExecute);
-    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.Update(); });
+    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.actnUpdateFullTestExecute(); });
     NewAction(actnUpdateLeakTest, "actnUpdateLeakTest", "Update Leak Test");
     NewAction(actnUpdateTrendTest, "actnUpdateTrendTest", "Update Trend Test");
     NewAction(actnUpdateMonitorTitles, "actnUpdateMonitorTitles", "Update Monitor Titles",
@@ -224,8 +224,8 @@ void TMainForm::CreateActions()
     NewAction(actnSigLeakTest, "actnSigLeakTest", "Leak Test");
     // Full Test page.
     NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              [this] { FFullTest.UpdateDetails(); });
-    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.ClearSelections(); });
+              [this] { FFullTest.actnUpadteFullDetailsExecute(); });
+    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.actnClearSelectionsExecute(); });
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
     // Side bar.
     NewAction(actnClearFileInfo, "actnClearFileInfo", "Clear File Info", &TMainForm::actnClearFileInfoExecute);
