@@ -75,6 +75,11 @@ void TMainForm::AnalyzerAnswered()
     ShowFileStatus();
 }
 
+void TMainForm::AnalyzerRestarts()
+{
+    FConnected = false;
+}
+
 void TMainForm::ShowFileStatus()
 {
     std::string Text = FDataFileName;

@@ -257,16 +257,6 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
 
 // ---------------------------------------------------------- device commands
 
-TMainForm::TDeviceCommandLock::TDeviceCommandLock(TMainForm& Form) : FForm(Form)
-{
-    FForm.DeviceCommandStarts();
-}
-
-TMainForm::TDeviceCommandLock::~TDeviceCommandLock()
-{
-    FForm.DeviceCommandEnds();
-}
-
 void TMainForm::DeviceCommandStarts()
 {
     if (FDeviceCommandDepth++ == 0)

@@ -36,8 +36,6 @@
 //   Mainplayback.cpp   opening and closing a played data file (the playback
 //                      is TPlayback, workbench/Playback.h) and the text
 //                      export of data files
-//   Maindevice.cpp     the one-byte commands' wiring (the commands are
-//                      TDeviceCommands, workbench/DeviceCommands.h)
 //   Maindebug.cpp      the Debug page's controls and buttons, the unlock
 //                      action
 //   Mainsyringe.cpp    syringe calibration and verification, the service
@@ -310,19 +308,10 @@ public:
     void actnLockCalDiagExecute(TObject* Sender);
 
     // ------------------------------------------------- device commands
-    // While one of the user's device commands waits for the analyzer, every
-    // other device-command action is disabled, so no two commands wait for
-    // one acknowledgement. Nested locks count.
-    class TDeviceCommandLock {
-    public:
-        explicit TDeviceCommandLock(TMainForm& Form);
-        ~TDeviceCommandLock();
-        TDeviceCommandLock(const TDeviceCommandLock&) = delete;
-        TDeviceCommandLock& operator=(const TDeviceCommandLock&) = delete;
-
-    private:
-        TMainForm& FForm;
-    };
+    // The window's device-command lock (workbench/DeviceCommandLock.h),
+    // for what talks to the analyzer from outside it (the handheld's
+    // download).
+    TDeviceCommandGate& DeviceCommandGate() { return *this; }
     bool DeviceCommandRunning() const { return FDeviceCommandDepth > 0; }
     // Enables or disables an action as the device kind asks; a device
     // command stays disabled while another one runs and comes back when it
@@ -406,8 +395,7 @@ private:
     // ------------------------------------------------- device commands
     // The commands themselves (zeroing, flow port, breath detection,
     // barometric pressure, linearization tables, firmware, gas settings) are
-    // FCommands (workbench/DeviceCommands.h); here their wiring
-    // (Maindevice.cpp), the Debug page (Maindebug.cpp) and the syringe
+    // FCommands (workbench/DeviceCommands.h); here the Debug page (Maindebug.cpp) and the syringe
     // calibration (Mainsyringe.cpp). Each holds the device-command lock
     // while it waits for the analyzer.
 public:
@@ -436,8 +424,8 @@ private:
     void DeviceCommandStarts() override;
     void DeviceCommandEnds() override;
     void AnalyzerRestarts() override;
-    // Hands each one-byte command's action to the device commands.
-    void WireByteCommands();
+    // The device commands' actions, placed in the menus and the tool bar.
+    const TDeviceCommandActions& Cmd() const { return FCommands.Actions(); }
     TAction* actnUnlockCalDiag = nullptr;
     TComboBox* cbUnits = nullptr;
     TEdit* eTestValue = nullptr;
@@ -551,7 +539,6 @@ private:
     TAction* actnTimedBreaks = nullptr;
     TAction* actnExtractSignalFile = nullptr;
     TAction* actnExtractParameterFile = nullptr;
-    TAction* actnLoadFirmware = nullptr;
     TAction* actnPrintReport = nullptr;
     // Communications.
     TAction* actnSerialModeBoth = nullptr;
@@ -573,27 +560,7 @@ private:
     TAction* actnClearTemperatureStats = nullptr;
     TAction* actnClearRelHumStats = nullptr;
     // Zeroing.
-    TAction* actnZeroAll = nullptr;
-    TAction* actnZeroFlow = nullptr;
-    TAction* actnZeroHPress = nullptr;
-    TAction* actnZeroLPress = nullptr;
-    TAction* actnZeroVolume = nullptr;
-    TAction* actnZeroOxygen21 = nullptr;
-    TAction* actnZeroOxygen100 = nullptr;
     // Setup.
-    TAction* actnFlowPortHigh = nullptr;
-    TAction* actnFlowPortLow = nullptr;
-    TAction* actnZeroAuto = nullptr;
-    TAction* actnZeroManual = nullptr;
-    TAction* actnBDBiDi = nullptr;
-    TAction* actnBDUniInsp = nullptr;
-    TAction* actnBDUniExp = nullptr;
-    TAction* actnBDNone = nullptr;
-    TAction* actnBDThreshold = nullptr;
-    TAction* actnGasSettings = nullptr;
-    TAction* actnAdvancedGasSettings = nullptr;
-    TAction* actnGasCalculator = nullptr;
-    TAction* actnBarometricPressure = nullptr;
     TAction* actnUnits = nullptr;
     TAction* actnPrintHeader = nullptr;
     // Test settings.
@@ -605,10 +572,6 @@ private:
     // Calibration.
     TAction* actnSyringeCalibration = nullptr;
     TAction* actnSyringeVerification = nullptr;
-    TAction* actnReadHighFlowTable = nullptr;
-    TAction* actnReadLowFlowTable = nullptr;
-    TAction* actnLoadHighFlowTable = nullptr;
-    TAction* actnLoadLowFlowTable = nullptr;
     // Help and tool bar.
     TAction* actnAbout = nullptr;
     TAction* actnRescalePlots = nullptr;

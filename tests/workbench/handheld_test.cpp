@@ -355,7 +355,7 @@ TEST(HandheldDownload, WaitsForAnotherDeviceCommand)
     Answers A;
     A.Folder = H.Out;
     {
-        TMainForm::TDeviceCommandLock Busy(*H.R.Form);
+        TDeviceCommandLock Busy(H.R.Form->DeviceCommandGate());
         H.Download();
         EXPECT_EQ(A.FolderQuestions, 0);
         EXPECT_TRUE(std::filesystem::is_empty(H.Out));
