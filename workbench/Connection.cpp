@@ -78,6 +78,28 @@ void TMainForm::AnalyzerAnswered()
 void TMainForm::AnalyzerRestarts()
 {
     FConnected = false;
+    FirmwareBack();
+}
+
+void TMainForm::FirmwareLost()
+{
+    FConnected = false;
+    FFirmwareLost = true;
+    // What was read of the analyzer no longer runs on it.
+    FDeviceVersion.clear();
+    for (TAction* A : FAnalyzerCommands)
+        ApplyActionState(A);
+    ShowFileStatus();
+}
+
+void TMainForm::FirmwareBack()
+{
+    if (!FFirmwareLost)
+        return;
+    FFirmwareLost = false;
+    for (TAction* A : FAnalyzerCommands)
+        ApplyActionState(A);
+    ShowFileStatus();
 }
 
 void TMainForm::ShowFileStatus()
@@ -87,6 +109,10 @@ void TMainForm::ShowFileStatus()
         Text = "Analyzer gone: " + FGonePort + " went away";
         if (!FDataFileName.empty())
             Text += " - " + ExtractFileName(FDataFileName) + (FRecording.Active() ? " keeps what was recorded" : "");
+    } else if (FFirmwareLost) {
+        Text = "The analyzer holds no whole firmware - load it again with File > Load Flash";
+        if (!FDataFileName.empty())
+            Text += " - " + ExtractFileName(FDataFileName);
     } else if (!FSilentPort.empty()) {
         Text = "No analyzer answers on " + FSilentPort + " - find it with Communications > Search";
         if (!FDataFileName.empty())

@@ -263,7 +263,7 @@ void TDeviceCommands::actnLoadFirmwareExecute()
     case flFailed:
         // The boot loader holds an erased flash: nothing streams, and the
         // dialog said the firmware must be loaded again.
-        FView.AnalyzerRestarts();
+        FView.FirmwareLost();
         return;
     case flLoaded:
         break;

@@ -32,6 +32,10 @@ public:
     // The analyzer stopped streaming under a firmware load: no longer
     // connected until it is found again.
     virtual void AnalyzerRestarts() = 0;
+    // A firmware load stopped after the flash was erased: the analyzer
+    // holds no whole firmware until a load succeeds or it identifies
+    // itself again.
+    virtual void FirmwareLost() = 0;
     // Tells What and asks whether to search for the analyzer now.
     virtual bool OfferSearch(const std::string& What) = 0;
 };

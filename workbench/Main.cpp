@@ -289,7 +289,9 @@ void TMainForm::ApplyActionState(TAction* Action)
     for (TAction* A : FDeviceCommands)
         if (A == Action && FDeviceCommandDepth > 0)
             Enabled = false;
-    if (AnalyzerIsGone())
+    // Load Flash stays while the firmware is lost: it brings it back.
+    const bool Waiting = AnalyzerIsGone() || (FFirmwareLost && Action != Cmd().actnLoadFirmware);
+    if (Waiting)
         for (TAction* A : FAnalyzerCommands)
             if (A == Action)
                 Enabled = false;

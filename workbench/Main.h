@@ -424,6 +424,7 @@ private:
     void DeviceCommandStarts() override;
     void DeviceCommandEnds() override;
     void AnalyzerRestarts() override;
+    void FirmwareLost() override;
     // The device commands' actions, placed in the menus and the tool bar.
     const TDeviceCommandActions& Cmd() const { return FCommands.Actions(); }
     TAction* actnUnlockCalDiag = nullptr;
@@ -683,8 +684,12 @@ private:
     // The analyzer answered (a probe, a command, a search): connected, and
     // a lost one is no longer said.
     void AnalyzerAnswered();
-    // Status panel 0: the data file's name, or that the analyzer is gone or
-    // that none answers (with the file open), the panel as wide as the text.
+    // The analyzer has whole firmware again (a load succeeded, it said its
+    // version): the commands that need it come back.
+    void FirmwareBack();
+    // Status panel 0: the data file's name, or that the analyzer is gone,
+    // holds no whole firmware or that none answers (with the file open), the
+    // panel as wide as the text.
     void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
@@ -714,6 +719,9 @@ private:
     std::string FGonePort;
     // The port the last handshake got no answer on; "" once one answers.
     std::string FSilentPort;
+    // A firmware load erased the flash and failed: the commands that need a
+    // running analyzer wait for a load that succeeds or for its identity.
+    bool FFirmwareLost = false;
     std::map<TAction*, bool> FWanted;
     int FDeviceCommandDepth = 0;
     bool FShown = false;

@@ -94,6 +94,7 @@ void TMainForm::SetDeviceVersion(const std::string& Text)
         return;
     FDeviceVersion = Text;
     ConfigureForDevice(FDeviceKind == dkHandheld ? 2 : 1, Text);
+    FirmwareBack();
 }
 
 void TMainForm::SetSerialNumber(const std::string& Text)

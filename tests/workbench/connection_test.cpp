@@ -900,3 +900,101 @@ TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
     }
     dlgFlashLoad = nullptr;
 }
+
+// A load that stopped after the flash was erased leaves an analyzer that
+// runs nothing: the status bar says so and the commands that need it are
+// disabled (Load Flash and Search stay), so Zero All cannot blame the cable.
+// The analyzer identifying itself again, or a load that runs through, ends
+// it.
+TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
+{
+    MainRig R;
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);
+    R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    TdlgFlashLoad Flash(nullptr, ZebbSer);
+    dlgFlashLoad = &Flash;
+    SimSearch Search(R.Options.PortOverride);
+    TTempDir Dir("firmware");
+    const std::string TextFile = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+    const std::string Code = Dir.Write("code.hex", MakeHexFile(3, 2).Text);
+    const std::vector<TAction*> NeedIt =
+        ActionsNamed(&F, {"actnZeroAll", "actnZeroFlow", "actnSerialModeBoth", "actnBDThreshold",
+                          "actnBarometricPressure", "actnGasSettings", "actnGasCalculator", "actnReadHighFlowTable"});
+    const std::vector<TAction*> FindIt = ActionsNamed(&F, {"actnLoadFirmware", "actnSearchComm", "actnSelectPort"});
+    // Runs a load of Code; the boot loader refuses its third record when
+    // Fails. Returns what the user was told.
+    auto Load = [&](bool Fails) {
+        if (Fails)
+            R.Sim.BootLoader().NakRecord(2, 5);
+        DialogAnswers Answers;
+        Answers.Messages(mrNo);
+        std::vector<std::string> Files = {Code, TextFile};
+        Answers.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
+            A.FileName = Files.front();
+            A.ModalResult = mrOk;
+            Files.erase(Files.begin());
+            return true;
+        });
+        Answers.Form("dlgFlashLoad", mrNone, [&](TComponent* Form) {
+            Find<TButton>(Form, "btnCodeFile")->Click();
+            Find<TButton>(Form, "btnTextFile")->Click();
+            BootLoaderClock Clock(R.Sim,
+                                  [&] { return Find<TLabel>(Form, "Label2")->Caption().rfind("Flashing", 0) == 0; });
+            Find<TButton>(Form, "btnOk")->Click();
+            TTimer* Done = Find<TTimer>(Form, "tmrDone");
+            Done->OnTimer(Done);
+        });
+        EXPECT_TRUE(Find<TAction>(&F, "actnLoadFirmware")->Execute());
+        return Answers.MessageTexts();
+    };
+    const std::string Lost = "The analyzer holds no whole firmware - load it again with File > Load Flash";
+    auto ExpectLost = [&] {
+        EXPECT_FALSE(Probe(F).Connected());
+        EXPECT_EQ(StatusText(F), Lost);
+        for (TAction* A : NeedIt)
+            EXPECT_FALSE(A->Enabled()) << A->Name();
+        for (TAction* A : FindIt)
+            EXPECT_TRUE(A->Enabled()) << A->Name();
+    };
+    auto ExpectBack = [&] {
+        EXPECT_EQ(StatusText(F), "");
+        for (TAction* A : NeedIt)
+            EXPECT_TRUE(A->Enabled()) << A->Name();
+    };
+
+    {
+        SCOPED_TRACE("failed, then identified by a search");
+        const std::vector<std::string> Told = Load(true);
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_NE(Told[0].find("holds no whole firmware now"), std::string::npos) << Told[0];
+        ExpectLost();
+        {
+            DialogAnswers Answers(mrOk);
+            R.Sim.ClearReceived();
+            EXPECT_FALSE(Find<TAction>(&F, "actnZeroAll")->Execute());
+            EXPECT_TRUE(Answers.MessageTexts().empty());
+            EXPECT_EQ(R.Types(), "");
+        }
+        // Switched off and on, the analyzer runs and is found again.
+        R.Sim.BootLoader().Restart();
+        {
+            DialogAnswers Answers(mrOk);
+            ASSERT_TRUE(Find<TAction>(&F, "actnSearchComm")->Execute());
+        }
+        EXPECT_TRUE(Probe(F).Connected());
+        ExpectBack();
+    }
+    {
+        SCOPED_TRACE("failed, then loaded");
+        Load(true);
+        ExpectLost();
+        const std::vector<std::string> Told = Load(false);
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_NE(Told[0].find("The analyzer restarts now"), std::string::npos) << Told[0];
+        ExpectBack();
+    }
+    dlgFlashLoad = nullptr;
+}
