@@ -14,6 +14,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
 #include "workbench/FileDownload.h"
+#include "workbench/Zrmobilefilerecord.h"
 
 
 TMainForm* MainForm = nullptr;
@@ -128,6 +129,8 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     FProtocol->SetLinks(&FLiveData, this, &FRecording);
 
     actnInitFromIni->Execute();
+    // No port open at start is said at once.
+    ShowFileStatus();
     FLiveData.SetShowPrevious(FShowPrevious);
     for (int p = 0; p < 3; ++p)
         FLiveData.SetStartRange(p);

@@ -107,6 +107,7 @@ class TToolBar;
 class TToolButton;
 class TToolSpeedButton;
 class TZEBBSerialProtocol;
+class TZRMobSavedRecord;
 class TChart;
 class TFastLineSeries;
 
@@ -294,9 +295,9 @@ public:
     void actnSearchCommExecute(TObject* Sender);
     void actnInitCommunicationsExecute(TObject* Sender);
     // The analyzer's version (asked up to IdentityTries times) and serial
-    // number, read as the handshake ends.
+    // number, read as the handshake ends; true when the version came.
     static constexpr int IdentityTries = 3;
-    void ReadDeviceIdentity();
+    bool ReadDeviceIdentity();
     void actnSerialModeBothExecute(TObject* Sender);
     void actnSerialModeWaveformExecute(TObject* Sender);
     void actnSerialModeParametersExecute(TObject* Sender);
@@ -359,9 +360,16 @@ public:
     bool ImportHandheldFile(const std::string& FileName);
 
 private:
+    // The record's samples, last breath and statistics on the plots and
+    // pages, from empty plots.
+    void ShowHandheldRecord(const TZRMobSavedRecord& Record);
     // The monitor plot that shows the pressure a handheld record does not
     // hold (Held is the one it does) shows Held, unless a plot shows it.
     void ShowHeldPressure(int Held);
+    // The handheld record on the plots until the file is closed: a signal
+    // the user picks for a monitor plot meanwhile shows it again, so that
+    // its pressure is drawn on the plot that is to show it.
+    std::unique_ptr<TZRMobSavedRecord> FShownRecord;
 
 public:
 
@@ -688,8 +696,8 @@ private:
     // version): the commands that need it come back.
     void FirmwareBack();
     // Status panel 0: the data file's name, or that the analyzer is gone,
-    // holds no whole firmware or that none answers (with the file open), the
-    // panel as wide as the text.
+    // holds no whole firmware or that none answers (with the file open), or
+    // with no file open that no port is open; the panel as wide as the text.
     void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.

@@ -23,14 +23,21 @@ void TMainForm::actnDownloadFilesExecute(TObject* Sender)
 
 bool TMainForm::ImportHandheldFile(const std::string& FileName)
 {
-    TZRMobSavedRecord Record;
-    const TZrmReadResult Result = Record.LoadFromFile(FileName);
+    auto Record = std::make_unique<TZRMobSavedRecord>();
+    const TZrmReadResult Result = Record->LoadFromFile(FileName);
     if (Result != zrRead) {
-        MessageDlg("The handheld file '" + FileName + "' could not be imported. " + ZrmReadResultText(Result, Record.ReadReason()),
+        MessageDlg("The handheld file '" + FileName + "' could not be imported. " +
+                       ZrmReadResultText(Result, Record->ReadReason()),
                    mtError, TMsgDlgButtons{mbOK});
         return false;
     }
+    FShownRecord = std::move(Record);
+    ShowHandheldRecord(*FShownRecord);
+    return true;
+}
 
+void TMainForm::ShowHandheldRecord(const TZRMobSavedRecord& Record)
+{
     FLiveData.ClearPlots();
     FLiveData.ClearStatistics();
     ShowHeldPressure(Record.PressureSignal());
@@ -68,7 +75,6 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
     // detailed view.
     FLiveData.RefreshMonitorLabels();
     actnUpdateFullTest->Execute();
-    return true;
 }
 
 void TMainForm::ShowHeldPressure(int Held)

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -754,18 +755,74 @@ TEST(SilentAnalyzer, TheWindowAndItsCommandsSayThatNothingAnswers)
     EXPECT_EQ(Answers.MessageTexts().size(), 1u);   // the confirmation alone
 }
 
-// With no port open a command says so, and where to choose the port; the
-// status bar says nothing of an analyzer.
-TEST(SilentAnalyzer, ACommandWithNoPortOpenSaysSo)
+// With no port open at start the status bar says so and how to choose one,
+// and a command says so too. A port opened later ends it; a port that
+// cannot be opened leaves it.
+TEST(SilentAnalyzer, NoPortOpenIsSaidFromTheStart)
 {
     MainRig R;
     R.Build();
-    DialogAnswers Answers(mrOk);
-    Find<TAction>(R.Form.get(), "actnZeroFlow")->Execute();
-    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
-    EXPECT_EQ(Answers.MessageTexts()[0].rfind("\"Zero Flow\" was not done: no serial port is open.", 0), 0u);
-    EXPECT_NE(Answers.MessageTexts()[0].find("Communications > Comm Port"), std::string::npos);
-    EXPECT_EQ(StatusText(*R.Form), "");
+    TMainForm& F = *R.Form;
+    EXPECT_EQ(StatusText(F), NoPortStatus);
+    {
+        DialogAnswers Answers(mrOk);
+        Find<TAction>(&F, "actnZeroFlow")->Execute();
+        ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+        EXPECT_EQ(Answers.MessageTexts()[0].rfind("\"Zero Flow\" was not done: no serial port is open.", 0), 0u);
+        EXPECT_NE(Answers.MessageTexts()[0].find("Communications > Comm Port"), std::string::npos);
+    }
+    TPortSettings Settings = ZebbSer->GetPortSettings();
+    {
+        DialogAnswers Answers(mrOk);
+        Settings.ComNumber = MissingUsbPortNumber();
+        EXPECT_NE(F.OpenCommPort(Settings), opOpened);
+    }
+    EXPECT_EQ(StatusText(F), NoPortStatus);
+    ASSERT_TRUE(R.Sim.Start());
+    Settings.ComNumber = DeviceToPortNumber(R.Sim.SlavePath());
+    ASSERT_EQ(F.OpenCommPort(Settings), opOpened);
+    EXPECT_EQ(StatusText(F), "");
+}
+
+// A device that only echoes what it is sent is no analyzer: the handshake at
+// start says what Search says of it, and does not call it an analyzer.
+TEST(SilentAnalyzer, AnEchoingDeviceIsSaidAsSearchSaysIt)
+{
+    TPtyPeer Peer;
+    ASSERT_TRUE(Peer.Ok());
+    std::atomic<bool> Stop{false};
+    std::thread Echo([&] {
+        while (!Stop) {
+            const std::vector<uint8_t> Got = Peer.Read(4096, 20);
+            if (!Got.empty())
+                Peer.Write(Got);
+        }
+    });
+    const std::string Port = Peer.DevicePath();
+    std::vector<std::string> AtStart;
+    std::vector<std::string> FromSearch;
+    {
+        MainRig R;
+        R.Options.PortOverride = DeviceToPortNumber(Port);
+        DialogAnswers Answers;
+        Answers.Messages(mrNo);
+        R.Connect();
+        AtStart = Answers.MessageTexts();
+        EXPECT_FALSE(Probe(*R.Form).Connected());
+        SimSearch Search(R.Options.PortOverride);
+        DialogAnswers Searched(mrOk);
+        Find<TAction>(R.Form.get(), "actnSearchComm")->Execute();
+        FromSearch = Searched.MessageTexts();
+    }
+    Stop = true;
+    Echo.join();
+    const std::string Says = "Something answers on " + Port + ", but its replies cannot be read: the line garbles "
+                             "them, or it is no analyzer.";
+    ASSERT_EQ(FromSearch.size(), 1u);
+    EXPECT_EQ(FromSearch[0].rfind(Says, 0), 0u) << FromSearch[0];
+    ASSERT_EQ(AtStart.size(), 1u);
+    EXPECT_EQ(AtStart[0].rfind(Says, 0), 0u) << AtStart[0];
+    EXPECT_EQ(AtStart[0].find("answered but did not say"), std::string::npos) << AtStart[0];
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
