@@ -47,7 +47,6 @@
 #include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Protocollogmemo.h"
-#include "analyzer/Shownvalue.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
 #include "platform/controls/ActnList.h"
@@ -56,23 +55,16 @@
 #include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
 #include "workbench/DeviceCommands.h"
-#include "workbench/Filefunctions.h"
 #include "workbench/FullTestPage.h"
-#include "workbench/Fulltestfunctions.h"
 #include "workbench/LeakTestPage.h"
-#include "workbench/Leaktestfunctions.h"
 #include "workbench/LiveData.h"
-#include "workbench/Loopfunctions.h"
-#include "workbench/Monitorfunctions.h"
 #include "workbench/Playback.h"
 #include "workbench/Recording.h"
 #include "workbench/RecordingView.h"
 #include "workbench/TrendTestPage.h"
-#include "workbench/Trendtestfunctions.h"
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -269,14 +261,8 @@ public:
 
     // ---------------------- statistics actions (the Full Test page is FFullTest)
     void actnClearAllExecute(TObject* Sender);
-    void actnClearFlowStatsExecute(TObject* Sender);
-    void actnClearVolumeStatsExecute(TObject* Sender);
-    void actnClearAPressStatsExecute(TObject* Sender);
-    void actnClearLPressStatsExecute(TObject* Sender);
-    void actnClearHPressStatsExecute(TObject* Sender);
-    void actnClearOxygenStatsExecute(TObject* Sender);
-    void actnClearTemperatureStatsExecute(TObject* Sender);
-    void actnClearRelHumStatsExecute(TObject* Sender);
+    // The eight signals' clears; the sender's Tag is the signal id.
+    void actnClearSignalStatsExecute(TObject* Sender);
     // Clears every statistic, the monitor and loop plots and the Full Test
     // page (closing a data file runs it).
     void actnResetEverytingExecute(TObject* Sender);
@@ -372,7 +358,6 @@ private:
     std::unique_ptr<TZRMobSavedRecord> FShownRecord;
 
 public:
-
     // ------------------------------------------------- playback, export
     // Mainplayback.cpp. A data file plays in FPlayback (workbench/
     // Playback.h); the window opens and closes it. The text export writes a
@@ -738,11 +723,6 @@ private:
     // (Mainleaktest.cpp) The tests and their pages are TLeakTestPage
     // (workbench/LeakTestPage.h) and TTrendTestPage (workbench/
     // TrendTestPage.h); here their wiring.
-public:
-    // The leak test is FLeakPage (workbench/LeakTestPage.h).
-    // The trend test is FTrendPage (workbench/TrendTestPage.h).
-
-private:
     // The leak test and its side-bar page.
     TLeakTestPage FLeakPage{*this, FLiveData};
     void ShowLeakTestPage() override { ShowSideBarPage(lopLeakTest); }

@@ -125,19 +125,24 @@ void TMainForm::CreateActions()
     // Statistics.
     NewAction(actnClearAll, "actnClearAll", "Clear Statistics", &TMainForm::actnClearAllExecute);
     actnClearAll->SetHint("Clear All Statistics");
-    NewAction(actnClearFlowStats, "actnClearFlowStats", "Clear Flow", &TMainForm::actnClearFlowStatsExecute);
-    NewAction(actnClearVolumeStats, "actnClearVolumeStats", "Clear Volume", &TMainForm::actnClearVolumeStatsExecute);
-    NewAction(actnClearAPressStats, "actnClearAPressStats", "Clear Airway Pressure",
-              &TMainForm::actnClearAPressStatsExecute);
-    NewAction(actnClearLPressStats, "actnClearLPressStats", "Clear Low Pressure",
-              &TMainForm::actnClearLPressStatsExecute);
-    NewAction(actnClearHPressStats, "actnClearHPressStats", "Clear High Pressure",
-              &TMainForm::actnClearHPressStatsExecute);
-    NewAction(actnClearOxygenStats, "actnClearOxygenStats", "Clear Oxygen", &TMainForm::actnClearOxygenStatsExecute);
-    NewAction(actnClearTemperatureStats, "actnClearTemperatureStats", "Clear Temperature",
-              &TMainForm::actnClearTemperatureStatsExecute);
-    NewAction(actnClearRelHumStats, "actnClearRelHumStats", "Clear Relative Humidity",
-              &TMainForm::actnClearRelHumStatsExecute);
+    // One handler clears each signal's statistics; the Tag names the signal.
+    const struct {
+        TAction*& Field;
+        const char* Name;
+        const char* Caption;
+        int Signal;
+    } SignalClears[] = {
+        {actnClearFlowStats, "actnClearFlowStats", "Clear Flow", sigFlow},
+        {actnClearVolumeStats, "actnClearVolumeStats", "Clear Volume", sigVolume},
+        {actnClearAPressStats, "actnClearAPressStats", "Clear Airway Pressure", sigAirwayPressure},
+        {actnClearLPressStats, "actnClearLPressStats", "Clear Low Pressure", sigLowPressure},
+        {actnClearHPressStats, "actnClearHPressStats", "Clear High Pressure", sigHighPressure},
+        {actnClearOxygenStats, "actnClearOxygenStats", "Clear Oxygen", sigOxygen},
+        {actnClearTemperatureStats, "actnClearTemperatureStats", "Clear Temperature", sigTemperature},
+        {actnClearRelHumStats, "actnClearRelHumStats", "Clear Relative Humidity", sigRelHumidity},
+    };
+    for (const auto& C : SignalClears)
+        NewAction(C.Field, C.Name, C.Caption, &TMainForm::actnClearSignalStatsExecute)->SetTag(C.Signal);
     // Zeroing.
     // Setup.
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
