@@ -34,6 +34,7 @@ TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
         std::fprintf(stderr, "ozezudo: %s\n", FProtocol->OpenPortError().c_str());
         MessageDlg(FProtocol->OpenPortError(), mtError, TMsgDlgButtons{mbOK});
     }
+    ShowFileStatus();
     return Result;
 }
 
@@ -42,6 +43,8 @@ void TMainForm::CommPortPortClose(TObject* Sender)
     CommPort->SetPromptForPort(true);
     if (CommPort->DeviceWentAway())
         AnalyzerGone();
+    else
+        ShowFileStatus();
 }
 
 void TMainForm::AnalyzerGone()
@@ -75,6 +78,33 @@ void TMainForm::AnalyzerAnswered()
     ShowFileStatus();
 }
 
+void TMainForm::AnalyzerRestarts()
+{
+    FConnected = false;
+    FirmwareBack();
+}
+
+void TMainForm::FirmwareLost()
+{
+    FConnected = false;
+    FFirmwareLost = true;
+    // What was read of the analyzer no longer runs on it.
+    FDeviceVersion.clear();
+    for (TAction* A : FAnalyzerCommands)
+        ApplyActionState(A);
+    ShowFileStatus();
+}
+
+void TMainForm::FirmwareBack()
+{
+    if (!FFirmwareLost)
+        return;
+    FFirmwareLost = false;
+    for (TAction* A : FAnalyzerCommands)
+        ApplyActionState(A);
+    ShowFileStatus();
+}
+
 void TMainForm::ShowFileStatus()
 {
     std::string Text = FDataFileName;
@@ -82,10 +112,16 @@ void TMainForm::ShowFileStatus()
         Text = "Analyzer gone: " + FGonePort + " went away";
         if (!FDataFileName.empty())
             Text += " - " + ExtractFileName(FDataFileName) + (FRecording.Active() ? " keeps what was recorded" : "");
+    } else if (FFirmwareLost) {
+        Text = "The analyzer holds no whole firmware - load it again with File > Load Flash";
+        if (!FDataFileName.empty())
+            Text += " - " + ExtractFileName(FDataFileName);
     } else if (!FSilentPort.empty()) {
         Text = "No analyzer answers on " + FSilentPort + " - find it with Communications > Search";
         if (!FDataFileName.empty())
             Text += " - " + ExtractFileName(FDataFileName);
+    } else if (FDataFileName.empty() && !CommPort->Open()) {
+        Text = "No serial port is open - choose the analyzer's port with Communications > Comm Port";
     }
     TStatusPanel* Panel = StatusBar->Panels()->Items(0);
     Panel->SetText(Text);
@@ -143,6 +179,8 @@ void TMainForm::actnSearchCommExecute(TObject* Sender)
             ReadDeviceIdentity();
         }
     }
+    // The search may leave no port open.
+    ShowFileStatus();
     // One search, one message: an analyzer found but not identified is
     // said; a search that did not find it said so already.
     if (Found)
@@ -153,6 +191,7 @@ void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
 {
     if (!CommPort->Open())
         return;
+    std::string Unreadable;   // the port, when what answers there cannot be read
     {
         TDeviceCommandLock Lock(*this);
         // The analyzer is probed at 2,400 baud, at 19,200 when that was not
@@ -163,21 +202,30 @@ void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
             FProtocol->ProbeConnection();
         }
         FProtocol->SetBaudIfOpen(38400);
-        bool Answered = FProtocol->ProbeConnection();
-        if (Answered)
+        const bool Replied = FProtocol->ProbeConnection();
+        if (Replied)
             AnalyzerAnswered();
         actnSerialModeBothExecute(Sender);
-        Answered = Answered || FProtocol->Acked();
+        const bool Answered = Replied || FProtocol->Acked();
         // Nothing answered at the analyzer's rate: said where the user
         // looks, until an analyzer answers.
         if (!Answered && CommPort->Open()) {
             FSilentPort = PortDisplayName(CommPort->ComNumber());
             ShowFileStatus();
         }
-        if (FConnected)
-            ReadDeviceIdentity();
+        // Something took the frames but gave neither the connect reply nor
+        // its identity (a device that echoes them, a line that garbles every
+        // reply): no analyzer is known to be there.
+        if (FConnected && !ReadDeviceIdentity() && !Replied && CommPort->Open()) {
+            FConnected = false;
+            Unreadable = PortDisplayName(CommPort->ComNumber());
+            FSilentPort = Unreadable;
+            ShowFileStatus();
+        }
     }
-    if (FConnected)
+    if (!Unreadable.empty())
+        MessageDlg(TdlgSearchCommPorts::UnreadableText(Unreadable), mtInformation, TMsgDlgButtons{mbOK});
+    else if (FConnected)
         TellIfNotIdentified();
 }
 
@@ -191,7 +239,7 @@ void TMainForm::TellIfNotIdentified()
                 "Search finds it again and reads its identity.");
 }
 
-void TMainForm::ReadDeviceIdentity()
+bool TMainForm::ReadDeviceIdentity()
 {
     // A version reply lost on a noisy line is asked for again.
     std::string Version;
@@ -202,6 +250,7 @@ void TMainForm::ReadDeviceIdentity()
     for (int i = 0; i < 2; ++i)
         Serial = FDeviceKind == dkHandheld ? FProtocol->ReadHandheldSerial() : FProtocol->ReadSerialNumber();
     SetSerialNumber(Serial);
+    return !Version.empty();
 }
 
 void TMainForm::SerialModeExecute(TAction* Own, char Mode)

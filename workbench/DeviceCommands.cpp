@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,33 +48,69 @@ bool SendGasRecord(TZEBBSerialProtocol& Protocol, uint8_t Channel, const TGasPro
 
 }  // namespace
 
-const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[15] = {
+using TActions = TDeviceCommandActions;
+using TProtocol = TZEBBSerialProtocol;
+
+const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[] = {
     // Zeroing.
-    {"actnZeroAuto", &TZEBBSerialProtocol::SendZero, "1", nullptr},
-    {"actnZeroManual", &TZEBBSerialProtocol::SendZero, "0", nullptr},
-    {"actnZeroAll", &TZEBBSerialProtocol::SendZero, "2b",
+    {&TActions::actnZeroAuto, "actnZeroAuto", "Automatic Zeroing", &TProtocol::SendZero, "1", nullptr},
+    {&TActions::actnZeroManual, "actnZeroManual", "Manual Zeroing", &TProtocol::SendZero, "0", nullptr},
+    {&TActions::actnZeroAll, "actnZeroAll", "Zero All", &TProtocol::SendZero, "2b",
      "Disconnect pressure from the High and \r\nLow Pressure ports.  Click Ok to zero."},
-    {"actnZeroFlow", &TZEBBSerialProtocol::SendZero, "F", nullptr},
-    {"actnZeroHPress", &TZEBBSerialProtocol::SendZero, "H",
+    {&TActions::actnZeroFlow, "actnZeroFlow", "Zero &Flow", &TProtocol::SendZero, "F", nullptr},
+    {&TActions::actnZeroHPress, "actnZeroHPress", "Zero &High Pressure", &TProtocol::SendZero, "H",
      "Disconnect pressure from the High Pressure port.  \r\nClick Ok to zero."},
-    {"actnZeroLPress", &TZEBBSerialProtocol::SendZero, "L",
+    {&TActions::actnZeroLPress, "actnZeroLPress", "Zero &Low Pressure", &TProtocol::SendZero, "L",
      "Disconnect pressure from the Low Pressure port.  \r\nClick Ok to zero."},
-    {"actnZeroVolume", &TZEBBSerialProtocol::SendZero, "V", nullptr},
-    {"actnZeroOxygen21", &TZEBBSerialProtocol::SendZero, "O", nullptr},
-    {"actnZeroOxygen100", &TZEBBSerialProtocol::SendZero, "C", nullptr},
+    {&TActions::actnZeroVolume, "actnZeroVolume", "Zero &Volume", &TProtocol::SendZero, "V", nullptr},
+    {&TActions::actnZeroOxygen21, "actnZeroOxygen21", "Zero &Oxygen 21%", &TProtocol::SendZero, "O", nullptr},
+    {&TActions::actnZeroOxygen100, "actnZeroOxygen100", "&Calibrate Oxygen 100%", &TProtocol::SendZero, "C",
+     nullptr},
     // Flow port.
-    {"actnFlowPortHigh", &TZEBBSerialProtocol::SendFlowPort, "2", nullptr},
-    {"actnFlowPortLow", &TZEBBSerialProtocol::SendFlowPort, "1", nullptr},
+    {&TActions::actnFlowPortHigh, "actnFlowPortHigh", "High Flow Port", &TProtocol::SendFlowPort, "2", nullptr},
+    {&TActions::actnFlowPortLow, "actnFlowPortLow", "Low Flow Port", &TProtocol::SendFlowPort, "1", nullptr},
     // Breath detection.
-    {"actnBDBiDi", &TZEBBSerialProtocol::SendBreathDetectMode, "1", nullptr},
-    {"actnBDUniInsp", &TZEBBSerialProtocol::SendBreathDetectMode, "2", nullptr},
-    {"actnBDUniExp", &TZEBBSerialProtocol::SendBreathDetectMode, "3", nullptr},
-    {"actnBDNone", &TZEBBSerialProtocol::SendBreathDetectMode, "0", nullptr},
+    {&TActions::actnBDBiDi, "actnBDBiDi", "Bi-Directional", &TProtocol::SendBreathDetectMode, "1", nullptr},
+    {&TActions::actnBDUniInsp, "actnBDUniInsp", "Inspiratory Only", &TProtocol::SendBreathDetectMode, "2", nullptr},
+    {&TActions::actnBDUniExp, "actnBDUniExp", "Expiratory Only", &TProtocol::SendBreathDetectMode, "3", nullptr},
+    {&TActions::actnBDNone, "actnBDNone", "Off", &TProtocol::SendBreathDetectMode, "0", nullptr},
 };
 
 TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& LiveData)
     : FView(View), FLiveData(LiveData)
 {
+}
+
+void TDeviceCommands::Create(TComponent& Owner, TActionList& List)
+{
+    auto Make = [&](TAction*& Field, const char* Name, const char* Caption, std::function<void()> Run) {
+        Field = new TAction(&Owner);
+        Field->SetName(Name);
+        Field->SetCaption(Caption);
+        Field->SetActionList(&List);
+        Field->OnExecute = [Run = std::move(Run)](TObject*) { Run(); };
+    };
+    for (const TByteCommand& C : ByteCommands)
+        Make(FActions.*C.Action, C.Name, C.Caption, [this, &C] { RunByteCommand(C); });
+    TDeviceCommandActions& A = FActions;
+    Make(A.actnBDThreshold, "actnBDThreshold", "Threshold", [this] { BreathThreshold(*FActions.actnBDThreshold); });
+    Make(A.actnGasSettings, "actnGasSettings", "&Gas Settings",
+         [this] { actnGasSettingsExecute(*FActions.actnGasSettings, *FActions.actnAdvancedGasSettings); });
+    Make(A.actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
+         [this] { actnAdvancedGasSettingsExecute(*FActions.actnAdvancedGasSettings, *FActions.actnGasCalculator); });
+    Make(A.actnGasCalculator, "actnGasCalculator", "Gas Calculator",
+         [this] { actnGasCalculatorExecute(*FActions.actnGasCalculator); });
+    Make(A.actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
+         [this] { actnBarometricPressureExecute(*FActions.actnBarometricPressure); });
+    Make(A.actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { actnLoadFirmwareExecute(); });
+    Make(A.actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
+         [this] { actnReadHighFlowTableExecute(); });
+    Make(A.actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
+         [this] { actnReadLowFlowTableExecute(); });
+    Make(A.actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
+         [this] { actnLoadHighFlowTableExecute(); });
+    Make(A.actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
+         [this] { actnLoadLowFlowTableExecute(); });
 }
 
 void TDeviceCommands::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable,
@@ -124,19 +162,14 @@ bool TDeviceCommands::CommandAnswered(const TAction& Action, bool Acked)
 
 // --------------------------------------------------------- one-byte commands
 
-void TDeviceCommands::RunByteCommand(const TAction& Action)
+void TDeviceCommands::RunByteCommand(const TByteCommand& C)
 {
-    for (const TByteCommand& C : ByteCommands) {
-        if (Action.Name() != C.Action)
-            continue;
-        if (C.Confirmation && MessageDlg(C.Confirmation, mtInformation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
-            return;
-        const TLock Lock(FView);
-        for (const char* Code = C.Codes; *Code; ++Code)
-            if (!CommandAnswered(Action, (FProtocol->*C.Send)(*Code)))
-                return;
+    if (C.Confirmation && MessageDlg(C.Confirmation, mtInformation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
         return;
-    }
+    const TDeviceCommandLock Lock(FView);
+    for (const char* Code = C.Codes; *Code; ++Code)
+        if (!CommandAnswered(*(FActions.*C.Action), (FProtocol->*C.Send)(*Code)))
+            return;
 }
 
 // ------------------------------------------------------------ threshold
@@ -145,7 +178,7 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
 {
     if (!dlgThreshold)
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     // The dialog keeps the threshold within what the analyzer takes.
     if (!dlgThreshold->Execute(FSettings.FlowPort, FView.DeviceKind(), FSettings.BreathThreshold))
         return;
@@ -155,11 +188,11 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
 
 // ------------------------------------------------------ barometric pressure
 
-void TDeviceCommands::BarometricPressure(const TAction& Action)
+void TDeviceCommands::actnBarometricPressureExecute(const TAction& Action)
 {
     if (!dlgValueEntry)
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     const TSignalStats& Baro = FLiveData.SignalStats(sigBaroPressure);
     dlgValueEntry->SetCaption("Barometric Pressure");
     dlgValueEntry->SetLabel("Barometric Pressure (mmHg):");
@@ -176,7 +209,7 @@ void TDeviceCommands::ReadFlowTable(char Table)
 {
     if (FView.DeviceKind() == dkHandheld || !FView.Connected())
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     const bool Low = Table == LowFlowTable;
     FSaveTable->SetTitle(Low ? "Save Low Flow Linearization Table As" : "Save High Flow Linearization Table As");
     FSaveTable->SetFileName(FLiveData.SerialNumber() + (Low ? " LF.zrb" : " HF.zrb"));
@@ -200,7 +233,7 @@ void TDeviceCommands::LoadFlowTable(char Table)
 {
     if (FView.DeviceKind() == dkHandheld || !FView.Connected())
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     FOpenTable->SetTitle(Table == LowFlowTable ? "Open Low Flow Linearization Table"
                                                : "Open High Flow Linearization Table");
     if (!FOpenTable->Execute())
@@ -214,13 +247,13 @@ void TDeviceCommands::LoadFlowTable(char Table)
 
 // ------------------------------------------------------------- firmware
 
-void TDeviceCommands::LoadFirmware()
+void TDeviceCommands::actnLoadFirmwareExecute()
 {
     if (!dlgFlashLoad)
         return;
     TFlashLoadResult Result = flNothingSent;
     {
-        const TLock Lock(FView);
+        const TDeviceCommandLock Lock(FView);
         Result = dlgFlashLoad->Execute();
     }
     switch (Result) {
@@ -230,7 +263,7 @@ void TDeviceCommands::LoadFirmware()
     case flFailed:
         // The boot loader holds an erased flash: nothing streams, and the
         // dialog said the firmware must be loaded again.
-        FView.AnalyzerRestarts();
+        FView.FirmwareLost();
         return;
     case flLoaded:
         break;
@@ -244,11 +277,11 @@ void TDeviceCommands::LoadFirmware()
 
 // ------------------------------------------------------------ gas settings
 
-void TDeviceCommands::GasSettings(const TAction& Action, TAction& Advanced)
+void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, TAction& Advanced)
 {
     if (!dlgGasSettings)
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     dlgGasSettings->actnAdvancedGasSettingsExecute = [&Advanced] { Advanced.Execute(); };
     // The dialog is handed whole numbers; its answer is compared with what
     // it was handed, so confirming it unchanged sends nothing.
@@ -276,11 +309,11 @@ void TDeviceCommands::GasSettings(const TAction& Action, TAction& Advanced)
         Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->RelHumidity()));
 }
 
-void TDeviceCommands::AdvancedGasSettings(const TAction& Action, TAction& Calculator)
+void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAction& Calculator)
 {
     if (!dlgAdvGasSettings)
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     dlgAdvGasSettings->actnGasCalculatorExecute = [&Calculator] { Calculator.Execute(); };
     const int32_t Ambient = Whole(FSettings.AmbientTemp);
     if (!dlgAdvGasSettings->Execute(FSettings.InspGas, FSettings.ExpGas, Ambient, FSettings.CorrectionMode))
@@ -303,11 +336,11 @@ void TDeviceCommands::AdvancedGasSettings(const TAction& Action, TAction& Calcul
         Took(FProtocol->SendGasLetter('U'));
 }
 
-void TDeviceCommands::GasCalculator(const TAction& Action)
+void TDeviceCommands::actnGasCalculatorExecute(const TAction& Action)
 {
     if (!dlgGasCalculator)
         return;
-    const TLock Lock(FView);
+    const TDeviceCommandLock Lock(FView);
     if (!dlgGasCalculator->Execute(760))
         return;
     SendChangedGasRecords(Action, dlgGasCalculator->InspResult(), dlgGasCalculator->ExpResult());

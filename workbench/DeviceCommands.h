@@ -4,17 +4,20 @@
 // settings; and the analyzer's settings they start from, as it reported
 // them. Each command holds the window's device-command lock while it waits
 // for the analyzer, and tells the user when the analyzer did not take it.
-// It opens the dialogs it runs; the window owns the actions and wires them
-// here.
+// It makes the actions that run the commands and opens the dialogs they
+// run; the window places the actions in its menus and tool bar.
 #pragma once
 
 #include "analyzer/Types.h"
+#include "workbench/DeviceCommandLock.h"
 
 #include <cstdint>
 #include <string>
 
 class TAction;
+class TActionList;
 class TApdComPort;
+class TComponent;
 class TLiveData;
 class TOpenDialog;
 class TSaveDialog;
@@ -22,18 +25,17 @@ class TZEBBSerialProtocol;
 
 // What the device commands ask of the window that runs them; the main
 // window implements it.
-class TDeviceCommandsView {
+class TDeviceCommandsView : public TDeviceCommandGate {
 public:
-    virtual ~TDeviceCommandsView() = default;
-    // A command starts or ends: while one runs, the others are disabled.
-    // They nest.
-    virtual void DeviceCommandStarts() = 0;
-    virtual void DeviceCommandEnds() = 0;
     virtual bool Connected() const = 0;
     virtual TDeviceKind DeviceKind() const = 0;
     // The analyzer stopped streaming under a firmware load: no longer
     // connected until it is found again.
     virtual void AnalyzerRestarts() = 0;
+    // A firmware load stopped after the flash was erased: the analyzer
+    // holds no whole firmware until a load succeeds or it identifies
+    // itself again.
+    virtual void FirmwareLost() = 0;
     // Tells What and asks whether to search for the analyzer now.
     virtual bool OfferSearch(const std::string& What) = 0;
 };
@@ -49,18 +51,51 @@ struct TAnalyzerSettings {
     float BreathThreshold = 0;
 };
 
+// The actions of the device commands, made by TDeviceCommands::Create.
+struct TDeviceCommandActions {
+    // Zeroing.
+    TAction* actnZeroAll = nullptr;
+    TAction* actnZeroFlow = nullptr;
+    TAction* actnZeroHPress = nullptr;
+    TAction* actnZeroLPress = nullptr;
+    TAction* actnZeroVolume = nullptr;
+    TAction* actnZeroOxygen21 = nullptr;
+    TAction* actnZeroOxygen100 = nullptr;
+    // Setup.
+    TAction* actnFlowPortHigh = nullptr;
+    TAction* actnFlowPortLow = nullptr;
+    TAction* actnZeroAuto = nullptr;
+    TAction* actnZeroManual = nullptr;
+    TAction* actnBDBiDi = nullptr;
+    TAction* actnBDUniInsp = nullptr;
+    TAction* actnBDUniExp = nullptr;
+    TAction* actnBDNone = nullptr;
+    TAction* actnBDThreshold = nullptr;
+    TAction* actnGasSettings = nullptr;
+    TAction* actnAdvancedGasSettings = nullptr;
+    TAction* actnGasCalculator = nullptr;
+    TAction* actnBarometricPressure = nullptr;
+    // File and calibration.
+    TAction* actnLoadFirmware = nullptr;
+    TAction* actnReadHighFlowTable = nullptr;
+    TAction* actnReadLowFlowTable = nullptr;
+    TAction* actnLoadHighFlowTable = nullptr;
+    TAction* actnLoadLowFlowTable = nullptr;
+};
+
 class TDeviceCommands {
 public:
-    // A command of one byte the analyzer acknowledges, run by the action of
-    // that name: its codes go out in order, after the user confirmed the
-    // text (none asked when null); a code the analyzer did not take ends it.
+    // A command of one byte the analyzer acknowledges, run by its action:
+    // its codes go out in order, after the user confirmed the text (none
+    // asked when null); a code the analyzer did not take ends it.
     struct TByteCommand {
-        const char* Action;
+        TAction* TDeviceCommandActions::*Action;
+        const char* Name;
+        const char* Caption;
         bool (TZEBBSerialProtocol::*Send)(char Code);
         const char* Codes;
         const char* Confirmation;
     };
-    static const TByteCommand ByteCommands[15];
 
     // The flow linearization tables: '1' low flow, '2' high flow.
     static constexpr char LowFlowTable = '1';
@@ -70,41 +105,41 @@ public:
     TDeviceCommands(const TDeviceCommands&) = delete;
     TDeviceCommands& operator=(const TDeviceCommands&) = delete;
 
+    // Makes the commands' actions in List, owned by Owner.
+    void Create(TComponent& Owner, TActionList& List);
+    const TDeviceCommandActions& Actions() const { return FActions; }
+
     // The link and the table file dialogs the commands use.
     void Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable, TOpenDialog& OpenTable);
 
     TAnalyzerSettings& Settings() { return FSettings; }
     const TAnalyzerSettings& Settings() const { return FSettings; }
 
-    // The one-byte command of ByteCommands that Action runs.
-    void RunByteCommand(const TAction& Action);
+    // A one-byte command, as its action runs it.
+    void RunByteCommand(const TByteCommand& Command);
     // The threshold chosen in the Breath Detect dialog, in hundredths.
     void BreathThreshold(const TAction& Action);
     // Sent only for 500 < mmHg < 800.
-    void BarometricPressure(const TAction& Action);
+    void actnBarometricPressureExecute(const TAction& Action);
     // Reads a flow table from the analyzer into a file the user chooses,
     // or loads one from a file into the analyzer.
-    void ReadFlowTable(char Table);
-    void LoadFlowTable(char Table);
-    void LoadFirmware();
+    void actnReadHighFlowTableExecute() { ReadFlowTable(HighFlowTable); }
+    void actnReadLowFlowTableExecute() { ReadFlowTable(LowFlowTable); }
+    void actnLoadHighFlowTableExecute() { LoadFlowTable(HighFlowTable); }
+    void actnLoadLowFlowTableExecute() { LoadFlowTable(LowFlowTable); }
+    void actnLoadFirmwareExecute();
     // Each sends only what the user changed. The basic dialog's button runs
     // Advanced, the advanced dialog's runs Calculator.
-    void GasSettings(const TAction& Action, TAction& Advanced);
-    void AdvancedGasSettings(const TAction& Action, TAction& Calculator);
-    void GasCalculator(const TAction& Action);
+    void actnGasSettingsExecute(const TAction& Action, TAction& Advanced);
+    void actnAdvancedGasSettingsExecute(const TAction& Action, TAction& Calculator);
+    void actnGasCalculatorExecute(const TAction& Action);
 
 private:
-    // The device-command lock for one command.
-    class TLock {
-    public:
-        explicit TLock(TDeviceCommandsView& View) : FView(View) { FView.DeviceCommandStarts(); }
-        ~TLock() { FView.DeviceCommandEnds(); }
-        TLock(const TLock&) = delete;
-        TLock& operator=(const TLock&) = delete;
+    void ReadFlowTable(char Table);
+    void LoadFlowTable(char Table);
 
-    private:
-        TDeviceCommandsView& FView;
-    };
+    // Every one-byte command, a row per action.
+    static const TByteCommand ByteCommands[];
 
     // After a command the analyzer must acknowledge: true when it did (or
     // nothing went out); otherwise the user is told that Action was not
@@ -121,4 +156,5 @@ private:
     TSaveDialog* FSaveTable = nullptr;
     TOpenDialog* FOpenTable = nullptr;
     TAnalyzerSettings FSettings;
+    TDeviceCommandActions FActions;
 };

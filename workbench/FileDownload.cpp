@@ -143,9 +143,9 @@ void TdlgFileDownload::btnDownloadClick(TObject* Sender)
     SelectDirectory->SetDirectory(FDirectory);
 
     // Nothing else may talk to the handheld while its files come in.
-    std::optional<TMainForm::TDeviceCommandLock> Lock;
+    std::optional<TDeviceCommandLock> Lock;
     if (MainForm)
-        Lock.emplace(*MainForm);
+        Lock.emplace(MainForm->DeviceCommandGate());
     TValueRollback<bool> Running(FDownloading, true);
     btnDownload->SetEnabled(false);
     FileList->SetEnabled(false);

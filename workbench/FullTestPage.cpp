@@ -106,7 +106,7 @@ void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestA
                 B->SetTag(F.Id);
                 // The Tidal Volume button starts as the selected one.
                 B->SetToolType(F.Id == parTidalVolume2 ? ttClose : ttMaximize);
-                B->OnClick = [this](TObject* Sender) { Select(Sender); };
+                B->OnClick = [this](TObject* Sender) { btnTVSelectClick(Sender); };
                 btnSelect[F.Id] = B;
             }
             NewControl<TLabel>(&Owner, Box, "", F.Caption, 28, Top + 1);
@@ -134,17 +134,20 @@ void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestA
     btnTrend = NewControl<TSpeedButton>(&Owner, gbFullDetail, "btnTrend", "", 484, 42, 118, 22);
     btnTrend->SetAction(FActions.TrendTest);
     btnFullTestMenu = NewControl<TButton>(&Owner, gbFullDetail, "btnFullTestMenu", "...", 484, 68, 30, 22);
-    btnFullTestMenu->OnClick = [this](TObject*) {
-        const TPoint P = btnFullTestMenu->ClientToScreen(TPoint{btnFullTestMenu->Width(), btnFullTestMenu->Height()});
-        FActions.Menu->Popup(P.X, P.Y);
-    };
+    btnFullTestMenu->OnClick = [this](TObject* Sender) { btnFullTestMenuClick(Sender); };
 
     for (int Id = 0; Id < ParameterCount; ++Id)
-        FInfo[Id].Bind(lblFullTestValues[Id]);
+        FFullTestInfo[Id].Bind(lblFullTestValues[Id]);
     for (int Id : {parOxygen, parIERatio, parBaroPressure, parTemperature, parRelHumidity}) {
-        FInfo[Id].SetStackable(false);
-        FInfo[Id].SetTrendable(false);
+        FFullTestInfo[Id].SetStackable(false);
+        FFullTestInfo[Id].SetTrendable(false);
     }
+}
+
+void TFullTestPage::btnFullTestMenuClick(TObject*)
+{
+    const TPoint P = btnFullTestMenu->ClientToScreen(TPoint{btnFullTestMenu->Width(), btnFullTestMenu->Height()});
+    FActions.Menu->Popup(P.X, P.Y);
 }
 
 void TFullTestPage::SetBreathsToStack(int32_t Breaths)
@@ -155,7 +158,7 @@ void TFullTestPage::SetBreathsToStack(int32_t Breaths)
 
 // ------------------------------------------------------------------ refresh
 
-void TFullTestPage::Update()
+void TFullTestPage::actnUpdateFullTestExecute()
 {
     // A page not shown is left as it is: most of its values change with
     // every sample, and laying its labels out again each time is most of a
@@ -165,7 +168,7 @@ void TFullTestPage::Update()
     // The latest value of each parameter with its unit; a label's text
     // changes only when the value shown does.
     for (int Id = 0; Id < ParameterCount; ++Id) {
-        TFullTestInfo& Info = FInfo[Id];
+        TFullTestInfo& Info = FFullTestInfo[Id];
         if (!Info.ValueLabel())
             continue;
         Info.ShowCurrent(FLiveData.ParamStats(Id));
@@ -173,7 +176,7 @@ void TFullTestPage::Update()
     FActions.UpdateDetails->Execute();
 }
 
-void TFullTestPage::UpdateDetails()
+void TFullTestPage::actnUpadteFullDetailsExecute()
 {
     const TSignalStats& S = FLiveData.ParamStats(FSelectedParam);
     if (FDetailParam != FSelectedParam) {
@@ -200,13 +203,13 @@ void TFullTestPage::UpdateDetails()
 
 // --------------------------------------------------------------- selection
 
-void TFullTestPage::Select(TObject* Sender)
+void TFullTestPage::btnTVSelectClick(TObject* Sender)
 {
     auto* Button = dynamic_cast<TToolSpeedButton*>(Sender);
     if (!Button || Button->Tag() < 0 || Button->Tag() >= ParameterCount)
         return;
     FSelectedParam = static_cast<int32_t>(Button->Tag());
-    TFullTestInfo& Info = FInfo[FSelectedParam];
+    TFullTestInfo& Info = FFullTestInfo[FSelectedParam];
     if (Info.Selected())
         return;
     FActions.ClearSelections->Execute();
@@ -220,9 +223,9 @@ void TFullTestPage::Select(TObject* Sender)
     FActions.UpdateDetails->Execute();
 }
 
-void TFullTestPage::ClearSelections()
+void TFullTestPage::actnClearSelectionsExecute()
 {
-    for (TFullTestInfo& Info : FInfo)
+    for (TFullTestInfo& Info : FFullTestInfo)
         Info.SetSelected(false);
     for (TToolSpeedButton* B : btnSelect)
         if (B)
@@ -231,7 +234,7 @@ void TFullTestPage::ClearSelections()
 
 // ------------------------------------------------------------ stacked test
 
-void TFullTestPage::StackedTest()
+void TFullTestPage::actnStackedTestExecute()
 {
     if (!dlgStackSetup || !dlgStackSetup->Execute(FBreathsToStack))
         return;

@@ -47,7 +47,7 @@ public:
     // scroll box's origin).
     TPanel* Panel() const { return pnlFullTest; }
 
-    const TFullTestInfo& Info(int Id) const { return FInfo[Id]; }
+    const TFullTestInfo& Info(int Id) const { return FFullTestInfo[Id]; }
     // The parameter the detail panel shows (and the trend test proposes).
     int32_t SelectedParam() const { return FSelectedParam; }
     // Breaths a stacked value spans, as the settings file holds it.
@@ -56,18 +56,21 @@ public:
 
     // Shows the latest value of each parameter and the details, while the
     // page is shown.
-    void Update();
-    void UpdateDetails();
+    void actnUpdateFullTestExecute();
+    void actnUpadteFullDetailsExecute();
     // A selection button; its Tag is the parameter id.
-    void Select(TObject* Sender);
-    void ClearSelections();
-    void StackedTest();
+    void btnTVSelectClick(TObject* Sender);
+    void actnClearSelectionsExecute();
+    // "..." beside the details: the page's menu at the button's
+    // bottom-right corner.
+    void btnFullTestMenuClick(TObject* Sender);
+    void actnStackedTestExecute();
 
 private:
     TLiveData& FLiveData;
     TFullTestActions FActions;
     TTabSheet* FSheet = nullptr;
-    TFullTestInfo FInfo[ParameterCount];
+    TFullTestInfo FFullTestInfo[ParameterCount];
     int32_t FSelectedParam = parTidalVolume2;
     int32_t FBreathsToStack = 0;
     // What the detail panel shows, so that a refresh makes a text again

@@ -14,6 +14,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
 #include "workbench/FileDownload.h"
+#include "workbench/Zrmobilefilerecord.h"
 
 
 TMainForm* MainForm = nullptr;
@@ -128,6 +129,8 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     FProtocol->SetLinks(&FLiveData, this, &FRecording);
 
     actnInitFromIni->Execute();
+    // No port open at start is said at once.
+    ShowFileStatus();
     FLiveData.SetShowPrevious(FShowPrevious);
     for (int p = 0; p < 3; ++p)
         FLiveData.SetStartRange(p);
@@ -257,16 +260,6 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
 
 // ---------------------------------------------------------- device commands
 
-TMainForm::TDeviceCommandLock::TDeviceCommandLock(TMainForm& Form) : FForm(Form)
-{
-    FForm.DeviceCommandStarts();
-}
-
-TMainForm::TDeviceCommandLock::~TDeviceCommandLock()
-{
-    FForm.DeviceCommandEnds();
-}
-
 void TMainForm::DeviceCommandStarts()
 {
     if (FDeviceCommandDepth++ == 0)
@@ -299,7 +292,9 @@ void TMainForm::ApplyActionState(TAction* Action)
     for (TAction* A : FDeviceCommands)
         if (A == Action && FDeviceCommandDepth > 0)
             Enabled = false;
-    if (AnalyzerIsGone())
+    // Load Flash stays while the firmware is lost: it brings it back.
+    const bool Waiting = AnalyzerIsGone() || (FFirmwareLost && Action != Cmd().actnLoadFirmware);
+    if (Waiting)
         for (TAction* A : FAnalyzerCommands)
             if (A == Action)
                 Enabled = false;

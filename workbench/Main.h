@@ -36,8 +36,6 @@
 //   Mainplayback.cpp   opening and closing a played data file (the playback
 //                      is TPlayback, workbench/Playback.h) and the text
 //                      export of data files
-//   Maindevice.cpp     the one-byte commands' wiring (the commands are
-//                      TDeviceCommands, workbench/DeviceCommands.h)
 //   Maindebug.cpp      the Debug page's controls and buttons, the unlock
 //                      action
 //   Mainsyringe.cpp    syringe calibration and verification, the service
@@ -49,7 +47,6 @@
 #include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Protocollogmemo.h"
-#include "analyzer/Shownvalue.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
 #include "platform/controls/ActnList.h"
@@ -58,23 +55,16 @@
 #include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
 #include "workbench/DeviceCommands.h"
-#include "workbench/Filefunctions.h"
 #include "workbench/FullTestPage.h"
-#include "workbench/Fulltestfunctions.h"
 #include "workbench/LeakTestPage.h"
-#include "workbench/Leaktestfunctions.h"
 #include "workbench/LiveData.h"
-#include "workbench/Loopfunctions.h"
-#include "workbench/Monitorfunctions.h"
 #include "workbench/Playback.h"
 #include "workbench/Recording.h"
 #include "workbench/RecordingView.h"
 #include "workbench/TrendTestPage.h"
-#include "workbench/Trendtestfunctions.h"
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,6 +99,7 @@ class TToolBar;
 class TToolButton;
 class TToolSpeedButton;
 class TZEBBSerialProtocol;
+class TZRMobSavedRecord;
 class TChart;
 class TFastLineSeries;
 
@@ -272,14 +263,8 @@ public:
 
     // ---------------------- statistics actions (the Full Test page is FFullTest)
     void actnClearAllExecute(TObject* Sender);
-    void actnClearFlowStatsExecute(TObject* Sender);
-    void actnClearVolumeStatsExecute(TObject* Sender);
-    void actnClearAPressStatsExecute(TObject* Sender);
-    void actnClearLPressStatsExecute(TObject* Sender);
-    void actnClearHPressStatsExecute(TObject* Sender);
-    void actnClearOxygenStatsExecute(TObject* Sender);
-    void actnClearTemperatureStatsExecute(TObject* Sender);
-    void actnClearRelHumStatsExecute(TObject* Sender);
+    // The eight signals' clears; the sender's Tag is the signal id.
+    void actnClearSignalStatsExecute(TObject* Sender);
     // Clears every statistic, the monitor and loop plots and the Full Test
     // page (closing a data file runs it).
     void actnResetEverytingExecute(TObject* Sender);
@@ -298,9 +283,9 @@ public:
     void actnSearchCommExecute(TObject* Sender);
     void actnInitCommunicationsExecute(TObject* Sender);
     // The analyzer's version (asked up to IdentityTries times) and serial
-    // number, read as the handshake ends.
+    // number, read as the handshake ends; true when the version came.
     static constexpr int IdentityTries = 3;
-    void ReadDeviceIdentity();
+    bool ReadDeviceIdentity();
     void actnSerialModeBothExecute(TObject* Sender);
     void actnSerialModeWaveformExecute(TObject* Sender);
     void actnSerialModeParametersExecute(TObject* Sender);
@@ -312,19 +297,10 @@ public:
     void actnLockCalDiagExecute(TObject* Sender);
 
     // ------------------------------------------------- device commands
-    // While one of the user's device commands waits for the analyzer, every
-    // other device-command action is disabled, so no two commands wait for
-    // one acknowledgement. Nested locks count.
-    class TDeviceCommandLock {
-    public:
-        explicit TDeviceCommandLock(TMainForm& Form);
-        ~TDeviceCommandLock();
-        TDeviceCommandLock(const TDeviceCommandLock&) = delete;
-        TDeviceCommandLock& operator=(const TDeviceCommandLock&) = delete;
-
-    private:
-        TMainForm& FForm;
-    };
+    // The window's device-command lock (workbench/DeviceCommandLock.h),
+    // for what talks to the analyzer from outside it (the handheld's
+    // download).
+    TDeviceCommandGate& DeviceCommandGate() { return *this; }
     bool DeviceCommandRunning() const { return FDeviceCommandDepth > 0; }
     // Enables or disables an action as the device kind asks; a device
     // command stays disabled while another one runs and comes back when it
@@ -372,12 +348,18 @@ public:
     bool ImportHandheldFile(const std::string& FileName);
 
 private:
+    // The record's samples, last breath and statistics on the plots and
+    // pages, from empty plots.
+    void ShowHandheldRecord(const TZRMobSavedRecord& Record);
     // The monitor plot that shows the pressure a handheld record does not
     // hold (Held is the one it does) shows Held, unless a plot shows it.
     void ShowHeldPressure(int Held);
+    // The handheld record on the plots until the file is closed: a signal
+    // the user picks for a monitor plot meanwhile shows it again, so that
+    // its pressure is drawn on the plot that is to show it.
+    std::unique_ptr<TZRMobSavedRecord> FShownRecord;
 
 public:
-
     // ------------------------------------------------- playback, export
     // Mainplayback.cpp. A data file plays in FPlayback (workbench/
     // Playback.h); the window opens and closes it. The text export writes a
@@ -408,8 +390,7 @@ private:
     // ------------------------------------------------- device commands
     // The commands themselves (zeroing, flow port, breath detection,
     // barometric pressure, linearization tables, firmware, gas settings) are
-    // FCommands (workbench/DeviceCommands.h); here their wiring
-    // (Maindevice.cpp), the Debug page (Maindebug.cpp) and the syringe
+    // FCommands (workbench/DeviceCommands.h); here the Debug page (Maindebug.cpp) and the syringe
     // calibration (Mainsyringe.cpp). Each holds the device-command lock
     // while it waits for the analyzer.
 public:
@@ -438,8 +419,9 @@ private:
     void DeviceCommandStarts() override;
     void DeviceCommandEnds() override;
     void AnalyzerRestarts() override;
-    // Hands each one-byte command's action to the device commands.
-    void WireByteCommands();
+    void FirmwareLost() override;
+    // The device commands' actions, placed in the menus and the tool bar.
+    const TDeviceCommandActions& Cmd() const { return FCommands.Actions(); }
     TAction* actnUnlockCalDiag = nullptr;
     TComboBox* cbUnits = nullptr;
     TEdit* eTestValue = nullptr;
@@ -553,7 +535,6 @@ private:
     TAction* actnTimedBreaks = nullptr;
     TAction* actnExtractSignalFile = nullptr;
     TAction* actnExtractParameterFile = nullptr;
-    TAction* actnLoadFirmware = nullptr;
     TAction* actnPrintReport = nullptr;
     // Communications.
     TAction* actnSerialModeBoth = nullptr;
@@ -575,27 +556,7 @@ private:
     TAction* actnClearTemperatureStats = nullptr;
     TAction* actnClearRelHumStats = nullptr;
     // Zeroing.
-    TAction* actnZeroAll = nullptr;
-    TAction* actnZeroFlow = nullptr;
-    TAction* actnZeroHPress = nullptr;
-    TAction* actnZeroLPress = nullptr;
-    TAction* actnZeroVolume = nullptr;
-    TAction* actnZeroOxygen21 = nullptr;
-    TAction* actnZeroOxygen100 = nullptr;
     // Setup.
-    TAction* actnFlowPortHigh = nullptr;
-    TAction* actnFlowPortLow = nullptr;
-    TAction* actnZeroAuto = nullptr;
-    TAction* actnZeroManual = nullptr;
-    TAction* actnBDBiDi = nullptr;
-    TAction* actnBDUniInsp = nullptr;
-    TAction* actnBDUniExp = nullptr;
-    TAction* actnBDNone = nullptr;
-    TAction* actnBDThreshold = nullptr;
-    TAction* actnGasSettings = nullptr;
-    TAction* actnAdvancedGasSettings = nullptr;
-    TAction* actnGasCalculator = nullptr;
-    TAction* actnBarometricPressure = nullptr;
     TAction* actnUnits = nullptr;
     TAction* actnPrintHeader = nullptr;
     // Test settings.
@@ -607,10 +568,6 @@ private:
     // Calibration.
     TAction* actnSyringeCalibration = nullptr;
     TAction* actnSyringeVerification = nullptr;
-    TAction* actnReadHighFlowTable = nullptr;
-    TAction* actnReadLowFlowTable = nullptr;
-    TAction* actnLoadHighFlowTable = nullptr;
-    TAction* actnLoadLowFlowTable = nullptr;
     // Help and tool bar.
     TAction* actnAbout = nullptr;
     TAction* actnRescalePlots = nullptr;
@@ -722,8 +679,12 @@ private:
     // The analyzer answered (a probe, a command, a search): connected, and
     // a lost one is no longer said.
     void AnalyzerAnswered();
-    // Status panel 0: the data file's name, or that the analyzer is gone or
-    // that none answers (with the file open), the panel as wide as the text.
+    // The analyzer has whole firmware again (a load succeeded, it said its
+    // version): the commands that need it come back.
+    void FirmwareBack();
+    // Status panel 0: the data file's name, or that the analyzer is gone,
+    // holds no whole firmware or that none answers (with the file open), or
+    // with no file open that no port is open; the panel as wide as the text.
     void ShowFileStatus();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
@@ -753,6 +714,9 @@ private:
     std::string FGonePort;
     // The port the last handshake got no answer on; "" once one answers.
     std::string FSilentPort;
+    // A firmware load erased the flash and failed: the commands that need a
+    // running analyzer wait for a load that succeeds or for its identity.
+    bool FFirmwareLost = false;
     std::map<TAction*, bool> FWanted;
     int FDeviceCommandDepth = 0;
     bool FShown = false;
@@ -761,11 +725,6 @@ private:
     // (Mainleaktest.cpp) The tests and their pages are TLeakTestPage
     // (workbench/LeakTestPage.h) and TTrendTestPage (workbench/
     // TrendTestPage.h); here their wiring.
-public:
-    // The leak test is FLeakPage (workbench/LeakTestPage.h).
-    // The trend test is FTrendPage (workbench/TrendTestPage.h).
-
-private:
     // The leak test and its side-bar page.
     TLeakTestPage FLeakPage{*this, FLiveData};
     void ShowLeakTestPage() override { ShowSideBarPage(lopLeakTest); }

@@ -73,14 +73,15 @@ void TMainForm::ConfigureForDevice(int Kind, const std::string& Version)
     const bool Analyzer = FDeviceKind == dkAnalyzer;
     mnuZRMobile->SetVisible(Handheld);
     SetActionEnabled(actnDownloadFiles, Handheld);
-    SetActionEnabled(actnLoadFirmware, Analyzer);
+    SetActionEnabled(Cmd().actnLoadFirmware, Analyzer);
     mnuFlowPort->SetVisible(Analyzer);
-    SetActionEnabled(actnFlowPortHigh, Analyzer);
-    SetActionEnabled(actnFlowPortLow, Analyzer);
+    SetActionEnabled(Cmd().actnFlowPortHigh, Analyzer);
+    SetActionEnabled(Cmd().actnFlowPortLow, Analyzer);
     mnuCalibVIDuri->SetVisible(Analyzer);
     mnuZeroingMode->SetVisible(Analyzer);
-    for (TAction* A : {actnZeroAuto, actnZeroManual, actnZeroFlow, actnZeroHPress, actnZeroLPress, actnZeroVolume,
-                       actnBDBiDi, actnBDUniInsp, actnBDUniExp, actnBDNone})
+    const TDeviceCommandActions& C = Cmd();
+    for (TAction* A : {C.actnZeroAuto, C.actnZeroManual, C.actnZeroFlow, C.actnZeroHPress, C.actnZeroLPress,
+                       C.actnZeroVolume, C.actnBDBiDi, C.actnBDUniInsp, C.actnBDUniExp, C.actnBDNone})
         SetActionEnabled(A, Analyzer);
 }
 
@@ -93,6 +94,7 @@ void TMainForm::SetDeviceVersion(const std::string& Text)
         return;
     FDeviceVersion = Text;
     ConfigureForDevice(FDeviceKind == dkHandheld ? 2 : 1, Text);
+    FirmwareBack();
 }
 
 void TMainForm::SetSerialNumber(const std::string& Text)
@@ -154,30 +156,30 @@ void TMainForm::AnalyzerDataLost()
 
 void TMainForm::ShowZeroMode(int Mode)
 {
-    actnZeroAuto->SetChecked(false);
-    actnZeroManual->SetChecked(false);
+    Cmd().actnZeroAuto->SetChecked(false);
+    Cmd().actnZeroManual->SetChecked(false);
     if (Mode == 0) {
-        actnZeroAuto->SetChecked(true);
+        Cmd().actnZeroAuto->SetChecked(true);
         StatusBar->Panels()->Items(1)->SetText("Automatic Zero");
     } else {
-        actnZeroManual->SetChecked(true);
+        Cmd().actnZeroManual->SetChecked(true);
         StatusBar->Panels()->Items(1)->SetText("Manual Zero");
     }
 }
 
 void TMainForm::ShowFlowPort(int Port)
 {
-    actnFlowPortHigh->SetChecked(false);
-    actnFlowPortLow->SetChecked(false);
+    Cmd().actnFlowPortHigh->SetChecked(false);
+    Cmd().actnFlowPortLow->SetChecked(false);
     FCommands.Settings().FlowPort = Port;
     TStatusPanel* Panel = StatusBar->Panels()->Items(3);
     if (FDeviceKind == dkHandheld) {
         Panel->SetText(Port == 1 ? "High Flow" : Port == 3 ? "Low Press" : Port == 4 ? "Low Flow" : "No Sensor");
     } else if (Port != 0) {
-        actnFlowPortHigh->SetChecked(true);
+        Cmd().actnFlowPortHigh->SetChecked(true);
         Panel->SetText("High Flow");
     } else {
-        actnFlowPortLow->SetChecked(true);
+        Cmd().actnFlowPortLow->SetChecked(true);
         Panel->SetText("Low Flow");
     }
 }
@@ -185,18 +187,18 @@ void TMainForm::ShowFlowPort(int Port)
 void TMainForm::ShowBreathDetectMode(int Mode)
 {
     FBreathDetectMode = Mode;
-    for (TAction* A : {actnBDBiDi, actnBDNone, actnBDUniInsp, actnBDUniExp})
+    for (TAction* A : {Cmd().actnBDBiDi, Cmd().actnBDNone, Cmd().actnBDUniInsp, Cmd().actnBDUniExp})
         A->SetChecked(false);
-    TAction* Checked = actnBDBiDi;
+    TAction* Checked = Cmd().actnBDBiDi;
     int Image = 8;
     if (Mode == 0) {
-        Checked = actnBDNone;
+        Checked = Cmd().actnBDNone;
         Image = 11;
     } else if (Mode == 2) {
-        Checked = actnBDUniInsp;
+        Checked = Cmd().actnBDUniInsp;
         Image = 9;
     } else if (Mode == 3) {
-        Checked = actnBDUniExp;
+        Checked = Cmd().actnBDUniExp;
         Image = 10;
     }
     Checked->SetChecked(true);

@@ -106,7 +106,9 @@ void TMainForm::CreateActions()
     NewAction(actnTimedBreaks, "actnTimedBreaks", "Timed Breaks");
     NewAction(actnExtractSignalFile, "actnExtractSignalFile", "Extract Signal File");
     NewAction(actnExtractParameterFile, "actnExtractParameterFile", "Extract Parameter File");
-    NewAction(actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { FCommands.LoadFirmware(); });
+    // The device commands make their own (zeroing, flow port, breath
+    // detection, gas settings, barometric pressure, firmware, flow tables).
+    FCommands.Create(*this, *ActionList);
     NewAction(actnPrintReport, "actnPrintReport", "Print", &TMainForm::actnPrintReportExecute);
     // Communications.
     NewAction(actnSerialModeBoth, "actnSerialModeBoth", "&Both", &TMainForm::actnSerialModeBothExecute);
@@ -123,49 +125,30 @@ void TMainForm::CreateActions()
     // Statistics.
     NewAction(actnClearAll, "actnClearAll", "Clear Statistics", &TMainForm::actnClearAllExecute);
     actnClearAll->SetHint("Clear All Statistics");
-    NewAction(actnClearFlowStats, "actnClearFlowStats", "Clear Flow", &TMainForm::actnClearFlowStatsExecute);
-    NewAction(actnClearVolumeStats, "actnClearVolumeStats", "Clear Volume", &TMainForm::actnClearVolumeStatsExecute);
-    NewAction(actnClearAPressStats, "actnClearAPressStats", "Clear Airway Pressure",
-              &TMainForm::actnClearAPressStatsExecute);
-    NewAction(actnClearLPressStats, "actnClearLPressStats", "Clear Low Pressure",
-              &TMainForm::actnClearLPressStatsExecute);
-    NewAction(actnClearHPressStats, "actnClearHPressStats", "Clear High Pressure",
-              &TMainForm::actnClearHPressStatsExecute);
-    NewAction(actnClearOxygenStats, "actnClearOxygenStats", "Clear Oxygen", &TMainForm::actnClearOxygenStatsExecute);
-    NewAction(actnClearTemperatureStats, "actnClearTemperatureStats", "Clear Temperature",
-              &TMainForm::actnClearTemperatureStatsExecute);
-    NewAction(actnClearRelHumStats, "actnClearRelHumStats", "Clear Relative Humidity",
-              &TMainForm::actnClearRelHumStatsExecute);
+    // One handler clears each signal's statistics; the Tag names the signal.
+    const struct {
+        TAction*& Field;
+        const char* Name;
+        const char* Caption;
+        int Signal;
+    } SignalClears[] = {
+        {actnClearFlowStats, "actnClearFlowStats", "Clear Flow", sigFlow},
+        {actnClearVolumeStats, "actnClearVolumeStats", "Clear Volume", sigVolume},
+        {actnClearAPressStats, "actnClearAPressStats", "Clear Airway Pressure", sigAirwayPressure},
+        {actnClearLPressStats, "actnClearLPressStats", "Clear Low Pressure", sigLowPressure},
+        {actnClearHPressStats, "actnClearHPressStats", "Clear High Pressure", sigHighPressure},
+        {actnClearOxygenStats, "actnClearOxygenStats", "Clear Oxygen", sigOxygen},
+        {actnClearTemperatureStats, "actnClearTemperatureStats", "Clear Temperature", sigTemperature},
+        {actnClearRelHumStats, "actnClearRelHumStats", "Clear Relative Humidity", sigRelHumidity},
+    };
+    for (const auto& C : SignalClears)
+        NewAction(C.Field, C.Name, C.Caption, &TMainForm::actnClearSignalStatsExecute)->SetTag(C.Signal);
     // Zeroing.
-    NewAction(actnZeroAll, "actnZeroAll", "Zero All");
-    NewAction(actnZeroFlow, "actnZeroFlow", "Zero &Flow");
-    NewAction(actnZeroHPress, "actnZeroHPress", "Zero &High Pressure");
-    NewAction(actnZeroLPress, "actnZeroLPress", "Zero &Low Pressure");
-    NewAction(actnZeroVolume, "actnZeroVolume", "Zero &Volume");
-    NewAction(actnZeroOxygen21, "actnZeroOxygen21", "Zero &Oxygen 21%");
-    NewAction(actnZeroOxygen100, "actnZeroOxygen100", "&Calibrate Oxygen 100%");
     // Setup.
-    NewAction(actnFlowPortHigh, "actnFlowPortHigh", "High Flow Port");
-    NewAction(actnFlowPortLow, "actnFlowPortLow", "Low Flow Port");
-    NewAction(actnZeroAuto, "actnZeroAuto", "Automatic Zeroing");
-    NewAction(actnZeroManual, "actnZeroManual", "Manual Zeroing");
-    NewAction(actnBDBiDi, "actnBDBiDi", "Bi-Directional");
-    NewAction(actnBDUniInsp, "actnBDUniInsp", "Inspiratory Only");
-    NewAction(actnBDUniExp, "actnBDUniExp", "Expiratory Only");
-    NewAction(actnBDNone, "actnBDNone", "Off");
-    NewAction(actnBDThreshold, "actnBDThreshold", "Threshold", [this] { FCommands.BreathThreshold(*actnBDThreshold); });
-    NewAction(actnGasSettings, "actnGasSettings", "&Gas Settings",
-              [this] { FCommands.GasSettings(*actnGasSettings, *actnAdvancedGasSettings); });
-    NewAction(actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
-              [this] { FCommands.AdvancedGasSettings(*actnAdvancedGasSettings, *actnGasCalculator); });
-    NewAction(actnGasCalculator, "actnGasCalculator", "Gas Calculator",
-              [this] { FCommands.GasCalculator(*actnGasCalculator); });
-    NewAction(actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
-              [this] { FCommands.BarometricPressure(*actnBarometricPressure); });
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
     NewAction(actnPrintHeader, "actnPrintHeader", "Printout Header", &TMainForm::actnPrintHeaderExecute);
     // Test settings.
-    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.StackedTest(); });
+    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.actnStackedTestExecute(); });
     NewAction(actnTrendTest, "actnTrendTest", "Trend Test");
     NewAction(actnLeakTest, "actnLeakTest", "Start Leak Test");
     actnLeakTest->SetTag(sigLowPressure);   // the channel proposed until a pressure plot's popup names one
@@ -177,14 +160,6 @@ void TMainForm::CreateActions()
               &TMainForm::actnSyringeCalibrationExecute);
     NewAction(actnSyringeVerification, "actnSyringeVerification", "Syringe Verification",
               &TMainForm::actnSyringeVerificationExecute);
-    NewAction(actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
-              [this] { FCommands.ReadFlowTable(TDeviceCommands::HighFlowTable); });
-    NewAction(actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
-              [this] { FCommands.ReadFlowTable(TDeviceCommands::LowFlowTable); });
-    NewAction(actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
-              [this] { FCommands.LoadFlowTable(TDeviceCommands::HighFlowTable); });
-    NewAction(actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
-              [this] { FCommands.LoadFlowTable(TDeviceCommands::LowFlowTable); });
     // Help and tool bar.
     NewAction(actnAbout, "actnAbout", "About", &TMainForm::actnAboutExecute);
     NewAction(actnRescalePlots, "actnRescalePlots", "Rescale", &TMainForm::actnRescalePlotsExecute);
@@ -194,7 +169,7 @@ void TMainForm::CreateActions()
               &TMainForm::actnSaveIniSettingsExecute);
     NewAction(actnUpdateLoopBack, "actnUpdateLoopBack", "Update Loop Back");
     NewAction(actnUpdateSignals, "actnUpdateSignals", "Update Signals", &TMainForm::actnUpdateSignalsExecute);
-    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.Update(); });
+    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.actnUpdateFullTestExecute(); });
     NewAction(actnUpdateLeakTest, "actnUpdateLeakTest", "Update Leak Test");
     NewAction(actnUpdateTrendTest, "actnUpdateTrendTest", "Update Trend Test");
     NewAction(actnUpdateMonitorTitles, "actnUpdateMonitorTitles", "Update Monitor Titles",
@@ -224,8 +199,8 @@ void TMainForm::CreateActions()
     NewAction(actnSigLeakTest, "actnSigLeakTest", "Leak Test");
     // Full Test page.
     NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              [this] { FFullTest.UpdateDetails(); });
-    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.ClearSelections(); });
+              [this] { FFullTest.actnUpadteFullDetailsExecute(); });
+    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.actnClearSelectionsExecute(); });
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
     // Side bar.
     NewAction(actnClearFileInfo, "actnClearFileInfo", "Clear File Info", &TMainForm::actnClearFileInfoExecute);
@@ -234,7 +209,6 @@ void TMainForm::CreateActions()
     NewAction(actnUpdateEvents, "actnUpdateEvents", "Update Events", &TMainForm::actnUpdateEventsExecute);
 
     actnShowPreviousData->SetChecked(true);
-    WireByteCommands();
 
     // Commands whose unit is not part of the program yet stand disabled.
     for (int i = 0; i < ActionList->ActionCount(); ++i) {
@@ -247,19 +221,20 @@ void TMainForm::CreateActions()
 
 void TMainForm::RegisterDeviceCommands()
 {
+    const TDeviceCommandActions& C = Cmd();
     FDeviceCommands = {actnSerialModeBoth, actnSerialModeWaveform, actnSerialModeParameters, actnSerialModeNone,
                        actnSelectPort, actnSearchComm, actnInitCommunications, actnDownloadFiles,
-                       actnLoadFirmware, actnZeroAll, actnZeroFlow, actnZeroHPress, actnZeroLPress,
-                       actnZeroVolume, actnZeroOxygen21, actnZeroOxygen100, actnFlowPortHigh, actnFlowPortLow,
-                       actnZeroAuto, actnZeroManual, actnBDBiDi, actnBDUniInsp, actnBDUniExp, actnBDNone,
-                       actnBDThreshold, actnGasSettings, actnBarometricPressure, actnPrintHeader,
-                       actnSyringeCalibration, actnSyringeVerification, actnReadHighFlowTable,
-                       actnReadLowFlowTable, actnLoadHighFlowTable, actnLoadLowFlowTable};
+                       C.actnLoadFirmware, C.actnZeroAll, C.actnZeroFlow, C.actnZeroHPress, C.actnZeroLPress,
+                       C.actnZeroVolume, C.actnZeroOxygen21, C.actnZeroOxygen100, C.actnFlowPortHigh, C.actnFlowPortLow,
+                       C.actnZeroAuto, C.actnZeroManual, C.actnBDBiDi, C.actnBDUniInsp, C.actnBDUniExp, C.actnBDNone,
+                       C.actnBDThreshold, C.actnGasSettings, C.actnBarometricPressure, actnPrintHeader,
+                       actnSyringeCalibration, actnSyringeVerification, C.actnReadHighFlowTable,
+                       C.actnReadLowFlowTable, C.actnLoadHighFlowTable, C.actnLoadLowFlowTable};
     for (TAction* A : FDeviceCommands)
         if (A != actnSelectPort && A != actnSearchComm && A != actnInitCommunications && A != actnPrintHeader)
             FAnalyzerCommands.push_back(A);
-    FAnalyzerCommands.push_back(actnGasCalculator);
-    FWanted[actnGasCalculator] = true;
+    FAnalyzerCommands.push_back(C.actnGasCalculator);
+    FWanted[C.actnGasCalculator] = true;
     for (TAction* A : FDeviceCommands)
         FWanted[A] = true;
     for (TAction* A : FDeviceCommands)
@@ -283,7 +258,7 @@ void TMainForm::CreateMenus()
     AddItem(this, File, actnExtractSignalFile);
     AddItem(this, File, actnExtractParameterFile);
     AddLine(this, File);
-    AddItem(this, File, actnLoadFirmware);
+    AddItem(this, File, Cmd().actnLoadFirmware);
     AddLine(this, File);
     AddItem(this, File, actnPrintReport);
     AddLine(this, File);
@@ -310,33 +285,33 @@ void TMainForm::CreateMenus()
         AddItem(this, Stats, A);
 
     TMenuItem* Zero = AddSub(this, Root, "&Zeroing", "mnuZeroing");
-    AddItem(this, Zero, actnZeroAll);
+    AddItem(this, Zero, Cmd().actnZeroAll);
     AddLine(this, Zero);
-    AddItem(this, Zero, actnZeroFlow);
-    AddItem(this, Zero, actnZeroHPress);
-    AddItem(this, Zero, actnZeroLPress);
-    AddItem(this, Zero, actnZeroVolume);
+    AddItem(this, Zero, Cmd().actnZeroFlow);
+    AddItem(this, Zero, Cmd().actnZeroHPress);
+    AddItem(this, Zero, Cmd().actnZeroLPress);
+    AddItem(this, Zero, Cmd().actnZeroVolume);
     TMenuItem* Oxygen = AddSub(this, Zero, "Oxygen", "mnuOxygen");
-    AddItem(this, Oxygen, actnZeroOxygen21);
-    AddItem(this, Oxygen, actnZeroOxygen100);
+    AddItem(this, Oxygen, Cmd().actnZeroOxygen21);
+    AddItem(this, Oxygen, Cmd().actnZeroOxygen100);
 
     TMenuItem* Setup = AddSub(this, Root, "&Setup", "mnuSetup");
     mnuFlowPort = AddSub(this, Setup, "&Flow Port", "mnuFlowPort");
-    AddItem(this, mnuFlowPort, actnFlowPortHigh);
-    AddItem(this, mnuFlowPort, actnFlowPortLow);
+    AddItem(this, mnuFlowPort, Cmd().actnFlowPortHigh);
+    AddItem(this, mnuFlowPort, Cmd().actnFlowPortLow);
     mnuZeroingMode = AddSub(this, Setup, "&Zeroing", "mnuZeroingMode");
-    AddItem(this, mnuZeroingMode, actnZeroAuto);
-    AddItem(this, mnuZeroingMode, actnZeroManual);
+    AddItem(this, mnuZeroingMode, Cmd().actnZeroAuto);
+    AddItem(this, mnuZeroingMode, Cmd().actnZeroManual);
     TMenuItem* Breath = AddSub(this, Setup, "B&reath Detect", "mnuBreathDetect");
-    AddItem(this, Breath, actnBDBiDi);
-    AddItem(this, Breath, actnBDUniInsp);
-    AddItem(this, Breath, actnBDUniExp);
-    AddItem(this, Breath, actnBDNone);
+    AddItem(this, Breath, Cmd().actnBDBiDi);
+    AddItem(this, Breath, Cmd().actnBDUniInsp);
+    AddItem(this, Breath, Cmd().actnBDUniExp);
+    AddItem(this, Breath, Cmd().actnBDNone);
     AddLine(this, Breath);
-    AddItem(this, Breath, actnBDThreshold);
-    AddItem(this, Setup, actnGasSettings);
-    AddItem(this, Setup, actnGasCalculator);
-    AddItem(this, Setup, actnBarometricPressure);
+    AddItem(this, Breath, Cmd().actnBDThreshold);
+    AddItem(this, Setup, Cmd().actnGasSettings);
+    AddItem(this, Setup, Cmd().actnGasCalculator);
+    AddItem(this, Setup, Cmd().actnBarometricPressure);
     AddItem(this, Setup, actnUnits);
     AddItem(this, Setup, actnPrintHeader);
 
@@ -354,11 +329,11 @@ void TMainForm::CreateMenus()
     AddItem(this, menuCalibration, actnSyringeVerification);
     AddLine(this, menuCalibration);
     mnuCalibVIDuri = AddSub(this, menuCalibration, "VI Duri", "mnuCalibVIDuri");
-    AddItem(this, mnuCalibVIDuri, actnReadHighFlowTable);
-    AddItem(this, mnuCalibVIDuri, actnReadLowFlowTable);
+    AddItem(this, mnuCalibVIDuri, Cmd().actnReadHighFlowTable);
+    AddItem(this, mnuCalibVIDuri, Cmd().actnReadLowFlowTable);
     AddLine(this, mnuCalibVIDuri);
-    AddItem(this, mnuCalibVIDuri, actnLoadHighFlowTable);
-    AddItem(this, mnuCalibVIDuri, actnLoadLowFlowTable);
+    AddItem(this, mnuCalibVIDuri, Cmd().actnLoadHighFlowTable);
+    AddItem(this, mnuCalibVIDuri, Cmd().actnLoadLowFlowTable);
 
     TMenuItem* Help = AddSub(this, Root, "&Help", "mnuHelp");
     AddLine(this, Help);
@@ -378,9 +353,10 @@ void TMainForm::CreateMenus()
     NewPopup(popStatistics, "popStatistics");
     NewPopup(popBreathDetect, "popBreathDetect");
 
-    AddItem(this, popZeroMenu->Items(), actnZeroAll);
+    AddItem(this, popZeroMenu->Items(), Cmd().actnZeroAll);
     AddLine(this, popZeroMenu->Items());
-    for (TAction* A : {actnZeroFlow, actnZeroVolume, actnZeroLPress, actnZeroHPress, actnZeroOxygen21})
+    for (TAction* A : {Cmd().actnZeroFlow, Cmd().actnZeroVolume, Cmd().actnZeroLPress, Cmd().actnZeroHPress,
+                       Cmd().actnZeroOxygen21})
         AddItem(this, popZeroMenu->Items(), A);
 
     AddItem(this, popStatistics->Items(), actnClearAll);
@@ -389,7 +365,7 @@ void TMainForm::CreateMenus()
                        actnClearHPressStats, actnClearOxygenStats, actnClearTemperatureStats, actnClearRelHumStats})
         AddItem(this, popStatistics->Items(), A);
 
-    for (TAction* A : {actnBDBiDi, actnBDUniInsp, actnBDUniExp, actnBDNone})
+    for (TAction* A : {Cmd().actnBDBiDi, Cmd().actnBDUniInsp, Cmd().actnBDUniExp, Cmd().actnBDNone})
         AddItem(this, popBreathDetect->Items(), A);
 
     AddItem(this, popFullTest->Items(), actnStackedTest);
@@ -432,10 +408,10 @@ void TMainForm::CreateToolImages()
     for (int i = 0; i < ToolImageCount(); ++i)
         ToolImages->AddSvg(ToolImageSvg(i));
     const std::pair<TAction*, int> Indices[] = {
-        {actnSaveFile, 0}, {actnOpenFile, 1},      {actnCloseFile, 2},    {actnPrintReport, 3},
-        {actnFileControls, 4}, {actnZeroAll, 5},   {actnClearAll, 6},     {actnRescalePlots, 7},
-        {actnBDBiDi, 8},   {actnBDUniInsp, 9},     {actnBDUniExp, 10},    {actnBDNone, 11},
-        {actnBDThreshold, 12},
+        {actnSaveFile, 0},       {actnOpenFile, 1},          {actnCloseFile, 2},        {actnPrintReport, 3},
+        {actnFileControls, 4},   {Cmd().actnZeroAll, 5},     {actnClearAll, 6},         {actnRescalePlots, 7},
+        {Cmd().actnBDBiDi, 8},   {Cmd().actnBDUniInsp, 9},   {Cmd().actnBDUniExp, 10},  {Cmd().actnBDNone, 11},
+        {Cmd().actnBDThreshold, 12},
     };
     for (auto [Action, Index] : Indices)
         Action->SetImageIndex(Index);
@@ -475,7 +451,7 @@ void TMainForm::CreateToolBar()
     Separator();
     Button(actnFileControls);
     Separator();
-    Button(actnZeroAll, popZeroMenu);
+    Button(Cmd().actnZeroAll, popZeroMenu);
     Separator();
     Button(actnClearAll, popStatistics);
     Button(actnRescalePlots);
@@ -484,12 +460,12 @@ void TMainForm::CreateToolBar()
     btnBreathDetect->SetName("btnBreathDetect");
     btnBreathDetect->SetCaption("Bi-Directional");
     btnBreathDetect->SetImageIndex(8);
-    btnBreathDetect->OnClick = [this](TObject*) { actnBDBiDi->Execute(); };
+    btnBreathDetect->OnClick = [this](TObject*) { Cmd().actnBDBiDi->Execute(); };
     // The button runs the bi-directional mode: it is as enabled as that is.
-    actnBDBiDi->RegisterClient(btnBreathDetect,
-                               [this](TBasicAction*) { btnBreathDetect->SetEnabled(actnBDBiDi->Enabled()); });
-    btnBreathDetect->SetEnabled(actnBDBiDi->Enabled());
-    Button(actnBDThreshold);
+    Cmd().actnBDBiDi->RegisterClient(btnBreathDetect,
+                                     [this](TBasicAction*) { btnBreathDetect->SetEnabled(Cmd().actnBDBiDi->Enabled()); });
+    btnBreathDetect->SetEnabled(Cmd().actnBDBiDi->Enabled());
+    Button(Cmd().actnBDThreshold);
     ToolBar->ArrangeButtons();
 }
 

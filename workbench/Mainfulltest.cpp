@@ -24,44 +24,10 @@ void TMainForm::actnClearAllExecute(TObject* Sender)
     FLiveData.ClearStatistics();
 }
 
-void TMainForm::actnClearFlowStatsExecute(TObject* Sender)
+void TMainForm::actnClearSignalStatsExecute(TObject* Sender)
 {
-    FLiveData.ResetSignalStats(sigFlow);
-}
-
-void TMainForm::actnClearVolumeStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigVolume);
-}
-
-void TMainForm::actnClearAPressStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigAirwayPressure);
-}
-
-void TMainForm::actnClearLPressStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigLowPressure);
-}
-
-void TMainForm::actnClearHPressStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigHighPressure);
-}
-
-void TMainForm::actnClearOxygenStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigOxygen);
-}
-
-void TMainForm::actnClearTemperatureStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigTemperature);
-}
-
-void TMainForm::actnClearRelHumStatsExecute(TObject* Sender)
-{
-    FLiveData.ResetSignalStats(sigRelHumidity);
+    if (const auto* Action = dynamic_cast<const TComponent*>(Sender))
+        FLiveData.ResetSignalStats(static_cast<int>(Action->Tag()));
 }
 
 void TMainForm::actnResetEverytingExecute(TObject* Sender)

@@ -23,17 +23,24 @@ void TMainForm::actnDownloadFilesExecute(TObject* Sender)
 
 bool TMainForm::ImportHandheldFile(const std::string& FileName)
 {
-    TZRMobSavedRecord Record;
-    const TZrmReadResult Result = Record.LoadFromFile(FileName);
+    auto Record = std::make_unique<TZRMobSavedRecord>();
+    const TZrmReadResult Result = Record->LoadFromFile(FileName);
     if (Result != zrRead) {
-        MessageDlg("The handheld file '" + FileName + "' could not be imported. " + ZrmReadResultText(Result, Record.ReadReason()),
+        MessageDlg("The handheld file '" + FileName + "' could not be imported. " +
+                       ZrmReadResultText(Result, Record->ReadReason()),
                    mtError, TMsgDlgButtons{mbOK});
         return false;
     }
-    if (!Record.ReadNotice().empty())
-        MessageDlg("The handheld file '" + FileName + "' holds more than its record. " + Record.ReadNotice(), mtWarning,
+    if (!Record->ReadNotice().empty())
+        MessageDlg("The handheld file '" + FileName + "' holds more than its record. " + Record->ReadNotice(), mtWarning,
                    TMsgDlgButtons{mbOK});
+    FShownRecord = std::move(Record);
+    ShowHandheldRecord(*FShownRecord);
+    return true;
+}
 
+void TMainForm::ShowHandheldRecord(const TZRMobSavedRecord& Record)
+{
     FLiveData.ClearPlots();
     FLiveData.ClearStatistics();
     ShowHeldPressure(Record.PressureSignal());
@@ -71,7 +78,6 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
     // detailed view.
     FLiveData.RefreshMonitorLabels();
     actnUpdateFullTest->Execute();
-    return true;
 }
 
 void TMainForm::ShowHeldPressure(int Held)

@@ -302,6 +302,9 @@ void TMainForm::SelectMonitorSignal(int Signal)
         return;
     FLiveData.ShowSignal(Plot, Signal);
     actnUpdateMonitorTitles->Execute();
+    // A handheld record is drawn again for the plots as they are now.
+    if (FShownRecord)
+        ShowHandheldRecord(*FShownRecord);
 }
 
 void TMainForm::actnFlowExecute(TObject* Sender)

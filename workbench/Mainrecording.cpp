@@ -15,6 +15,7 @@
 #include "workbench/AnnotateDialog.h"
 #include "workbench/RecordDialog.h"
 #include "workbench/TimedBreakDialog.h"
+#include "workbench/Zrmobilefilerecord.h"
 
 void TMainForm::CreateRecordingComponents()
 {
@@ -168,6 +169,7 @@ void TMainForm::actnTimedBreaksExecute(TObject* Sender)
 void TMainForm::actnCloseFileExecute(TObject* Sender)
 {
     FPlayback.Close();
+    FShownRecord.reset();
     FDataFileName = "";
     ShowFileStatus();
     actnClearEvents->Execute();

@@ -47,7 +47,7 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
     tmrPlayback->SetName("tmrPlayback");
     tmrPlayback->SetEnabled(false);
     tmrPlayback->SetInterval(190);
-    tmrPlayback->OnTimer = [this](TObject*) { Tick(); };
+    tmrPlayback->OnTimer = [this](TObject*) { tmrPlaybackTimer(); };
 
     struct {
         TAction*& Field;
@@ -96,7 +96,7 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
         Field = NewControl<TSpeedButton>(&Owner, gbPlayback, Name, "Loop", 6, 46, 40, 22);
         Field->SetHint(Hint);
         Field->SetShowHint(true);
-        Field->OnClick = [this](TObject*) { ToggleLoop(); };
+        Field->OnClick = [this](TObject*) { btnLoopPlayBlackClick(); };
     };
     LoopButton(btnLoopPlayBlack, "btnLoopPlayBlack", "Continuous Play Off");
     LoopButton(btnLoopPlayRed, "btnLoopPlayRed", "Continuous Play On");
@@ -109,14 +109,14 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
     scrollSpeed->SetLargeChange(20);
     scrollSpeed->SetHint("Speed Controls");
     scrollSpeed->SetShowHint(true);
-    scrollSpeed->OnChange = [this](TObject*) { SpeedChanged(); };
+    scrollSpeed->OnChange = [this](TObject*) { scrollSpeedChange(); };
     lblSpeed = NewControl<TLabel>(&Owner, gbPlayback, "lblSpeed", "190", 128, 50, 26, 15);
     FActions.UpdateLoopBack->Execute();
 }
 
 int64_t TPlayback::Position() const
 {
-    return FFile ? FFile->Position() : 0;
+    return FPlaybackFile ? FPlaybackFile->Position() : 0;
 }
 
 // ------------------------------------------------------------ open, close
@@ -124,8 +124,8 @@ int64_t TPlayback::Position() const
 bool TPlayback::Open(const std::string& FileName)
 {
     std::string Error;
-    FFile = TDataFileReader::Open(FileName, Error);
-    if (!FFile) {
+    FPlaybackFile = TDataFileReader::Open(FileName, Error);
+    if (!FPlaybackFile) {
         MessageDlg("The data file \"" + FileName + "\" could not be opened.\n" + Error, mtError,
                    TMsgDlgButtons{mbOK});
         return false;
@@ -149,9 +149,9 @@ bool TPlayback::Open(const std::string& FileName)
 void TPlayback::Close()
 {
     tmrPlayback->SetEnabled(false);
-    if (!FFile)
+    if (!FPlaybackFile)
         return;
-    FFile.reset();
+    FPlaybackFile.reset();
     FPaused = false;
     // What the file's records said about the device ends with the file.
     FView.SetPlayedDeviceKind(FLiveDeviceKind);
@@ -159,7 +159,7 @@ void TPlayback::Close()
 
 // ------------------------------------------------------------ the timer
 
-void TPlayback::Tick()
+void TPlayback::tmrPlaybackTimer()
 {
     // While a dialog hides or interrupts it (a question, a file or print
     // dialog) or a report prints, the plots take no points: the replay
@@ -170,20 +170,20 @@ void TPlayback::Tick()
         return;
     FPaused = false;
     for (int Step = 0; Step < RecordsPerTick; ++Step) {
-        if (!FFile)
+        if (!FPlaybackFile)
             continue;
-        if (FFile->AtEnd()) {
+        if (FPlaybackFile->AtEnd()) {
             if (!FLoop)
                 return;
             Restart();
-            if (FFile->AtEnd())
+            if (FPlaybackFile->AtEnd())
                 return;   // nothing to play
         }
         TDataFileRecord Record;
-        if (!FFile->ReadRecord(Record)) {
-            if (!FFile->ErrorText().empty()) {
+        if (!FPlaybackFile->ReadRecord(Record)) {
+            if (!FPlaybackFile->ErrorText().empty()) {
                 tmrPlayback->SetEnabled(false);
-                MessageDlg("The data file \"" + FFile->FileName() + "\" could not be read.\n" + FFile->ErrorText(),
+                MessageDlg("The data file \"" + FPlaybackFile->FileName() + "\" could not be read.\n" + FPlaybackFile->ErrorText(),
                            mtError, TMsgDlgButtons{mbOK});
                 return;
             }
@@ -195,7 +195,7 @@ void TPlayback::Tick()
 
 void TPlayback::Restart()
 {
-    FFile->SeekStart();
+    FPlaybackFile->SeekStart();
     FStarted = true;
     FActions.ClearAll->Execute();
     FLiveData.ClearPlots();
@@ -239,7 +239,7 @@ void TPlayback::PlayHandheldStatus(const uint8_t* Frame)
 
 void TPlayback::Play()
 {
-    if (!FFile) {
+    if (!FPlaybackFile) {
         FActions.OpenFile->Execute();
         return;
     }
@@ -263,8 +263,8 @@ void TPlayback::Stop()
 {
     tmrPlayback->SetEnabled(false);
     FPaused = false;
-    if (FFile)
-        FFile->SeekStart();
+    if (FPlaybackFile)
+        FPlaybackFile->SeekStart();
     FStarted = true;
     FActions.ClearEvents->Execute();
     FActions.ClearFileInfo->Execute();
@@ -273,37 +273,37 @@ void TPlayback::Stop()
 
 void TPlayback::SkipForward()
 {
-    if (!FFile)
+    if (!FPlaybackFile)
         return;
-    FFile->SkipForward();
+    FPlaybackFile->SkipForward();
     FLiveData.BreakTraces();
 }
 
 void TPlayback::SkipBack()
 {
-    if (!FFile)
+    if (!FPlaybackFile)
         return;
-    FFile->SkipBack();
+    FPlaybackFile->SkipBack();
     FLiveData.BreakTraces();
 }
 
 void TPlayback::ToEnd()
 {
-    if (!FFile)
+    if (!FPlaybackFile)
         return;
-    FFile->SeekEnd();
+    FPlaybackFile->SeekEnd();
     FLiveData.BreakTraces();
 }
 
 void TPlayback::ToStart()
 {
-    if (!FFile)
+    if (!FPlaybackFile)
         return;
-    FFile->SeekStart();
+    FPlaybackFile->SeekStart();
     FLiveData.BreakTraces();
 }
 
-void TPlayback::ToggleLoop()
+void TPlayback::btnLoopPlayBlackClick()
 {
     FLoop = !FLoop;
     FActions.UpdateLoopBack->Execute();
@@ -315,7 +315,7 @@ void TPlayback::ShowLoop()
     btnLoopPlayBlack->SetVisible(!FLoop);
 }
 
-void TPlayback::SpeedChanged()
+void TPlayback::scrollSpeedChange()
 {
     const unsigned Interval = PlaybackInterval(scrollSpeed->Position());
     tmrPlayback->SetInterval(Interval);

@@ -69,7 +69,7 @@ public:
 
     // ---------------------------------------------------------- state
     // A data file is open for playback.
-    bool FileOpen() const { return FFile != nullptr; }
+    bool FileOpen() const { return FPlaybackFile != nullptr; }
     bool Paused() const { return FPaused; }
     // The record played next (0 when no file is open).
     int64_t Position() const;
@@ -93,11 +93,12 @@ public:
     void SkipBack();
     void ToEnd();
     void ToStart();
-    void ToggleLoop();
+    // Either continuous-play button: continuous play on or off.
+    void btnLoopPlayBlackClick();
     void ShowLoop();
-    void SpeedChanged();
+    void scrollSpeedChange();
     // Plays up to 10 records, unless a dialog hides the plots.
-    void Tick();
+    void tmrPlaybackTimer();
 
 private:
     // One record as it is dispatched by its type byte.
@@ -121,7 +122,7 @@ private:
     TLiveData& FLiveData;
     TZEBBSerialProtocol* FProtocol = nullptr;
     TPlaybackActions FActions;
-    std::unique_ptr<TDataFileReader> FFile;
+    std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.
     TDeviceKind FLiveDeviceKind = dkAnalyzer;
     bool FLoop = false;

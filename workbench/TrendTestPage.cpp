@@ -88,7 +88,7 @@ void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TTrendT
                 "lblTrendReportInitialValue", "lblTrendReportMinLimit", "lblTrendReportMaxLimit",
                 "lblTrendReportTestNumber", "lblTrendReportIncidentNumber"});
     btnPrintTrend = NewControl<TButton>(&Owner, Results, "btnPrintTrend", "Print", 8, Top, 140, 25);
-    btnPrintTrend->OnClick = [this](TObject*) { FView.PrintTrendReport(); };
+    btnPrintTrend->OnClick = [this](TObject* Sender) { btnPrintTrendClick(Sender); };
 
     lopTrendTest->SetEnabled(false);
 }
@@ -145,6 +145,11 @@ void TTrendTestPage::End()
     lblTrendReportIncidentNumber->SetCaption(FTest.IncidentCountText());
     nbkTrendTest->SetActivePage("Results");
     FView.ShowTrendTestPage();
+}
+
+void TTrendTestPage::btnPrintTrendClick(TObject*)
+{
+    FView.PrintTrendReport();
 }
 
 void TTrendTestPage::StopTimer()

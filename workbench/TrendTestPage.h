@@ -57,6 +57,8 @@ public:
     void Update();
     void Tick();
     void End();
+    // "Print" on the Results page: the trend report.
+    void btnPrintTrendClick(TObject* Sender);
 
 private:
     TTrendTestView& FView;

@@ -40,6 +40,14 @@ void TdlgSearchCommPorts::ShowChecking(int32_t Port, int Baud)
     Application->ProcessMessages();
 }
 
+std::string TdlgSearchCommPorts::UnreadableText(const std::string& Ports)
+{
+    return "Something answers on " + Ports +
+           ", but its replies cannot be read: the line garbles them, or it is no analyzer.\nCheck that the cable "
+           "is whole and plugged in firmly at both ends, that the analyzer is on that port, and that no other "
+           "program or device uses it; then search again (Communications > Search).";
+}
+
 TCommSearchResult TdlgSearchCommPorts::Search()
 {
     const TPortSettings Before = FLink ? FLink->GetPortSettings() : TPortSettings{};
@@ -66,10 +74,7 @@ TCommSearchResult TdlgSearchCommPorts::Search()
     };
     std::string Text;
     if (Result == TCommSearchResult::csUnreadable)
-        Text = "Something answers on " + Names(FUnreadablePorts) +
-               ", but its replies cannot be read: the line garbles them, or it is no analyzer.\nCheck that the "
-               "cable is whole and plugged in firmly at both ends, that the analyzer is on that port, and that no "
-               "other program or device uses it; then search again (Communications > Search).";
+        Text = UnreadableText(Names(FUnreadablePorts));
     else if (Ports.empty())
         Text = "No serial port was found to search.";
     else

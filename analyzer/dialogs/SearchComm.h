@@ -46,6 +46,9 @@ public:
     // a connect reply that could be read. Such a port (an acknowledgement, a
     // refusal or a garbled frame) is probed up to ProbeTries times.
     static constexpr int ProbeTries = 3;
+    // What is said of ports where something answers but no reply can be
+    // read (Ports: their names, comma-separated).
+    static std::string UnreadableText(const std::string& Ports);
     TCommSearchResult SearchPorts(const std::vector<int32_t>& Ports);
     const std::vector<int32_t>& UnreadablePorts() const { return FUnreadablePorts; }
 

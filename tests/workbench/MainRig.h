@@ -41,6 +41,10 @@ inline void ShowPlotInUnit(TMainForm& F, int Plot, TUnitCode Unit)
     ADD_FAILURE() << "monitor plot " << Plot << " offers no unit " << Unit;
 }
 
+// The status bar with no port open and no file open.
+inline const std::string NoPortStatus =
+    "No serial port is open - choose the analyzer's port with Communications > Comm Port";
+
 // The main window's actions by name, in the order given.
 inline std::vector<TAction*> ActionsNamed(TComponent* Form, std::initializer_list<const char*> Names)
 {

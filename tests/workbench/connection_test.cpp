@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -754,18 +755,74 @@ TEST(SilentAnalyzer, TheWindowAndItsCommandsSayThatNothingAnswers)
     EXPECT_EQ(Answers.MessageTexts().size(), 1u);   // the confirmation alone
 }
 
-// With no port open a command says so, and where to choose the port; the
-// status bar says nothing of an analyzer.
-TEST(SilentAnalyzer, ACommandWithNoPortOpenSaysSo)
+// With no port open at start the status bar says so and how to choose one,
+// and a command says so too. A port opened later ends it; a port that
+// cannot be opened leaves it.
+TEST(SilentAnalyzer, NoPortOpenIsSaidFromTheStart)
 {
     MainRig R;
     R.Build();
-    DialogAnswers Answers(mrOk);
-    Find<TAction>(R.Form.get(), "actnZeroFlow")->Execute();
-    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
-    EXPECT_EQ(Answers.MessageTexts()[0].rfind("\"Zero Flow\" was not done: no serial port is open.", 0), 0u);
-    EXPECT_NE(Answers.MessageTexts()[0].find("Communications > Comm Port"), std::string::npos);
-    EXPECT_EQ(StatusText(*R.Form), "");
+    TMainForm& F = *R.Form;
+    EXPECT_EQ(StatusText(F), NoPortStatus);
+    {
+        DialogAnswers Answers(mrOk);
+        Find<TAction>(&F, "actnZeroFlow")->Execute();
+        ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+        EXPECT_EQ(Answers.MessageTexts()[0].rfind("\"Zero Flow\" was not done: no serial port is open.", 0), 0u);
+        EXPECT_NE(Answers.MessageTexts()[0].find("Communications > Comm Port"), std::string::npos);
+    }
+    TPortSettings Settings = ZebbSer->GetPortSettings();
+    {
+        DialogAnswers Answers(mrOk);
+        Settings.ComNumber = MissingUsbPortNumber();
+        EXPECT_NE(F.OpenCommPort(Settings), opOpened);
+    }
+    EXPECT_EQ(StatusText(F), NoPortStatus);
+    ASSERT_TRUE(R.Sim.Start());
+    Settings.ComNumber = DeviceToPortNumber(R.Sim.SlavePath());
+    ASSERT_EQ(F.OpenCommPort(Settings), opOpened);
+    EXPECT_EQ(StatusText(F), "");
+}
+
+// A device that only echoes what it is sent is no analyzer: the handshake at
+// start says what Search says of it, and does not call it an analyzer.
+TEST(SilentAnalyzer, AnEchoingDeviceIsSaidAsSearchSaysIt)
+{
+    TPtyPeer Peer;
+    ASSERT_TRUE(Peer.Ok());
+    std::atomic<bool> Stop{false};
+    std::thread Echo([&] {
+        while (!Stop) {
+            const std::vector<uint8_t> Got = Peer.Read(4096, 20);
+            if (!Got.empty())
+                Peer.Write(Got);
+        }
+    });
+    const std::string Port = Peer.DevicePath();
+    std::vector<std::string> AtStart;
+    std::vector<std::string> FromSearch;
+    {
+        MainRig R;
+        R.Options.PortOverride = DeviceToPortNumber(Port);
+        DialogAnswers Answers;
+        Answers.Messages(mrNo);
+        R.Connect();
+        AtStart = Answers.MessageTexts();
+        EXPECT_FALSE(Probe(*R.Form).Connected());
+        SimSearch Search(R.Options.PortOverride);
+        DialogAnswers Searched(mrOk);
+        Find<TAction>(R.Form.get(), "actnSearchComm")->Execute();
+        FromSearch = Searched.MessageTexts();
+    }
+    Stop = true;
+    Echo.join();
+    const std::string Says = "Something answers on " + Port + ", but its replies cannot be read: the line garbles "
+                             "them, or it is no analyzer.";
+    ASSERT_EQ(FromSearch.size(), 1u);
+    EXPECT_EQ(FromSearch[0].rfind(Says, 0), 0u) << FromSearch[0];
+    ASSERT_EQ(AtStart.size(), 1u);
+    EXPECT_EQ(AtStart[0].rfind(Says, 0), 0u) << AtStart[0];
+    EXPECT_EQ(AtStart[0].find("answered but did not say"), std::string::npos) << AtStart[0];
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
@@ -897,6 +954,104 @@ TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
         if (C.Connected) {
             EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > Before + 5; }, 5000));
         }
+    }
+    dlgFlashLoad = nullptr;
+}
+
+// A load that stopped after the flash was erased leaves an analyzer that
+// runs nothing: the status bar says so and the commands that need it are
+// disabled (Load Flash and Search stay), so Zero All cannot blame the cable.
+// The analyzer identifying itself again, or a load that runs through, ends
+// it.
+TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
+{
+    MainRig R;
+    ASSERT_TRUE(R.Sim.Start());
+    R.Sim.SetNakOtherRates(true);
+    R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    TdlgFlashLoad Flash(nullptr, ZebbSer);
+    dlgFlashLoad = &Flash;
+    SimSearch Search(R.Options.PortOverride);
+    TTempDir Dir("firmware");
+    const std::string TextFile = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+    const std::string Code = Dir.Write("code.hex", MakeHexFile(3, 2).Text);
+    const std::vector<TAction*> NeedIt =
+        ActionsNamed(&F, {"actnZeroAll", "actnZeroFlow", "actnSerialModeBoth", "actnBDThreshold",
+                          "actnBarometricPressure", "actnGasSettings", "actnGasCalculator", "actnReadHighFlowTable"});
+    const std::vector<TAction*> FindIt = ActionsNamed(&F, {"actnLoadFirmware", "actnSearchComm", "actnSelectPort"});
+    // Runs a load of Code; the boot loader refuses its third record when
+    // Fails. Returns what the user was told.
+    auto Load = [&](bool Fails) {
+        if (Fails)
+            R.Sim.BootLoader().NakRecord(2, 5);
+        DialogAnswers Answers;
+        Answers.Messages(mrNo);
+        std::vector<std::string> Files = {Code, TextFile};
+        Answers.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
+            A.FileName = Files.front();
+            A.ModalResult = mrOk;
+            Files.erase(Files.begin());
+            return true;
+        });
+        Answers.Form("dlgFlashLoad", mrNone, [&](TComponent* Form) {
+            Find<TButton>(Form, "btnCodeFile")->Click();
+            Find<TButton>(Form, "btnTextFile")->Click();
+            BootLoaderClock Clock(R.Sim,
+                                  [&] { return Find<TLabel>(Form, "Label2")->Caption().rfind("Flashing", 0) == 0; });
+            Find<TButton>(Form, "btnOk")->Click();
+            TTimer* Done = Find<TTimer>(Form, "tmrDone");
+            Done->OnTimer(Done);
+        });
+        EXPECT_TRUE(Find<TAction>(&F, "actnLoadFirmware")->Execute());
+        return Answers.MessageTexts();
+    };
+    const std::string Lost = "The analyzer holds no whole firmware - load it again with File > Load Flash";
+    auto ExpectLost = [&] {
+        EXPECT_FALSE(Probe(F).Connected());
+        EXPECT_EQ(StatusText(F), Lost);
+        for (TAction* A : NeedIt)
+            EXPECT_FALSE(A->Enabled()) << A->Name();
+        for (TAction* A : FindIt)
+            EXPECT_TRUE(A->Enabled()) << A->Name();
+    };
+    auto ExpectBack = [&] {
+        EXPECT_EQ(StatusText(F), "");
+        for (TAction* A : NeedIt)
+            EXPECT_TRUE(A->Enabled()) << A->Name();
+    };
+
+    {
+        SCOPED_TRACE("failed, then identified by a search");
+        const std::vector<std::string> Told = Load(true);
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_NE(Told[0].find("holds no whole firmware now"), std::string::npos) << Told[0];
+        ExpectLost();
+        {
+            DialogAnswers Answers(mrOk);
+            R.Sim.ClearReceived();
+            EXPECT_FALSE(Find<TAction>(&F, "actnZeroAll")->Execute());
+            EXPECT_TRUE(Answers.MessageTexts().empty());
+            EXPECT_EQ(R.Types(), "");
+        }
+        // Switched off and on, the analyzer runs and is found again.
+        R.Sim.BootLoader().Restart();
+        {
+            DialogAnswers Answers(mrOk);
+            ASSERT_TRUE(Find<TAction>(&F, "actnSearchComm")->Execute());
+        }
+        EXPECT_TRUE(Probe(F).Connected());
+        ExpectBack();
+    }
+    {
+        SCOPED_TRACE("failed, then loaded");
+        Load(true);
+        ExpectLost();
+        const std::vector<std::string> Told = Load(false);
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_NE(Told[0].find("The analyzer restarts now"), std::string::npos) << Told[0];
+        ExpectBack();
     }
     dlgFlashLoad = nullptr;
 }

@@ -186,6 +186,23 @@ TEST(FullTest, ClearStatisticsShowsDashesUntilTheNextValue)
     EXPECT_TRUE(F.SignalStats(sigOxygen).ResetPending());
     EXPECT_FALSE(Probe(F).ParamStats(parOxygen).ResetPending());
     EXPECT_FALSE(F.SignalStats(sigFlow).ResetPending());
+    // Each signal's clear clears that signal alone.
+    const std::pair<const char*, int> Clears[] = {
+        {"actnClearFlowStats", sigFlow},           {"actnClearVolumeStats", sigVolume},
+        {"actnClearAPressStats", sigAirwayPressure}, {"actnClearLPressStats", sigLowPressure},
+        {"actnClearHPressStats", sigHighPressure},   {"actnClearOxygenStats", sigOxygen},
+        {"actnClearTemperatureStats", sigTemperature}, {"actnClearRelHumStats", sigRelHumidity},
+    };
+    for (const auto& [Action, Signal] : Clears) {
+        SCOPED_TRACE(Action);
+        F.Measurements().NewWaveformSample(Sample(1));
+        bool Before[MaxSignals];
+        for (int i = 0; i < MaxSignals; ++i)
+            Before[i] = F.SignalStats(i).ResetPending();
+        Find<TAction>(&F, Action)->Execute();
+        for (int i = 0; i < MaxSignals; ++i)
+            EXPECT_EQ(F.SignalStats(i).ResetPending(), i == Signal || Before[i]) << i;
+    }
 
     Find<TAction>(&F, "actnClearAll")->Execute();
     EXPECT_EQ(Find<TAction>(&F, "actnClearAll")->Hint(), "Clear All Statistics");

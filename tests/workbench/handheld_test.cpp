@@ -355,7 +355,7 @@ TEST(HandheldDownload, WaitsForAnotherDeviceCommand)
     Answers A;
     A.Folder = H.Out;
     {
-        TMainForm::TDeviceCommandLock Busy(*H.R.Form);
+        TDeviceCommandLock Busy(H.R.Form->DeviceCommandGate());
         H.Download();
         EXPECT_EQ(A.FolderQuestions, 0);
         EXPECT_TRUE(std::filesystem::is_empty(H.Out));
@@ -829,6 +829,51 @@ TEST(HandheldImport, ALeakChecksPlotReturnsToTheUsersChoice)
         EXPECT_LE(Units->Left() + Units->Width(), Find<TPanel>(&F, "pnlSigPlots2")->Width());
         F.Close();
         EXPECT_EQ(ReadFile(I.R.IniName()), SettingsAlone);
+    }
+}
+
+// A leak check opened while no monitor plot shows airway or low pressure
+// (the user turned them to other signals) is drawn on the plot the user then
+// turns to low pressure, or to airway pressure, with its title and
+// statistics agreeing; closed, the plots keep the user's choices.
+TEST(HandheldImport, ALeakCheckIsDrawnWhateverTheLayout)
+{
+    for (const char* Turned : {"actnLPress", "actnAPress"}) {
+        SCOPED_TRACE(Turned);
+        ImportRig I;
+        TMainForm& F = *I.R.Form;
+        auto Turn = [&](int Plot, const char* Action) {
+            Find<TButton>(&F, "btnMonitor" + std::to_string(Plot + 1) + "Menu")->Click();
+            ProcessFor(20);
+            Find<TAction>(&F, Action)->Execute();
+        };
+        Turn(1, "actnHPress");
+        I.A.OpenName = I.Write(sim::DemoHandheldRecord(2), "LeakCheck.zrm");
+        Find<TAction>(&F, "actnOpenFile")->Execute();
+        ASSERT_EQ(Probe(F).DataFileName(), I.A.OpenName);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_NE(Probe(F).MonitorPlot(p).SignalId(), sigLowPressure) << p;
+
+        Turn(2, Turned);
+        EXPECT_EQ(Probe(F).MonitorPlot(2).SignalId(), sigLowPressure);
+        const TSignalStats& Low = F.SignalStats(sigLowPressure);
+        EXPECT_GT(DrawnPoints(&F, "seriesMonitor3_1"), 1400);
+        EXPECT_EQ(Find<TLabel>(&F, "lblTitleMonitor3")->Caption(), Low.LongName());
+        EXPECT_EQ(Find<TLabel>(&F, "lblMinMonitor3")->Caption(), "20.0");
+        EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor3")->Caption(), "30.0");
+        const float Current = std::stof(Find<TLabel>(&F, "lblCurrMonitor3")->Caption());
+        const float Mean = std::stof(Find<TLabel>(&F, "lblAvgMonitor3")->Caption());
+        EXPECT_GE(Current, 20.0f);
+        EXPECT_LE(Current, 30.0f);
+        EXPECT_GT(Mean, 20.0f);
+        EXPECT_LT(Mean, 30.0f);
+
+        Find<TAction>(&F, "actnCloseFile")->Execute();
+        const int Chosen = std::string(Turned) == "actnLPress" ? sigLowPressure : sigAirwayPressure;
+        const int Signals[3] = {sigFlow, sigHighPressure, Chosen};
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(Probe(F).MonitorPlot(p).SignalId(), Signals[p]) << p;
+        EXPECT_EQ(Find<TLabel>(&F, "lblTitleMonitor3")->Caption(), F.SignalStats(Chosen).LongName());
     }
 }
 

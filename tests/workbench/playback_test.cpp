@@ -698,7 +698,8 @@ TEST(Playback, HandheldFilesOfAnyCaseGoToTheImportOthersPlay)
             EXPECT_NE(R.Messages()[0].find(Name), std::string::npos) << R.Messages()[0];
         }
         EXPECT_EQ(Probe(*R.Form).DataFileName(), Plays ? R.OpenName : "");
-        EXPECT_EQ(Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(0)->Text(), Plays ? R.OpenName : "");
+        EXPECT_EQ(Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(0)->Text(),
+                  Plays ? R.OpenName : NoPortStatus);
         EXPECT_EQ(R.Action("actnCloseFile")->Enabled(), Plays);
     }
 }

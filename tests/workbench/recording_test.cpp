@@ -386,7 +386,7 @@ TEST(Recording, AFileThatCannotBeCreatedIsReportedAndNothingRecords)
     R.User.SaveName = R.Dir + "/plain/sub/run.zrp";
     R.Action("actnSaveFile")->Execute();
     EXPECT_FALSE(Probe(*R.Form).Recording());
-    EXPECT_EQ(R.StatusText(), "");
+    EXPECT_EQ(R.StatusText(), NoPortStatus);
     EXPECT_EQ(Probe(*R.Form).DataFileName(), "");
     EXPECT_FALSE(R.Action("actnCloseFile")->Enabled());
     ASSERT_EQ(R.User.Messages.size(), 1u);
