@@ -46,7 +46,7 @@ struct TAnalyzerSettings {
     TGasProperties ExpGas;
     float AmbientTemp = 0;
     int32_t FlowPort = 0;
-    float BreathThreshold = 0;
+    float BreathThreshold = NoValue;   // none reported yet
 };
 
 class TDeviceCommands {
