@@ -6,6 +6,7 @@
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
+#include "workbench/Entrydialogs.h"
 
 TdlgThreshold* dlgThreshold = nullptr;
 

@@ -562,6 +562,8 @@ TModalResult TCustomForm::ShowModal()
 
     FModalResult = mrNone;
     Show();
+    // A modal form has the keyboard while it stands.
+    Handle()->activateWindow();
     TDialogRequest request;
     request.Kind = TDialogKind::ModalForm;
     request.Dialog = this;

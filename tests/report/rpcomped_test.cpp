@@ -1,5 +1,6 @@
 #include "report/dialogs/RpCompEd.h"
 
+#include "platform/application/Application.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/KeyStrokes.h"
 #include "report/RpPrntr.h"
@@ -228,9 +229,12 @@ TEST_F(CompEd, OkAndApplyCheckEveryEditAndStayAtTheFirstRefused)
         R.Frame()->SetWidth(1);
         R.Bands()->SetHasBand(4, true);
         R.Bands()->GetBand(4)->Size()->SetHeight(20);
-        Ed.GetValues();
-        Ed.Show();
-        auto* Edit = Find<TEdit>(&Ed, C.Edit);
+        // A new editor each time, shown as a window is first shown.
+        TRpCompEd Editor(nullptr);
+        Editor.SetRpReport(&R);
+        Editor.Show();
+        Application->ProcessMessages();   // the editor comes up
+        auto* Edit = Find<TEdit>(&Editor, C.Edit);
         Edit->SetFocus();
         Edit->SelectAll();
         ClearAnsweredDialogs();
@@ -238,13 +242,13 @@ TEST_F(CompEd, OkAndApplyCheckEveryEditAndStayAtTheFirstRefused)
             if (*C.Confirm == '\r')
                 TypeKeys(Edit, "\r");
             else
-                Find<TButton>(&Ed, std::string(C.Confirm) + "Btn")->Click();
+                Find<TButton>(&Editor, std::string(C.Confirm) + "Btn")->Click();
         };
         TypeKeys(Edit, C.Typed);
         Confirm();
         ASSERT_EQ(AnsweredDialogs().size(), 1u);
         EXPECT_EQ(AnsweredDialogs()[0].Text, C.Told);
-        EXPECT_TRUE(Ed.Visible());
+        EXPECT_TRUE(Editor.Visible());
         EXPECT_EQ(Edit->Text(), C.Typed);
         EXPECT_EQ(Edit->SelText(), C.Typed);
         EXPECT_TRUE(Edit->Focused());
@@ -255,13 +259,12 @@ TEST_F(CompEd, OkAndApplyCheckEveryEditAndStayAtTheFirstRefused)
         EXPECT_EQ(R.Bands()->GetBand(4)->Size()->Height(), 20);
         // Again: refused again.
         Confirm();
-        EXPECT_TRUE(Ed.Visible());
+        EXPECT_TRUE(Editor.Visible());
         EXPECT_EQ(R.Page()->TopMargin(), 10);
         // Corrected: taken.
         TypeKeys(Edit, "3");
         Confirm();
-        EXPECT_EQ(Ed.Visible(), std::string(C.Confirm) == "Apply");
-        Ed.Hide();
+        EXPECT_EQ(Editor.Visible(), std::string(C.Confirm) == "Apply");
     }
     EXPECT_EQ(R.Frame()->Width(), 3);
 }

@@ -20,6 +20,7 @@
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/Threshold.h"
@@ -298,7 +299,7 @@ TEST(DeviceCommands, BreathThreshold)
                 return mrCancel;
             });
             G.Action("actnBDThreshold")->Execute();
-            EXPECT_EQ(StrToFloat(Shown), Sent);
+            EXPECT_EQ(static_cast<float>(StrToFloat(Shown)), Sent);
             continue;
         }
         EXPECT_EQ(R.Rounds, 3) << "the refused entry closed the dialog";
@@ -395,6 +396,51 @@ TEST(DeviceCommands, BarometricPressure)
         EXPECT_TRUE(R.Focused);
     }
     EXPECT_TRUE(ProcessUntil([&] { return std::fabs(Baro.Current() - 760) < 0.01; }));
+}
+
+// On a line that has said nothing yet, Breath Detect and Barometric
+// Pressure show no value as if the analyzer had reported it: the field is
+// blank with a note, and OK on the blank field is refused with a message,
+// nothing sent. A value typed then goes out.
+TEST(DeviceCommands, ValuesNeverReportedShowBlankWithANote)
+{
+    MainRig R;
+    R.StartSim();
+    R.Build();
+    WorkbenchDialogs D;
+    TdlgThreshold Threshold(nullptr);
+    dlgThreshold = &Threshold;
+    const TScopeExit Gone([] { dlgThreshold = nullptr; });
+    R.Sim.ClearReceived();
+    const struct {
+        const char* Action;
+        const char* Field;
+    } Cases[] = {{"actnBDThreshold", "eThreshold"}, {"actnBarometricPressure", "eValue"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Action);
+        DialogAnswers A;
+        A.Messages(mrOk);
+        int Round = 0;
+        std::string Shown;
+        bool Noted = false;
+        std::string Note;
+        A.Forms([&](TComponent* F) {
+            if (Round++ > 0)
+                return mrCancel;
+            Shown = Find<TIcNumSpin>(F, C.Field)->Text();
+            Noted = Find<TLabel>(F, "lblNotReported")->Visible();
+            Note = Find<TLabel>(F, "lblNotReported")->Caption();
+            return mrOk;
+        });
+        Find<TAction>(R.Form.get(), C.Action)->Execute();
+        EXPECT_EQ(Shown, "");
+        EXPECT_TRUE(Noted);
+        EXPECT_EQ(Note, "Not reported by the analyzer: type a value.");
+        EXPECT_EQ(Round, 2) << "OK took the blank field";
+        ASSERT_EQ(A.MessageTexts().size(), 1u);
+        EXPECT_EQ(A.MessageTexts()[0].rfind(Note, 0), 0u) << A.MessageTexts()[0];
+        EXPECT_TRUE(R.Sim.Received().empty());
+    }
 }
 
 namespace {
@@ -701,12 +747,12 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
 
 // A gas value past what the analyzer keeps (a 16-bit count: 0 to 65535
 // whole kelvin, percent, micropoise or hundredths of g/mole), typed key by
-// key, is held at the field's limit with a message that names the limits,
-// and the dialog stays open at that field, selected (cancelled then):
+// key, is refused as typed with a message that names the limits, and the
+// dialog stays open at that field, the entry marked (cancelled then):
 // nothing is sent. The value just inside goes out as the extreme count, a
 // typical one as it always did. The calculator tells of a mixture past
 // them, and selects the custom gas's field.
-TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreHeld)
+TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreRefused)
 {
     DeviceRig G;
     // The analyzer's settings as its status gives them (296 K ambient, 100 %).
@@ -796,7 +842,7 @@ TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreHeld)
         if (!C.Carries.empty()) {
             EXPECT_NE(std::find(Sent.begin(), Sent.end(), C.Carries), Sent.end()) << testing::PrintToString(Sent);
             EXPECT_EQ(Round, 1);
-            EXPECT_TRUE(A.MessageTexts().empty());
+            EXPECT_EQ(A.MessageTexts(), Strings{});
             continue;
         }
         EXPECT_EQ(Sent, Strings{});
