@@ -532,6 +532,18 @@ void TIcNumEdit::MarkRefused()
     CheckText(TCheck::Mark);
 }
 
+void TIcNumEdit::RestoreValue()
+{
+    FToldFor.clear();
+    if (FState == esNormal)
+        return;
+    {
+        TSkipChange skip(this);
+        WriteText(Rendering());
+    }
+    SetState(esNormal);
+}
+
 TNumEntry TIcNumEdit::CheckText(TCheck How)
 {
     const std::string text = Text();
@@ -890,15 +902,33 @@ bool IcCommitNumEdits(TWinControl* Parent)
     return false;
 }
 
+namespace {
+
+void restoreNumEdits(TWinControl* Parent)
+{
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
+            edit->RestoreValue();
+        if (auto* win = dynamic_cast<TWinControl*>(c))
+            restoreNumEdits(win);
+    }
+}
+
+}  // namespace
+
 void IcCommitNumEditsOnOk(TCustomForm* Form)
 {
     Form->OnCloseQuery = [Form, Before = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
-        if (Form->ModalResult() == mrOk && !IcCommitNumEdits(Form)) {
+        const bool Ok = Form->ModalResult() == mrOk;
+        if (Ok && !IcCommitNumEdits(Form)) {
             CanClose = false;
             return;
         }
         if (Before)
             Before(Sender, CanClose);
+        if (!Ok && CanClose)
+            restoreNumEdits(Form);
     };
 }
 

@@ -199,6 +199,10 @@ public:
     // Marks again what the entry refused, with the focus on the field;
     // says nothing.
     void MarkRefused();
+    // The text of the committed value again, as Esc brings it back, and no
+    // refusal remembered: a dialog left without OK opens next time with its
+    // values, not with what it refused.
+    void RestoreValue();
     // x within the enabled limits; updates the limit flags.
     long double CheckValue(double x);
     // Commits x: the value, its other forms and the text.
@@ -330,7 +334,8 @@ bool IcCommitNumEdits(TWinControl* Parent);
 void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message);
 
 // OK on Form commits its numeric fields before it closes: a field that
-// refuses its text keeps the form open
+// refuses its text keeps the form open; closed any other way, every field
+// shows its committed value again (RestoreValue)
 // (IcCommitNumEdits), so what the form reads after OK is what the user
 // typed or was told of. Chains the form's OnCloseQuery.
 void IcCommitNumEditsOnOk(TCustomForm* Form);
