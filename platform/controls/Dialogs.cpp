@@ -170,6 +170,9 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
             KeysLeftOpen = true;
             box.done(QDialog::Rejected);
         }
+        // The keys were handled in a loop of their own: the box's loop
+        // wakes to see that it has ended.
+        QMetaObject::invokeMethod(&box, [] {}, Qt::QueuedConnection);
     });
     box.exec();
     if (WindowBefore && WindowBefore->isVisible()) {
