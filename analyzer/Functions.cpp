@@ -3,6 +3,8 @@
 #include "analyzer/Types.h"
 #include "analyzer/Units.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -115,14 +117,125 @@ int VersionNumber(const std::string& Text)
     return Number > INT32_MAX ? 0 : static_cast<int>(Number);
 }
 
-int32_t NearestWhole(double Value)
+namespace {
+
+// A decimal number: Units x 10^-Scale.
+struct TDecimal {
+    __extension__ __int128 Units = 0;
+    int Scale = 0;
+};
+
+// Beyond these a count is held at the 32-bit range or is 0 whatever the
+// digits: no decimal past them needs more than the 128 bits below.
+constexpr double HugeDecimal = 1e12;
+constexpr double TinyDecimal = 1e-10;
+
+// The decimal digits of Text, a number as to_chars writes it ("-0.53",
+// "2.5e-07", "1e+20").
+TDecimal decimalOf(const char* First, const char* Last)
 {
-    if (std::isnan(Value))
+    TDecimal D;
+    bool Negative = false;
+    bool Point = false;
+    const char* P = First;
+    if (P < Last && *P == '-') {
+        Negative = true;
+        ++P;
+    }
+    for (; P < Last && *P != 'e'; ++P) {
+        if (*P == '.') {
+            Point = true;
+            continue;
+        }
+        D.Units = D.Units * 10 + (*P - '0');
+        if (Point)
+            ++D.Scale;
+    }
+    if (P < Last) {
+        int Exponent = 0;
+        std::from_chars(P + 1 + (P[1] == '+' ? 1 : 0), Last, Exponent);
+        D.Scale -= Exponent;
+    }
+    for (; D.Scale < 0; ++D.Scale)
+        D.Units *= 10;
+    if (Negative)
+        D.Units = -D.Units;
+    return D;
+}
+
+// A float as the shortest decimal that is that float; a double as its 15
+// significant digits (a sum of steps such as 0.1 + 0.2 is the 0.3 shown).
+TDecimal decimalOf(float Value)
+{
+    char Text[64];
+    const auto R = std::to_chars(Text, Text + sizeof Text, Value);
+    return decimalOf(Text, R.ptr);
+}
+
+TDecimal decimalOf(double Value)
+{
+    char Text[64];
+    const auto R = std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::general, 15);
+    return decimalOf(Text, R.ptr);
+}
+
+__extension__ __int128 power10(int N)
+{
+    __extension__ __int128 P = 1;
+    while (N-- > 0)
+        P *= 10;
+    return P;
+}
+
+// trunc((Value + Offset) x 10^Decimals + Half), Half 0 or 0.5, in decimal.
+template <class T>
+int32_t countOf(T Value, int Decimals, double Offset, bool AddHalf)
+{
+    if (std::isnan(Value) || std::isnan(Offset))
         return 0;
-    const double Whole = std::round(Value);
-    if (Whole >= static_cast<double>(INT32_MAX))
+    const double Sum = static_cast<double>(Value) + Offset;
+    if (std::fabs(Sum) > HugeDecimal || std::fabs(Value) > HugeDecimal || std::fabs(Offset) > HugeDecimal)
+        return Sum > 0 ? INT32_MAX : INT32_MIN;
+    TDecimal A = std::fabs(Value) < TinyDecimal ? TDecimal{} : decimalOf(Value);
+    TDecimal B = std::fabs(Offset) < TinyDecimal ? TDecimal{} : decimalOf(Offset);
+    // Both at one scale, then the decimals moved into the whole part: a
+    // scale below 0 multiplies.
+    const int Scale = std::max(A.Scale, B.Scale);
+    __extension__ __int128 Units = A.Units * power10(Scale - A.Scale) + B.Units * power10(Scale - B.Scale);
+    int Divide = Scale - std::clamp(Decimals, 0, 9);
+    if (Divide < 0) {
+        Units *= power10(-Divide);
+        Divide = 0;
+    }
+    const __int128 Denominator = power10(Divide);
+    // trunc(U / D + 1/2) = trunc((2U + D) / 2D); C++ division truncates
+    // toward zero.
+    const __int128 Count = AddHalf ? (2 * Units + Denominator) / (2 * Denominator) : Units / Denominator;
+    if (Count >= INT32_MAX)
         return INT32_MAX;
-    if (Whole <= static_cast<double>(INT32_MIN))
+    if (Count <= INT32_MIN)
         return INT32_MIN;
-    return static_cast<int32_t>(Whole);
+    return static_cast<int32_t>(Count);
+}
+
+}  // namespace
+
+int32_t TruncatedCount(float Value, int Decimals, double Offset)
+{
+    return countOf(Value, Decimals, Offset, false);
+}
+
+int32_t TruncatedCount(double Value, int Decimals, double Offset)
+{
+    return countOf(Value, Decimals, Offset, false);
+}
+
+int32_t RoundedCount(float Value, int Decimals, double Offset)
+{
+    return countOf(Value, Decimals, Offset, true);
+}
+
+int32_t RoundedCount(double Value, int Decimals, double Offset)
+{
+    return countOf(Value, Decimals, Offset, true);
 }

@@ -1,7 +1,7 @@
 // Small pure functions several parts of the program share: water-vapour
 // pressure, time-of-day conversions, the minimum span of a plot axis, percent
 // differences, the firmware version number and the whole counts numbers
-// travel to the analyzer as.
+// typed travel to the analyzer as.
 #pragma once
 
 #include "platform/core/SysUtils.h"
@@ -42,9 +42,17 @@ std::string FormatPercentDifference(float Reference, float Value, const std::str
 // 0 for a text that does not hold three numbers.
 int VersionNumber(const std::string& Text);
 
-// Value to the nearest whole number, halves away from zero, held to the
-// 32-bit range (0 for NaN). A number the user gave goes to the analyzer as a
-// whole count (hundredths, millilitres, kelvin) through this, so it arrives
-// as given: 655.35 L/min is 65535 hundredths, where the float product
-// 65534.996 truncated would be 65534.
-int32_t NearestWhole(double Value);
+// The whole counts a number the user typed goes to the analyzer as
+// (hundredths, millilitres, kelvin, mmHg): (Value + Offset) x 10^Decimals,
+// worked out on the decimal digits typed, not on their binary product. A
+// float is read as the shortest decimal that is that float (a double: its
+// 15 significant digits), which is the number typed. So 0.53 L/min is 53
+// hundredths, although 0.53 x 100 is 52.999... in binary. Held to the
+// 32-bit range; 0 for NaN.
+//
+// Truncated toward zero: 0.999 x 100 is 99, 20.5 C + 273.15 is 293 K.
+int32_t TruncatedCount(float Value, int Decimals = 0, double Offset = 0);
+int32_t TruncatedCount(double Value, int Decimals = 0, double Offset = 0);
+// 0.5 added, then truncated toward zero: 759.5 is 760, 759.45 is 759.
+int32_t RoundedCount(float Value, int Decimals = 0, double Offset = 0);
+int32_t RoundedCount(double Value, int Decimals = 0, double Offset = 0);

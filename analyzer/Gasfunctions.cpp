@@ -66,7 +66,7 @@ int KelvinToWholeCelsius(float Kelvin)
 
 int32_t CelsiusToWholeKelvin(double Celsius)
 {
-    return NearestWhole(ConvertUnits(ucCelsius, ucKelvin, static_cast<float>(Celsius)));
+    return TruncatedCount(Celsius, 0, ZeroCelsiusKelvin);
 }
 
 const TGasConstants StandardGasConstants[GasComponentCount] = {

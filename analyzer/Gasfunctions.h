@@ -58,8 +58,9 @@ constexpr TGasLimits GasEntryLimits(double PerUnit, int Decimals, double Offset 
 
 // Kelvin shown as whole degrees Celsius, halves rounded up (also below 0 C).
 int KelvinToWholeCelsius(float Kelvin);
-// Degrees Celsius back to kelvin, to the nearest whole kelvin (20.5 C is
-// 294 K, not 293).
+// Degrees Celsius as typed back to whole kelvin, truncated toward zero on
+// the decimal digits (20.5 C is 293 K; 26.85 C is 300 K, although 26.85 +
+// 273.15 is 299.99997 in floats).
 int32_t CelsiusToWholeKelvin(double Celsius);
 
 // Components of the gas calculator, in this order throughout.

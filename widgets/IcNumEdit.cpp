@@ -194,25 +194,29 @@ TStrayCommas strayCommas(const std::string& Text, int Start, int End, bool AnyCo
 
 }  // namespace
 
-std::string IcCommaRefusal(const std::string& Text, const std::string& Kept)
+std::string IcCommaRefusal(const std::string& Text)
 {
     const std::string Why = LocaleUsesDecimalComma()
                                 ? "'.' is the decimal point in this program (2.5), also where the system "
                                   "writes decimal commas; write thousands without ',' (1000)."
                                 : "'.' is the decimal point (2.5); a ',' only separates thousands (1,000).";
-    return "\"" + Text + "\" was not taken: " + Why + "\nThe field keeps " + Kept + ".";
+    return "\"" + Text + "\" was not taken: " + Why + "\n" + IcRefusalEnd;
 }
 
-std::string IcNumberRefusal(const std::string& Text, const std::string& Marked, const std::string& Kept)
+std::string IcNumberRefusal(const std::string& Text, const std::string& Marked)
 {
     return "\"" + Text + "\" was not taken: it is not one number the field can hold (the marked \"" + Marked +
-           "\" does not fit).\nThe field keeps " + Kept + ".";
+           "\" does not fit).\n" + IcRefusalEnd;
 }
 
-std::string IcLimitRefusal(const std::string& Text, const std::string& Limits, const std::string& Held)
+std::string IcLimitRefusal(const std::string& Text, const std::string& Limits)
 {
-    return "\"" + Text + "\" is past this field's limits: it takes values " + Limits + ".\nThe field holds " +
-           Held + ".";
+    return "\"" + Text + "\" is past this field's limits: it takes values " + Limits + ".\n" + IcRefusalEnd;
+}
+
+std::string IcCheckRefusal(const std::string& Text, const std::string& Why)
+{
+    return "\"" + Text + "\" was not taken: " + Why + "\n" + IcRefusalEnd;
 }
 
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
@@ -523,6 +527,23 @@ TNumEntry TIcNumEdit::CommitEntry()
     return CheckText(TCheck::Entry);
 }
 
+void TIcNumEdit::MarkRefused()
+{
+    CheckText(TCheck::Mark);
+}
+
+void TIcNumEdit::RestoreValue()
+{
+    FToldFor.clear();
+    if (FState == esNormal)
+        return;
+    {
+        TSkipChange skip(this);
+        WriteText(Rendering());
+    }
+    SetState(esNormal);
+}
+
 TNumEntry TIcNumEdit::CheckText(TCheck How)
 {
     const std::string text = Text();
@@ -540,32 +561,46 @@ TNumEntry TIcNumEdit::CheckText(TCheck How)
         return neRefused;
     }
     if (!check.Good) {
-        SetState(esError);
-        if (Enabled() && Visible() && CanFocus() && !Focused())
-            SetFocus();
-        SetSelStart(check.MarkStart - 1);
-        SetSelLength(check.MarkEnd - check.MarkStart + 1);
-        // Typing goes on in red; an entry that was to be taken is refused
-        // with the reason.
-        if (How == TCheck::Entry) {
-            const std::string Marked = text.substr(static_cast<size_t>(check.MarkStart - 1),
-                                                   static_cast<size_t>(check.MarkEnd - check.MarkStart + 1));
-            Tell(text, check.CommaRefused ? IcCommaRefusal(text, Rendering())
-                                          : IcNumberRefusal(text, Marked, Rendering()));
-        }
+        const std::string Marked = text.substr(static_cast<size_t>(check.MarkStart - 1),
+                                               static_cast<size_t>(check.MarkEnd - check.MarkStart + 1));
+        Refuse(How, check.MarkStart, check.MarkEnd,
+               check.CommaRefused ? IcCommaRefusal(text) : IcNumberRefusal(text, Marked));
         return neRefused;
     }
+    // The user's number past the limits is refused as it stands: the limit
+    // in its place would be a value nobody typed.
+    const auto Entered = static_cast<double>(check.Result);
+    const bool Past = (FOptions.Contains(eoLimitMin) && Entered < FMinValue) ||
+                      (FOptions.Contains(eoLimitMax) && Entered > FMaxValue);
+    if (How == TCheck::Entry || How == TCheck::Mark) {
+        const std::string Why = Past || !FEntryCheck ? std::string() : FEntryCheck(Entered);
+        if (Past || !Why.empty()) {
+            Refuse(How, 1, static_cast<int>(text.size()),
+                   Past ? IcLimitRefusal(text, LimitsText()) : IcCheckRefusal(text, Why));
+            return neRefused;
+        }
+    }
     FToldFor.clear();
+    if (How == TCheck::Mark)
+        return neTaken;
     SetState(text == FLastText || How != TCheck::Typing ? esNormal : esEditing);
     if (How == TCheck::Typing)
         return neTaken;
-    const long double Limited = CheckValue(static_cast<double>(check.Result));
-    SetText(Limited);
-    // An entry past the limits holds the limit, and the user hears of it.
-    if (How == TCheck::Entry && Limited != static_cast<long double>(static_cast<double>(check.Result)) &&
-        Tell(text, IcLimitRefusal(text, LimitsText(), Rendering())))
-        return neHeld;
+    SetText(CheckValue(Entered));
     return neTaken;
+}
+
+void TIcNumEdit::Refuse(TCheck How, int MarkStart, int MarkEnd, const std::string& Message)
+{
+    SetState(esError);
+    if (Enabled() && Visible() && CanFocus() && !Focused())
+        SetFocus();
+    SetSelStart(MarkStart - 1);
+    SetSelLength(MarkEnd - MarkStart + 1);
+    // Typing goes on in red; an entry that was to be taken is refused with
+    // the reason, once; refused again it beeps.
+    if (How == TCheck::Entry && !Tell(Text(), Message))
+        IcBeep();
 }
 
 bool TIcNumEdit::Tell(const std::string& Entry, const std::string& Message)
@@ -830,7 +865,7 @@ void TIcNumEdit::DoExit()
 namespace {
 
 // IcCommitNumEdits below Parent; Held becomes the first field the user can
-// reach that refused its text or held it at a limit.
+// reach that refused its text.
 void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Held)
 {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
@@ -861,27 +896,55 @@ bool IcCommitNumEdits(TWinControl* Parent)
         commitNumEdits(Parent, Held);
     if (!Held)
         return true;
-    // The first such field takes the focus back from any later one: a
-    // refused text is marked again (the user was told once already), a
-    // value held at a limit is selected.
-    if (Held->State() == esError) {
-        Held->CheckEdit(true);
-    } else {
-        Held->SetFocus();
-        Held->SelectAll();
-    }
+    // The first such field takes the focus back from any later one, its
+    // refused text marked again (the user was told once already).
+    Held->MarkRefused();
     return false;
 }
+
+namespace {
+
+void restoreNumEdits(TWinControl* Parent)
+{
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
+            edit->RestoreValue();
+        if (auto* win = dynamic_cast<TWinControl*>(c))
+            restoreNumEdits(win);
+    }
+}
+
+}  // namespace
 
 void IcCommitNumEditsOnOk(TCustomForm* Form)
 {
     Form->OnCloseQuery = [Form, Before = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
-        if (Form->ModalResult() == mrOk && !IcCommitNumEdits(Form)) {
+        const bool Ok = Form->ModalResult() == mrOk;
+        if (Ok && !IcCommitNumEdits(Form)) {
             CanClose = false;
             return;
         }
         if (Before)
             Before(Sender, CanClose);
+        if (!Ok && CanClose)
+            restoreNumEdits(Form);
+    };
+}
+
+void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message)
+{
+    Form->OnCloseQuery = [Form, Field, Message = std::move(Message),
+                          After = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
+        if (Form->ModalResult() == mrOk && Field->CanFocus() &&
+            Field->Text().find_first_not_of(" \t") == std::string::npos) {
+            Field->SetFocus();
+            MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});
+            CanClose = false;
+            return;
+        }
+        if (After)
+            After(Sender, CanClose);
     };
 }
 

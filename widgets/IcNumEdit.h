@@ -8,8 +8,10 @@
 #include "widgets/_IcInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 class TCustomForm;
 
@@ -87,23 +89,25 @@ struct TNumCheck {
 // (LocaleUsesDecimalComma).
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase);
 
-// What the user is told about Text refused for its commas (CommaRefused);
-// Kept is the value the field keeps, as it shows it.
-std::string IcCommaRefusal(const std::string& Text, const std::string& Kept);
+// What the user is told about Text refused for its commas (CommaRefused).
+std::string IcCommaRefusal(const std::string& Text);
 // What the user is told about Text that is not one number; Marked is the
-// part of it marked as bad, Kept as above.
-std::string IcNumberRefusal(const std::string& Text, const std::string& Marked, const std::string& Kept);
+// part of it marked as bad.
+std::string IcNumberRefusal(const std::string& Text, const std::string& Marked);
 // What the user is told about Text whose number lies past the field's
-// limits; Limits names them ("from 0 to 100"), Held is the limit the field
-// holds now, as it shows it.
-std::string IcLimitRefusal(const std::string& Text, const std::string& Limits, const std::string& Held);
+// limits; Limits names them ("from 0 to 100").
+std::string IcLimitRefusal(const std::string& Text, const std::string& Limits);
+// What the user is told about Text a field's own check refused for Why.
+std::string IcCheckRefusal(const std::string& Text, const std::string& Why);
+// How every refusal ends: the field keeps the text, marked.
+inline constexpr const char* IcRefusalEnd = "Correct it where it is marked: nothing is taken until then.";
 
 // What the user's entry in a field (Return, leaving the field, OK) came to.
 enum TNumEntry {
     neTaken,     // the number typed is the value
-    neHeld,      // the number lay past the limits: the field holds the limit,
-                 // and the user was told so
-    neRefused,   // not one number: the value stays, the bad text is marked
+    neRefused,   // not one number, or one past the field's limits: the
+                 // value stays, the text stays as typed with its bad part
+                 // (past the limits: all of it) marked
 };
 
 // ------------------------------------------------------------ the controls
@@ -113,6 +117,10 @@ enum TNumEntry {
 void IcBeep();
 // Number of beeps so far (tests read it).
 int IcBeepCount();
+
+// A field's own check of the number typed, beyond its limits: the reason it
+// is refused ("the analyzer reads it as no value"), "" when it is taken.
+using TNumEntryCheck = std::function<std::string(double Value)>;
 
 class TIcNumEdit : public TCustomEdit {
     OZ_CLASS(TIcNumEdit, TCustomEdit);
@@ -167,6 +175,11 @@ public:
     int32_t ValueAsInt() const { return FValueAsInt; }
     void SetValueAsInt(int32_t Value);
 
+    // Checked on every entry the user makes, after the limits; a refusal
+    // is told and marked as one past the limits.
+    const TNumEntryCheck& EntryCheck() const { return FEntryCheck; }
+    void SetEntryCheck(TNumEntryCheck Value) { FEntryCheck = std::move(Value); }
+
     // The value stands at a limit (kept while the limit's option is set).
     bool LimitUp() const { return FLimitUp; }
     bool LimitLo() const { return FLimitLo; }
@@ -178,10 +191,18 @@ public:
     // commits it. False when the text is bad.
     bool CheckEdit(bool Commit);
     // Commits the text as the user's entry: a text that is not one number,
-    // or has a comma that groups no thousands, is refused; a number past
-    // the limits commits as the limit. Either is said in a message, once
-    // for one entry.
+    // has a comma that groups no thousands, or whose number lies past the
+    // enabled limits is refused: the text stays as typed, marked, and the
+    // value stays. A refusal is said in a message, once for one entry (a
+    // refusal repeated beeps).
     TNumEntry CommitEntry();
+    // Marks again what the entry refused, with the focus on the field;
+    // says nothing.
+    void MarkRefused();
+    // The text of the committed value again, as Esc brings it back, and no
+    // refusal remembered: a dialog left without OK opens next time with its
+    // values, not with what it refused.
+    void RestoreValue();
     // x within the enabled limits; updates the limit flags.
     long double CheckValue(double x);
     // Commits x: the value, its other forms and the text.
@@ -221,10 +242,13 @@ protected:
 private:
     // Holds FSkipChange for one text change made by code.
     class TSkipChange;
-    // A text being typed, committed by code, or committed as the user's
-    // entry.
-    enum class TCheck { Typing, Commit, Entry };
+    // A text being typed, committed by code, committed as the user's
+    // entry, or an entry refused marked again.
+    enum class TCheck { Typing, Commit, Entry, Mark };
     TNumEntry CheckText(TCheck How);
+    // Refuses the entry: error state, the focus, characters MarkStart to
+    // MarkEnd (1-based) selected, and with How an entry, Message told.
+    void Refuse(TCheck How, int MarkStart, int MarkEnd, const std::string& Message);
     // Shows Message about Entry unless the user was told about Entry last;
     // true when it showed.
     bool Tell(const std::string& Entry, const std::string& Message);
@@ -236,6 +260,7 @@ private:
     void Step(bool Up);
 
     TIcInfo* FIcInfo = nullptr;
+    TNumEntryCheck FEntryCheck;
     // The last entry the user was told about, so one entry is not refused
     // in two messages.
     std::string FToldFor;
@@ -296,14 +321,21 @@ private:
 
 // Commits every numeric field on Parent (and below) that holds typed text,
 // so a dialog closed with OK loses no value being typed. A field that
-// refuses its text keeps its value; one whose number lay past its limits
-// holds the limit. False when a field the user can reach (shown and
-// enabled) refused its text or held it at a limit: the first such field has
-// the focus, its bad text marked or its value selected.
+// refuses its text (not one number, or past its limits) keeps its value and
+// the text as typed. False when a field the user can reach (shown and
+// enabled) refused its text: the first such field has the focus, the
+// refused part marked.
 bool IcCommitNumEdits(TWinControl* Parent);
 
+// OK on Form with Field blank (no number shown, none typed: the value was
+// never reported) keeps the form open with Message, the field focused;
+// installed after IcCommitNumEditsOnOk it runs ahead of it, which would
+// take the blank as 0. Chains the form's OnCloseQuery.
+void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message);
+
 // OK on Form commits its numeric fields before it closes: a field that
-// refuses its text, or holds it at a limit, keeps the form open
+// refuses its text keeps the form open; closed any other way, every field
+// shows its committed value again (RestoreValue)
 // (IcCommitNumEdits), so what the form reads after OK is what the user
 // typed or was told of. Chains the form's OnCloseQuery.
 void IcCommitNumEditsOnOk(TCustomForm* Form);

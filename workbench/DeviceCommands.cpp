@@ -25,10 +25,13 @@
 
 namespace {
 
-// The analyzer takes a barometric pressure strictly between 500 and 800
-// mmHg; with the entry's one decimal, these are the nearest values inside.
-constexpr double MinBaroPressure = 500.1;
-constexpr double MaxBaroPressure = 799.9;
+// The analyzer takes a barometric pressure as whole mmHg (0.5 added, then
+// truncated) strictly between 500 and 800: with the entry's one decimal,
+// from 500.5 (501) to 799.4 (799).
+constexpr double MinBaroPressure = 500.5;
+constexpr double MaxBaroPressure = 799.4;
+constexpr int32_t LowestBaroCount = 501;
+constexpr int32_t HighestBaroCount = 799;
 
 // Whole kelvin or percent as the gas dialogs are handed them.
 int32_t Whole(float Value)
@@ -182,7 +185,7 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
     // The dialog keeps the threshold within what the analyzer takes.
     if (!dlgThreshold->Execute(FSettings.FlowPort, FView.DeviceKind(), FSettings.BreathThreshold))
         return;
-    const int32_t Hundredths = NearestWhole(static_cast<double>(dlgThreshold->Threshold()) * 100.0);
+    const int32_t Hundredths = TruncatedCount(dlgThreshold->Threshold(), 2);
     CommandAnswered(Action, FProtocol->SendBreathThreshold(Hundredths));
 }
 
@@ -196,11 +199,16 @@ void TDeviceCommands::actnBarometricPressureExecute(const TAction& Action)
     const TSignalStats& Baro = FLiveData.SignalStats(sigBaroPressure);
     dlgValueEntry->SetCaption("Barometric Pressure");
     dlgValueEntry->SetLabel("Barometric Pressure (mmHg):");
-    dlgValueEntry->SetValue(Baro.CurrentIn(Baro.DisplayUnit()));
+    // No reading yet (the line is silent): nothing to show as one.
+    const float Current = Baro.Current();
+    dlgValueEntry->SetValue(Current == NoValue || Current == 0 ? NoValue : Baro.CurrentIn(Baro.DisplayUnit()));
     // The field keeps the entry within what the analyzer takes.
     if (!dlgValueEntry->Execute(MinBaroPressure, MaxBaroPressure))
         return;
-    CommandAnswered(Action, FProtocol->SendCalibration('B', dlgValueEntry->GetRoundedValue()));
+    const int32_t Count = dlgValueEntry->GetRoundedValue();
+    if (Count < LowestBaroCount || Count > HighestBaroCount)
+        return;
+    CommandAnswered(Action, FProtocol->SendCalibration('B', Count));
 }
 
 // ------------------------------------------------- linearization tables

@@ -48,7 +48,7 @@ struct TAnalyzerSettings {
     TGasProperties ExpGas;
     float AmbientTemp = 0;
     int32_t FlowPort = 0;
-    float BreathThreshold = 0;
+    float BreathThreshold = NoValue;   // none reported yet
 };
 
 // The actions of the device commands, made by TDeviceCommands::Create.

@@ -1,6 +1,7 @@
 #include "workbench/Entrydialogs.h"
 
 #include "analyzer/Functions.h"
+#include "analyzer/Types.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Mask.h"
@@ -10,6 +11,7 @@
 #include "widgets/IcNumEdit.h"
 
 #include <cmath>
+#include <utility>
 
 TdlgValueEntry* dlgValueEntry = nullptr;
 TdlgPassword* dlgPassword = nullptr;
@@ -18,7 +20,7 @@ TdlgStringEntry* dlgStringEntry = nullptr;
 namespace {
 
 constexpr int DialogWidth = 280;
-constexpr int EntryHeight = 64;
+constexpr int EntryHeight = 80;
 constexpr int ButtonsHeight = 40;
 
 // The form's frame and its bottom panel with OK (default) and Cancel.
@@ -62,8 +64,11 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
             OKBtn->Click();
         }
     };
+    lblNotReported = NewControl<TLabel>(this, this, "lblNotReported", NotReportedNote, 16, 58);
+    lblNotReported->SetVisible(false);
     OnShow = [this](TObject*) { eValue->SetFocus(); };
     IcCommitNumEditsOnOk(this);
+    IcRefuseBlankOnOk(this, eValue, std::string(NotReportedNote) + "\nNothing is taken until then.");
     DoCreate();
 }
 
@@ -78,23 +83,31 @@ bool TdlgValueEntry::Execute()
     return Confirmed();
 }
 
-bool TdlgValueEntry::Execute(double MinValue, double MaxValue)
+bool TdlgValueEntry::Execute(double MinValue, double MaxValue, std::function<std::string(double Value)> Check)
 {
     eValue->SetMinValue(MinValue);
     eValue->SetMaxValue(MaxValue);
     eValue->SetOptions({eoLimitMin, eoLimitMax});
-    const TScopeExit Unlimited([this] { eValue->SetOptions({}); });
+    eValue->SetEntryCheck(std::move(Check));
+    const TScopeExit Unlimited([this] {
+        eValue->SetOptions({});
+        eValue->SetEntryCheck({});
+    });
     eValue->SetValue(FValue);
     // A start value past the limits shows as it stands, not as the limit the
     // field would hold in its place: OK refuses it as a typed one, so the
     // limit is never taken for a value nobody gave.
-    if (!(FValue >= MinValue && FValue <= MaxValue))
+    if (FValue != NoValue && !(FValue >= MinValue && FValue <= MaxValue))
         eValue->SetText(FormatFloat(eValue->FormatStr(), FValue));
     return Confirmed();
 }
 
 bool TdlgValueEntry::Confirmed()
 {
+    const bool Reported = FValue != NoValue;
+    if (!Reported)
+        eValue->SetText(std::string());
+    lblNotReported->SetVisible(!Reported);
     if (ShowModal() != mrOk)
         return false;
     FValue = static_cast<float>(eValue->Value());
@@ -103,7 +116,7 @@ bool TdlgValueEntry::Confirmed()
 
 int32_t TdlgValueEntry::GetRoundedValue() const
 {
-    return NearestWhole(std::trunc(static_cast<double>(FValue) + 0.5));
+    return RoundedCount(FValue);
 }
 
 // ---------------------------------------------------------------- password

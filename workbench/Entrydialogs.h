@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TButton;
@@ -17,12 +18,18 @@ class TLabel;
 class TMaskEdit;
 class TPanel;
 
+// The note beside a field whose value the analyzer never reported: the field
+// stands blank, and OK waits for a number typed.
+inline constexpr const char* NotReportedNote = "Not reported by the analyzer: type a value.";
+
 class TdlgValueEntry : public TForm {
 public:
     explicit TdlgValueEntry(TComponent* Owner);
 
     void SetLabel(const std::string& Text);
     float Value() const { return FValue; }
+    // NoValue: none was reported; the field shows blank with a note, and
+    // OK refuses it blank.
     void SetValue(float Value) { FValue = Value; }
 
     // Shows Value; true when closed with OK, or with Return in the field,
@@ -31,8 +38,10 @@ public:
     bool Execute();
     // As Execute, the number held from MinValue to MaxValue: an entry past
     // them keeps the dialog open with a message that names them. So does OK
-    // on a start value past them, which the field shows as it is.
-    bool Execute(double MinValue, double MaxValue);
+    // on a start value past them, which the field shows as it is. Check,
+    // when given, refuses an entry within them for the reason it gives
+    // (TNumEntryCheck), as the limits do.
+    bool Execute(double MinValue, double MaxValue, std::function<std::string(double Value)> Check = {});
     // Value + 0.5 truncated toward zero, held to the 32-bit range.
     int32_t GetRoundedValue() const;
 
@@ -44,6 +53,7 @@ private:
 
     TLabel* lblValLabel;
     TIcNumSpin* eValue;
+    TLabel* lblNotReported;
     TPanel* pnlButtons;
     TButton* OKBtn;
     TButton* CancelBtn;

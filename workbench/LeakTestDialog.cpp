@@ -52,6 +52,10 @@ TdlgStartLeakTest::TdlgStartLeakTest(TComponent* Owner) : TForm(Owner), FTestTim
     eLeakCompliance->SetIncrement(1);
     eLeakCompliance->SetStartDelay(500);
     eLeakCompliance->SetInterval(100);
+    // The volume lost is the compliance times the pressure lost: one below
+    // zero would report a volume gained. Zero tests the pressure alone.
+    eLeakCompliance->SetMinValue(0);
+    eLeakCompliance->SetOptions({eoLimitMin});
     Label4 = NewControl<TLabel>(this, this, "Label4", "ml/cmH2O", 216, 80);
 
     Label5 = NewControl<TLabel>(this, this, "Label5", "Test Time:", 12, 112);

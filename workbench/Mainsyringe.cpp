@@ -31,7 +31,7 @@ void TMainForm::actnSyringeCalibrationExecute(TObject* Sender)
         return;
     const float Size = dlgValueEntry->Value();
     const TValueRollback<bool> Active(FSyringeCalActive, true);
-    FProtocol->SendCalibration('F', NearestWhole(Size));
+    FProtocol->SendCalibration('F', TruncatedCount(Size));
     FProtocol->SendSerialMode('3');
     const bool Accepted = dlgSyrCal->Execute(Size, true) == scOK;
     FProtocol->SendCalibration(Accepted ? '1' : '0', 0);

@@ -201,6 +201,8 @@ TdlgSyrCal::TdlgSyrCal(TComponent* Owner, TZEBBSerialProtocol* Link) : TForm(Own
     CancelBtn->SetModalResult(mrCancel);
 
     PageControl->SetActivePage(tsCalibration);
+    // OK takes only a syringe volume typed as a number within its limits.
+    IcCommitNumEditsOnOk(this);
     DoCreate();
 }
 

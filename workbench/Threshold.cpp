@@ -1,11 +1,21 @@
 #include "workbench/Threshold.h"
 
+#include "analyzer/Functions.h"
 #include "analyzer/Serialfunctions.h"
+#include "analyzer/Types.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/StdCtrls.h"
 #include "widgets/IcNumEdit.h"
+#include "workbench/Entrydialogs.h"
 
 TdlgThreshold* dlgThreshold = nullptr;
+
+namespace {
+
+// The status frame's word for "no threshold".
+constexpr int32_t NoThresholdCount = 0x7FFF;
+
+}  // namespace
 
 TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
 {
@@ -24,6 +34,14 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
     eThreshold->SetMaxValue(TZEBBSerialProtocol::MaxBreathThreshold / 100.0);
     eThreshold->SetOptions({eoLimitMin, eoLimitMax});
     Label2 = NewControl<TLabel>(this, this, "Label2", "Lpm", 236, 22);
+    lblNotReported = NewControl<TLabel>(this, this, "lblNotReported", NotReportedNote, 16, 42);
+    lblNotReported->SetVisible(false);
+    // The analyzer reads the word 7FFF hex as no threshold at all.
+    eThreshold->SetEntryCheck([](double Value) {
+        return TruncatedCount(Value, 2) == NoThresholdCount
+                   ? std::string("the analyzer reads 327.67 L/min as \"no value\"; 327.66 or 327.68 is taken")
+                   : std::string();
+    });
 
     btnOK = NewControl<TButton>(this, this, "btnOK", "OK", 16, 62, 75, 25);
     btnOK->SetModalResult(mrOk);
@@ -35,12 +53,18 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
     btnDefault->OnClick = [this](TObject* Sender) { btnDefaultClick(Sender); };
 
     IcCommitNumEditsOnOk(this);
+    IcRefuseBlankOnOk(this, eThreshold, std::string(NotReportedNote) + "\nNothing is sent until then.");
     DoCreate();
 }
 
 bool TdlgThreshold::Execute(int32_t FlowPort, int32_t DeviceKind, float Threshold)
 {
-    eThreshold->SetValue(Threshold);
+    const bool Reported = Threshold != NoValue;
+    if (Reported)
+        eThreshold->SetValue(Threshold);
+    else
+        eThreshold->SetText(std::string());
+    lblNotReported->SetVisible(!Reported);
     FFlowPort = FlowPort;
     FDeviceKind = DeviceKind;
     FThreshold = Threshold;

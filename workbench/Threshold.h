@@ -14,10 +14,11 @@ class TdlgThreshold : public TForm {
 public:
     explicit TdlgThreshold(TComponent* Owner);
 
-    // Shows Threshold; FlowPort and DeviceKind choose what Default offers.
-    // True when closed with OK; Threshold() then holds the value chosen,
-    // within what the analyzer takes (an entry past it keeps the dialog
-    // open).
+    // Shows Threshold, blank with a note when it is NoValue (the analyzer
+    // never reported one); FlowPort and DeviceKind choose what Default
+    // offers. True when closed with OK; Threshold() then holds the value
+    // typed, spun or defaulted, one the analyzer takes (any other entry, or
+    // the field left blank, keeps the dialog open with a message).
     bool Execute(int32_t FlowPort, int32_t DeviceKind, float Threshold);
     float Threshold() const { return FThreshold; }
 
@@ -33,6 +34,7 @@ private:
     TLabel* Label1;
     TIcNumSpin* eThreshold;
     TLabel* Label2;
+    TLabel* lblNotReported;
     TButton* btnOK;
     TButton* btnCancel;
     TButton* btnDefault;

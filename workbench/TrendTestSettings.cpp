@@ -178,6 +178,10 @@ void TdlgTrendTest::FormCloseQuery(TObject* Sender, bool& CanClose)
     if (ModalResult() != mrOk || eMin->Value() <= eMax->Value())
         return;
     CanClose = false;
+    // The stream leaves the two limits as they are from now on: the message
+    // quotes them as they stand, and the user corrects what it quotes.
+    FMinEdited = true;
+    FMaxEdited = true;
     MessageDlg("The minimum, " + eMin->Text() + ", is above the maximum, " + eMax->Text() +
                    ": no value could pass the test.\nSet a minimum at or below the maximum.",
                mtError, TMsgDlgButtons{mbOK});

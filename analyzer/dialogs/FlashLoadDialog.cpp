@@ -185,7 +185,7 @@ void TdlgFlashLoad::ShowProgress(int Position, int Max)
 void TdlgFlashLoad::ShowCounts(int32_t Naks, int32_t Acked, int32_t Sent)
 {
     lblNacks->SetCaption(IntToStr(Naks));
-    lblLines->SetCaption(IntToStr(Acked) + " " + IntToStr(Sent));
+    lblLines->SetCaption(IntToStr(Acked) + " of " + IntToStr(Sent) + " acknowledged");
 }
 
 void TdlgFlashLoad::LoadFailed(const std::string& Message)

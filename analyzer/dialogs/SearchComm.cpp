@@ -82,7 +82,9 @@ TCommSearchResult TdlgSearchCommPorts::Search()
     if (Before.ComNumber != 0)
         Text += "\n" + PortDisplayName(Before.ComNumber) +
                 (Reopened ? " is in use again." : " could not be opened again.");
-    MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK});
+    // The search's own window is gone by now: the box stands centred over
+    // the main window, whatever its size and place.
+    MessageDlg(ApplicationMainForm(), Text, mtInformation, TMsgDlgButtons{mbOK});
     return Result;
 }
 

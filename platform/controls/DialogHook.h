@@ -42,6 +42,13 @@ struct TDialogAnswer {
     unsigned Color = 0;          // colour dialog
     std::vector<std::string> CustomColors;   // colour dialog: starts as asked, taken over on OK
     std::string Text;            // input box: the value entered
+    // Message boxes: instead of a result, the box is shown and these keys
+    // are pressed one at a time where the keyboard is, as KeyStrokes.h
+    // spells them ("\r" Return, "\x1b" Esc); KeysClosed is then told the
+    // result they gave, mrNone when they left the box open (it is then
+    // closed, so nothing waits on it).
+    std::string Keys;
+    std::function<void(int Result)> KeysClosed;
 };
 
 // Returns true when it answered the request (filling Answer); false lets the

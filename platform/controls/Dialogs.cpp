@@ -4,6 +4,7 @@
 #include "platform/private/CanvasQt.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/KeyStrokes.h"
 #include "platform/graphics/Printers.h"
 #include "platform/core/SysUtils.h"
 
@@ -17,8 +18,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,7 +112,8 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     request.Text = Msg;
     request.Buttons = Buttons.Bits();
     TDialogAnswer answer;
-    if (AnswerDialog(request, answer))
+    const bool Answered = AnswerDialog(request, answer);
+    if (Answered && answer.Keys.empty())
         return answer.ModalResult == mrNone ? mrCancel : answer.ModalResult;
     // The program is ending (a request to end it came): nobody may be there
     // to answer.
@@ -151,11 +155,38 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     }
     if (results.empty())
         results.emplace_back(box.addButton("OK", QMessageBox::AcceptRole), mrOk);
+    // The box has the keyboard while it stands, and gives it back to the
+    // window and the control that had it: a key meant for the box never
+    // reaches the window behind.
+    QPointer<QWidget> FocusBefore = QApplication::focusWidget();
+    QPointer<QWidget> WindowBefore = QApplication::activeWindow();
+    bool KeysLeftOpen = false;
+    QTimer::singleShot(0, &box, [&box, &answer, &KeysLeftOpen, Answered] {
+        box.activateWindow();
+        if (!Answered)
+            return;
+        TypeKeysWhereFocused(answer.Keys);
+        if (box.isVisible()) {
+            KeysLeftOpen = true;
+            box.done(QDialog::Rejected);
+        }
+        // The keys were handled in a loop of their own: the box's loop
+        // wakes to see that it has ended.
+        QMetaObject::invokeMethod(&box, [] {}, Qt::QueuedConnection);
+    });
     box.exec();
+    if (WindowBefore && WindowBefore->isVisible()) {
+        WindowBefore->activateWindow();
+        if (FocusBefore && FocusBefore->window() == WindowBefore && !FocusBefore->hasFocus())
+            FocusBefore->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    int Result = mrCancel;
     for (const auto& r : results)
         if (box.clickedButton() == r.first)
-            return r.second;
-    return mrCancel;
+            Result = r.second;
+    if (Answered && answer.KeysClosed)
+        answer.KeysClosed(KeysLeftOpen ? mrNone : Result);
+    return Result;
 }
 
 void ShowMessage(const std::string& Msg)

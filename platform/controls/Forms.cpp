@@ -88,7 +88,9 @@ protected:
     void resizeEvent(QResizeEvent* E) override { QWidget::resizeEvent(E); }
 };
 
-// The topmost form above Widget, and the first control of ours on the way.
+// The topmost form above Widget within its window, and the first control of
+// ours on the way. None when the window is no form (a message box, a menu):
+// its keys stay in it, also where the window it stands over is a form.
 TCustomForm* formOf(QWidget* Widget, TWinControl*& Focused)
 {
     TCustomForm* form = nullptr;
@@ -97,8 +99,11 @@ TCustomForm* formOf(QWidget* Widget, TWinControl*& Focused)
         TControl* c = ControlOf(p);
         if (!Focused)
             Focused = dynamic_cast<TWinControl*>(c);
-        if (auto* f = dynamic_cast<TCustomForm*>(c))
+        auto* f = dynamic_cast<TCustomForm*>(c);
+        if (f)
             form = f;
+        if (p->isWindow())
+            return f ? form : nullptr;
     }
     return form;
 }
@@ -557,6 +562,8 @@ TModalResult TCustomForm::ShowModal()
 
     FModalResult = mrNone;
     Show();
+    // A modal form has the keyboard while it stands.
+    Handle()->activateWindow();
     TDialogRequest request;
     request.Kind = TDialogKind::ModalForm;
     request.Dialog = this;

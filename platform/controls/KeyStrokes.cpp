@@ -33,23 +33,44 @@ TTypedKey typedKey(char C)
     return {std::toupper(U), std::isupper(U) ? Qt::ShiftModifier : Qt::NoModifier};
 }
 
+// C pressed and released on Widget; false when the widget went with it.
+bool pressKey(QWidget* Target, char C)
+{
+    const TTypedKey K = typedKey(C);
+    QPointer<QWidget> Widget(Target);
+    if (K.Key == 0 || !Widget)
+        return true;
+    const QString Text(QChar::fromLatin1(C));
+    QKeyEvent Press(QEvent::KeyPress, K.Key, K.Modifiers, Text);
+    QApplication::sendEvent(Widget.data(), &Press);
+    if (!Widget)
+        return false;
+    QKeyEvent Release(QEvent::KeyRelease, K.Key, K.Modifiers, Text);
+    QApplication::sendEvent(Widget.data(), &Release);
+    return Widget;
+}
+
 }  // namespace
+
+void TypeKeysWhereFocused(const std::string& Keys)
+{
+    for (const char C : Keys) {
+        QApplication::processEvents();
+        QWidget* Target = QApplication::focusWidget();
+        if (!Target)
+            Target = QApplication::activeWindow();
+        if (Target)
+            pressKey(Target, C);
+    }
+    QApplication::processEvents();
+}
 
 void TypeKeys(TWinControl* Target, const std::string& Keys)
 {
     if (!Target || !Target->Handle())
         return;
     QPointer<QWidget> Widget(Target->Handle());
-    for (const char C : Keys) {
-        const TTypedKey K = typedKey(C);
-        if (K.Key == 0 || !Widget)
-            continue;
-        const QString Text(QChar::fromLatin1(C));
-        QKeyEvent Press(QEvent::KeyPress, K.Key, K.Modifiers, Text);
-        QApplication::sendEvent(Widget.data(), &Press);
-        if (!Widget)
+    for (const char C : Keys)
+        if (!Widget || !pressKey(Widget.data(), C))
             return;
-        QKeyEvent Release(QEvent::KeyRelease, K.Key, K.Modifiers, Text);
-        QApplication::sendEvent(Widget.data(), &Release);
-    }
 }

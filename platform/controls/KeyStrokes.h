@@ -13,3 +13,9 @@ class TWinControl;
 // ASCII characters, '\r' Return, '\x1b' Esc, '\b' Backspace and '\t' Tab.
 // Upper-case letters come with Shift.
 void TypeKeys(TWinControl* Target, const std::string& Keys);
+// Each character of Keys pressed and released where the keyboard is: the
+// widget that has the focus when the key comes (a message box's button, a
+// field of the window behind), else the active window. Pending events are
+// handled between keys, so a key that closes a window sends the next one
+// to the window that has the keyboard then.
+void TypeKeysWhereFocused(const std::string& Keys);

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 // What a widget knows of its control. Cleared before the control goes.
 class TWidgetLink {
@@ -280,16 +281,22 @@ protected:
         if (!swallowed)
             W::keyReleaseEvent(E);
     }
+    // The focus moving within a window enters and leaves controls; another
+    // window taking the keyboard for a while (a message box, a menu) does
+    // not: the control keeps the focus of its window, and its selection,
+    // and is not entered again when the keyboard comes back.
     void focusInEvent(QFocusEvent* E) override
     {
         W::focusInEvent(E);
-        if (TWinControl* wc = WinControl())
+        const bool Back = std::exchange(FWindowAway, false) && WindowSwitch(E);
+        if (TWinControl* wc = WinControl(); wc && !Back)
             GuardedAlive(this, [&] { wc->WidgetFocusIn(); });
     }
     void focusOutEvent(QFocusEvent* E) override
     {
         W::focusOutEvent(E);
-        if (TWinControl* wc = WinControl())
+        FWindowAway = WindowSwitch(E);
+        if (TWinControl* wc = WinControl(); wc && !FWindowAway)
             GuardedAlive(this, [&] { wc->WidgetFocusOut(); });
     }
     void resizeEvent(QResizeEvent* E) override
@@ -341,6 +348,11 @@ protected:
     }
 
 private:
+    static bool WindowSwitch(const QFocusEvent* E)
+    {
+        return E->reason() == Qt::ActiveWindowFocusReason || E->reason() == Qt::PopupFocusReason;
+    }
+
     // A message of a drag (one was on before it, or is on now) stays away
     // from the widget's own handling: no text selection, no button press.
     static bool DragTook(QMouseEvent* E, bool WasDragging)
@@ -352,4 +364,6 @@ private:
     }
 
     bool FInDoubleClick = false;
+    // The focus went to another window and comes back with the keyboard.
+    bool FWindowAway = false;
 };

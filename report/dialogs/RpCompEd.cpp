@@ -168,6 +168,7 @@ TRpCompEd::TRpCompEd(TComponent* AOwner) : TForm(AOwner)
     }
     for (TWinControl* C : Filtered)
         C->OnKeyPress = [this, C](TObject*, char& Key) { NumberKeyPress(C, Key); };
+    FNumberEdits = Filtered;
 
     AboutBtn = NewControl<TButton>(this, this, "AboutBtn", "?", 8, 440, 30, 25);
     AboutBtn->OnClick = [this](TObject*) { AboutClick(); };
@@ -175,12 +176,16 @@ TRpCompEd::TRpCompEd(TComponent* AOwner) : TForm(AOwner)
     PreviewBtn->OnClick = [this](TObject*) { FReport->Preview(); };
     ApplyBtn = NewControl<TButton>(this, this, "ApplyBtn", "&Apply", 200, 440, 75, 25);
     ApplyBtn->OnClick = [this](TObject*) {
+        if (!CheckValues())
+            return;
         SetValues();
         GetValues();
     };
     OKBtn = NewControl<TButton>(this, this, "OKBtn", "OK", 288, 440, 75, 25);
     OKBtn->SetDefault(true);
     OKBtn->OnClick = [this](TObject*) {
+        if (!CheckValues())
+            return;
         SetValues();
         Close();
     };
@@ -275,7 +280,56 @@ void TRpCompEd::SetValues()
     FReport->SetOptions(O);
 }
 
-void TRpCompEd::EditEnter(TControl* Edit) { FEnteredText = Edit->Text(); }
+void TRpCompEd::EditEnter(TControl* Edit)
+{
+    FEnteredText = Edit->Text();
+    FRefused = nullptr;
+}
+
+namespace {
+
+// The edit's text marked whole, with the focus.
+void Mark(TWinControl* Edit)
+{
+    if (Edit->CanFocus())
+        Edit->SetFocus();
+    if (auto* E = dynamic_cast<TCustomEdit*>(Edit))
+        E->SelectAll();
+}
+
+}  // namespace
+
+bool TRpCompEd::CheckValues()
+{
+    // OK pressed as a leaving check refused: back to that edit.
+    if (auto* Refused = dynamic_cast<TWinControl*>(FRefused)) {
+        Mark(Refused);
+        FRefused = nullptr;
+        return false;
+    }
+    const bool CustomPaper = PaperSize->Text() == RpPaperName(TRpPaperSize::Custom);
+    for (TWinControl* Edit : FNumberEdits) {
+        if ((Edit == PageWidth || Edit == PageLength) && !CustomPaper)
+            continue;
+        bool Applied = true;
+        for (int I = 0; I < BandCount; ++I)
+            Applied = Applied && !(Edit == BandLength[I] && !BandBox[I]->Checked());
+        const std::string Text = Trim(Edit->Text());
+        if (!Applied || Text.empty())
+            continue;
+        double V = 0;
+        const bool Number = TryStrToFloat(Text, V);
+        if (Number && V <= 1000)
+            continue;
+        ShowMessage(Number ? LoadResString(SRpValueTooBig) : "'" + Text + "' is not a valid floating point value");
+        Mark(Edit);
+        // Its leaving check says nothing more of it.
+        FEnteredText = Edit->Text();
+        FRefused = nullptr;
+        return false;
+    }
+    return true;
+}
 
 void TRpCompEd::NumberKeyPress(TControl* Edit, char& Key)
 {
@@ -296,11 +350,13 @@ void TRpCompEd::EditExit(TControl* Edit)
     if (!TryStrToFloat(Text, V)) {
         ShowMessage("'" + Text + "' is not a valid floating point value");
         Edit->SetText(FEnteredText);
+        FRefused = Edit;
         return;
     }
     if (V > 1000) {
         ShowMessage(LoadResString(SRpValueTooBig));
         Edit->SetText(FEnteredText);
+        FRefused = Edit;
         return;
     }
     Edit->SetText(Shown(V));

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TRpCompEd : public TForm {
 public:
@@ -35,12 +36,18 @@ public:
 
     // A numeric edit was entered / left (also Enter in it): a number above
     // 1000 shows "Value too big" and brings the entered text back; a text
-    // that is no number is refused the same way; otherwise "##0.00".
+    // that is no number is refused the same way; otherwise "##0.00". OK
+    // pressed as that refusal came stays at the edit.
     void EditEnter(TControl* Edit);
     void EditExit(TControl* Edit);
     // The numeric edits take only digits, the decimal point and backspace;
     // Enter runs the leaving check.
     void NumberKeyPress(TControl* Edit, char& Key);
+    // What OK (by click or Return) and Apply check before anything goes to
+    // the report: every numeric edit whose number would be applied holds
+    // one of at most 1000. The first that does not is said, focused and
+    // marked as typed, and false comes back: nothing is applied.
+    bool CheckValues();
 
 private:
     TImageList* Pictures;
@@ -94,4 +101,8 @@ private:
     TRpReport* FReport = nullptr;
     std::unique_ptr<TStrings> FAvailableDataSets = std::make_unique<TStringList>();
     std::string FEnteredText;
+    // The numeric edits, in the order they are checked.
+    std::vector<TWinControl*> FNumberEdits;
+    // The edit a leaving check refused last, until the user is in it again.
+    TControl* FRefused = nullptr;
 };

@@ -127,7 +127,7 @@ TEST_F(FlashDialog, RunsTheLoadShowsTheTimeAndClosesWhenDone)
     EXPECT_TRUE(TimersRight);
     EXPECT_EQ(Caption("lblSendTime"), "00:03:07");
     EXPECT_EQ(Status(), "Flashing Code File");
-    EXPECT_EQ(Caption("lblLines"), "10 10");
+    EXPECT_EQ(Caption("lblLines"), "10 of 10 acknowledged");
     EXPECT_EQ(Caption("lblNacks"), "0");
     EXPECT_EQ(Sim.BootLoader().Records(), Expected);
     EXPECT_TRUE(Dialogs.MessageTexts().empty());

@@ -1,6 +1,7 @@
 #include "analyzer/Functions.h"
 
 #include "analyzer/Types.h"
+#include "analyzer/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -145,28 +146,64 @@ TEST(Functions, VersionNumber)
         EXPECT_EQ(VersionNumber(c.Text), c.Number) << '"' << c.Text << '"';
 }
 
-// A number the user gave reaches the analyzer as the nearest whole count,
-// also where its float product with the scale falls just short of it.
-TEST(Functions, NearestWhole)
+// A number the user typed reaches the analyzer as the count its decimal
+// digits give, truncated (or rounded, 0.5 added) toward zero, also where its
+// binary product with the scale falls just short of a whole count or just
+// past one.
+TEST(Functions, CountsOfTypedNumbers)
 {
+    constexpr double Kelvin = ZeroCelsiusKelvin;
     const struct {
-        double Value;
-        int32_t Whole;
+        double Value;       // as typed, carried as a float where Float
+        bool Float;
+        int Decimals;
+        double Offset;
+        int32_t Truncated;
+        int32_t Rounded;
     } Cases[] = {
-        {655.35f * 100.0, 65535},
-        {0.29f * 100.0, 29},
-        {1.13f * 100.0, 113},
-        {0.01f * 100.0, 1},
-        {2999.6, 3000},
-        {2.5, 3},
-        {-2.5, -3},
-        {-2.4, -2},
-        {0.0, 0},
-        {3e9, INT32_MAX},
-        {-3e9, INT32_MIN},
-        {std::numeric_limits<double>::infinity(), INT32_MAX},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
+        // Hundredths of L/min.
+        {0.53, true, 2, 0, 53, 53},
+        {0.53, false, 2, 0, 53, 53},
+        {0.999, true, 2, 0, 99, 100},
+        {0.29, true, 2, 0, 29, 29},
+        {1.13, true, 2, 0, 113, 113},
+        {0.01, true, 2, 0, 1, 1},
+        {327.66, true, 2, 0, 32766, 32766},
+        {655.35, true, 2, 0, 65535, 65535},
+        // Millilitres, mmHg.
+        {2999.6, true, 0, 0, 2999, 3000},
+        {759.5, true, 0, 0, 759, 760},
+        {759.45, true, 0, 0, 759, 759},
+        {799.5, true, 0, 0, 799, 800},
+        {500.4, true, 0, 0, 500, 500},
+        // Degrees Celsius to kelvin.
+        {20.5, false, 0, Kelvin, 293, 294},
+        {26.85, false, 0, Kelvin, 300, 300},
+        {37, false, 0, Kelvin, 310, 310},
+        {-273.15, false, 0, Kelvin, 0, 0},
+        {-274, false, 0, Kelvin, 0, 0},
+        {-275.5, false, 0, Kelvin, -2, -1},
+        // Toward zero on both sides; a sum of steps is the number shown.
+        {-2.5, false, 0, 0, -2, -2},
+        {-2.6, false, 0, 0, -2, -2},
+        {0.1 + 0.2, false, 1, 0, 3, 3},
+        {0, false, 2, 0, 0, 0},
+        {1e-30, false, 2, 0, 0, 0},
+        {3e9, false, 0, 0, INT32_MAX, INT32_MAX},
+        {-3e9, false, 0, 0, INT32_MIN, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), false, 0, 0, INT32_MAX, INT32_MAX},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0, 0, 0, 0},
     };
-    for (const auto& C : Cases)
-        EXPECT_EQ(NearestWhole(C.Value), C.Whole) << C.Value;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Value << (C.Float ? " (float)" : "") << " x 10^" << C.Decimals
+                                        << " + " << C.Offset);
+        if (C.Float) {
+            const auto F = static_cast<float>(C.Value);
+            EXPECT_EQ(TruncatedCount(F, C.Decimals, C.Offset), C.Truncated);
+            EXPECT_EQ(RoundedCount(F, C.Decimals, C.Offset), C.Rounded);
+        } else {
+            EXPECT_EQ(TruncatedCount(C.Value, C.Decimals, C.Offset), C.Truncated);
+            EXPECT_EQ(RoundedCount(C.Value, C.Decimals, C.Offset), C.Rounded);
+        }
+    }
 }

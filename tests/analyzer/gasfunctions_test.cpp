@@ -68,7 +68,7 @@ TEST(CorrectionModeComboIndex, MapsTheAnalyzersNumberingToTheComboOrder)
         EXPECT_EQ(CorrectionModeComboIndex(E[0]), E[1]) << "mode " << E[0];
 }
 
-TEST(WholeDegrees, KelvinShowsRoundedAndComesBackToTheNearest)
+TEST(WholeDegrees, KelvinShowsRoundedAndComesBackTruncated)
 {
     const float Kelvin[][2] = {{310, 37}, {296, 23}, {273.15f, 0}, {272.7f, 0}, {272.6f, -1}, {268, -5}, {263.15f, -10}, {253, -20}};
     for (const auto& K : Kelvin)
@@ -76,10 +76,12 @@ TEST(WholeDegrees, KelvinShowsRoundedAndComesBackToTheNearest)
     EXPECT_EQ(CelsiusToWholeKelvin(37), 310);
     EXPECT_EQ(CelsiusToWholeKelvin(23), 296);
     EXPECT_EQ(CelsiusToWholeKelvin(-5), 268);
-    // A fraction of a degree typed goes to the nearest kelvin.
-    EXPECT_EQ(CelsiusToWholeKelvin(20.5), 294);
-    EXPECT_EQ(CelsiusToWholeKelvin(36.6), 310);
-    EXPECT_EQ(CelsiusToWholeKelvin(-0.5), 273);
+    // A fraction of a degree typed: the whole kelvin below, worked out on
+    // the digits typed (26.85 C is 300 K, not 299).
+    EXPECT_EQ(CelsiusToWholeKelvin(20.5), 293);
+    EXPECT_EQ(CelsiusToWholeKelvin(36.6), 309);
+    EXPECT_EQ(CelsiusToWholeKelvin(-0.5), 272);
+    EXPECT_EQ(CelsiusToWholeKelvin(26.85), 300);
     // Every whole kelvin survives being shown and taken back, below 0 C too.
     for (int K = 200; K <= 400; ++K)
         EXPECT_EQ(CelsiusToWholeKelvin(KelvinToWholeCelsius(static_cast<float>(K))), K) << K << " K";

@@ -204,3 +204,20 @@ TEST_F(SearchCommPorts, FindingNothingSaysSoAndLeavesThePortAsItWas)
     ASSERT_EQ(Told.size(), 2u);
     EXPECT_EQ(Told[1], "No analyzer answered on the ports searched (/dev/ttyUSB98).");
 }
+
+// The result stands over the main window, centred on it, also a small one
+// away from the screen's middle: the box is the main window's own.
+TEST_F(SearchCommPorts, TheResultStandsOverTheMainWindow)
+{
+    TForm Main(nullptr);
+    Main.SetBounds(0, 0, 640, 480);
+    Main.Show();
+    SetApplicationMainForm(&Main);
+    DialogAnswers Answers;
+    Answers.Messages(mrOk);
+    Dlg.SetPortLister([] { return std::vector<int32_t>{DeviceToPortNumber("/dev/ttyUSB98")}; });
+    EXPECT_EQ(Dlg.Search(), TCommSearchResult::csNothingFound);
+    SetApplicationMainForm(nullptr);
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_EQ(Answers.Asked()[0].Dialog, &Main);
+}

@@ -3,6 +3,7 @@
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Printers.h"
 #include "platform/core/SysUtils.h"
 #include "tests/platform/RealDialogs.h"
@@ -342,6 +343,47 @@ TEST(DialogOwner, ABoxOpensInFrontOfTheWindowThatAskedForIt)
     Other.Hide();
 }
 
+
+// A box shown over a form with a default and a cancel button has the
+// keyboard: Return or Escape typed where the keyboard is closes the box
+// alone and never reaches the form's buttons behind it; the keyboard goes
+// back to the form's edit, its selection kept.
+TEST(DialogKeys, KeysTypedInABoxStayInIt)
+{
+    EnsureApplication();
+    for (const char* Key : {"\r", "\x1b"}) {
+        SCOPED_TRACE(*Key == '\r' ? "Return" : "Escape");
+        TForm Form(nullptr);
+        Form.SetBounds(40, 40, 300, 200);
+        auto* Edit = new TEdit(&Form);
+        Edit->SetParent(&Form);
+        Edit->SetText("2.5.1");
+        int Clicks = 0;
+        for (bool Default : {true, false}) {
+            auto* Button = new TButton(&Form);
+            Button->SetParent(&Form);
+            Button->SetDefault(Default);
+            Button->SetCancel(!Default);
+            Button->OnClick = [&Clicks](TObject*) { ++Clicks; };
+        }
+        Form.Show();
+        Form.Handle()->activateWindow();
+        QApplication::processEvents();
+        Edit->SetFocus();
+        Edit->SetSelStart(3);
+        Edit->SetSelLength(1);
+        ASSERT_TRUE(Edit->Focused());
+        DialogAnswers Answers;
+        Answers.MessageKeys(Key);
+        MessageDlg(Edit, "\"2.5.1\" was not taken.", mtError, TMsgDlgButtons{mbOK});
+        QApplication::processEvents();
+        EXPECT_EQ(Answers.KeyResults(), std::vector<int>{mrOk});
+        EXPECT_EQ(Clicks, 0) << "the key reached the form behind the box";
+        EXPECT_TRUE(Edit->Focused());
+        EXPECT_EQ(Edit->SelText(), ".");
+        Form.Hide();
+    }
+}
 
 namespace {
 

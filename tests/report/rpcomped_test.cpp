@@ -1,6 +1,8 @@
 #include "report/dialogs/RpCompEd.h"
 
+#include "platform/application/Application.h"
 #include "platform/controls/DialogHook.h"
+#include "platform/controls/KeyStrokes.h"
 #include "report/RpPrntr.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
@@ -196,6 +198,75 @@ TEST_F(CompEd, NumericEditsTakeDigitsThePointAndBackspaceOnly)
     Columns->SetText("5000");
     Columns->WidgetKeyPress(Enter);
     EXPECT_EQ(Columns->Text(), "1");
+}
+
+// Keys typed one at a time into a shown editor, then OK by Return, OK by a
+// click or Apply: a value refused is said, stays as typed and marked in its
+// edit, which keeps the focus, and nothing reaches the report; the editor
+// stays open. Corrected, the same key applies it.
+TEST_F(CompEd, OkAndApplyCheckEveryEditAndStayAtTheFirstRefused)
+{
+    struct Case {
+        const char* Edit;
+        const char* Typed;
+        const char* Confirm;   // "\r", "OK" or "Apply"
+        const char* Told;
+    };
+    const Case Cases[] = {
+        {"Topmargin", "1500", "\r", "Value too big"},
+        {"Topmargin", "2..5", "\r", "'2..5' is not a valid floating point value"},
+        {"Topmargin", "1500", "OK", "Value too big"},
+        {"BottomMargin", "2..5", "Apply", "'2..5' is not a valid floating point value"},
+        {"DetailLength", "1000.5", "OK", "Value too big"},
+        {"Columns", "3..", "Apply", "'3..' is not a valid floating point value"},
+        {"PageFramePenWidth", "2..", "\r", "'2..' is not a valid floating point value"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Edit) + " \"" + C.Typed + "\" " + (*C.Confirm == '\r' ? "Return" : C.Confirm));
+        R.Page()->SetTopMargin(10);
+        R.Page()->SetBottomMargin(10);
+        R.Page()->SetColumns(1);
+        R.Frame()->SetWidth(1);
+        R.Bands()->SetHasBand(4, true);
+        R.Bands()->GetBand(4)->Size()->SetHeight(20);
+        // A new editor each time, shown as a window is first shown.
+        TRpCompEd Editor(nullptr);
+        Editor.SetRpReport(&R);
+        Editor.Show();
+        Application->ProcessMessages();   // the editor comes up
+        auto* Edit = Find<TEdit>(&Editor, C.Edit);
+        Edit->SetFocus();
+        Edit->SelectAll();
+        ClearAnsweredDialogs();
+        const auto Confirm = [&] {
+            if (*C.Confirm == '\r')
+                TypeKeys(Edit, "\r");
+            else
+                Find<TButton>(&Editor, std::string(C.Confirm) + "Btn")->Click();
+        };
+        TypeKeys(Edit, C.Typed);
+        Confirm();
+        ASSERT_EQ(AnsweredDialogs().size(), 1u);
+        EXPECT_EQ(AnsweredDialogs()[0].Text, C.Told);
+        EXPECT_TRUE(Editor.Visible());
+        EXPECT_EQ(Edit->Text(), C.Typed);
+        EXPECT_EQ(Edit->SelText(), C.Typed);
+        EXPECT_TRUE(Edit->Focused());
+        EXPECT_EQ(R.Page()->TopMargin(), 10);
+        EXPECT_EQ(R.Page()->BottomMargin(), 10);
+        EXPECT_EQ(R.Page()->Columns(), 1);
+        EXPECT_EQ(R.Frame()->Width(), 1);
+        EXPECT_EQ(R.Bands()->GetBand(4)->Size()->Height(), 20);
+        // Again: refused again.
+        Confirm();
+        EXPECT_TRUE(Editor.Visible());
+        EXPECT_EQ(R.Page()->TopMargin(), 10);
+        // Corrected: taken.
+        TypeKeys(Edit, "3");
+        Confirm();
+        EXPECT_EQ(Editor.Visible(), std::string(C.Confirm) == "Apply");
+    }
+    EXPECT_EQ(R.Frame()->Width(), 3);
 }
 
 // The editor starts with an empty list of available data sets and keeps the

@@ -9,6 +9,7 @@
 //
 //   DialogAnswers Answers;
 //   Answers.Messages(mrOk);                                  // every message box
+//   Answers.MessageKeys("\r");                               // shown, Return pressed in it
 //   Answers.SaveFile(Dir + "/run.zrp");                      // the save dialog ("" cancels)
 //   Answers.Form("dlgRecord", mrOk, [](TComponent* F) { ... });
 //   Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk, [](TPrintDialog& D) { ... });
@@ -78,6 +79,21 @@ public:
     }
     // Every message box: Result (its text is kept, as every request's is).
     DialogAnswers& Messages(int Result) { return Kind(TDialogKind::MessageBox, Result); }
+    // Every message box is shown and answered by Keys pressed one at a time
+    // where the keyboard is ("\r" Return, "\x1b" Esc), as a user at the
+    // keyboard answers it; KeyResults() says what each box gave.
+    DialogAnswers& MessageKeys(std::string Keys)
+    {
+        return On(TDialogKind::MessageBox, [Keys = std::move(Keys), State = std::weak_ptr<TState>(FState)](
+                                               const TDialogRequest&, TDialogAnswer& A) {
+            A.Keys = Keys;
+            A.KeysClosed = [State](int Result) {
+                if (const auto S = State.lock())
+                    S->KeyResults.push_back(Result);
+            };
+            return true;
+        });
+    }
     // Every message box that asks a question (Yes among its buttons): Result.
     DialogAnswers& Questions(int Result)
     {
@@ -167,6 +183,7 @@ public:
     {
         FState->Rules.clear();
         FState->Asked.clear();
+        FState->KeyResults.clear();
     }
 
     // ------------------------------------------------------ what was asked
@@ -199,6 +216,9 @@ public:
                 Names.push_back(Q.Name);
         return Names;
     }
+    // What each box answered by keys (MessageKeys) gave, oldest first: the
+    // button the keys pressed, mrNone where they left the box open.
+    const std::vector<int>& KeyResults() const { return FState->KeyResults; }
     // The texts of the message boxes answered, oldest first.
     std::vector<std::string> MessageTexts() const
     {
@@ -215,6 +235,7 @@ private:
     struct TState {
         std::vector<std::shared_ptr<TReply>> Rules;
         std::vector<TDialogRequest> Asked;
+        std::vector<int> KeyResults;
         TDialogAnswerer Before;
     };
 

@@ -191,7 +191,7 @@ TEST(IcNumCheckChild, Commas)
     // Other bad characters are refused as before, not for the comma.
     EXPECT_FALSE(IcCheckNumText("2,5x", ebFloat).CommaRefused);
     // The refusal says what '.' is, in either locale.
-    EXPECT_NE(IcCommaRefusal("2,5", "7").find("'.' is the decimal point"), std::string::npos);
+    EXPECT_NE(IcCommaRefusal("2,5").find("'.' is the decimal point"), std::string::npos);
 }
 
 TEST(IcNumCheck, CommasInTheLocalesThatWriteThem)

@@ -100,7 +100,10 @@ TEST_F(NumEdit, CommittedTextsPerMask)
     }
 }
 
-TEST_F(NumEdit, LimitsClampFlagAndGreyTheButtons)
+// Code and the spin buttons are held at the limits; an entry the user typed
+// past them is refused as typed (the limit in its place would be a number
+// nobody typed), and the user hears why.
+TEST_F(NumEdit, LimitsHoldCodeAndStepsAndRefuseEntriesPastThem)
 {
     DialogAnswers Answers(mrOk);
     E->SetMaxValue(100);
@@ -113,13 +116,18 @@ TEST_F(NumEdit, LimitsClampFlagAndGreyTheButtons)
     EXPECT_FALSE(DownEnabled());
     Type("250");
     Enter();
+    EXPECT_EQ(E->Value(), 0.0);
+    EXPECT_EQ(E->Text(), "250");
+    EXPECT_EQ(E->State(), esError);
+    EXPECT_EQ(E->SelText(), "250");
+    EXPECT_EQ(Changed, 0);
+    EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcLimitRefusal("250", "from 0 to 100")});
+    E->SetValue(250);
     EXPECT_EQ(E->Value(), 100.0);
     EXPECT_EQ(E->Text(), "100");
     EXPECT_TRUE(E->LimitUp());
     EXPECT_FALSE(E->LimitLo());
     EXPECT_EQ(Changed, 1);
-    // The entry is not taken as typed, and the user hears of it.
-    EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcLimitRefusal("250", "from 0 to 100", "100")});
     EXPECT_FALSE(UpEnabled());
     EXPECT_TRUE(DownEnabled());
 
@@ -181,7 +189,7 @@ TEST_F(NumEdit, BadInputIsMarkedAndKeepsTheValue)
         EXPECT_FALSE(UpEnabled());
         ASSERT_FALSE(Answers.MessageTexts().empty());
         EXPECT_EQ(Answers.MessageTexts().back(),
-                  IcNumberRefusal(c.Text, std::string(c.Text).substr(c.SelStart, c.SelLength), "3"));
+                  IcNumberRefusal(c.Text, std::string(c.Text).substr(c.SelStart, c.SelLength)));
         Type("3");
     }
     EXPECT_EQ(Answers.MessageTexts().size(), 4u);
@@ -208,7 +216,7 @@ TEST_F(NumEdit, ACommaThatGroupsNoThousandsIsRefusedWithAMessage)
     EXPECT_EQ(E->Value(), 5.0);
     EXPECT_EQ(E->Text(), "2,5");
     ASSERT_EQ(Answers.MessageTexts().size(), 1u);
-    EXPECT_EQ(Answers.MessageTexts()[0], IcCommaRefusal("2,5", "5"));
+    EXPECT_EQ(Answers.MessageTexts()[0], IcCommaRefusal("2,5"));
     EXPECT_NE(Answers.MessageTexts()[0].find("'.' is the decimal point"), std::string::npos);
     Type("2.5");
     Enter();
@@ -269,7 +277,7 @@ TEST(NumEditTypedChild, CommasStayAsTyped)
         EXPECT_EQ(E->Text(), Keys);
         EXPECT_EQ(E->State(), esError);
         EXPECT_EQ(E->SelText(), ",");
-        EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcCommaRefusal(Keys, "5")});
+        EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcCommaRefusal(Keys)});
     }
 }
 
@@ -283,8 +291,9 @@ TEST(NumEditTyped, CommasInTheLocalesThatWriteThem)
 // part is never selected for the next key to replace: "2.5.1" once became
 // 2.51 with only a beep) and is refused at Return with a message, the bad
 // part marked. Blanks around a number are no part of it. A number past the
-// limits commits as the limit, and the message names the limits. Return
-// again on the same entry says nothing more.
+// limits is refused as typed, all of it marked, and the message names the
+// limits. Return again on the same entry refuses again with a beep and says
+// nothing more.
 TEST(NumEditTyped, AnEntryIsTheNumberTypedOrTheUserIsTold)
 {
     struct Case {
@@ -295,13 +304,15 @@ TEST(NumEditTyped, AnEntryIsTheNumberTypedOrTheUserIsTold)
         std::string Told;
     };
     const Case Cases[] = {
-        {"2.5.1", "2.5.1", 5, ".", IcNumberRefusal("2.5.1", ".", "5")},
-        {"2 5", "2 5", 5, " ", IcNumberRefusal("2 5", " ", "5")},
-        {"12x", "12x", 5, "x", IcNumberRefusal("12x", "x", "5")},
+        {"2.5.1", "2.5.1", 5, ".", IcNumberRefusal("2.5.1", ".")},
+        {"2 5", "2 5", 5, " ", IcNumberRefusal("2 5", " ")},
+        {"12x", "12x", 5, "x", IcNumberRefusal("12x", "x")},
         {" 2.5 ", "2.5", 2.5, "", ""},
         {"100", "100", 100, "", ""},
-        {"1000", "100", 100, "", IcLimitRefusal("1000", "from 0 to 100", "100")},
-        {"-5", "0", 0, "", IcLimitRefusal("-5", "from 0 to 100", "0")},
+        {"0", "0", 0, "", ""},
+        {"1000", "1000", 5, "1000", IcLimitRefusal("1000", "from 0 to 100")},
+        {"-5", "-5", 5, "-5", IcLimitRefusal("-5", "from 0 to 100")},
+        {"100.01", "100.01", 5, "100.01", IcLimitRefusal("100.01", "from 0 to 100")},
     };
     EnsureApplication();
     for (const Case& C : Cases) {
@@ -329,8 +340,12 @@ TEST(NumEditTyped, AnEntryIsTheNumberTypedOrTheUserIsTold)
                                                              : std::vector<std::string>{C.Told};
         EXPECT_EQ(Answers.MessageTexts(), Told);
         if (*C.Marked) {
+            const int Beeps = IcBeepCount();
             TypeKeys(E, "\r");
             EXPECT_EQ(Answers.MessageTexts(), Told);
+            EXPECT_EQ(E->Value(), 5.0);
+            EXPECT_EQ(E->SelText(), C.Marked);
+            EXPECT_GT(IcBeepCount(), Beeps);
         }
     }
 }

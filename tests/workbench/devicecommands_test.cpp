@@ -20,6 +20,7 @@
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/Threshold.h"
@@ -203,56 +204,129 @@ TEST(DeviceCommands, ZeroFlowClearsTheFlowOffset)
     }
 }
 
-// The threshold goes out as typed, in hundredths to the nearest; Default
-// offers 2.0 on the low flow port and 0.5 on any other; a value that does
-// not fit 16 bits is held at 655.35 with a message that names the limits,
-// and the dialog stays open: nothing is sent unless OK is pressed again.
+namespace {
+
+// What a refused entry left when the dialog asked again.
+struct TRefusal {
+    int Rounds = 0;          // times the dialog asked
+    std::string Caption;     // the dialog's caption and the field's text at first
+    std::string Start;
+    std::string Shown;       // the field's text then
+    std::string Marked;      // its selection
+    TNumEditState State = esNormal;
+};
+
+// Runs Action with Typed typed key by key into Field of its dialog, then OK
+// (with Return, the Return key in the field first). A box that says why the
+// entry was refused is shown and answered by Return where the keyboard is:
+// it closes alone. The dialog asked again is read, then OK is pressed again
+// (refused again), then Cancel.
+TRefusal TypeAndConfirm(DeviceRig& G, Answers& A, const char* Action, const char* Field, const std::string& Typed,
+                        bool Return = false)
+{
+    A.MessageKeys("\r");
+    TRefusal R;
+    A.Forms([&](TComponent* F) {
+        Application->ProcessMessages();   // the dialog comes up
+        auto* E = Find<TIcNumSpin>(F, Field);
+        switch (R.Rounds++) {
+        case 0:
+            R.Caption = dynamic_cast<TForm*>(F)->Caption();
+            R.Start = E->Text();
+            E->SetFocus();
+            E->SelectAll();
+            TypeKeys(E, Typed + (Return ? "\r" : ""));
+            // OK, or after Return, whose refusal keeps the dialog up, OK.
+            return mrOk;
+        case 1:
+            R.Shown = E->Text();
+            R.Marked = E->SelText();
+            R.State = E->State();
+            return mrOk;
+        default: return mrCancel;
+        }
+    });
+    G.Action(Action)->Execute();
+    return R;
+}
+
+}  // namespace
+
+// The threshold goes out as typed, in hundredths truncated on the digits
+// typed (0.53 is 53, 0.999 is 99); the analyzer's status echoes the whole
+// unsigned word, so the next dialog shows what was sent. A value past 16
+// bits, or 327.67 (the word 7FFF, read back as "no value"), is refused with
+// a message whose box Return closes alone; the field keeps the entry as
+// typed, marked; OK again refuses again; nothing is sent. Default offers
+// 2.0 on the low flow port and 0.5 on any other.
 TEST(DeviceCommands, BreathThreshold)
 {
     DeviceRig G;
+    const std::string NoValueWhy = "the analyzer reads 327.67 L/min as \"no value\"; 327.66 or 327.68 is taken";
     struct Case {
         const char* Typed;
-        int Result;
         Strings Frames;
-        bool Held;
+        bool RoundTrip;        // the status frame brings it back
+        std::string Told;      // refused: the message
+        bool Return = false;   // confirmed with Return in the field
     };
     const Case Cases[] = {
-        {"0.01", mrOk, {Frame('H', Bytes{0x00, 0x01})}, false},
-        {"0.29", mrOk, {Frame('H', Bytes{0x00, 0x1D})}, false},
-        {"1.13", mrOk, {Frame('H', Bytes{0x00, 0x71})}, false},
-        {"2.999", mrOk, {Frame('H', Bytes{0x01, 0x2C})}, false},
-        {"1.255", mrOk, {Frame('H', Bytes{0x00, 0x7D})}, false},
-        {"600", mrOk, {Frame('H', Bytes{0xEA, 0x60})}, false},
-        {"655.35", mrOk, {Frame('H', Bytes{0xFF, 0xFF})}, false},
-        {"655.36", mrOk, {}, true},
-        {"1000", mrOk, {}, true},
-        {"3", mrCancel, {}, false},
+        {"0.01", {Frame('H', Bytes{0x00, 0x01})}, true, ""},
+        {"0.29", {Frame('H', Bytes{0x00, 0x1D})}, false, ""},
+        {"0.53", {Frame('H', Bytes{0x00, 0x35})}, false, ""},
+        {"1.13", {Frame('H', Bytes{0x00, 0x71})}, false, ""},
+        {"0.999", {Frame('H', Bytes{0x00, 0x63})}, false, ""},
+        {"2.999", {Frame('H', Bytes{0x01, 0x2B})}, false, ""},
+        {"600", {Frame('H', Bytes{0xEA, 0x60})}, false, ""},
+        {"327.66", {Frame('H', Bytes{0x7F, 0xFE})}, true, ""},
+        {"327.68", {Frame('H', Bytes{0x80, 0x00})}, true, ""},
+        {"655.35", {Frame('H', Bytes{0xFF, 0xFF})}, true, ""},
+        {"327.67", {}, false, IcCheckRefusal("327.67", NoValueWhy)},
+        {"655.36", {}, false, IcLimitRefusal("655.36", "from 0 to 655.35")},
+        {"1000", {}, false, IcLimitRefusal("1000", "from 0 to 655.35")},
+        {"1000", {}, false, IcLimitRefusal("1000", "from 0 to 655.35"), true},
+        {"2,5", {}, false, IcCommaRefusal("2,5"), true},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Typed) + (C.Return ? " Return" : " OK"));
         Answers A;
-        std::string Caption, Shown;
-        int Round = 0;
-        A.Forms([&](TComponent* F) {
-            auto* E = Find<TIcNumSpin>(F, "eThreshold");
-            if (Round++ > 0) {
-                Shown = E->Text();
+        const TRefusal R = TypeAndConfirm(G, A, "actnBDThreshold", "eThreshold", C.Typed, C.Return);
+        EXPECT_EQ(R.Caption, "Breath Detect");
+        EXPECT_EQ(G.Sent(), C.Frames);
+        if (C.Told.empty()) {
+            EXPECT_EQ(R.Rounds, 1);
+            EXPECT_TRUE(A.MessageTexts().empty());
+            if (!C.RoundTrip)
+                continue;
+            G.R.Sim.SendStatus();
+            const float Sent = static_cast<float>(std::stod(C.Typed));
+            EXPECT_TRUE(ProcessUntil([&] { return Probe(*G.R.Form).BreathThreshold() == Sent; }));
+            Answers B;
+            std::string Shown;
+            B.Forms([&](TComponent* F) {
+                Shown = Find<TIcNumSpin>(F, "eThreshold")->Text();
                 return mrCancel;
-            }
-            // No other device command starts while this one runs.
-            EXPECT_FALSE(G.Action("actnZeroFlow")->Enabled());
-            Caption = dynamic_cast<TForm*>(F)->Caption();
-            E->SelectAll();
-            TypeKeys(E, C.Typed);
-            return C.Result;
+            });
+            G.Action("actnBDThreshold")->Execute();
+            EXPECT_EQ(static_cast<float>(StrToFloat(Shown)), Sent);
+            continue;
+        }
+        EXPECT_EQ(R.Rounds, 3) << "the refused entry closed the dialog";
+        EXPECT_EQ(A.MessageTexts(), Strings{C.Told});
+        EXPECT_EQ(A.KeyResults(), std::vector<int>{mrOk}) << "Return did not close the box";
+        EXPECT_EQ(R.Shown, C.Typed);
+        EXPECT_EQ(R.Marked, C.Told.find("2,5") != std::string::npos ? "," : C.Typed);
+        EXPECT_EQ(R.State, esError);
+    }
+    // Cancel sends nothing.
+    {
+        Answers A;
+        A.Forms([&](TComponent* F) {
+            TypeKeys(Find<TIcNumSpin>(F, "eThreshold"), "3");
+            return mrCancel;
         });
         G.Action("actnBDThreshold")->Execute();
-        EXPECT_EQ(Caption, "Breath Detect");
-        EXPECT_EQ(G.Sent(), C.Frames) << C.Typed;
-        EXPECT_EQ(Round, C.Held ? 2 : 1) << C.Typed;
-        const Strings Told =
-            C.Held ? Strings{IcLimitRefusal(C.Typed, "from 0 to 655.35", "655.35")} : Strings{};
-        EXPECT_EQ(A.MessageTexts(), Told) << C.Typed;
-        EXPECT_EQ(Shown, C.Held ? "655.35" : "") << C.Typed;
+        EXPECT_EQ(G.Sent(), Strings{});
     }
 
     // The Default button, by flow port (the analyzer reports its port).
@@ -270,36 +344,41 @@ TEST(DeviceCommands, BreathThreshold)
     }
 }
 
-// The barometric pressure is sent rounded, and only strictly between 500
-// and 800 mmHg: the entry takes 500.1 to 799.9 (its one decimal). A value
-// past them, typed or the reading the dialog starts from, is held at the
-// nearer one with a message that names them, and the dialog stays open
-// (here cancelled then): nothing is sent. A value inside goes out, and the
-// analyzer then streams it.
+// The barometric pressure goes out as whole mmHg (0.5 added, truncated),
+// only strictly between 500 and 800: the entry takes 500.5 to 799.4. A
+// value past them, typed or the reading the dialog starts from, is refused
+// as it stands with a message (its box closed by Return alone), the dialog
+// stays open, OK again refuses again: nothing is sent. A value inside goes
+// out, and the analyzer then streams it.
 TEST(DeviceCommands, BarometricPressure)
 {
     DeviceRig G;
     const TSignalStats& Baro = G.R.Form->SignalStats(sigBaroPressure);
+    const std::string Limits = "from 500.5 to 799.4";
     struct Case {
         double Reading;     // mmHg the analyzer streams when the dialog opens
         const char* Typed;  // "": OK on the reading as shown
         Strings Frames;
-        const char* Held;   // the limit the field holds, or nullptr
+        bool Refused;
+        bool Return = false;
     };
     const Case Cases[] = {
-        {760, "500", {}, "500.1"},
-        {760, "800", {}, "799.9"},
-        {760, "500.05", {}, "500.1"},
-        {760, "-760", {}, "500.1"},
-        {450, "", {}, "500.1"},
-        {812.5, "", {}, "799.9"},
-        {760, "500.1", {Frame('C', Bytes{'B', 0x01, 0xF4})}, nullptr},
-        {760, "799.9", {Frame('C', Bytes{'B', 0x03, 0x20})}, nullptr},
-        {742.3, "", {Frame('C', Bytes{'B', 0x02, 0xE6})}, nullptr},
-        {742.3, "759.5", {Frame('C', Bytes{'B', 0x02, 0xF8})}, nullptr},
+        {760, "500", {}, true},
+        {760, "800", {}, true},
+        {760, "800", {}, true, true},
+        {760, "799.9", {}, true},
+        {760, "799.5", {}, true},
+        {760, "500.4", {}, true},
+        {760, "-760", {}, true},
+        {450, "", {}, true},
+        {812.5, "", {}, true},
+        {760, "500.5", {Frame('C', Bytes{'B', 0x01, 0xF5})}, false},
+        {760, "799.4", {Frame('C', Bytes{'B', 0x03, 0x1F})}, false},
+        {742.3, "", {Frame('C', Bytes{'B', 0x02, 0xE6})}, false},
+        {742.3, "759.5", {Frame('C', Bytes{'B', 0x02, 0xF8})}, false, true},
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(std::string(C.Typed) + " from " + std::to_string(C.Reading));
+        SCOPED_TRACE(std::string(C.Typed) + " from " + std::to_string(C.Reading) + (C.Return ? " Return" : ""));
         {
             auto L = G.R.Sim.Lock();
             G.R.Sim.Device().BaroPressure = C.Reading;
@@ -307,34 +386,68 @@ TEST(DeviceCommands, BarometricPressure)
         ASSERT_TRUE(ProcessUntil([&] { return std::fabs(Baro.Current() - C.Reading) < 0.01; }));
         G.Sent();
         Answers A;
-        std::string Prompt, Start, Shown;
-        int Round = 0;
-        A.Forms([&](TComponent* F) {
-            auto* E = Find<TIcNumSpin>(F, "eValue");
-            if (Round++ > 0) {
-                Shown = E->Text();
-                return mrCancel;
-            }
-            Prompt = dynamic_cast<TForm*>(F)->Caption() + "|" + Find<TLabel>(F, "lblValLabel")->Caption();
-            Start = E->Text();
-            if (*C.Typed) {
-                E->SelectAll();
-                TypeKeys(E, C.Typed);
-            }
-            return mrOk;
-        });
-        G.Action("actnBarometricPressure")->Execute();
-        EXPECT_EQ(Prompt, "Barometric Pressure|Barometric Pressure (mmHg):");
-        EXPECT_EQ(Start, FormatFloat("#0.#", C.Reading));
+        const TRefusal R = TypeAndConfirm(G, A, "actnBarometricPressure", "eValue", C.Typed, C.Return);
+        EXPECT_EQ(R.Caption, "Barometric Pressure");
+        EXPECT_EQ(R.Start, FormatFloat("#0.#", C.Reading));
         EXPECT_EQ(G.Sent(), C.Frames);
-        EXPECT_EQ(Round, C.Held ? 2 : 1);
-        const std::string Entry = *C.Typed ? C.Typed : Start;
-        const Strings Told =
-            C.Held ? Strings{IcLimitRefusal(Entry, "from 500.1 to 799.9", C.Held)} : Strings{};
-        EXPECT_EQ(A.MessageTexts(), Told);
-        EXPECT_EQ(Shown, C.Held ? C.Held : "");
+        const std::string Entry = *C.Typed ? C.Typed : FormatFloat("#0.#", C.Reading);
+        if (!C.Refused) {
+            EXPECT_EQ(R.Rounds, 1);
+            EXPECT_TRUE(A.MessageTexts().empty());
+            continue;
+        }
+        EXPECT_EQ(R.Rounds, 3);
+        EXPECT_EQ(A.MessageTexts(), Strings{IcLimitRefusal(Entry, Limits)});
+        EXPECT_EQ(A.KeyResults(), std::vector<int>{mrOk}) << "Return did not close the box";
+        EXPECT_EQ(R.Shown, Entry);
+        EXPECT_EQ(R.Marked, Entry);
     }
     EXPECT_TRUE(ProcessUntil([&] { return std::fabs(Baro.Current() - 760) < 0.01; }));
+}
+
+// On a line that has said nothing yet, Breath Detect and Barometric
+// Pressure show no value as if the analyzer had reported it: the field is
+// blank with a note, and OK on the blank field is refused with a message,
+// nothing sent. A value typed then goes out.
+TEST(DeviceCommands, ValuesNeverReportedShowBlankWithANote)
+{
+    MainRig R;
+    R.StartSim();
+    R.Build();
+    WorkbenchDialogs D;
+    TdlgThreshold Threshold(nullptr);
+    dlgThreshold = &Threshold;
+    const TScopeExit Gone([] { dlgThreshold = nullptr; });
+    R.Sim.ClearReceived();
+    const struct {
+        const char* Action;
+        const char* Field;
+    } Cases[] = {{"actnBDThreshold", "eThreshold"}, {"actnBarometricPressure", "eValue"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Action);
+        DialogAnswers A;
+        A.Messages(mrOk);
+        int Round = 0;
+        std::string Shown;
+        bool Noted = false;
+        std::string Note;
+        A.Forms([&](TComponent* F) {
+            if (Round++ > 0)
+                return mrCancel;
+            Shown = Find<TIcNumSpin>(F, C.Field)->Text();
+            Noted = Find<TLabel>(F, "lblNotReported")->Visible();
+            Note = Find<TLabel>(F, "lblNotReported")->Caption();
+            return mrOk;
+        });
+        Find<TAction>(R.Form.get(), C.Action)->Execute();
+        EXPECT_EQ(Shown, "");
+        EXPECT_TRUE(Noted);
+        EXPECT_EQ(Note, "Not reported by the analyzer: type a value.");
+        EXPECT_EQ(Round, 2) << "OK took the blank field";
+        ASSERT_EQ(A.MessageTexts().size(), 1u);
+        EXPECT_EQ(A.MessageTexts()[0].rfind(Note, 0), 0u) << A.MessageTexts()[0];
+        EXPECT_TRUE(R.Sim.Received().empty());
+    }
 }
 
 namespace {
@@ -572,7 +685,8 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
         G.Action("actnGasSettings")->Execute();
         EXPECT_EQ(G.Sent(), (Strings{Frame('T', Bytes{'I', 0x01, 0x2F}), Frame('T', Bytes{'E', 0x01, 0x2F})}));
     }
-    // A fraction of a degree typed: the nearest kelvin (20.5 C is 293.65 K).
+    // A fraction of a degree typed: the whole kelvin, truncated (20.5 C is
+    // 293.65 K, sent as 293).
     {
         Answers A;
         A.Forms([](TComponent* F) {
@@ -582,7 +696,7 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
             return mrOk;
         });
         G.Action("actnGasSettings")->Execute();
-        EXPECT_EQ(G.Sent(), (Strings{Frame('T', Bytes{'I', 0x01, 0x26}), Frame('T', Bytes{'E', 0x01, 0x26})}));
+        EXPECT_EQ(G.Sent(), (Strings{Frame('T', Bytes{'I', 0x01, 0x25}), Frame('T', Bytes{'E', 0x01, 0x25})}));
     }
 
     // Advanced: only the expiratory viscosity changed (the inspiratory
@@ -641,12 +755,12 @@ TEST(DeviceCommands, GasSettingsSendOnlyChanges)
 
 // A gas value past what the analyzer keeps (a 16-bit count: 0 to 65535
 // whole kelvin, percent, micropoise or hundredths of g/mole), typed key by
-// key, is held at the field's limit with a message that names the limits,
-// and the dialog stays open at that field, selected (cancelled then):
+// key, is refused as typed with a message that names the limits, and the
+// dialog stays open at that field, the entry marked (cancelled then):
 // nothing is sent. The value just inside goes out as the extreme count, a
 // typical one as it always did. The calculator tells of a mixture past
 // them, and selects the custom gas's field.
-TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreHeld)
+TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreRefused)
 {
     DeviceRig G;
     // The analyzer's settings as its status gives them (296 K ambient, 100 %).
@@ -669,31 +783,31 @@ TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreHeld)
         const char* Field;
         const char* Typed;
         std::string Carries;   // taken: the frame that carries it
-        const char* Shows;     // held: what the field shows when the dialog asks again
+        const char* Shows;     // refused: what the field shows when the dialog asks again
         std::string Told;
     };
     const Case Cases[] = {
         // Typical values, as they always went out.
         {"actnGasSettings", "eGasTemp", "24", Frame('T', Bytes{'I', 0x01, 0x29}), "", ""},
-        {"actnGasSettings", "eAmbTemp", "21.4", Frame('T', Bytes{'A', 0x01, 0x27}), "", ""},
+        // 21.4 C is 294.55 K, sent truncated: 294.
+        {"actnGasSettings", "eAmbTemp", "21.4", Frame('T', Bytes{'A', 0x01, 0x26}), "", ""},
         {"actnGasSettings", "eRelHum", "45", Frame('U', Bytes{'E', 0x00, 0x2D}), "", ""},
         {"actnAdvancedGasSettings", "eInspVisc", "205.5", Frame('V', Bytes{'I', 0x00, 0xCE}), "", ""},
         {"actnAdvancedGasSettings", "eExpMW", "31.99", Frame('D', Bytes{'E', 0x0C, 0x7F}), "", ""},
         {"actnGasCalculator", "eUG1MW", "28.97", Frame('D', Bytes{'I', 0x0B, 0x51}), "", ""},
         // At and past the limits.
         {"actnGasSettings", "eGasTemp", "65262.3", Frame('T', Bytes{'I', 0xFF, 0xFF}), "", ""},
-        {"actnGasSettings", "eGasTemp", "65262.4", "", "65262.3", IcLimitRefusal("65262.4", Temp, "65262.3")},
+        {"actnGasSettings", "eGasTemp", "65262.4", "", "65262.4", IcLimitRefusal("65262.4", Temp)},
         {"actnGasSettings", "eAmbTemp", "-273.1", Frame('T', Bytes{'A', 0, 0}), "", ""},
-        {"actnGasSettings", "eAmbTemp", "-273.2", "", "-273.1", IcLimitRefusal("-273.2", Temp, "-273.1")},
+        {"actnGasSettings", "eAmbTemp", "-273.2", "", "-273.2", IcLimitRefusal("-273.2", Temp)},
         {"actnGasSettings", "eRelHum", "65535.4", Frame('U', Bytes{'E', 0xFF, 0xFF}), "", ""},
-        {"actnGasSettings", "eRelHum", "65535.5", "", "65535.4", IcLimitRefusal("65535.5", Whole, "65535.4")},
+        {"actnGasSettings", "eRelHum", "65535.5", "", "65535.5", IcLimitRefusal("65535.5", Whole)},
         {"actnAdvancedGasSettings", "eInspRelHum", "0", Frame('U', Bytes{'I', 0, 0}), "", ""},
-        {"actnAdvancedGasSettings", "eInspRelHum", "-0.1", "", "0", IcLimitRefusal("-0.1", Whole, "0")},
+        {"actnAdvancedGasSettings", "eInspRelHum", "-0.1", "", "-0.1", IcLimitRefusal("-0.1", Whole)},
         {"actnAdvancedGasSettings", "eExpVisc", "65535.4", Frame('V', Bytes{'E', 0xFF, 0xFF}), "", ""},
-        {"actnAdvancedGasSettings", "eExpVisc", "65535.5", "", "65535.4",
-         IcLimitRefusal("65535.5", Whole, "65535.4")},
+        {"actnAdvancedGasSettings", "eExpVisc", "65535.5", "", "65535.5", IcLimitRefusal("65535.5", Whole)},
         {"actnAdvancedGasSettings", "eInspMW", "655.35", Frame('D', Bytes{'I', 0xFF, 0xFF}), "", ""},
-        {"actnAdvancedGasSettings", "eInspMW", "655.36", "", "655.35", IcLimitRefusal("655.36", MW, "655.35")},
+        {"actnAdvancedGasSettings", "eInspMW", "655.36", "", "655.36", IcLimitRefusal("655.36", MW)},
         // User gas #1 makes up the whole inspiratory mixture.
         {"actnGasCalculator", "eUG1MW", "655.35", Frame('D', Bytes{'I', 0xFF, 0xFF}), "", ""},
         {"actnGasCalculator", "eUG1MW", "655.36", "", "655.36",
@@ -736,14 +850,14 @@ TEST(DeviceCommands, GasValuesPastWhatTheAnalyzerKeepsAreHeld)
         if (!C.Carries.empty()) {
             EXPECT_NE(std::find(Sent.begin(), Sent.end(), C.Carries), Sent.end()) << testing::PrintToString(Sent);
             EXPECT_EQ(Round, 1);
-            EXPECT_TRUE(A.MessageTexts().empty());
+            EXPECT_EQ(A.MessageTexts(), Strings{});
             continue;
         }
         EXPECT_EQ(Sent, Strings{});
-        EXPECT_EQ(Round, 2) << "the dialog closed on the value past the limits";
+        EXPECT_EQ(Round, 2) << "the dialog closed on the value refused";
         EXPECT_EQ(A.MessageTexts(), Strings{C.Told});
         EXPECT_EQ(Shown, C.Shows);
-        EXPECT_EQ(Selected, C.Shows) << "the field is not selected for the next key";
+        EXPECT_EQ(Selected, C.Shows) << "the refused entry is not marked";
     }
 }
 

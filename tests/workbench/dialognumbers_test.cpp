@@ -1,8 +1,10 @@
 // Numbers typed into the workbench dialogs, key by key, in the C locale and
 // where the system writes decimal commas: OK commits the fields before the
-// dialog closes, and a refused entry, or one held at a field's limit, keeps
-// the dialog open at that field with a message, so nothing runs on a value
-// the user did not give or was not told of.
+// dialog closes, and a refused entry (not one number, or past a field's
+// limits) keeps the dialog open at that field, as typed and marked, with a
+// message whose box the keyboard answers: Return or Escape closes the box
+// alone, and OK pressed again refuses again. Nothing runs on a value the
+// user did not type.
 #include "tests/support/ChildTest.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
@@ -38,8 +40,8 @@ struct TRefusedField {
     bool Focused = false;
 };
 
-// One dialog: its name and field, the entry it refuses (or holds at a
-// limit) and the one it takes then, and how it runs and what it gives back.
+// One dialog: its name and field, the entry it refuses and the one it takes
+// then, and how it runs and what it gives back.
 struct DialogCase {
     const char* Dialog;
     const char* Field;
@@ -48,13 +50,14 @@ struct DialogCase {
     double Expected;
     // Run returns Execute's result and gives back what the dialog read.
     std::function<bool(double& Taken)> Run;
-    // Refused: the part of the entry marked. Held at a limit (no mark):
-    // the limit the field then shows, and the limits the message names.
+    // The part of the entry marked: a comma, a character that does not
+    // fit, or all of it past the limits, which the message names.
     const char* Marked = ",";
-    const char* Held = nullptr;
     const char* Limits = nullptr;
     // Confirmed with Return in the field instead of OK.
     bool Return = false;
+    // The key that answers the message box.
+    const char* BoxKey = "\r";
 };
 
 TParameterStruct TidalVolume(float Value)
@@ -106,14 +109,27 @@ std::vector<DialogCase> DialogCases()
         Taken = D.Value();
         return Ok;
     };
+    const auto LeakTest = [](double& Taken) {
+        TdlgStartLeakTest D(nullptr);
+        const bool Ok = D.Execute();
+        Taken = D.Compliance();
+        return Ok;
+    };
+    const auto GasSettings = [](double& Taken) {
+        TdlgGasSettings D(nullptr);
+        const bool Ok = D.Execute(0, 295, 0, 295, cmBTPS);
+        Taken = D.RelHumidity();
+        return Ok;
+    };
+    const auto AdvGasSettings = [](double& Taken) {
+        TdlgAdvGasSettings D(nullptr);
+        const TGasProperties Gas{310.15f, 100, 180.0f, 28.96f};
+        const bool Ok = D.Execute(Gas, Gas, 295, cmBTPS);
+        Taken = D.InspGas().MolWeight;
+        return Ok;
+    };
     return {
-        {"dlgStartLeakTest", "eLeakCompliance", "2,5", "2.5", 2.5,
-         [](double& Taken) {
-             TdlgStartLeakTest D(nullptr);
-             const bool Ok = D.Execute();
-             Taken = D.Compliance();
-             return Ok;
-         }},
+        {"dlgStartLeakTest", "eLeakCompliance", "2,5", "2.5", 2.5, LeakTest},
         {"dlgTrendTest", "ePercent", "2,5", "2.5", 512.5, TrendTest},
         {"dlgThreshold", "eThreshold", "0,250", "0.25", 0.25, Threshold},
         {"dlgTimeScale", "eTime", "12,3", "12.3", 12.3, TimeScale},
@@ -122,13 +138,7 @@ std::vector<DialogCase> DialogCases()
         // Text that is not one number is refused with a message too.
         {"dlgStackSetup", "eStackTest", "7x", "8", 8, StackSetup, "x"},
         {"dlgPlotScale", "eYMax", "2.5.1", "0.5", 0.5, PlotScale, "."},
-        {"dlgGasSettings", "eRelHum", "2,5", "40", 40,
-         [](double& Taken) {
-             TdlgGasSettings D(nullptr);
-             const bool Ok = D.Execute(0, 295, 0, 295, cmBTPS);
-             Taken = D.RelHumidity();
-             return Ok;
-         }},
+        {"dlgGasSettings", "eRelHum", "2,5", "40", 40, GasSettings},
         // 22 degrees Celsius, kept as whole kelvin.
         {"dlgAdvGasSettings", "eAmbTemp", "22,5", "22", 295,
          [](double& Taken) {
@@ -154,22 +164,27 @@ std::vector<DialogCase> DialogCases()
              Taken = D.Value();
              return Ok;
          },
-         ",", nullptr, nullptr, true},
-        // Past the field's limits: the field holds the limit, says so, and
-        // the dialog stays open at it.
-        {"dlgTrendTest", "ePercent", "250", "2.5", 512.5, TrendTest, "", "100", "from 0 to 100"},
-        {"dlgTimeScale", "eTime", "-5", "12.3", 12.3, TimeScale, "", "10", "from 10 to 1200"},
-        {"dlgThreshold", "eThreshold", "999", "0.25", 0.25, Threshold, "", "655.35", "from 0 to 655.35"},
-        {"dlgValueEntry", "eValue", "0", "250", 250, SyringeSize, "", "1", "from 1 to 65535"},
+         ",", nullptr, true, "\x1b"},
+        // Past the field's limits: refused as typed, all of it marked, the
+        // message names the limits.
+        {"dlgTrendTest", "ePercent", "250", "2.5", 512.5, TrendTest, "250", "from 0 to 100"},
+        {"dlgTimeScale", "eTime", "-5", "12.3", 12.3, TimeScale, "-5", "from 10 to 1200", false, "\x1b"},
+        {"dlgThreshold", "eThreshold", "999", "0.25", 0.25, Threshold, "999", "from 0 to 655.35", true},
+        {"dlgValueEntry", "eValue", "0", "250", 250, SyringeSize, "0", "from 1 to 65535"},
+        {"dlgValueEntry", "eValue", "0", "250", 250, SyringeSize, "0", "from 1 to 65535", true},
+        {"dlgStackSetup", "eStackTest", "1000", "25", 25, StackSetup, "1000", "from 1 to 25", true},
+        {"dlgStartLeakTest", "eLeakCompliance", "-0.5", "0", 0, LeakTest, "-0.5", "from 0 up", false, "\x1b"},
+        {"dlgGasSettings", "eRelHum", "-1", "40", 40, GasSettings, "-1", "from 0 to 65535.4", true},
+        {"dlgAdvGasSettings", "eInspMW", "655.36", "28.5", 28.5, AdvGasSettings, "655.36", "from 0 to 655.35"},
     };
 }
 
 }  // namespace
 
-// Each dialog: the refused entry typed and OK (or Return) pressed; the
-// dialog says why, stays open with the entry as typed, marked and focused
-// (or, past the limits, the limit selected), and takes the corrected entry
-// at the next OK.
+// Each dialog: the refused entry typed key by key and OK (or Return)
+// pressed; the dialog says why in a box that Return or Escape closes alone,
+// stays open with the entry as typed, marked and focused, refuses OK again
+// (without a second message), and takes the corrected entry at the next OK.
 TEST(DialogNumbersChild, ARefusedEntryKeepsTheDialogOpen)
 {
     const std::string Locale = ChildLocale();
@@ -178,42 +193,44 @@ TEST(DialogNumbersChild, ARefusedEntryKeepsTheDialogOpen)
     ASSERT_EQ(LocaleUsesDecimalComma(), Locale != "C");
     EnsureApplication();
     for (const DialogCase& C : DialogCases()) {
-        SCOPED_TRACE(std::string(C.Dialog) + " " + C.Refused);
+        SCOPED_TRACE(std::string(C.Dialog) + " " + C.Refused + (C.Return ? " Return" : " OK"));
         DialogAnswers Answers;
-        Answers.Messages(mrOk);
+        Answers.MessageKeys(C.BoxKey);
         int Round = 0;
-        std::string Shown;
-        TRefusedField Refused;
+        TRefusedField Refused, Again;
         Answers.Forms([&](TComponent* D) {
             Application->ProcessMessages();   // the dialog comes up
             auto* E = Find<TIcNumSpin>(D, C.Field);
-            if (Round++ == 0) {
-                Shown = E->Text();
-            } else {
+            switch (Round++) {
+            case 0:
+                E->SetFocus();
+                E->SelectAll();
+                TypeKeys(E, std::string(C.Refused) + (C.Return ? "\r" : ""));
+                return mrOk;
+            case 1:
                 Refused = {E->Text(), E->State(), E->SelText(), E->Focused()};
+                return mrOk;   // OK again
+            default:
+                Again = {E->Text(), E->State(), E->SelText(), E->Focused()};
+                E->SelectAll();
+                TypeKeys(E, C.Typed);
+                return mrOk;
             }
-            E->SelectAll();
-            TypeKeys(E, std::string(Round == 1 ? C.Refused : C.Typed) + (C.Return ? "\r" : ""));
-            // Return closes the dialog with its own result.
-            return C.Return ? mrNone : mrOk;
         });
         double Taken = 0;
         ASSERT_TRUE(C.Run(Taken));
         EXPECT_FLOAT_EQ(static_cast<float>(Taken), static_cast<float>(C.Expected));
-        ASSERT_EQ(Answers.Count(C.Dialog), 2) << "the refused entry closed the dialog";
-        EXPECT_TRUE(Refused.Focused);
-        if (C.Held) {
-            EXPECT_EQ(Refused.Text, C.Held);
-            EXPECT_EQ(Refused.State, esNormal);
-            EXPECT_EQ(Refused.Marked, C.Held);
-            EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcLimitRefusal(C.Refused, C.Limits, C.Held)});
-            continue;
+        ASSERT_EQ(Answers.Count(C.Dialog), 3) << "a refused entry closed the dialog";
+        EXPECT_EQ(Answers.KeyResults(), std::vector<int>{mrOk}) << "the key did not close the box alone";
+        for (const TRefusedField& F : {Refused, Again}) {
+            EXPECT_EQ(F.Text, C.Refused);
+            EXPECT_EQ(F.State, esError);
+            EXPECT_EQ(F.Marked, C.Marked);
+            EXPECT_TRUE(F.Focused);
         }
-        EXPECT_EQ(Refused.Text, C.Refused);
-        EXPECT_EQ(Refused.State, esError);
-        EXPECT_EQ(Refused.Marked, C.Marked);
-        const std::string Told = std::string(C.Marked) == "," ? IcCommaRefusal(C.Refused, Shown)
-                                                              : IcNumberRefusal(C.Refused, C.Marked, Shown);
+        const std::string Told = C.Limits                        ? IcLimitRefusal(C.Refused, C.Limits)
+                                 : std::string(C.Marked) == "," ? IcCommaRefusal(C.Refused)
+                                                                 : IcNumberRefusal(C.Refused, C.Marked);
         EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{Told});
     }
 }
@@ -221,4 +238,42 @@ TEST(DialogNumbersChild, ARefusedEntryKeepsTheDialogOpen)
 TEST(DialogNumbers, ARefusedEntryKeepsTheDialogOpenInEveryLocale)
 {
     EXPECT_TRUE(RunChildTestInLocales("DialogNumbersChild.ARefusedEntryKeepsTheDialogOpen", {"C", "de_DE.UTF-8"}));
+}
+
+// A minimum typed above the maximum is refused with a message that quotes
+// both as the fields show them, also while breaths keep arriving: the
+// stream no longer moves limits the user is told of.
+TEST(DialogNumbers, TheBandRefusalQuotesTheLimitsAsTheFieldsShowThem)
+{
+    EnsureApplication();
+    TdlgTrendTest D(nullptr);
+    auto* Min = Find<TIcNumSpin>(&D, "eMin");
+    auto* Max = Find<TIcNumSpin>(&D, "eMax");
+    DialogAnswers Answers;
+    std::string Told, MinShown, MaxShown;
+    Answers.On(TDialogKind::MessageBox, [&](const TDialogRequest& Q, TDialogAnswer& A) {
+        // A breath arrives while the box stands.
+        D.UpdateDisplay(TidalVolume(480));
+        Told = Q.Text;
+        MinShown = Min->Text();
+        MaxShown = Max->Text();
+        A.ModalResult = mrOk;
+        return true;
+    });
+    int Round = 0;
+    Answers.Forms([&](TComponent*) {
+        Application->ProcessMessages();
+        if (Round++ > 0)
+            return mrCancel;
+        Min->SetFocus();
+        Min->SelectAll();
+        TypeKeys(Min, "600");
+        return mrOk;
+    });
+    EXPECT_FALSE(D.Execute(parTidalVolume2, TidalVolume(500)));
+    EXPECT_EQ(Round, 2);
+    EXPECT_EQ(MinShown, "600.0");
+    EXPECT_EQ(MaxShown, "525.0");
+    EXPECT_EQ(Told, "The minimum, " + MinShown + ", is above the maximum, " + MaxShown +
+                        ": no value could pass the test.\nSet a minimum at or below the maximum.");
 }

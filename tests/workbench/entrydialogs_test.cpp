@@ -63,26 +63,27 @@ TEST(EntryDialogs, EscapeClosesTheOneButtonDialogsButNotFromANumberField)
     EXPECT_FALSE(V.Execute());
 }
 
-// The time dialog holds the span to 10-1200 s; Cancel keeps the value
+// The time dialog takes a span of 10-1200 s; Cancel keeps the value
 // passed.
 TEST(EntryDialogs, TimeScaleKeepsItsLimits)
 {
     DialogsRig R;
     EXPECT_EQ(R.D.TimeScale->Caption(), "Time");
-    // Past the limits the field holds the nearer one, says so and keeps the
-    // dialog open; OK then takes the limit.
-    for (auto [Typed, Returned] : {std::pair{"5", 10.0f}, std::pair{"2000", 1200.0f}, std::pair{"45.5", 45.5f}}) {
+    // Past the limits the entry is refused as typed with a message and the
+    // dialog stays open; OK again refuses again (cancelled then).
+    for (auto [Typed, Refused] : {std::pair{"5", true}, std::pair{"2000", true}, std::pair{"45.5", false}}) {
         DialogAnswers A;
         A.Messages(mrOk);
-        A.Forms(mrOk, [&A, T = Typed](TComponent* D) {
-            if (A.Count(TDialogKind::ModalForm) == 0)
+        A.Forms([&A, T = Typed](TComponent* D) {
+            const int Run = A.Count(TDialogKind::ModalForm);
+            if (Run == 0)
                 Find<TIcNumSpin>(D, "eTime")->SetText(T);
+            return static_cast<int>(Run < 2 ? mrOk : mrCancel);
         });
-        EXPECT_TRUE(R.D.TimeScale->Execute(30));
-        EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), Returned) << Typed;
-        const bool Held = Returned != 45.5f;
-        EXPECT_EQ(A.Count(TDialogKind::ModalForm), Held ? 2 : 1) << Typed;
-        EXPECT_EQ(A.MessageTexts().size(), Held ? 1u : 0u) << Typed;
+        EXPECT_EQ(R.D.TimeScale->Execute(30), !Refused) << Typed;
+        EXPECT_FLOAT_EQ(R.D.TimeScale->Seconds(), Refused ? 30.0f : 45.5f) << Typed;
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), Refused ? 3 : 1) << Typed;
+        EXPECT_EQ(A.MessageTexts().size(), Refused ? 1u : 0u) << Typed;
     }
     DialogAnswers A;
     A.Forms(mrCancel, [](TComponent* D) { Find<TIcNumSpin>(D, "eTime")->SetText("60"); });

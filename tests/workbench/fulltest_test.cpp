@@ -326,20 +326,22 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
     F.Measurements().NewParameters(Record({{parTidalVolume2, 430}}));
     EXPECT_EQ(Text(F, "lblStacked"), "1260.0");
 
-    // Beyond the limits the spin edit holds the value at 25 and 1, says so
-    // and keeps the dialog open; OK then takes the limit.
-    for (auto [Typed, Kept] : {std::pair{"40", 25}, std::pair{"0", 1}}) {
+    // Beyond the limits the entry is refused as typed with a message, and
+    // the dialog stays open: the stack stays as it was (here cancelled
+    // then), never set to a limit nobody typed.
+    for (const char* Typed : {"40", "0", "1000"}) {
         DialogAnswers A;
         A.Messages(mrOk);
-        A.Forms(mrOk, [&A, T = Typed](TComponent* D) {
-            if (A.Count(TDialogKind::ModalForm) == 0)
-                Find<TIcNumSpin>(D, "eStackTest")->SetText(T);
+        A.Forms([&A, Typed](TComponent* D) {
+            if (A.Count(TDialogKind::ModalForm) > 0)
+                return static_cast<int>(mrCancel);
+            Find<TIcNumSpin>(D, "eStackTest")->SetText(Typed);
+            return static_cast<int>(mrOk);
         });
         Find<TAction>(&F, "actnStackedTest")->Execute();
-        EXPECT_EQ(Probe(F).BreathsToStack(), Kept) << Typed;
+        EXPECT_EQ(Probe(F).BreathsToStack(), 3) << Typed;
         EXPECT_EQ(A.Count(TDialogKind::ModalForm), 2) << Typed;
-        EXPECT_EQ(A.MessageTexts(), std::vector<std::string>{IcLimitRefusal(Typed, "from 1 to 25", std::to_string(Kept))})
-            << Typed;
+        EXPECT_EQ(A.MessageTexts(), std::vector<std::string>{IcLimitRefusal(Typed, "from 1 to 25")}) << Typed;
     }
 }
 

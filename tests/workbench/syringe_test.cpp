@@ -139,55 +139,58 @@ TEST(SyringeCalibration, AcceptedCalibrationAgainstTheSimulator)
 }
 
 // Cancelling the size entry sends only the zero. A size that does not fit
-// 1 to 65,535 mL is held at the nearer limit with a message that names the
-// limits, and the entry stays open (here cancelled then): the calibration
-// never runs.
+// 1 to 65,535 mL is refused as typed with a message that names the limits;
+// Return in the message box closes it alone (it never reaches the entry
+// behind), the entry stays open with the size typed marked, and OK again
+// refuses again (here cancelled then): the calibration never runs.
 TEST(SyringeCalibration, SizeCancelledOrOutOfRange)
 {
     SyringeRig G;
-    const struct {
-        const char* Size;
-        const char* Held;
-    } Cases[] = {{"", ""}, {"0", "1"}, {"0.5", "1"}, {"65536", "65535"}, {"70000", "65535"}};
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Size);
+    const char* const Cases[] = {"", "0", "0.5", "65536", "70000"};
+    for (const char* Size : Cases) {
+        SCOPED_TRACE(Size);
         DialogAnswers A;
-        std::string Shown;
+        std::string Shown, Marked;
         AnswerForms(A, [&](TComponent* F, const std::string& Name, int Run) {
             auto* E = Find<TIcNumSpin>(F, "eValue");
-            if (!*C.Size || Run > 1) {
+            if (!*Size || Run > 2)
+                return static_cast<int>(mrCancel);
+            if (Run == 2) {
                 Shown = E->Text();
-                return mrCancel;
+                Marked = E->SelText();
+                return static_cast<int>(mrOk);
             }
             E->SelectAll();
-            TypeKeys(E, C.Size);
-            return mrOk;
+            TypeKeys(E, Size);
+            return static_cast<int>(mrOk);
         });
+        A.MessageKeys("\r");
         G.Action("actnSyringeCalibration")->Execute();
-        const std::vector<std::string> Runs(*C.Size ? 2 : 1, "dlgValueEntry");
+        const std::vector<std::string> Runs(*Size ? 3 : 1, "dlgValueEntry");
         EXPECT_EQ(A.Names(TDialogKind::ModalForm), Runs);
         const std::vector<std::string> Told =
-            *C.Size ? std::vector<std::string>{IcLimitRefusal(C.Size, "from 1 to 65535", C.Held)}
-                    : std::vector<std::string>{};
+            *Size ? std::vector<std::string>{IcLimitRefusal(Size, "from 1 to 65535")} : std::vector<std::string>{};
         EXPECT_EQ(A.MessageTexts(), Told);
-        if (*C.Size) {
-            EXPECT_EQ(Shown, C.Held);
+        if (*Size) {
+            EXPECT_EQ(A.KeyResults(), std::vector<int>{mrOk}) << "Return did not close the box";
+            EXPECT_EQ(Shown, Size);
+            EXPECT_EQ(Marked, Size);
         }
         EXPECT_EQ(G.Sent(), std::vector<std::string>{ZeroFlow});
         EXPECT_FALSE(Probe(*G.R.Form).SyringeCalActive());
     }
 }
 
-// The size typed goes out as the nearest whole millilitre (the dialog
-// rejected here: 'C' '0').
-TEST(SyringeCalibration, SizeSentToTheNearestMillilitre)
+// The size typed goes out as its whole millilitres, truncated on the digits
+// typed (the dialog rejected here: 'C' '0').
+TEST(SyringeCalibration, SizeSentAsTheWholeMillilitresTyped)
 {
     SyringeRig G;
     const struct {
         const char* Size;
         std::string Sent;
-    } Cases[] = {{"3000", Size3000}, {"2999.6", Size3000}, {"250.5", std::string("CF\x00\xFB", 4)},
-                 {"1.4", std::string("CF\x00\x01", 4)}, {"65534.7", std::string("CF\xFF\xFF", 4)}};
+    } Cases[] = {{"3000", Size3000}, {"2999.6", std::string("CF\x0B\xB7", 4)}, {"250.5", std::string("CF\x00\xFA", 4)},
+                 {"1.4", std::string("CF\x00\x01", 4)}, {"65534.7", std::string("CF\xFF\xFE", 4)}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Size);
         DialogAnswers A;
@@ -202,6 +205,49 @@ TEST(SyringeCalibration, SizeSentToTheNearestMillilitre)
         G.Action("actnSyringeCalibration")->Execute();
         EXPECT_TRUE(A.MessageTexts().empty());
         EXPECT_EQ(G.Sent(), (std::vector<std::string>{ZeroFlow, C.Sent, "M3", "C0"}));
+    }
+}
+
+// Verification's syringe volume takes the check every numeric dialog makes
+// on OK: "2,5" or "-5" is refused with a message (its box closed by Escape
+// alone), the dialog stays open with the entry marked, OK again refuses
+// again; the volume the dialog computes with stays.
+TEST(SyringeCalibration, VerificationRefusesAVolumeItCannotTake)
+{
+    SyringeRig G;
+    const struct {
+        const char* Typed;
+        const char* Marked;
+        std::string Told;
+    } Cases[] = {{"2,5", ",", IcCommaRefusal("2,5")}, {"-5", "-5", IcLimitRefusal("-5", "from 0 up")}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        DialogAnswers A;
+        std::string Marked;
+        AnswerForms(A, [&](TComponent* F, const std::string&, int Run) {
+            auto* E = Find<TIcNumSpin>(F, "eSyringeVolume");
+            if (Run == 1) {
+                Application->ProcessMessages();
+                E->SetFocus();
+                E->SelectAll();
+                TypeKeys(E, C.Typed);
+                return static_cast<int>(mrOk);
+            }
+            if (Run == 2) {
+                Marked = E->SelText();
+                return static_cast<int>(mrOk);
+            }
+            return static_cast<int>(mrCancel);
+        });
+        A.MessageKeys("\x1b");
+        const float Volume = G.SyrCal->SyringeVolume();
+        G.Action("actnSyringeVerification")->Execute();
+        EXPECT_EQ(A.Count("dlgSyrCal"), 3) << "the refused volume closed the dialog";
+        EXPECT_EQ(A.MessageTexts(), std::vector<std::string>{C.Told});
+        EXPECT_EQ(A.KeyResults(), std::vector<int>{mrOk}) << "Escape did not close the box";
+        EXPECT_EQ(Marked, C.Marked);
+        EXPECT_EQ(G.SyrCal->SyringeVolume(), Volume);
+        EXPECT_EQ(G.Sent(), std::vector<std::string>{ZeroFlow});
     }
 }
 

@@ -32,6 +32,13 @@ Magnitude Encode32(double Value, double Divisor)
     return EncodeWith(Value, Divisor, 0x80000000u, 0x7FFFFFFFu);
 }
 
+uint16_t EncodeWord(double Value, double Divisor)
+{
+    if (std::isnan(Value))
+        return 0x7FFF;
+    return static_cast<uint16_t>(std::clamp(std::round(Value * Divisor), 0.0, 65535.0));
+}
+
 void PutWord(Bytes& B, uint16_t Value)
 {
     B.push_back(static_cast<uint8_t>(Value >> 8));
@@ -139,7 +146,8 @@ Bytes StatusPayload(const SimStatus& S, char SerialMode)
     B.push_back(static_cast<uint8_t>(SerialMode >= '0' && SerialMode <= '3' ? SerialMode - '0' : 0));
     B.push_back(S.Correction);
     B.push_back(S.BreathDetect);
-    Put16(B, S.BreathThreshold, 100, Unused, 0);
+    // The whole unsigned word the threshold command gave (up to 655.35).
+    PutWord(B, EncodeWord(S.BreathThreshold, 100));
     Put16(B, S.AmbientTemp, 1, Unused, 0);
     for (const SimGas* G : {&S.InspGas, &S.ExpGas}) {
         Put16(B, G->Temperature, 1, Unused, 0);

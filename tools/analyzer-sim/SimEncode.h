@@ -15,6 +15,9 @@ struct Magnitude {
 };
 Magnitude Encode16(double Value, double Divisor);
 Magnitude Encode32(double Value, double Divisor);
+// Value x Divisor as a whole unsigned 16-bit word (0 to 65535), as the
+// status frame carries the breath threshold; NaN gives 0x7FFF, "no value".
+uint16_t EncodeWord(double Value, double Divisor);
 
 void PutWord(Bytes& B, uint16_t Value);  // big-endian
 void PutLong(Bytes& B, uint32_t Value);  // big-endian
