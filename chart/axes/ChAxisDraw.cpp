@@ -173,8 +173,8 @@ int TChartAxis::MaxLabelsWidth()
     switch (CalcLabelStyle()) {
     case talValue: {
         double Lo = FScaleMin, Hi = FScaleMax;
+        const double Inc = IncrementFor(false);
         if (FRoundFirstLabel || (FShowsDateTime && FExactDateTime)) {
-            const double Inc = IncrementFor(false);
             if (Inc > 0) {
                 Lo = Inc * std::trunc(SnapToSteps(FScaleMin / Inc));
                 Hi = Inc * std::trunc(SnapToSteps(FScaleMax / Inc));
@@ -182,8 +182,19 @@ int TChartAxis::MaxLabelsWidth()
         }
         // Measured on the texts the axis makes itself: the user's label
         // event is not asked while measuring.
-        const int W = std::max(LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Lo))),
-                               LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Hi))));
+        int W = std::max(LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Lo))),
+                         LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Hi))));
+        // Every label of the step, not only the ends: a label between them
+        // may be the wider one ("-0.05" between "-0.1" and "0.45").
+        if (!FShowsDateTime && !FLogarithmic && Inc > 0 && Hi >= Lo && (Hi - Lo) / Inc <= 200) {
+            const long Steps = static_cast<long>(std::floor((Hi - Lo) / Inc + 1e-9));
+            for (long k = 1; k < Steps; ++k) {
+                double Value = Hi - static_cast<double>(k) * Inc;
+                if (std::fabs(Value) < Inc * 1e-9)
+                    Value = 0;
+                W = std::max(W, LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Value))));
+            }
+        }
         return W + FChart->ChartCanvas()->TextWidth(" ");
     }
     case talMark:
@@ -264,17 +275,10 @@ void TChartAxis::Draw(bool CalcPosAxis)
     if (CalcPosAxis)
         FAxisLinePos = ApplyPosition(GetRectangleEdge(FChart->ChartRect), FChart->ChartRect);
 
-    if (FTitle->Visible() && !FTitle->Caption().empty()) {
-        if (IsDepth)
-            DrawTitle(FTitlePos, DepthAxisPos());
-        else if (FHorizontal)
-            DrawTitle(FPixelCenter, FTitlePos);
-        else
-            DrawTitle(FTitlePos, FPixelCenter);
-    }
-
     FTickPixels.clear();
     FAlternateRow = FHorizontal;
+    FLastLabelSize = -1;
+    FLabelsReach = 0;
     const TAxisLabelStyle Style = FItems->Count() > 0 ? talNone : CalcLabelStyle();
     for (int i = 0; i < FItems->Count(); ++i) {
         TAxisItem* Item = FItems->Item(i);
@@ -314,6 +318,22 @@ void TChartAxis::Draw(bool CalcPosAxis)
                 else
                     DrawSeriesLabels(Style);
             }
+        }
+    }
+    // The title beyond the labels as drawn: where they reach further out
+    // than the room measured for them, the title moves out as far.
+    if (FTitle->Visible() && !FTitle->Caption().empty()) {
+        if (IsDepth) {
+            DrawTitle(FTitlePos, DepthAxisPos());
+        } else {
+            const int Room = std::abs(FTitlePos - FLabelsPos);
+            const int Beyond = std::max(0, FLabelsReach - Room);
+            const bool Backward = FHorizontal ? FOtherSide : !FOtherSide;
+            const int Pos = FTitlePos + (Backward ? -Beyond : Beyond);
+            if (FHorizontal)
+                DrawTitle(FPixelCenter, Pos);
+            else
+                DrawTitle(Pos, FPixelCenter);
         }
     }
     DrawTicksGridAndLine();
@@ -537,12 +557,40 @@ void TChartAxis::DrawDepthTitleLabels()
 
 // ------------------------------------------------------------------ placing one label
 
+bool TChartAxis::RoomForLabel(int Pixel, const std::string& Text, int Angle)
+{
+    TCanvas3D* C = FChart->ChartCanvas();
+    int Lines = 0;
+    const int Width = FChart->MultiLineTextWidth(Text, Lines);
+    const int Height = C->GetFontHeight() * std::max(Lines, 1);
+    const bool Upright = Angle == 0 || Angle == 180 || Angle == 360;
+    const bool Turned = Angle == 90 || Angle == 270;
+    // Across the axis, as the room for the labels is measured (a blank's
+    // width beyond the text).
+    const int Across = (FHorizontal ? Upright : Turned) ? Height : Width + C->TextWidth(" ");
+    // Along the axis the text is centred on its pixel; a slanted label,
+    // and those of alternate rows, are left as they come.
+    if (!FLabelsAlternate && (Upright || Turned)) {
+        const int Along = (FHorizontal ? Upright : Turned) ? Width : Height;
+        if (FLastLabelSize >= 0 && 2 * std::abs(Pixel - FLastLabelPixel) <= Along + FLastLabelSize)
+            return false;
+        FLastLabelPixel = Pixel;
+        FLastLabelSize = Along;
+    }
+    FLabelsReach = std::max(FLabelsReach, Across);
+    return true;
+}
+
 void TChartAxis::PlaceAxisLabel(int Pixel, const std::string& Text, TChCustomShape* Format)
 {
-    if (FTickOnLabelsOnly)
-        AddTick(Pixel);
     TCanvas3D* C = FChart->ChartCanvas();
     C->AssignFont(Format != nullptr ? Format->Font() : FLabelsFont.get());
+    // A label that would touch the one before it is left out, as a plot
+    // too small for its step shows fewer labels.
+    if (!IsDepth && !RoomForLabel(Pixel, Text, FLabelsAngle))
+        return;
+    if (FTickOnLabelsOnly)
+        AddTick(Pixel);
     C->Brush->SetStyle(bsClear);
     if (IsDepth) {
         C->SetTextAlign(DepthAxisAlign());

@@ -51,6 +51,28 @@ struct TPrinterTraits {
     bool CustomSizes = false;
 };
 
+// The requests a scheduler has answered so far, read from its access log
+// Log once that has stood still for 200 ms (a request is logged after its
+// answer has gone).
+inline int RequestsIn(const std::string& Log)
+{
+    const auto Count = [&Log] {
+        std::ifstream In(Log);
+        int Lines = 0;
+        for (std::string Line; std::getline(In, Line);)
+            ++Lines;
+        return Lines;
+    };
+    int Last = Count();
+    for (int Still = 0, Waited = 0; Still < 200 && Waited < 3000; Waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int Now = Count();
+        Still = Now == Last ? Still + 20 : 0;
+        Last = Now;
+    }
+    return Last;
+}
+
 }  // namespace privatecups
 
 // A scheduler of the test's own, stopped and removed with the object.
@@ -173,27 +195,9 @@ public:
     bool SetDefault(const std::string& Name, std::string& Why) { return Admin("-d " + Name, "choose the default", Why); }
     bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin("-x " + Name, "remove a queue", Why); }
 
-    // The requests the scheduler has answered so far, read from its access
-    // log once that has stood still for 200 ms (a request is logged after
-    // its answer has gone).
-    int Requests() const
-    {
-        const auto Count = [this] {
-            std::ifstream Log(FDir + "/log/access_log");
-            int Lines = 0;
-            for (std::string Line; std::getline(Log, Line);)
-                ++Lines;
-            return Lines;
-        };
-        int Last = Count();
-        for (int Still = 0, Waited = 0; Still < 200 && Waited < 3000; Waited += 20) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const int Now = Count();
-            Still = Now == Last ? Still + 20 : 0;
-            Last = Now;
-        }
-        return Last;
-    }
+    // The requests the scheduler has answered so far (privatecups::RequestsIn).
+    int Requests() const { return privatecups::RequestsIn(AccessLog()); }
+    std::string AccessLog() const { return FDir + "/log/access_log"; }
 
     std::string Socket;
     std::string JobFile;
