@@ -241,14 +241,14 @@ private:
             Dimensions += "*PaperDimension " + Name + ": \"" + W + " " + L + "\"\n";
         }
         const std::string& First = Papers.front();
-        // Any size from an inch to 1,000 points a side, upright.
+        // Any size from an inch to 1,000 points wide and 1,100 long, upright.
         const std::string Custom =
             !Traits.CustomSizes
                 ? std::string()
                 : "*VariablePaperSize: True\n*HWMargins: " + M + " " + M + " " + M + " " + M +
-                      "\n*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1000\"\n"
+                      "\n*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1100\"\n"
                       "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]>>setpagedevice\"\n"
-                      "*ParamCustomPageSize Width: 1 points 72 1000\n*ParamCustomPageSize Height: 2 points 72 1000\n"
+                      "*ParamCustomPageSize Width: 1 points 72 1000\n*ParamCustomPageSize Height: 2 points 72 1100\n"
                       "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
                       "*ParamCustomPageSize Orientation: 5 int 0 0\n";
         WriteFileText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
