@@ -21,15 +21,16 @@ inline const TFontCase FontCases[] = {
 };
 
 // A fontconfig file that knows Folder's fonts alone, Family standing in for
-// every family the program names that the folder lacks, hinted lightly as
-// desktops hint them.
+// every family the program names that the folder lacks (the names forms
+// carry and the faces of their metrics), hinted lightly as desktops hint
+// them.
 inline void WriteFontConfig(const std::string& File, const std::string& Cache, const TFontCase& F)
 {
     std::ofstream Out(File);
     Out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
         << "  <dir>" << F.Folder << "</dir>\n  <cachedir>" << Cache << "</cachedir>\n";
-    for (const char* Name : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "sans-serif", "serif",
-                             "monospace"})
+    for (const char* Name : {"Arial", "Courier New", "Times New Roman", "Liberation Sans", "Liberation Serif",
+                             "Liberation Mono", "sans-serif", "serif", "monospace"})
         Out << "  <alias><family>" << Name << "</family><default><family>" << F.Family
             << "</family></default></alias>\n";
     Out << "  <match target=\"font\"><edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const>"
