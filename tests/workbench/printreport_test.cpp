@@ -507,9 +507,11 @@ bool UseQueue(const std::string& Name)
     return true;
 }
 
-// No two words of a page lie on each other (boxes that share more than a
-// third of a point each way): a plot's axis labels and its titles the
-// same.
+// No two words of a page lie on each other: a plot's axis labels and its
+// titles the same. Two boxes lie on each other when they share more than a
+// third of a point each way and more than a sixth of the smaller one (a
+// word's box holds its font's whole ascent and descent, which the next
+// line of a memo's tight leading reaches into by a twelfth).
 void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
 {
     int Told = 0;
@@ -521,7 +523,8 @@ void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
                 continue;
             const double Across = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
             const double Down = std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top);
-            if (Across > 0.34 && Down > 0.34 && Told++ < 5)
+            const double Smaller = std::min((A.Right - A.Left) * (A.Bottom - A.Top), (B.Right - B.Left) * (B.Bottom - B.Top));
+            if (Across > 0.34 && Down > 0.34 && Across * Down > Smaller / 6 && Told++ < 5)
                 ADD_FAILURE() << "\"" << A.Text << "\" at " << A.Left << ", " << A.Top << " to " << A.Right << ", "
                               << A.Bottom << " lies on \"" << B.Text << "\" at " << B.Left << ", " << B.Top
                               << " to " << B.Right << ", " << B.Bottom << " on page " << A.Page;
@@ -571,8 +574,9 @@ std::string JobOf(const TPrivateCups& Cups)
 // The paper the print dialog shows is the paper each of the five reports
 // is laid out and printed on (they were laid out for Letter and cut on a
 // narrower paper): on A4, A5, Legal and turned pages every report prints
-// every word it prints on Letter, each word and all its ink (the plots
-// too) within the half-inch margins.
+// every word it prints on Letter (a smaller plot fewer axis labels, none
+// on another), each word and all its ink (the plots too) within the
+// half-inch margins.
 TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
 {
     EndTrendTestWithIncidents(*R.Form);
@@ -624,7 +628,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
                 OnLetter = Content(Words);
                 EXPECT_GT(OnLetter.size(), 20u);
             } else {
-                EXPECT_EQ(Content(Words), OnLetter);
+                ExpectSaysAllButLabels(Content(Words), OnLetter);
             }
             if (Kind == rkTrend && K.Paper == DMPAPER_A5) {
                 // Each incident with the barometric pressure of the Full
@@ -803,13 +807,15 @@ TEST_F(PrintReport, APaperTheQueueLacksGoesAsItsOwnSizeOrItsNearestAndIsSaid)
         const std::vector<std::string> OnLetter = ContentOnLetter(*R.Form, Kind, Pdf);
         for (const auto& K : Cases) {
             SCOPED_TRACE(std::string(K.Queue) + ", paper " + std::to_string(K.Paper));
-            ASSERT_TRUE(UseQueue(K.Queue));
             std::remove(Cups.JobFile.c_str());
             DialogAnswers Notice;
             Notice.Messages(mrOk);
             {
                 PrintAnswer A("", PrintAnswer::ToQueue);
                 A.Paper = K.Paper;
+                // The queue chosen in the dialog (the report keeps the one
+                // it printed on last).
+                A.During = [&] { EXPECT_TRUE(UseQueue(K.Queue)); };
                 R.Form->PrintReport(Kind, false);
             }
             const std::vector<std::string> Said = Notice.MessageTexts();
@@ -865,7 +871,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
                 OnA4 = Content(Words);
                 EXPECT_GT(OnA4.size(), 20u);
             } else {
-                EXPECT_EQ(Content(Words), OnA4);
+                ExpectSaysAllButLabels(Content(Words), OnA4);
             }
         }
     }
