@@ -508,10 +508,11 @@ bool UseQueue(const std::string& Name)
 }
 
 // No two words of a page lie on each other: a plot's axis labels and its
-// titles the same. Two boxes lie on each other when they share more than a
-// third of a point each way and more than a sixth of the smaller one (a
-// word's box holds its font's whole ascent and descent, which the next
-// line of a memo's tight leading reaches into by a twelfth).
+// titles the same. Two boxes lie on each other when they share, each way,
+// more than a third of a point and more than a quarter of the smaller
+// one's extent (a word's box holds its font's whole ascent and descent,
+// which the next line of a memo reaches into by up to a fifth in the fonts
+// of tall ascents).
 void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
 {
     int Told = 0;
@@ -523,8 +524,9 @@ void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
                 continue;
             const double Across = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
             const double Down = std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top);
-            const double Smaller = std::min((A.Right - A.Left) * (A.Bottom - A.Top), (B.Right - B.Left) * (B.Bottom - B.Top));
-            if (Across > 0.34 && Down > 0.34 && Across * Down > Smaller / 6 && Told++ < 5)
+            const double Narrower = std::min(A.Right - A.Left, B.Right - B.Left);
+            const double Lower = std::min(A.Bottom - A.Top, B.Bottom - B.Top);
+            if (Across > std::max(0.34, Narrower / 4) && Down > std::max(0.34, Lower / 4) && Told++ < 5)
                 ADD_FAILURE() << "\"" << A.Text << "\" at " << A.Left << ", " << A.Top << " to " << A.Right << ", "
                               << A.Bottom << " lies on \"" << B.Text << "\" at " << B.Left << ", " << B.Top
                               << " to " << B.Right << ", " << B.Bottom << " on page " << A.Page;
