@@ -132,14 +132,17 @@ void TRpPage::TakePendingPaper() const
 
 long double TRpPage::GetValue(int Index) const
 {
-    TakePendingPaper();
+    // The margins do not wait for the paper.
+    if (Index == 1 || Index == 3)
+        TakePendingPaper();
     const bool Horizontal = Index == 3 || Index == 4 || Index == 5 || Index > 5;
     return LoadUnit(FDisplayUnits, Horizontal, FieldValue(Index));
 }
 
 void TRpPage::SetValue(int Index, long double Value)
 {
-    TakePendingPaper();
+    if (Index == 1 || Index == 3)
+        TakePendingPaper();
     if ((Index == 1 || Index == 3) && FPaperSize != TRpPaperSize::Custom)
         return;
     const bool Horizontal = Index == 3 || Index == 4 || Index == 5 || Index > 5;
