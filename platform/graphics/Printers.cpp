@@ -264,10 +264,6 @@ QPrinterInfo QueueInfo(int Index, const std::vector<std::string>& Names)
     return QPrinterInfo::printerInfo(QString::fromStdString(Names[static_cast<size_t>(Index)]));
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the queue takes paper of this size (mm, upright) as a custom
 // size: it takes custom sizes, and this one within its limits (to within a
 // millimetre), where it names them.
