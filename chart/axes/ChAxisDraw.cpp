@@ -275,10 +275,18 @@ void TChartAxis::Draw(bool CalcPosAxis)
     if (CalcPosAxis)
         FAxisLinePos = ApplyPosition(GetRectangleEdge(FChart->ChartRect), FChart->ChartRect);
 
+    if (FTitle->Visible() && !FTitle->Caption().empty()) {
+        if (IsDepth)
+            DrawTitle(FTitlePos, DepthAxisPos());
+        else if (FHorizontal)
+            DrawTitle(FPixelCenter, FTitlePos);
+        else
+            DrawTitle(FTitlePos, FPixelCenter);
+    }
+
     FTickPixels.clear();
     FAlternateRow = FHorizontal;
     FLastLabelSize = -1;
-    FLabelsReach = 0;
     const TAxisLabelStyle Style = FItems->Count() > 0 ? talNone : CalcLabelStyle();
     for (int i = 0; i < FItems->Count(); ++i) {
         TAxisItem* Item = FItems->Item(i);
@@ -318,22 +326,6 @@ void TChartAxis::Draw(bool CalcPosAxis)
                 else
                     DrawSeriesLabels(Style);
             }
-        }
-    }
-    // The title beyond the labels as drawn: where they reach further out
-    // than the room measured for them, the title moves out as far.
-    if (FTitle->Visible() && !FTitle->Caption().empty()) {
-        if (IsDepth) {
-            DrawTitle(FTitlePos, DepthAxisPos());
-        } else {
-            const int Room = std::abs(FTitlePos - FLabelsPos);
-            const int Beyond = std::max(0, FLabelsReach - Room);
-            const bool Backward = FHorizontal ? FOtherSide : !FOtherSide;
-            const int Pos = FTitlePos + (Backward ? -Beyond : Beyond);
-            if (FHorizontal)
-                DrawTitle(FPixelCenter, Pos);
-            else
-                DrawTitle(Pos, FPixelCenter);
         }
     }
     DrawTicksGridAndLine();
@@ -559,25 +551,20 @@ void TChartAxis::DrawDepthTitleLabels()
 
 bool TChartAxis::RoomForLabel(int Pixel, const std::string& Text, int Angle)
 {
-    TCanvas3D* C = FChart->ChartCanvas();
-    int Lines = 0;
-    const int Width = FChart->MultiLineTextWidth(Text, Lines);
-    const int Height = C->GetFontHeight() * std::max(Lines, 1);
-    const bool Upright = Angle == 0 || Angle == 180 || Angle == 360;
-    const bool Turned = Angle == 90 || Angle == 270;
-    // Across the axis, as the room for the labels is measured (a blank's
-    // width beyond the text).
-    const int Across = (FHorizontal ? Upright : Turned) ? Height : Width + C->TextWidth(" ");
     // Along the axis the text is centred on its pixel; a slanted label,
     // and those of alternate rows, are left as they come.
-    if (!FLabelsAlternate && (Upright || Turned)) {
-        const int Along = (FHorizontal ? Upright : Turned) ? Width : Height;
-        if (FLastLabelSize >= 0 && 2 * std::abs(Pixel - FLastLabelPixel) <= Along + FLastLabelSize)
-            return false;
-        FLastLabelPixel = Pixel;
-        FLastLabelSize = Along;
-    }
-    FLabelsReach = std::max(FLabelsReach, Across);
+    const bool Upright = Angle == 0 || Angle == 180 || Angle == 360;
+    const bool Turned = Angle == 90 || Angle == 270;
+    if (FLabelsAlternate || !(Upright || Turned))
+        return true;
+    int Lines = 0;
+    const int Width = FChart->MultiLineTextWidth(Text, Lines);
+    const int Height = FChart->ChartCanvas()->GetFontHeight() * std::max(Lines, 1);
+    const int Along = (FHorizontal ? Upright : Turned) ? Width : Height;
+    if (FLastLabelSize >= 0 && 2 * std::abs(Pixel - FLastLabelPixel) < Along + FLastLabelSize)
+        return false;
+    FLastLabelPixel = Pixel;
+    FLastLabelSize = Along;
     return true;
 }
 
@@ -585,7 +572,7 @@ void TChartAxis::PlaceAxisLabel(int Pixel, const std::string& Text, TChCustomSha
 {
     TCanvas3D* C = FChart->ChartCanvas();
     C->AssignFont(Format != nullptr ? Format->Font() : FLabelsFont.get());
-    // A label that would touch the one before it is left out, as a plot
+    // A label that would lie on the one before it is left out, as a plot
     // too small for its step shows fewer labels.
     if (!IsDepth && !RoomForLabel(Pixel, Text, FLabelsAngle))
         return;
