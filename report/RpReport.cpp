@@ -64,6 +64,9 @@ TCustomRpReport::TCustomRpReport(TComponent* AOwner) : TRpBasePanel(AOwner)
     // defaults change it: a report's printer reads the output it prints to
     // (the print system's queues, unless it is a named file) when it runs.
     TakeChosenPaper(TPrinter(), *FPage);
+    // Then the default queue's paper, read when the page is first measured:
+    // a report that sets its own paper before never asks the print system.
+    FPage->TakeDefaultPrinterPaper();
 }
 
 TCustomRpReport::~TCustomRpReport()
@@ -174,7 +177,7 @@ void TCustomRpReport::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     TRpBasePanel::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!FPage)
         return;
-    if (Resized && FPage->PaperSize() == TRpPaperSize::Custom && !FPage->PushingSizes()) {
+    if (Resized && !FPage->PushingSizes() && FPage->PaperSize() == TRpPaperSize::Custom) {
         FPage->SetPixels();
         FPage->SetWidth(AWidth);
         FPage->SetLength(AHeight);

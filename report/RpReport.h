@@ -175,7 +175,11 @@ public:
     long double GetValue(int Index) const;
     void SetValue(int Index, long double Value);
     // The stored value of the index, in native units.
-    long double NativeValue(int Index) const { return FieldValue(Index); }
+    long double NativeValue(int Index) const
+    {
+        TakePendingPaper();
+        return FieldValue(Index);
+    }
 
     long double BottomMargin() const { return GetValue(0); }
     void SetBottomMargin(long double Value) { SetValue(0, Value); }
@@ -199,10 +203,19 @@ public:
     TPrinterOrientation Orientation() const { return FOrientation; }
     // Applies the paper size again, so that the dimensions swap.
     void SetOrientation(TPrinterOrientation Value);
-    TRpPaperSize PaperSize() const { return FPaperSize; }
+    TRpPaperSize PaperSize() const
+    {
+        TakePendingPaper();
+        return FPaperSize;
+    }
     // A table size sets Width and Length from the table (swapped in
     // landscape); Default and Custom are only stored.
     void SetPaperSize(TRpPaperSize Value);
+    // The page takes the paper of the system's default queue (a custom size
+    // where no table size has its size) when its paper or size is first
+    // read, unless a paper is set before; without a default queue it keeps
+    // the paper it has. The queue is asked once per process.
+    void TakeDefaultPrinterPaper() { FPaperPending = true; }
     TRpPrintOrder PrintOrder() const { return FPrintOrder; }
     void SetPrintOrder(TRpPrintOrder Value);
     bool Ruler() const { return FRuler; }
@@ -220,6 +233,7 @@ private:
     long double& Field(int Index);
     long double FieldValue(int Index) const;
     void PlaceBands();
+    void TakePendingPaper() const;
 
     long double FBottomMargin = 0;
     long double FColumnSpace = 0;
@@ -228,6 +242,8 @@ private:
     long double FLength = 0;
     TPrinterOrientation FOrientation = poPortrait;
     TRpPaperSize FPaperSize = TRpPaperSize::A4;
+    // The default queue's paper is still to be taken (TakeDefaultPrinterPaper).
+    mutable bool FPaperPending = false;
     TRpPrintOrder FPrintOrder = TRpPrintOrder::ColByCol;
     long double FRightMargin = 0;
     bool FRuler = true;

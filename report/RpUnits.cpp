@@ -106,14 +106,43 @@ long double& TRpPage::Field(int Index)
 
 long double TRpPage::FieldValue(int Index) const { return const_cast<TRpPage*>(this)->Field(Index); }
 
+void TRpPage::TakePendingPaper() const
+{
+    if (!FPaperPending)
+        return;
+    FPaperPending = false;
+    int Code = 0, Width = 0, Length = 0;
+    if (!TPrinter::DefaultQueuePaper(Code, Width, Length))
+        return;
+    auto* Self = const_cast<TRpPage*>(this);
+    // Default (0) and Custom (the last) are no table sizes.
+    for (int S = 1; S < RpPaperSizeCount - 1; ++S)
+        if (cRpPaperTranslate[S] == Code) {
+            Self->SetPaperSize(static_cast<TRpPaperSize>(S));
+            return;
+        }
+    const bool Landscape = FOrientation == poLandscape;
+    const TRpUnit Saved = FDisplayUnits;
+    Self->SetPaperSize(TRpPaperSize::Custom);
+    Self->FDisplayUnits = TRpUnit::MM;
+    Self->SetWidth((Landscape ? Length : Width) / 10.0L);
+    Self->SetLength((Landscape ? Width : Length) / 10.0L);
+    Self->FDisplayUnits = Saved;
+}
+
 long double TRpPage::GetValue(int Index) const
 {
+    // The margins do not wait for the paper.
+    if (Index == 1 || Index == 3)
+        TakePendingPaper();
     const bool Horizontal = Index == 3 || Index == 4 || Index == 5 || Index > 5;
     return LoadUnit(FDisplayUnits, Horizontal, FieldValue(Index));
 }
 
 void TRpPage::SetValue(int Index, long double Value)
 {
+    if (Index == 1 || Index == 3)
+        TakePendingPaper();
     if ((Index == 1 || Index == 3) && FPaperSize != TRpPaperSize::Custom)
         return;
     const bool Horizontal = Index == 3 || Index == 4 || Index == 5 || Index > 5;
@@ -146,12 +175,14 @@ void TRpPage::SetColumns(int32_t Value)
 
 void TRpPage::SetOrientation(TPrinterOrientation Value)
 {
+    TakePendingPaper();
     FOrientation = Value;
     SetPaperSize(FPaperSize);
 }
 
 void TRpPage::SetPaperSize(TRpPaperSize Value)
 {
+    FPaperPending = false;
     if (Value == TRpPaperSize::Default || Value == TRpPaperSize::Custom) {
         FPaperSize = Value;
         return;
@@ -197,11 +228,10 @@ void TRpPage::SetParentSizes()
     if (FPushingSizes || !FReport)
         return;
     FPushingSizes = true;
-    const TRpUnit Saved = FDisplayUnits;
-    FDisplayUnits = TRpUnit::Pixels;
-    const int W = RpRound(Width());
-    const int H = RpRound(Length());
-    FDisplayUnits = Saved;
+    // The sizes as they stand: a paper still to be read from the default
+    // queue sets them again once it is.
+    const int W = RpRound(LoadUnit(TRpUnit::Pixels, true, FieldValue(3)));
+    const int H = RpRound(LoadUnit(TRpUnit::Pixels, false, FieldValue(1)));
     FReport->SetBounds(FReport->Left(), FReport->Top(), W, H);
     FPushingSizes = false;
 }
@@ -216,6 +246,7 @@ void TRpPage::ReadValues(const std::vector<long double>& Values)
 
 std::vector<long double> TRpPage::WriteValues() const
 {
+    TakePendingPaper();
     std::vector<long double> Values;
     for (int I = 0; I < 7; ++I)
         Values.push_back(FieldValue(I));

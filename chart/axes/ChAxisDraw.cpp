@@ -173,8 +173,8 @@ int TChartAxis::MaxLabelsWidth()
     switch (CalcLabelStyle()) {
     case talValue: {
         double Lo = FScaleMin, Hi = FScaleMax;
+        const double Inc = IncrementFor(false);
         if (FRoundFirstLabel || (FShowsDateTime && FExactDateTime)) {
-            const double Inc = IncrementFor(false);
             if (Inc > 0) {
                 Lo = Inc * std::trunc(SnapToSteps(FScaleMin / Inc));
                 Hi = Inc * std::trunc(SnapToSteps(FScaleMax / Inc));
@@ -182,8 +182,19 @@ int TChartAxis::MaxLabelsWidth()
         }
         // Measured on the texts the axis makes itself: the user's label
         // event is not asked while measuring.
-        const int W = std::max(LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Lo))),
-                               LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Hi))));
+        int W = std::max(LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Lo))),
+                         LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Hi))));
+        // Every label of the step, not only the ends: a label between them
+        // may be the wider one ("-0.05" between "-0.1" and "0.45").
+        if (!FShowsDateTime && !FLogarithmic && Inc > 0 && Hi >= Lo && (Hi - Lo) / Inc <= 200) {
+            const long Steps = static_cast<long>(std::floor((Hi - Lo) / Inc + 1e-9));
+            for (long k = 1; k < Steps; ++k) {
+                double Value = Hi - static_cast<double>(k) * Inc;
+                if (std::fabs(Value) < Inc * 1e-9)
+                    Value = 0;
+                W = std::max(W, LabelTextSize(true, MultiLineLabel(FormattedLabelValue(Value))));
+            }
+        }
         return W + FChart->ChartCanvas()->TextWidth(" ");
     }
     case talMark:
@@ -275,6 +286,7 @@ void TChartAxis::Draw(bool CalcPosAxis)
 
     FTickPixels.clear();
     FAlternateRow = FHorizontal;
+    FLastLabelSize = -1;
     const TAxisLabelStyle Style = FItems->Count() > 0 ? talNone : CalcLabelStyle();
     for (int i = 0; i < FItems->Count(); ++i) {
         TAxisItem* Item = FItems->Item(i);
@@ -537,12 +549,35 @@ void TChartAxis::DrawDepthTitleLabels()
 
 // ------------------------------------------------------------------ placing one label
 
+bool TChartAxis::RoomForLabel(int Pixel, const std::string& Text, int Angle)
+{
+    // Along the axis the text is centred on its pixel; a slanted label,
+    // and those of alternate rows, are left as they come.
+    const bool Upright = Angle == 0 || Angle == 180 || Angle == 360;
+    const bool Turned = Angle == 90 || Angle == 270;
+    if (FLabelsAlternate || !(Upright || Turned))
+        return true;
+    int Lines = 0;
+    const int Width = FChart->MultiLineTextWidth(Text, Lines);
+    const int Height = FChart->ChartCanvas()->GetFontHeight() * std::max(Lines, 1);
+    const int Along = (FHorizontal ? Upright : Turned) ? Width : Height;
+    if (FLastLabelSize >= 0 && 2 * std::abs(Pixel - FLastLabelPixel) < Along + FLastLabelSize)
+        return false;
+    FLastLabelPixel = Pixel;
+    FLastLabelSize = Along;
+    return true;
+}
+
 void TChartAxis::PlaceAxisLabel(int Pixel, const std::string& Text, TChCustomShape* Format)
 {
-    if (FTickOnLabelsOnly)
-        AddTick(Pixel);
     TCanvas3D* C = FChart->ChartCanvas();
     C->AssignFont(Format != nullptr ? Format->Font() : FLabelsFont.get());
+    // A label that would lie on the one before it is left out, as a plot
+    // too small for its step shows fewer labels.
+    if (!IsDepth && !RoomForLabel(Pixel, Text, FLabelsAngle))
+        return;
+    if (FTickOnLabelsOnly)
+        AddTick(Pixel);
     C->Brush->SetStyle(bsClear);
     if (IsDepth) {
         C->SetTextAlign(DepthAxisAlign());

@@ -424,6 +424,14 @@ private:
     TCustomAxisPanel* FChart;
     double FLabelsIncrement = 0;
     bool FAlternateRow = false;
+    // The label drawn last in this drawing of the axis: its centre and size
+    // along the axis (none yet: FLastLabelSize < 0), so that a label that
+    // would lie on it is left out.
+    int FLastLabelPixel = 0;
+    int FLastLabelSize = -1;
+    // False, and nothing drawn, for a label of Text at Pixel that would lie
+    // on the label drawn before it; else notes it as drawn.
+    bool RoomForLabel(int Pixel, const std::string& Text, int Angle);
     double FZPosition = 0.01;
     TAxisCalcPos FCalcPosValue = &TChartAxis::YPosValueCheck;
     TAxisCalcPos FHorizPosValue = &TChartAxis::XPosValueCheck;

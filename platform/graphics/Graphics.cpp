@@ -3,10 +3,12 @@
 #include "platform/application/Application.h"
 #include "platform/graphics/PictureLayout.h"
 #include "platform/private/CanvasQt.h"
+#include "platform/private/FontFamily.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/streaming/Streams.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -428,7 +430,12 @@ void TFont::RestoreDefaults()
     Changed();
 }
 
-std::string ResolveFontFamily(const std::string& Name)
+namespace {
+
+enum class TFontClass { None, Sans, Mono, Serif };
+
+// The kind of face a font name stands for, by the names forms carry.
+TFontClass FontClassOf(const std::string& Name)
 {
     std::string L;
     for (char C : Name)
@@ -441,14 +448,66 @@ std::string ResolveFontFamily(const std::string& Name)
     static const char* const Serif[] = {"times new roman", "times", "ms serif", "serif"};
     for (const char* S : Sans)
         if (L == S)
-            return "Liberation Sans";
+            return TFontClass::Sans;
     for (const char* S : Mono)
         if (L == S)
-            return "Liberation Mono";
+            return TFontClass::Mono;
     for (const char* S : Serif)
         if (L == S)
-            return "Liberation Serif";
-    return Name;
+            return TFontClass::Serif;
+    return TFontClass::None;
+}
+
+// Whether the machine has a font of exactly this family (no alias taken),
+// from the font list read once per process.
+bool HasFamily(const std::string& Family)
+{
+    static const std::vector<std::string> Families = [] {
+        EnsureApplication();
+        std::vector<std::string> Names;
+        for (const QString& F : QFontDatabase::families())
+            Names.push_back(F.toLower().toStdString());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }();
+    std::string L;
+    for (char C : Family)
+        L += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return std::binary_search(Families.begin(), Families.end(), L);
+}
+
+}  // namespace
+
+std::string ResolveFontFamily(const std::string& Name)
+{
+    const char* Compatible = nullptr;
+    switch (FontClassOf(Name)) {
+    case TFontClass::Sans: Compatible = "Liberation Sans"; break;
+    case TFontClass::Mono: Compatible = "Liberation Mono"; break;
+    case TFontClass::Serif: Compatible = "Liberation Serif"; break;
+    case TFontClass::None: return Name;
+    }
+    // The face of those metrics we know, where the machine has it; else
+    // the name as the form gives it, which the machine's font configuration
+    // maps to its own face of those metrics (asked for a family it has no
+    // alias for, it would give any face at all, a symbol font too).
+    if (HasFamily(Compatible))
+        return Compatible;
+    return Name.empty() ? std::string("sans-serif") : Name;
+}
+
+QFont ResolvedQFont(const std::string& Name)
+{
+    QFont F(QString::fromStdString(ResolveFontFamily(Name)));
+    // Where the family is missing, the machine's fallback is a face of the
+    // same kind, never the first font it happens to list.
+    switch (FontClassOf(Name)) {
+    case TFontClass::Sans: F.setStyleHint(QFont::SansSerif); break;
+    case TFontClass::Mono: F.setStyleHint(QFont::TypeWriter); break;
+    case TFontClass::Serif: F.setStyleHint(QFont::Serif); break;
+    case TFontClass::None: break;
+    }
+    return F;
 }
 
 namespace {
@@ -472,7 +531,7 @@ namespace {
 QFont BuildQFont(const TFont& Font, double Scale)
 {
     EnsureApplication();
-    QFont F(QString::fromStdString(ResolveFontFamily(Font.Name())));
+    QFont F = ResolvedQFont(Font.Name());
     // The font's own kerning and the platform's hinting, as QPainter draws
     // any font it is given: what is measured is where the glyphs land, on
     // the screen and on paper alike.

@@ -431,7 +431,10 @@ private:
 
 // The family actually used for a font name: "Arial", "MS Sans Serif" and
 // other sans faces map to Liberation Sans, "Courier New" and "Courier" to
-// Liberation Mono, "Times New Roman" to Liberation Serif; others pass through.
+// Liberation Mono, "Times New Roman" to Liberation Serif, where the machine
+// has that family; without it the name stays as it is, for the machine's
+// font configuration to give its own face of the same metrics ("" becomes
+// "sans-serif"). Other names pass through.
 std::string ResolveFontFamily(const std::string& Name);
 
 // ------------------------------------------------------------------ canvas

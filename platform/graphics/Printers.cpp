@@ -2,6 +2,7 @@
 
 #include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
+#include "platform/private/FontFamily.h"
 #include "platform/core/SysUtils.h"
 
 #include <QFile>
@@ -26,19 +27,24 @@ namespace {
 struct TPaper {
     int Code;
     double Width, Length;
+    const char* Name;   // as printer descriptions name it ("": none)
 };
 
 const TPaper Papers[] = {
-    {DMPAPER_LETTER, 215.9, 279.4},  {DMPAPER_LETTERSMALL, 215.9, 279.4}, {DMPAPER_TABLOID, 279.4, 431.8},
-    {DMPAPER_LEDGER, 431.8, 279.4},  {DMPAPER_LEGAL, 215.9, 355.6},       {DMPAPER_STATEMENT, 139.7, 215.9},
-    {DMPAPER_EXECUTIVE, 190.5, 254}, {DMPAPER_A3, 297, 420},              {DMPAPER_A4, 210, 297},
-    {DMPAPER_A4SMALL, 210, 297},     {DMPAPER_A5, 148, 210},              {DMPAPER_B4, 250, 354},
-    {DMPAPER_B5, 182, 257},          {DMPAPER_FOLIO, 215.9, 330.2},       {DMPAPER_QUARTO, 215, 275},
-    {DMPAPER_10X14, 254, 355.6},     {DMPAPER_11X17, 279.4, 431.8},       {DMPAPER_NOTE, 215.9, 279},
-    {DMPAPER_ENV_9, 98.43, 225.4},   {DMPAPER_ENV_10, 104.8, 241.3},      {DMPAPER_ENV_11, 114.3, 263.5},
-    {DMPAPER_ENV_12, 101.6, 279.4},  {DMPAPER_ENV_14, 127, 292.1},        {DMPAPER_CSHEET, 100, 100},
-    {DMPAPER_DSHEET, 100, 100},      {DMPAPER_ESHEET, 100, 100},          {DMPAPER_ENV_DL, 110, 220},
-    {DMPAPER_ENV_C5, 162, 229},
+    {DMPAPER_LETTER, 215.9, 279.4, "Letter"},     {DMPAPER_LETTERSMALL, 215.9, 279.4, "LetterSmall"},
+    {DMPAPER_TABLOID, 279.4, 431.8, "Tabloid"},   {DMPAPER_LEDGER, 431.8, 279.4, "Ledger"},
+    {DMPAPER_LEGAL, 215.9, 355.6, "Legal"},       {DMPAPER_STATEMENT, 139.7, 215.9, "Statement"},
+    {DMPAPER_EXECUTIVE, 190.5, 254, "Executive"}, {DMPAPER_A3, 297, 420, "A3"},
+    {DMPAPER_A4, 210, 297, "A4"},                 {DMPAPER_A4SMALL, 210, 297, "A4Small"},
+    {DMPAPER_A5, 148, 210, "A5"},                 {DMPAPER_B4, 250, 354, "B4"},
+    {DMPAPER_B5, 182, 257, "B5"},                 {DMPAPER_FOLIO, 215.9, 330.2, "Folio"},
+    {DMPAPER_QUARTO, 215, 275, "Quarto"},         {DMPAPER_10X14, 254, 355.6, "10x14"},
+    {DMPAPER_11X17, 279.4, 431.8, "11x17"},       {DMPAPER_NOTE, 215.9, 279, "Note"},
+    {DMPAPER_ENV_9, 98.43, 225.4, "Env9"},        {DMPAPER_ENV_10, 104.8, 241.3, "Env10"},
+    {DMPAPER_ENV_11, 114.3, 263.5, "Env11"},      {DMPAPER_ENV_12, 101.6, 279.4, "Env12"},
+    {DMPAPER_ENV_14, 127, 292.1, "Env14"},        {DMPAPER_CSHEET, 100, 100, ""},
+    {DMPAPER_DSHEET, 100, 100, ""},               {DMPAPER_ESHEET, 100, 100, ""},
+    {DMPAPER_ENV_DL, 110, 220, "EnvDL"},          {DMPAPER_ENV_C5, 162, 229, "EnvC5"},
 };
 
 const TPaper* PaperOf(int Code)
@@ -207,6 +213,37 @@ bool TPrinter::PaperDimensions(int Code, int& Width, int& Length)
 
 int TPrinter::PaperCode(int Width, int Length) { return CodeOfSize(Width, Length); }
 
+bool TPrinter::DefaultQueuePaper(int& Code, int& Width, int& Length)
+{
+    struct TRead {
+        bool Found = false;
+        int Code = 0, Width = 0, Length = 0;
+    };
+    static const TRead Read = [] {
+        EnsureApplication();
+        TRead R;
+        const QPageSize Size = QPrinterInfo::defaultPrinter().defaultPageSize();
+        if (!Size.isValid())
+            return R;
+        const QSizeF Mm = Size.size(QPageSize::Millimeter);
+        R.Width = Tenths(Mm.width());
+        R.Length = Tenths(Mm.height());
+        if (R.Width <= 0 || R.Length <= 0)
+            return R;
+        R.Code = CodeOfSize(R.Width, R.Length);
+        if (R.Code == 0)
+            R.Code = DMPAPER_USER;
+        R.Found = true;
+        return R;
+    }();
+    if (!Read.Found)
+        return false;
+    Code = Read.Code;
+    Width = Read.Width;
+    Length = Read.Length;
+    return true;
+}
+
 void TPrinter::TakePaperOfSize(int Width, int Length)
 {
     if (const int Code = CodeOfSize(Width, Length)) {
@@ -227,6 +264,21 @@ QPrinterInfo QueueInfo(int Index, const std::vector<std::string>& Names)
     return QPrinterInfo::printerInfo(QString::fromStdString(Names[static_cast<size_t>(Index)]));
 }
 
+// Whether the queue takes paper of this size (mm, upright) as a custom
+// size: it takes custom sizes, and this one within its limits (to within a
+// millimetre), where it names them.
+bool TakesCustomSize(const QPrinterInfo& Info, double Width, double Length)
+{
+    if (!Info.supportsCustomPageSizes())
+        return false;
+    const QSizeF Least = Info.minimumPhysicalPageSize().size(QPageSize::Millimeter);
+    const QSizeF Most = Info.maximumPhysicalPageSize().size(QPageSize::Millimeter);
+    if (Most.width() <= 0 || Most.height() <= 0)
+        return true;
+    return Width >= Least.width() - 1 && Length >= Least.height() - 1 && Width <= Most.width() + 1 &&
+           Length <= Most.height() + 1;
+}
+
 }  // namespace
 
 std::vector<int> TPrinter::SupportedPaperSizes()
@@ -238,17 +290,26 @@ std::vector<int> TPrinter::SupportedPaperSizes()
         Codes.push_back(DMPAPER_USER);
         return Codes;
     }
-    // A queue names its sizes; each code of the same size is offered.
+    // A queue names its sizes; each code of the same size is offered. A
+    // queue that takes paper of any size takes every code within its
+    // limits as that size.
     const QPrinterInfo Info = QueueInfo(FPrinterIndex, Printers());
+    const auto Offer = [&Codes](int Code) {
+        if (std::find(Codes.begin(), Codes.end(), Code) == Codes.end())
+            Codes.push_back(Code);
+    };
     for (const QPageSize& S : Info.supportedPageSizes()) {
         const QSizeF Mm = S.size(QPageSize::Millimeter);
         for (const TPaper& P : Papers)
-            if (std::abs(P.Width - Mm.width()) <= 0.2 && std::abs(P.Length - Mm.height()) <= 0.2 &&
-                std::find(Codes.begin(), Codes.end(), P.Code) == Codes.end())
-                Codes.push_back(P.Code);
+            if (std::abs(P.Width - Mm.width()) <= 0.2 && std::abs(P.Length - Mm.height()) <= 0.2)
+                Offer(P.Code);
     }
-    if (Info.supportsCustomPageSizes())
+    if (Info.supportsCustomPageSizes()) {
+        for (const TPaper& P : Papers)
+            if (TakesCustomSize(Info, P.Width, P.Length))
+                Offer(P.Code);
         Codes.push_back(DMPAPER_USER);
+    }
     return Codes;
 }
 
@@ -271,28 +332,40 @@ bool TPrinter::TakeNearestPaper(std::string& Asked, std::string& Taken)
     if (PrintsToFile())
         return false;
     const QPrinterInfo Info = QueueInfo(FPrinterIndex, Printers());
-    if (Info.supportsCustomPageSizes())
-        return false;
     const double Width = PaperWidth() / 10.0, Length = PaperLength() / 10.0;
-    const QPageSize* Nearest = nullptr;
-    double Distance = 0;
+    const TPaper* Ours = PaperOf(FPaperCode);
+    const QString OurName = Ours ? QString::fromLatin1(Ours->Name) : QString();
     const QList<QPageSize> Sizes = Info.supportedPageSizes();
+    const QPageSize* Nearest = nullptr;
+    const QPageSize* Named = nullptr;
+    double Distance = 0;
     for (const QPageSize& S : Sizes) {
         const QSizeF Mm = S.size(QPageSize::Millimeter);
         const double W = std::abs(Mm.width() - Width), L = std::abs(Mm.height() - Length);
         if (W <= 1 && L <= 1)
             return false;
+        if (!OurName.isEmpty() && (S.key().compare(OurName, Qt::CaseInsensitive) == 0 ||
+                                   S.name().compare(OurName, Qt::CaseInsensitive) == 0))
+            Named = &S;
         if (!Nearest || W + L < Distance) {
             Nearest = &S;
             Distance = W + L;
         }
     }
-    if (!Nearest)
+    // The queue's own paper of that name, whatever its size, is the one the
+    // user means; else a queue that takes paper of any size within its
+    // limits takes this one as it is.
+    const QPageSize* Chosen = Named;
+    if (!Chosen && TakesCustomSize(Info, Width, Length))
+        return false;
+    if (!Chosen)
+        Chosen = Nearest;
+    if (!Chosen)
         return false;
     Asked = Described(PaperWidth(), PaperLength());
-    const QSizeF Mm = Nearest->size(QPageSize::Millimeter);
+    const QSizeF Mm = Chosen->size(QPageSize::Millimeter);
     TakePaperOfSize(Tenths(Mm.width()), Tenths(Mm.height()));
-    const std::string Name = Nearest->name().toStdString();
+    const std::string Name = Chosen->name().toStdString();
     Taken = (Name.empty() ? std::string() : Name + ", ") + Described(PaperWidth(), PaperLength());
     Changed();
     return true;
@@ -602,7 +675,7 @@ TPrinter* Printer()
 std::string DrawnFontName(const std::string& Name)
 {
     EnsureApplication();
-    const QRawFont Raw = QRawFont::fromFont(QFont(QString::fromStdString(ResolveFontFamily(Name))));
+    const QRawFont Raw = QRawFont::fromFont(ResolvedQFont(Name));
     // The 'head' table's revision: a 16.16 number at byte 4.
     const QByteArray Head = Raw.fontTable("head");
     std::string Revision;

@@ -137,15 +137,23 @@ public:
     int PaperWidth() const;
     int PaperLength() const;
     // The codes of the sizes the selected printer offers (all known codes
-    // and DMPAPER_USER for a file).
+    // and DMPAPER_USER for a file; a queue that takes custom sizes also
+    // every code within its limits, and DMPAPER_USER).
     std::vector<int> SupportedPaperSizes();
-    // A queue that holds the paper chosen neither among its sizes (to
-    // within a millimetre) nor as a custom size takes the size it holds
-    // nearest to it instead: true, with the paper asked for and the one
-    // taken described for the user ("190.5 x 254 mm", "Executive, 184.2 x
-    // 266.7 mm"). False, and nothing changed, for a file, a queue holding
-    // the paper and one that names no sizes.
+    // A queue that does not hold the paper chosen among its sizes (to
+    // within a millimetre) takes its own paper of the same name ("Executive"
+    // of another size) where it has one; else, unless it takes the paper as
+    // a custom size (within its limits), the size it holds nearest to it:
+    // true, with the paper asked for and the one taken described for the
+    // user ("190.5 x 254 mm", "Executive, 184.2 x 266.7 mm"). False, and
+    // nothing changed, for a file, a queue holding the paper or taking it as
+    // a custom size, and one that names no sizes.
     bool TakeNearestPaper(std::string& Asked, std::string& Taken);
+    // The paper of the system's default queue as its description sets it:
+    // its code (DMPAPER_USER for a size no code has) and size in 0.1 mm,
+    // portrait. Read from the print system once per process, on the first
+    // call; false without a default queue.
+    static bool DefaultQueuePaper(int& Code, int& Width, int& Length);
     // The size of a paper code in 0.1 mm, portrait; false for a code not known.
     static bool PaperDimensions(int Code, int& Width, int& Length);
     // The first code whose size is Width x Length (0.1 mm, portrait, to

@@ -2,6 +2,7 @@
 
 #include "platform/streaming/Filer.h"
 #include "platform/private/ControlsQt.h"
+#include "platform/private/FontFamily.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <QTextBlock>
@@ -78,7 +79,9 @@ QTextCharFormat ToQCharFormat(const TRichCharFormat& F)
     Q.setFontStrikeOut(F.Style.Contains(fsStrikeOut));
     if (!F.FontName.empty()) {
         Q.setProperty(rpFontName, QString::fromStdString(F.FontName));
-        Q.setFontFamilies({QString::fromStdString(ResolveFontFamily(F.FontName))});
+        const QFont Resolved = ResolvedQFont(F.FontName);
+        Q.setFontFamilies(Resolved.families());
+        Q.setFontStyleHint(Resolved.styleHint());
     }
     if (F.HalfPoints > 0) {
         Q.setProperty(rpHalfPoints, F.HalfPoints);

@@ -8,6 +8,7 @@
 #include "report/RpCtrls.h"
 #include "report/dialogs/RpDialogs.h"
 #include "tests/report/PrinterRig.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/PrivateCups.h"
 
@@ -143,33 +144,71 @@ TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
     Printer()->SetFileName("");
 }
 
-// The program makes its reports as it starts, before an output is chosen:
-// making one asks the print server nothing (its printer reads the output
-// as it runs), and lays it out on the paper a printer starts with. Printed
-// to a file chosen afterwards, it asks nothing either.
-TEST(RpPrinterCups, MakingAReportAsksThePrintServerNothing)
+// Run by the test below in a process of its own (the default queue's paper
+// is read once per process), with the print server's access log named.
+TEST(RpPrinterCupsChild, ANewReportTakesTheDefaultQueuesPaper)
 {
-    TPrivateCups Cups;
-    std::string Why;
-    if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"Letter", "A4"}) || !Cups.SetDefault("Office", Why))
-        GTEST_SKIP() << Why;
+    const std::string Log = ChildVar("OZ_CUPS_LOG");
+    const std::string Paper = ChildVar("OZ_QUEUE_PAPER");
+    if (Log.empty() || Paper.empty())
+        GTEST_SKIP() << "run by RpPrinterCups.ANewReportTakesTheDefaultQueuesPaper";
+    const TRpPaperSize Expected = Paper == "Letter" ? TRpPaperSize::Letter : TRpPaperSize::A4;
     EnsureApplication();
     Printer()->SetFileName("");
-    const int Before = Cups.Requests();
+    const int Before = privatecups::RequestsIn(Log);
     const auto R = std::make_unique<TRpReport>(nullptr);
-    EXPECT_EQ(R->Page()->PaperSize(), TRpPaperSize::A4);
-    EXPECT_EQ(Cups.Requests(), Before) << "requests to the print server for making a report";
+    EXPECT_EQ(privatecups::RequestsIn(Log), Before) << "requests to the print server for making a report";
+    // A report that chooses its paper itself never asks.
+    {
+        const auto Own = std::make_unique<TRpReport>(nullptr);
+        Own->Page()->SetPaperSize(TRpPaperSize::A5);
+        EXPECT_EQ(Own->Page()->PaperSize(), TRpPaperSize::A5);
+        EXPECT_EQ(privatecups::RequestsIn(Log), Before) << "requests for a report on a paper of its own";
+    }
+    EXPECT_EQ(R->Page()->PaperSize(), Expected);
+    const int Asked = privatecups::RequestsIn(Log);
+    EXPECT_GT(Asked, Before) << "the default queue's paper is read";
+    // Once per process.
+    EXPECT_EQ(std::make_unique<TRpReport>(nullptr)->Page()->PaperSize(), Expected);
+    EXPECT_EQ(privatecups::RequestsIn(Log), Asked) << "the default queue's paper is read once";
+
+    // Printed to a file without a dialog, on that paper, asking nothing more.
     R->SetShowProgress(false);
     R->Bands()->SetHasTitle(true);
     R->Bands()->GetBand(1)->AddPrintable<TRpLabel>()->SetCaption("Breath");
     const std::string Pdf = std::filesystem::temp_directory_path() / ("rpcups_" + std::to_string(::getpid()) + ".pdf");
     Printer()->SetFileName(Pdf);
     R->Print();
-    EXPECT_EQ(Cups.Requests(), Before) << "requests to the print server for printing it to a file";
+    Printer()->SetFileName("");
+    EXPECT_EQ(privatecups::RequestsIn(Log), Asked) << "requests to the print server for printing it to a file";
     const TPdfInfo Info = PdfInfo(Pdf);
     EXPECT_EQ(Info.Pages, 1);
-    EXPECT_NEAR(Info.Width, 595.3, 1);
+    EXPECT_NEAR(Info.Width, Expected == TRpPaperSize::Letter ? 612 : 595.3, 1);
+    EXPECT_NEAR(Info.Height, Expected == TRpPaperSize::Letter ? 792 : 841.9, 1);
     EXPECT_EQ(Words(Pdf, "Breath").size(), 1u);
     std::remove(Pdf.c_str());
-    Printer()->SetFileName("");
+}
+
+// The program makes its reports as it starts, before an output is chosen:
+// making one asks the print server nothing; a new report's page is the
+// default queue's paper, whatever the locale's (a report on Letter's
+// locale, on A4's too, came out on the locale's paper), read once per
+// process as the page is first measured; a report that sets its own paper
+// never asks. Printed to a file it asks nothing more.
+TEST(RpPrinterCups, ANewReportTakesTheDefaultQueuesPaper)
+{
+    const struct {
+        std::vector<std::string> Papers;   // the first the queue's default
+        const char* Locale;
+    } Cases[] = {{{"Letter", "A4"}, "C.UTF-8"}, {{"A4", "Letter"}, "en_US.UTF-8"}};
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(K.Papers.front() + " in " + K.Locale);
+        TPrivateCups Cups;
+        std::string Why;
+        if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, K.Papers) || !Cups.SetDefault("Office", Why))
+            GTEST_SKIP() << Why;
+        EXPECT_TRUE(RunChildTest("RpPrinterCupsChild.ANewReportTakesTheDefaultQueuesPaper",
+                                 {"CUPS_SERVER=" + Cups.Socket, "OZ_CUPS_LOG=" + Cups.AccessLog(),
+                                  "OZ_QUEUE_PAPER=" + K.Papers.front(), std::string("LC_ALL=") + K.Locale}));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/private/FontFamily.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -49,7 +50,8 @@ public:
 
 QFont PlainFont(const TPeerText& T)
 {
-    QFont F(QString::fromStdString(ResolveFontFamily(T.Font)));
+    // The family as the program asks for it, with the same fallback.
+    QFont F = ResolvedQFont(T.Font);
     F.setPointSize(T.Points);
     F.setBold(T.Bold);
     F.setItalic(T.Italic);

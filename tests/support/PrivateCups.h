@@ -53,6 +53,28 @@ struct TPrinterTraits {
     bool CustomSizes = false;
 };
 
+// The requests a scheduler has answered so far, read from its access log
+// Log once that has stood still for 200 ms (a request is logged after its
+// answer has gone).
+inline int RequestsIn(const std::string& Log)
+{
+    const auto Count = [&Log] {
+        std::ifstream In(Log);
+        int Lines = 0;
+        for (std::string Line; std::getline(In, Line);)
+            ++Lines;
+        return Lines;
+    };
+    int Last = Count();
+    for (int Still = 0, Waited = 0; Still < 200 && Waited < 3000; Waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int Now = Count();
+        Still = Now == Last ? Still + 20 : 0;
+        Last = Now;
+    }
+    return Last;
+}
+
 }  // namespace privatecups
 
 // A scheduler of the test's own, stopped and removed with the object.
@@ -175,27 +197,9 @@ public:
     bool SetDefault(const std::string& Name, std::string& Why) { return Admin("-d " + Name, "choose the default", Why); }
     bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin("-x " + Name, "remove a queue", Why); }
 
-    // The requests the scheduler has answered so far, read from its access
-    // log once that has stood still for 200 ms (a request is logged after
-    // its answer has gone).
-    int Requests() const
-    {
-        const auto Count = [this] {
-            std::ifstream Log(FDir + "/log/access_log");
-            int Lines = 0;
-            for (std::string Line; std::getline(Log, Line);)
-                ++Lines;
-            return Lines;
-        };
-        int Last = Count();
-        for (int Still = 0, Waited = 0; Still < 200 && Waited < 3000; Waited += 20) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const int Now = Count();
-            Still = Now == Last ? Still + 20 : 0;
-            Last = Now;
-        }
-        return Last;
-    }
+    // The requests the scheduler has answered so far (privatecups::RequestsIn).
+    int Requests() const { return privatecups::RequestsIn(AccessLog()); }
+    std::string AccessLog() const { return FDir + "/log/access_log"; }
 
     std::string Socket;
     std::string JobFile;
@@ -239,14 +243,14 @@ private:
             Dimensions += "*PaperDimension " + Name + ": \"" + W + " " + L + "\"\n";
         }
         const std::string& First = Papers.front();
-        // Any size from an inch to 1,000 points a side, upright.
+        // Any size from an inch to 1,000 points wide and 1,100 long, upright.
         const std::string Custom =
             !Traits.CustomSizes
                 ? std::string()
                 : "*VariablePaperSize: True\n*HWMargins: " + M + " " + M + " " + M + " " + M +
-                      "\n*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1000\"\n"
+                      "\n*MaxMediaWidth: \"1000\"\n*MaxMediaHeight: \"1100\"\n"
                       "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]>>setpagedevice\"\n"
-                      "*ParamCustomPageSize Width: 1 points 72 1000\n*ParamCustomPageSize Height: 2 points 72 1000\n"
+                      "*ParamCustomPageSize Width: 1 points 72 1000\n*ParamCustomPageSize Height: 2 points 72 1100\n"
                       "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
                       "*ParamCustomPageSize Orientation: 5 int 0 0\n";
         WriteFileText(File, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"

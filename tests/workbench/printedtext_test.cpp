@@ -15,6 +15,7 @@
 #include "reports/BasicTextReport.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/FontConfigs.h"
 #include "tests/support/PainterPeer.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TempDir.h"
@@ -35,36 +36,6 @@ namespace {
 
 constexpr const char* FamilyVar = "OZ_PRINTED_FAMILY";
 constexpr int Dpi = 96;
-
-// A font folder of a Debian package, and the family it gives "Arial".
-struct TFontCase {
-    const char* Family;
-    const char* Folder;
-    const char* Package;
-};
-const TFontCase FontCases[] = {
-    {"Liberation Sans", "/usr/share/fonts/truetype/liberation", "fonts-liberation"},
-    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2", "fonts-liberation2"},
-    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu", "fonts-dejavu-core"},
-    {"Nimbus Sans", "/usr/share/fonts/opentype/urw-base35", "fonts-urw-base35"},
-    {"Noto Sans", "/usr/share/fonts/truetype/noto", "fonts-noto-core"},
-};
-
-// A fontconfig file that knows Folder's fonts alone, Family standing in for
-// every family the program names that the folder lacks, hinted lightly as
-// desktops hint them.
-void WriteFontConfig(const std::string& File, const std::string& Cache, const TFontCase& F)
-{
-    std::ofstream Out(File);
-    Out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-        << "  <dir>" << F.Folder << "</dir>\n  <cachedir>" << Cache << "</cachedir>\n";
-    for (const char* Name : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "sans-serif", "serif",
-                             "monospace"})
-        Out << "  <alias><family>" << Name << "</family><default><family>" << F.Family
-            << "</family></default></alias>\n";
-    Out << "  <match target=\"font\"><edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const>"
-           "</edit></match>\n</fontconfig>\n";
-}
 
 // A list report of two pages on A4: a title, then rows of four columns, the
 // first and the last aligned left, the third right and the second centred,
@@ -253,4 +224,87 @@ TEST(PrintedText, StandsWhereThePainterPutsItInEveryFont)
         EXPECT_TRUE(RunChildTest("PrintedTextChild.ListAndTrendReportsStandWhereThePainterPutsThem",
                                  {"FONTCONFIG_FILE=" + Conf, std::string(FamilyVar) + "=" + F.Family}, 120000));
     }
+}
+
+namespace {
+
+constexpr const char* AliasesVar = "OZ_ALIASES_ONLY";
+
+// A fontconfig file of a machine without the Liberation fonts and without
+// an alias for them, that gives "Arial" and "Courier New" faces of their
+// metrics from the URW fonts (which hold a dingbats and a symbol font too).
+void WriteAliasesOnlyConfig(const std::string& File, const std::string& Cache)
+{
+    std::ofstream Out(File);
+    Out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "  <dir>/usr/share/fonts/opentype/urw-base35</dir>\n  <cachedir>" << Cache << "</cachedir>\n"
+        << "  <alias binding=\"same\"><family>Arial</family><accept><family>Nimbus Sans</family></accept></alias>\n"
+        << "  <alias binding=\"same\"><family>Courier New</family><accept><family>Nimbus Mono PS</family>"
+           "</accept></alias>\n</fontconfig>\n";
+}
+
+}  // namespace
+
+// Run by the test below, in a process whose fontconfig knows no Liberation
+// font.
+TEST(PrintedTextChild, FormsFontsComeOutInTheMachinesFacesOfTheirMetrics)
+{
+    if (ChildVar(AliasesVar).empty())
+        GTEST_SKIP() << "run by PrintedText.WithoutTheLiberationFontsTheMachinesOwnFacesPrint";
+    EnsureApplication();
+    RegisterReportDialogs();
+    const std::string Sans = DrawnFontName("Arial"), Mono = DrawnFontName("Courier New");
+    EXPECT_EQ(Sans.substr(0, 11), "Nimbus Sans") << "\"Arial\" is drawn in " << Sans;
+    EXPECT_EQ(Mono.substr(0, 14), "Nimbus Mono PS") << "\"Courier New\" is drawn in " << Mono;
+
+    // Printed: the words read back, in those faces.
+    TTempDir Dir("ozfonts");
+    const std::string Pdf = Dir / "fonts.pdf";
+    auto R = std::make_unique<TRpReport>(nullptr);
+    R->Page()->SetPaperSize(TRpPaperSize::A4);
+    R->SetUnits(TRpUnit::MM);
+    R->SetShowProgress(false);
+    R->PrinterSettings()->SetUseStandardprinter(true);
+    R->Bands()->SetHasTitle(true);
+    R->Bands()->GetBand(1)->Size()->SetHeight(30);
+    const struct {
+        const char* Font;
+        const char* Caption;
+        double Top;
+    } Labels[] = {{"Arial", "Breath parameters 123", 0}, {"Courier New", "Volume 456 mL", 10}};
+    for (const auto& L : Labels) {
+        auto* Label = R->Bands()->GetBand(1)->AddPrintable<TRpLabel>();
+        Label->Font()->SetName(L.Font);
+        Label->Font()->SetSize(10);
+        Label->SetAutoSize(false);
+        Label->Size()->SetTop(static_cast<long double>(L.Top));
+        Label->Size()->SetWidth(100);
+        Label->Size()->SetHeight(6);
+        Label->SetCaption(L.Caption);
+    }
+    Printer()->SetFileName(Pdf);
+    R->Print();
+    Printer()->SetFileName("");
+    std::string Said;
+    for (const TPdfWord& W : PdfWords(Pdf))
+        Said += (Said.empty() ? "" : " ") + W.Text;
+    EXPECT_EQ(Said, "Breath parameters 123 Volume 456 mL");
+    const std::string Fonts = RunTool("pdffonts '" + Pdf + "'");
+    EXPECT_NE(Fonts.find("NimbusSans"), std::string::npos) << Fonts;
+    EXPECT_NE(Fonts.find("NimbusMonoPS"), std::string::npos) << Fonts;
+}
+
+// A machine without the Liberation fonts, whose font configuration gives
+// "Arial" and "Courier New" faces of its own: the reports print in those
+// faces (they printed in whatever face it picked for the Liberation names,
+// a dingbats font among them).
+TEST(PrintedText, WithoutTheLiberationFontsTheMachinesOwnFacesPrint)
+{
+    ASSERT_TRUE(std::filesystem::is_directory("/usr/share/fonts/opentype/urw-base35"))
+        << "scripts/setup installs fonts-urw-base35";
+    TTempDir Dir("ozfontconf");
+    const std::string Conf = Dir / "fonts.conf";
+    WriteAliasesOnlyConfig(Conf, Dir / "cache");
+    EXPECT_TRUE(RunChildTest("PrintedTextChild.FormsFontsComeOutInTheMachinesFacesOfTheirMetrics",
+                             {"FONTCONFIG_FILE=" + Conf, std::string(AliasesVar) + "=1"}, 120000));
 }

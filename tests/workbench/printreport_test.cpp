@@ -1,7 +1,10 @@
 // The printouts: each report printed to a PDF file through the answered
 // printer set-up dialog and read back with the poppler tools, against the
 // simulator's live data; the screen charts' series lent and given back.
+#include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/FontConfigs.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/StringLines.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
@@ -14,6 +17,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Metafile.h"
 #include "platform/graphics/Printers.h"
 #include "platform/controls/StdCtrls.h"
 #include "report/RpCtrls.h"
@@ -503,8 +507,51 @@ bool UseQueue(const std::string& Name)
     return true;
 }
 
-// Pdf is one page size (points), and says every word Said, each word and
-// all the ink within Margin points of the edges.
+// No two words of a page lie on each other: a plot's axis labels and its
+// titles the same. Two boxes lie on each other when they share, each way,
+// more than a third of a point and more than a quarter of the smaller
+// one's extent (a word's box holds its font's whole ascent and descent,
+// which the next line of a memo reaches into by up to a fifth in the fonts
+// of tall ascents).
+void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
+{
+    int Told = 0;
+    for (size_t i = 0; i < Words.size(); ++i)
+        for (size_t j = i + 1; j < Words.size(); ++j) {
+            const TPdfWord& A = Words[i];
+            const TPdfWord& B = Words[j];
+            if (A.Page != B.Page)
+                continue;
+            const double Across = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
+            const double Down = std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top);
+            const double Narrower = std::min(A.Right - A.Left, B.Right - B.Left);
+            const double Lower = std::min(A.Bottom - A.Top, B.Bottom - B.Top);
+            if (Across > std::max(0.34, Narrower / 4) && Down > std::max(0.34, Lower / 4) && Told++ < 5)
+                ADD_FAILURE() << "\"" << A.Text << "\" at " << A.Left << ", " << A.Top << " to " << A.Right << ", "
+                              << A.Bottom << " lies on \"" << B.Text << "\" at " << B.Left << ", " << B.Top
+                              << " to " << B.Right << ", " << B.Bottom << " on page " << A.Page;
+        }
+}
+
+// Got (a report's Content) says every word of Said but for plain numbers,
+// of which it may leave some out: a plot printed smaller shows fewer axis
+// labels.
+void ExpectSaysAllButLabels(const std::vector<std::string>& Got, const std::vector<std::string>& Said)
+{
+    const std::regex Number(R"(-?\d+(\.\d+)?)");
+    std::vector<std::string> GotWords, SaidWords, GotNumbers, SaidNumbers;
+    for (const std::string& W : Got)
+        (std::regex_match(W, Number) ? GotNumbers : GotWords).push_back(W);
+    for (const std::string& W : Said)
+        (std::regex_match(W, Number) ? SaidNumbers : SaidWords).push_back(W);
+    EXPECT_EQ(GotWords, SaidWords);
+    EXPECT_TRUE(std::includes(SaidNumbers.begin(), SaidNumbers.end(), GotNumbers.begin(), GotNumbers.end()))
+        << ::testing::PrintToString(GotNumbers) << " not all in " << ::testing::PrintToString(SaidNumbers);
+}
+
+// Pdf is one page size (points), and says every word Said (but for axis
+// labels a smaller plot leaves out), no word on another, each word and all
+// the ink within Margin points of the edges.
 void ExpectWholeOn(const std::string& Pdf, double Width, double Height, double Margin,
                    const std::vector<std::string>& Said)
 {
@@ -513,7 +560,8 @@ void ExpectWholeOn(const std::string& Pdf, double Width, double Height, double M
     EXPECT_NEAR(Info.Height, Height, 1);
     const std::vector<TPdfWord> Words = PdfWords(Pdf);
     ExpectWithinMargins(Pdf, Info, Words, Margin);
-    EXPECT_EQ(Content(Words), Said);
+    ExpectSaysAllButLabels(Content(Words), Said);
+    ExpectNoWordOverlaps(Words);
 }
 
 // The job a print sent to the queue of Cups, once it is there ("" when it
@@ -528,8 +576,9 @@ std::string JobOf(const TPrivateCups& Cups)
 // The paper the print dialog shows is the paper each of the five reports
 // is laid out and printed on (they were laid out for Letter and cut on a
 // narrower paper): on A4, A5, Legal and turned pages every report prints
-// every word it prints on Letter, each word and all its ink (the plots
-// too) within the half-inch margins.
+// every word it prints on Letter (a smaller plot fewer axis labels, none
+// on another), each word and all its ink (the plots too) within the
+// half-inch margins.
 TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
 {
     EndTrendTestWithIncidents(*R.Form);
@@ -569,6 +618,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
             EXPECT_NEAR(Info.Height, K.Height, 1);
             const std::vector<TPdfWord> Words = PdfWords(Pdf);
             ExpectWithinMargins(Pdf, Info, Words, Margin);
+            ExpectNoWordOverlaps(Words);
             ExpectReadable(Pdf);
             ASSERT_GE(Words.size(), 4u);
             EXPECT_EQ(Words[0].Text + Words[3].Text, "BenchB");
@@ -580,7 +630,7 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnThePaperTheDialogShows)
                 OnLetter = Content(Words);
                 EXPECT_GT(OnLetter.size(), 20u);
             } else {
-                EXPECT_EQ(Content(Words), OnLetter);
+                ExpectSaysAllButLabels(Content(Words), OnLetter);
             }
             if (Kind == rkTrend && K.Paper == DMPAPER_A5) {
                 // Each incident with the barometric pressure of the Full
@@ -718,38 +768,71 @@ TEST_F(PrintReport, EveryReportStandsWithinAQueuesPrintableArea)
     EXPECT_EQ(Questions.Count(TDialogKind::MessageBox), 0);
 }
 
-// A queue whose Executive is 7.25 x 10.5 in, not the 7.5 x 10 in of the
-// program's paper table: Executive chosen goes to the queue as its own
-// Executive and the print dialog says so (an A4 job went without a word);
-// the report is laid out on that paper, every word of the Letter print
-// within the margins.
-TEST_F(PrintReport, APaperTheQueueLacksGoesAsItsNearestAndIsSaid)
+// A paper the queue chosen lacks, on queues with and without custom sizes
+// (up to 1,000 x 1,100 points): a queue that takes custom sizes prints it
+// as that size, without a word (Letter, Legal and B5 went to it as A4 jobs
+// in silence, Letter's layout cut on the right); one that does not, or
+// whose custom sizes it exceeds (A3), takes the nearest paper it holds; a
+// queue's paper of the same name but another size (an Executive of 7.25 x
+// 10.5 in, not the 7.5 x 10 in of the program's table) is the one taken.
+// The print dialog says what it takes before anything prints. Each report
+// is laid out on the paper printed, header centred, every word of the
+// Letter print within the margins.
+TEST_F(PrintReport, APaperTheQueueLacksGoesAsItsOwnSizeOrItsNearestAndIsSaid)
 {
     TPrivateCups Cups;
     std::string Why;
+    privatecups::TPrinterTraits Custom;
+    Custom.CustomSizes = true;
     if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"A4", "Letter", "Executive"}) ||
+        !Cups.AddQueue("Any", Why, {"A4", "A5"}, Custom) || !Cups.AddQueue("AnyExec", Why, {"A4", "A5", "Executive"}, Custom) ||
         !Cups.SetDefault("Office", Why))
         GTEST_SKIP() << Why;
-    ASSERT_TRUE(UseQueue("Office"));
     TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+    const struct {
+        const char* Queue;
+        int Paper;
+        double Width, Height;   // points, of the job
+        const char* Asked;      // what the dialog says, nullptr: nothing
+        const char* Taken;
+    } Cases[] = {
+        {"Office", DMPAPER_EXECUTIVE, 522, 756, "190.5 x 254 mm", "Executive, 184.2 x 266.7 mm"},
+        {"AnyExec", DMPAPER_EXECUTIVE, 522, 756, "190.5 x 254 mm", "Executive, 184.2 x 266.7 mm"},
+        {"Any", DMPAPER_LETTER, 612, 792, nullptr, nullptr},
+        {"Any", DMPAPER_LEGAL, 612, 1008, nullptr, nullptr},
+        {"Any", DMPAPER_B5, 515.9, 728.5, nullptr, nullptr},
+        {"Any", DMPAPER_EXECUTIVE, 540, 720, nullptr, nullptr},
+        {"Any", DMPAPER_A3, 595.3, 841.9, "297 x 420 mm", "A4, 210 x 297 mm"},
+    };
     for (TReportKind Kind : {rkFullTest, rkMonitor}) {
         SCOPED_TRACE(static_cast<int>(Kind));
         const std::vector<std::string> OnLetter = ContentOnLetter(*R.Form, Kind, Pdf);
-        std::remove(Cups.JobFile.c_str());
-        DialogAnswers Notice;
-        Notice.Messages(mrOk);
-        {
-            PrintAnswer A("", PrintAnswer::ToQueue);
-            A.Paper = DMPAPER_EXECUTIVE;
-            R.Form->PrintReport(Kind, false);
+        for (const auto& K : Cases) {
+            SCOPED_TRACE(std::string(K.Queue) + ", paper " + std::to_string(K.Paper));
+            std::remove(Cups.JobFile.c_str());
+            DialogAnswers Notice;
+            Notice.Messages(mrOk);
+            {
+                PrintAnswer A("", PrintAnswer::ToQueue);
+                A.Paper = K.Paper;
+                // The queue chosen in the dialog (the report keeps the one
+                // it printed on last).
+                A.During = [&] { EXPECT_TRUE(UseQueue(K.Queue)); };
+                R.Form->PrintReport(Kind, false);
+            }
+            const std::vector<std::string> Said = Notice.MessageTexts();
+            if (K.Asked) {
+                ASSERT_EQ(Said.size(), 1u);
+                EXPECT_NE(Said[0].find(std::string("no paper of ") + K.Asked), std::string::npos) << Said[0];
+                EXPECT_NE(Said[0].find(std::string("holds, ") + K.Taken + ","), std::string::npos) << Said[0];
+            } else {
+                EXPECT_EQ(Said.size(), 0u) << (Said.empty() ? "" : Said[0]);
+            }
+            const std::string Job = JobOf(Cups);
+            ASSERT_FALSE(Job.empty()) << "the job reached the queue";
+            ExpectWholeOn(Job, K.Width, K.Height, 36, OnLetter);
+            EXPECT_NEAR(CentreOf(Job, "Bench", "B"), K.Width / 2, 6) << "the header centred";
         }
-        const std::vector<std::string> Said = Notice.MessageTexts();
-        ASSERT_EQ(Said.size(), 1u);
-        EXPECT_NE(Said[0].find("190.5 x 254 mm"), std::string::npos) << Said[0];
-        EXPECT_NE(Said[0].find("184.2 x 266.7 mm"), std::string::npos) << Said[0];
-        const std::string Job = JobOf(Cups);
-        ASSERT_FALSE(Job.empty()) << "the job reached the queue";
-        ExpectWholeOn(Job, 522, 756, 36, OnLetter);
     }
 }
 
@@ -790,9 +873,102 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
                 OnA4 = Content(Words);
                 EXPECT_GT(OnA4.size(), 20u);
             } else {
-                EXPECT_EQ(Content(Words), OnA4);
+                ExpectSaysAllButLabels(Content(Words), OnA4);
             }
         }
+    }
+}
+
+namespace {
+
+constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
+
+// The words of Chart as the screen draws it, printed from a recording of
+// the screen's drawing to a PDF page of the chart's size, in File.
+std::vector<TPdfWord> ScreenWords(TChart* Chart, const std::string& File)
+{
+    const TRect Area = Chart->GetRectangle();
+    const std::unique_ptr<TMetafile> Drawn = Chart->ChCreateMetafile(true, Area);
+    TPrinter P;
+    P.SetFileName(File);
+    P.SetCustomPaperSize(Area.Width() * 254 / 96, Area.Height() * 254 / 96);
+    P.BeginDoc();
+    P.Canvas()->StretchDraw(Rect(0, 0, P.PageWidth(), P.PageHeight()), Drawn.get());
+    P.EndDoc();
+    return PdfWords(File);
+}
+
+}  // namespace
+
+// Run by the test below, once for each font, in a process whose fontconfig
+// knows that font alone.
+TEST(PlotTitlesChild, StandClearOfTheLabelsDrawn)
+{
+    const std::string Family = ChildVar(PlotFamilyVar);
+    if (Family.empty())
+        GTEST_SKIP() << "run by PlotTitles.StandClearOfTheLabelsDrawnInEveryFont";
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Ini("Settings", "Print Header", "Bench 7 Ward B");
+    ASSERT_TRUE(R.ShowConnected(200));
+    ASSERT_TRUE(ProcessUntil([&] { return R.Form->LastParameters().GetValue(parPIP) != NoValue; }, 10000));
+    Find<TAction>(R.Form.get(), "actnSerialModeNone")->Execute();
+    ProcessFor(300);
+    const std::string Drawn = DrawnFontName("Arial");
+    ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
+    EndTrendTestWithIncidents(*R.Form);
+    // A6 is too small to read the plots on: the user prints all the same.
+    DialogAnswers Questions;
+    Questions.Messages(mrYes);
+    const std::string Pdf = R.Dir + "/plots.pdf";
+    const struct {
+        const char* Name;
+        int Paper;
+        int16_t Width, Length;   // 0.1 mm, of a custom paper
+    } Papers[] = {{"Letter", DMPAPER_LETTER, 0, 0}, {"A6", DMPAPER_USER, 1050, 1480}};
+    for (TReportKind Kind : EveryReport)
+        for (const auto& K : Papers) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(Kind)) + " on " + K.Name + " in " + Drawn);
+            {
+                PrintAnswer A(Pdf);
+                A.Paper = K.Paper;
+                A.Width = K.Width;
+                A.Length = K.Length;
+                R.Form->PrintReport(Kind, false);
+            }
+            const std::vector<TPdfWord> Words = PdfWords(Pdf);
+            EXPECT_GT(Words.size(), 20u);
+            ExpectNoWordOverlaps(Words);
+        }
+    // The screen's plots.
+    for (const char* Page : {"tsMonitor", "tsLoop"}) {
+        Find<TPageControl>(R.Form.get(), "PageControl")->SetActivePage(Find<TTabSheet>(R.Form.get(), Page));
+        ProcessFor(100);
+    }
+    for (const char* Name : {"chartMonitor1", "chartMonitor2", "chartMonitor3", "chartLoop1", "chartLoop2"}) {
+        SCOPED_TRACE(std::string(Name) + " on the screen in " + Drawn);
+        const std::vector<TPdfWord> Words = ScreenWords(Find<TChart>(R.Form.get(), Name), R.Dir + "/screen.pdf");
+        EXPECT_GT(Words.size(), 4u);
+        ExpectNoWordOverlaps(Words);
+    }
+}
+
+// In each of the faces desktops commonly give "Arial", a plot's rotated
+// axis title stands beyond the labels drawn (with Noto Sans and Nimbus Sans
+// the Loops report's "Volume (mL)" lay across its labels, on paper and on
+// the screen) and no word lies on another: the five reports on Letter and
+// on A6, and the screen's plots.
+TEST(PlotTitles, StandClearOfTheLabelsDrawnInEveryFont)
+{
+    for (const TFontCase& F : FontCases) {
+        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
+        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
+            << F.Folder << " is missing: scripts/setup installs " << F.Package;
+        TTempDir Dir("ozplotfonts");
+        const std::string Conf = Dir / "fonts.conf";
+        WriteFontConfig(Conf, Dir / "cache", F);
+        EXPECT_TRUE(RunChildTest("PlotTitlesChild.StandClearOfTheLabelsDrawn",
+                                 {"FONTCONFIG_FILE=" + Conf, std::string(PlotFamilyVar) + "=" + F.Family}, 240000));
     }
 }
 
