@@ -6,8 +6,9 @@
 // prints ours and theirs once, alternating which goes first; "ratio" is our
 // processor time over theirs (the median of the rounds: a round of 1,000
 // pages runs for seconds, through many time slices that other processes
-// take on a shared core, which a clock on the wall would add to one side)
-// and "size_ratio" our file's size over theirs. After the rounds both files
+// take on a shared core, which a clock on the wall adds to one side),
+// "wall_ratio" the same by wall time, and "size_ratio" our file's size over
+// theirs. After the rounds both files
 // are read back (pdfinfo, pdftotext -bbox): the same number of pages, and
 // the first two pages and the last hold the same words at the same places
 // (within half a point), or the benchmark fails naming the font the
@@ -279,7 +280,7 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     const int Pages = static_cast<int>(State.range(0));
     TOurs Ours(Pages);
     const std::string OurFile = TempPdf("ours"), TheirFile = TempPdf("theirs");
-    std::vector<double> Ratios;
+    std::vector<double> Ratios, WallRatios;
     double OursTotal = 0, TheirsTotal = 0;
     TAlternation Alternation;
     // Each side once before the rounds: the first print of a process also
@@ -288,11 +289,14 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     Ours.Print(OurFile);
     Theirs(TheirFile, Pages);
     for (auto _ : State) {
-        const auto [A, B] = Alternation.Round([&] { return CpuSeconds([&] { Ours.Print(OurFile); }); },
-                                              [&] { return CpuSeconds([&] { Theirs(TheirFile, Pages); }); });
+        double OurWall = 0, TheirWall = 0;
+        const auto [A, B] = Alternation.Round(
+            [&] { return CpuSeconds([&] { OurWall = Seconds([&] { Ours.Print(OurFile); }); }); },
+            [&] { return CpuSeconds([&] { TheirWall = Seconds([&] { Theirs(TheirFile, Pages); }); }); });
         OursTotal += A;
         TheirsTotal += B;
         Ratios.push_back(A / B);
+        WallRatios.push_back(OurWall / TheirWall);
     }
     Printer()->SetFileName("");
     const std::string Differs = SameOutput(OurFile, TheirFile, Pages);
@@ -310,6 +314,7 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     State.counters["ours_ms"] = OursTotal / N * 1e3;
     State.counters["qpdf_ms"] = TheirsTotal / N * 1e3;
     State.counters["ratio"] = Median(Ratios);
+    State.counters["wall_ratio"] = Median(WallRatios);
     State.counters["ratio_of_sums"] = OursTotal / TheirsTotal;
     State.counters["pdf_bytes"] = static_cast<double>(OurBytes);
     State.counters["qpdf_bytes"] = static_cast<double>(TheirBytes);

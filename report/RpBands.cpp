@@ -125,9 +125,11 @@ void TRpCustomBand::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         TRpBasePanel::SetBounds(ALeft, ATop, AWidth, AHeight);
         if (!FPlacing)
             FReport->SetBandValues();
-        for (int I = 0; I < ControlCount(); ++I)
-            if (auto* P = dynamic_cast<TRpPrintable*>(Controls(I)); P && P->AlignToBand())
-                P->RpNotification(this, rpBandSizeChange);
+        const std::vector<TRpPrintable*>& List = Printables();
+        const uint64_t Changes = FControlsChanges;
+        for (size_t I = 0; I < List.size() && FControlsChanges == Changes; ++I)
+            if (List[I]->AlignToBand())
+                List[I]->RpNotification(this, rpBandSizeChange);
         return;
     }
     // The user resized or moved the band.
@@ -162,9 +164,12 @@ TRpCustomBand* TRpCustomBand::GetChild() const
 {
     if (!FReport)
         return nullptr;
-    for (TRpCustomBand* B : FReport->BandList())
-        if (auto* C = dynamic_cast<TRpChildBand*>(B); C && C->BandType() == rbChild && C->ParentBand() == this)
+    for (TRpCustomBand* B : FReport->BandList()) {
+        if (B->BandType() != rbChild)
+            continue;
+        if (auto* C = dynamic_cast<TRpChildBand*>(B); C && C->ParentBand() == this)
             return C;
+    }
     return nullptr;
 }
 
@@ -180,6 +185,31 @@ void TRpCustomBand::SetHasChild(bool Value)
             Grand->SetParentBand(this);
         delete Child;
     }
+}
+
+void TRpCustomBand::ControlsChanged()
+{
+    TRpBasePanel::ControlsChanged();
+    FPrintablesOf.clear();
+    ++FControlsChanges;
+}
+
+const std::vector<TRpPrintable*>& TRpCustomBand::Printables()
+{
+    const int N = ControlCount();
+    bool Same = FPrintablesOf.size() == static_cast<size_t>(N);
+    for (int I = 0; Same && I < N; ++I)
+        Same = FPrintablesOf[static_cast<size_t>(I)] == Controls(I);
+    if (!Same) {
+        FPrintablesOf.clear();
+        FPrintables.clear();
+        for (int I = 0; I < N; ++I) {
+            FPrintablesOf.push_back(Controls(I));
+            if (auto* P = dynamic_cast<TRpPrintable*>(Controls(I)))
+                FPrintables.push_back(P);
+        }
+    }
+    return FPrintables;
 }
 
 void TRpCustomBand::PlaceNewPrintable(TRpPrintable* P)
@@ -304,9 +334,13 @@ void TRpCustomBand::PrintBody()
         bool AllDone = true;
         {
             TScopeExit GiveBack([C, &Before] { C->OnChange = Before; });
-            for (int I = 0; I < ControlCount(); ++I) {
-                auto* Printable = dynamic_cast<TRpPrintable*>(Controls(I));
-                if (!Printable || !Printable->IsEnabled())
+            // A printable that adds or removes controls of the band ends
+            // the pass (the list walked no longer holds).
+            const std::vector<TRpPrintable*>& List = Printables();
+            const uint64_t Changes = FControlsChanges;
+            for (size_t I = 0; I < List.size() && FControlsChanges == Changes; ++I) {
+                TRpPrintable* Printable = List[I];
+                if (!Printable->IsEnabled())
                     continue;
                 if (FirstPass || !Printable->PrintComplete())
                     Printable->Print(FReport->CurrentX(), FReport->CurrentY());

@@ -269,9 +269,16 @@ void TRpCustomLabel::FormatLines()
         return;
     FOutputLines->Clear();
     const bool HasReport = HostReport() != nullptr;
+    // A label without a text outside the designer is sized when it gets one
+    // or is prepared for printing: a label made in code gets its font after
+    // its band, and measuring each font it passes through on the way (the
+    // default, the new name at the old size) would load a glyph engine for
+    // nothing.
+    const bool Sizing = !FSizingBusy && HasReport &&
+                        !(GetCaptionBased() && FOutputText.empty() && !Designing() && !PrintingActive());
     if (GetCaptionBased()) {
         FormatText(FOutputText);
-        if (!FSizingBusy && HasReport)
+        if (Sizing)
             RaiseToLineHeight();
     } else if (FLines->Count() > 0) {
         for (int I = 0; I < FLines->Count(); ++I) {
@@ -284,7 +291,7 @@ void TRpCustomLabel::FormatLines()
         // An empty memo shows its name.
         FormatText(Name());
     }
-    if (FAutoSize && !FSizingBusy && HasReport)
+    if (FAutoSize && Sizing)
         ApplyAutoSize();
     FFormattedInputs = FormatInputs();
     FFormatted = true;
@@ -563,11 +570,17 @@ void TRpCustomLabel::PrintLines(TCanvas* Canvas, long double AX, long double AY,
 
     if (PrintComplete())
         FNextLine = 0;
-    auto* Band = dynamic_cast<TRpCustomBand*>(Parent());
+    // The band that may grow, looked up only when a line does not fit.
+    TRpCustomBand* Band = nullptr;
+    bool BandLooked = false;
     bool Expanded = false;
     const int Last = FOutputLines->Count() - 1;
     while (FNextLine <= Last) {
         if (Bottom < CurrentY + ALineHeight) {
+            if (CanExpand && !BandLooked) {
+                Band = dynamic_cast<TRpCustomBand*>(Parent());
+                BandLooked = true;
+            }
             if (!(CanExpand && Band && Band->CanExpand(ALineHeight)))
                 break;
             const long double PreviousExtra = Extra;

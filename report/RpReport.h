@@ -564,9 +564,14 @@ protected:
     // The design view: background, ruler, outline, frame and caption.
     void Paint() override;
     void PaintRuler(TRpUnit Units) override;
+    void ControlsChanged() override;
 
 private:
     void PlaceNewPrintable(TRpPrintable* P);
+    // The printables among the band's controls, in their order: kept while
+    // the controls stay the same ones in the same order, since the band
+    // walks them for every record it prints.
+    const std::vector<TRpPrintable*>& Printables();
     void PrintBody();
     void PaintBackground();
 
@@ -585,6 +590,9 @@ private:
     TRpBandType FBandType = rbDetail;
     std::unique_ptr<TRpBandSize> FSize;
     TRpCustomController* FNotifyController = nullptr;
+    std::vector<TControl*> FPrintablesOf;   // the controls FPrintables was taken from
+    std::vector<TRpPrintable*> FPrintables;
+    uint64_t FControlsChanges = 0;          // children inserted or removed
 };
 
 class TRpBand : public TRpCustomBand {

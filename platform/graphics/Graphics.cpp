@@ -900,7 +900,29 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     return true;
 }
 
-QFont ToQFont(const TFont& Font, double Scale) { return CachedFont(Font, 0, Scale)->Font; }
+QFont ToQFont(const TFont& Font, double Scale)
+{
+    // Built, not measured: a control is given its font at its birth and at
+    // every change of the font's name, size or style, and most of those
+    // fonts are never drawn (a report's printables keep hidden widgets), so
+    // loading a glyph engine for each would cost several times the font.
+    // The one a canvas measures is kept too; a font already kept there is
+    // taken from it.
+    EnsureApplication();
+    TFontKey Key = TFontKey::Of(Font, 0, Scale);
+    const std::lock_guard<std::mutex> Guard(FontCacheLock());
+    auto& Measured = PerApplicationCache<std::unordered_map<TFontKey, std::shared_ptr<TCanvasFont>, TFontKeyHash>>();
+    if (auto It = Measured.find(Key); It != Measured.end())
+        return It->second->Font;
+    auto& Built = PerApplicationCache<std::unordered_map<TFontKey, QFont, TFontKeyHash>>();
+    if (auto It = Built.find(Key); It != Built.end())
+        return It->second;
+    if (Built.size() >= MaxCachedFonts)
+        Built.clear();
+    QFont F = BuildQFont(Font, Scale);
+    Built.emplace(std::move(Key), F);
+    return F;
+}
 
 QFontMetrics FontMetricsOf(const TFont& Font) { return CachedFont(Font, 0, 1.0)->Metrics; }
 
