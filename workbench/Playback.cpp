@@ -131,7 +131,7 @@ bool TPlayback::Open(const std::string& FileName)
         return false;
     }
     // What was lost is said; the whole records play.
-    if (const int64_t Part = FFile->PartRecordBytes(); Part > 0)
+    if (const int64_t Part = FPlaybackFile->PartRecordBytes(); Part > 0)
         MessageDlg("The data file \"" + FileName + "\" ends in a record cut short (" + std::to_string(Part) +
                        " of its " + std::to_string(TDataFileRecord::Size) +
                        " bytes), as a recording that was interrupted leaves it. That part record is left out; "
