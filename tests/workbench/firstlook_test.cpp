@@ -253,10 +253,12 @@ TEST(FirstLook, FullTestPageScrollsWhenTooSmall)
     Image->SaveToFile(Artifact("workbench-fulltest-1024x700.png"));
 }
 
-// The four status panels keep their widths: 350, 100, 75 and 100 pixels.
+// The four status panels keep their widths: 350, 100, 75 and 100 pixels
+// (with a port open: the text that none is open is said whole).
 TEST(FirstLook, StatusPanelsKeepTheirWidths)
 {
     MainRig R;
+    R.StartSim();
     R.Build();
     R.Form->SetBounds(10, 10, 900, 600);
     TStatusBar* Bar = Find<TStatusBar>(R.Form.get(), "StatusBar");
