@@ -135,7 +135,7 @@ bool TPlayback::Open(const std::string& FileName)
         MessageDlg("The data file \"" + FileName + "\" ends in a record cut short (" + std::to_string(Part) +
                        " of its " + std::to_string(TDataFileRecord::Size) +
                        " bytes), as a recording that was interrupted leaves it. That part record is left out; "
-                       "the " + std::to_string(FFile->RecordCount()) + " whole records before it play.",
+                       "the " + std::to_string(FPlaybackFile->RecordCount()) + " whole records before it play.",
                    mtWarning, TMsgDlgButtons{mbOK});
     FLiveDeviceKind = FView.DeviceKind();
     FPaused = false;
