@@ -1,0 +1,214 @@
+// The playback alone, without a main window: a small data file opened and
+// played into the live data by the part's own timer and transport actions,
+// with a view that keeps the lines it is given and actions of the test's
+// that count how often the part runs them.
+#include "workbench/Playback.h"
+
+#include "platform/application/Timer.h"
+#include "platform/controls/ActnList.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/ProcessEvents.h"
+#include "tests/support/TempDir.h"
+#include "tests/workbench/DataFileRig.h"
+#include "workbench/LiveData.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace datafile;
+
+namespace {
+
+struct ViewLog : TPlaybackView {
+    std::string Events[5];
+    std::string FileInfo[10];
+    TDeviceKind Kind = dkAnalyzer;
+    std::vector<TDeviceKind> KindsSet;
+    void SetEventLine(int Line, const std::string& Text) override { Events[Line] = Text; }
+    void SetFileInfoLine(int Line, const std::string& Text) override { FileInfo[Line] = Text; }
+    TDeviceKind DeviceKind() const override { return Kind; }
+    void SetPlayedDeviceKind(TDeviceKind K) override
+    {
+        Kind = K;
+        KindsSet.push_back(K);
+    }
+};
+
+struct PartRig {
+    TTempDir Dir{"playbackpart"};
+    ViewLog View;
+    TLiveData LiveData;
+    TComponent Owner{nullptr};
+    TActionList* List = new TActionList(&Owner);
+    TPanel* Page = new TPanel(&Owner);
+    TPlayback Playback{View, LiveData};
+    DialogAnswers Dialogs;
+    // How often the part ran each of the window's actions, by name.
+    std::map<std::string, int> Runs;
+
+    PartRig()
+    {
+        Dialogs.Messages(mrOk);
+        TPlaybackActions A;
+        for (TAction** Field : {&A.OpenFile, &A.ClearAll, &A.UpdateFullTest, &A.ClearEvents, &A.ClearFileInfo,
+                                &A.UpdateEvents, &A.UpdateFileInfo, &A.UpdateLoopBack})
+            *Field = new TAction(&Owner);
+        const std::pair<TAction*, const char*> Named[] = {
+            {A.OpenFile, "OpenFile"},       {A.ClearAll, "ClearAll"},         {A.UpdateFullTest, "UpdateFullTest"},
+            {A.ClearEvents, "ClearEvents"}, {A.ClearFileInfo, "ClearFileInfo"}, {A.UpdateEvents, "UpdateEvents"},
+            {A.UpdateFileInfo, "UpdateFileInfo"}};
+        for (const auto& [Action, Name] : Named) {
+            Action->SetActionList(List);
+            Action->OnExecute = [this, Name = std::string(Name)](TObject*) { ++Runs[Name]; };
+        }
+        A.UpdateLoopBack->SetActionList(List);
+        Playback.Create(Owner, *List, nullptr, *Page, A);
+    }
+    TAction* Action(const char* Name) { return Find<TAction>(&Owner, Name); }
+    TTimer* Timer() { return Find<TTimer>(&Owner, "tmrPlayback"); }
+    void Tick() { Timer()->OnTimer(Timer()); }
+    std::string Write(const std::string& Name, const std::vector<TDataFileRecord>& Records, size_t ExtraBytes = 0)
+    {
+        const std::string FileName = Dir.Path() + "/" + Name;
+        WriteRecords(FileName, Records, ExtraBytes);
+        return FileName;
+    }
+};
+
+// Three stretches of five waveform samples (counters 1 to 15), the second
+// and third after a marker and a time stamp: 24 records.
+std::vector<TDataFileRecord> ThreeBlocks()
+{
+    std::vector<TDataFileRecord> Out = {MakeMarkerRecord(0), MakeTextRecord(drtTimeStamp, "t1", 0),
+                                        MakeTextRecord(drtSubject, "Subject:       S", 0),
+                                        MakeTextRecord(drtInvestigator, "Investigator:  I", 0),
+                                        MakeFieldsRecord(drtNotes, "n", "", "", "", 0)};
+    uint16_t Counter = 1;
+    for (const char* Time : {"", "t2", "t3"}) {
+        if (*Time) {
+            Out.push_back(MakeMarkerRecord(0));
+            Out.push_back(MakeTextRecord(drtTimeStamp, Time, 0));
+        }
+        for (int i = 0; i < 5; ++i)
+            Out.push_back(WaveRecord(Counter++, 100));
+    }
+    return Out;
+}
+
+}  // namespace
+
+// A file that ends in a part record opens with that said, and plays its
+// whole records into the live data ten a tick; the transport moves on whole
+// records and clears what the window shows where the replay starts over.
+TEST(PlaybackPart, TransportAndTimerPlayWholeRecordsIntoTheLiveData)
+{
+    PartRig R;
+    const std::string File = R.Write("blocks.zrp", ThreeBlocks(), 50);
+    ASSERT_TRUE(R.Playback.Open(File));
+    ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
+    EXPECT_NE(R.Dialogs.MessageTexts()[0].find("ends in a record cut short (50 of its 132 bytes)"),
+              std::string::npos);
+    EXPECT_NE(R.Dialogs.MessageTexts()[0].find("the 24 whole records before it play"), std::string::npos);
+    EXPECT_TRUE(R.Playback.FileOpen());
+    EXPECT_TRUE(R.Timer()->Enabled());
+    EXPECT_EQ(R.View.FileInfo[0], "blocks.zrp");
+    EXPECT_EQ(R.Runs["UpdateFileInfo"], 1);
+
+    // The part's own timer, as the clock fires it: ten records a tick.
+    ASSERT_TRUE(ProcessUntil([&] { return R.Playback.Position() > 0; }));
+    R.Timer()->SetEnabled(false);
+    EXPECT_EQ(R.Playback.Position(), 10);
+    EXPECT_EQ(R.LiveData.SampleTime(), 5);
+    EXPECT_EQ(R.View.Events[0], "t1");
+    EXPECT_EQ(R.View.FileInfo[2], "Subject:       S");
+
+    // Pause and Play go on from the same record, without clearing.
+    R.Timer()->SetEnabled(true);
+    R.Action("actnPause")->Execute();
+    EXPECT_FALSE(R.Timer()->Enabled());
+    EXPECT_TRUE(R.Playback.Paused());
+    const int ClearsBefore = R.Runs["ClearEvents"];
+    R.Action("actnPlay")->Execute();
+    EXPECT_TRUE(R.Timer()->Enabled());
+    EXPECT_EQ(R.Runs["ClearEvents"], ClearsBefore);
+    R.Tick();
+    EXPECT_EQ(R.Playback.Position(), 20);
+    EXPECT_EQ(R.LiveData.SampleTime(), 11);
+
+    // The jumps land on record boundaries: after the nearest marker, the
+    // start, the last whole record.
+    const struct {
+        const char* Action;
+        int64_t Position;
+    } Jumps[] = {{"actnSkipBack", 18}, {"actnAllBackward", 0}, {"actnSkipFwd", 1},
+                 {"actnSkipFwd", 11},  {"actnSkipFwd", 18},    {"actnAllForward", 24}};
+    for (const auto& J : Jumps) {
+        R.Action(J.Action)->Execute();
+        EXPECT_EQ(R.Playback.Position(), J.Position) << J.Action;
+    }
+    // At the end without continuous play the ticks play nothing.
+    R.Tick();
+    EXPECT_EQ(R.Playback.Position(), 24);
+    EXPECT_EQ(R.Runs["ClearAll"], 0);
+
+    // Continuous play: the loop button shows it, and the end starts the
+    // file over with the window's boxes and the plots cleared.
+    Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack")->Click();
+    EXPECT_TRUE(R.Playback.Loop());
+    EXPECT_TRUE(Find<TSpeedButton>(&R.Owner, "btnLoopPlayRed")->Visible());
+    EXPECT_FALSE(Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack")->Visible());
+    R.Tick();
+    EXPECT_EQ(R.Playback.Position(), 10);
+    EXPECT_EQ(R.Runs["ClearAll"], 1);
+    EXPECT_EQ(R.Runs["UpdateFullTest"], 1);
+    EXPECT_EQ(R.LiveData.SampleTime(), 5);
+
+    // Stop goes back to the first record with the boxes and plots cleared.
+    const int FileInfoClears = R.Runs["ClearFileInfo"];
+    R.Action("actnStop")->Execute();
+    EXPECT_FALSE(R.Timer()->Enabled());
+    EXPECT_EQ(R.Playback.Position(), 0);
+    EXPECT_EQ(R.Runs["ClearFileInfo"], FileInfoClears + 1);
+
+    // The speed bar sets the timer's interval and says it.
+    for (const auto& [Position, Interval] : {std::pair{1, 370}, std::pair{19, 10}, std::pair{20, 1}}) {
+        Find<TScrollBar>(&R.Owner, "scrollSpeed")->SetPosition(Position);
+        EXPECT_EQ(R.Timer()->Interval(), static_cast<unsigned>(Interval)) << Position;
+        EXPECT_EQ(Find<TLabel>(&R.Owner, "lblSpeed")->Caption(), std::to_string(Interval));
+    }
+}
+
+// Play with nothing open asks the window to open a file; a file that cannot
+// be read is said and leaves nothing open; closing a played file gives the
+// device back the kind it had when the file opened, whatever the file's
+// status records made of it.
+TEST(PlaybackPart, OpeningFailuresAndCloseLeaveTheLiveState)
+{
+    PartRig R;
+    R.Action("actnPlay")->Execute();
+    EXPECT_EQ(R.Runs["OpenFile"], 1);
+    EXPECT_FALSE(R.Timer()->Enabled());
+
+    EXPECT_FALSE(R.Playback.Open(R.Dir.Path() + "/missing.zrp"));
+    ASSERT_EQ(R.Dialogs.MessageTexts().size(), 1u);
+    EXPECT_NE(R.Dialogs.MessageTexts()[0].find("could not be opened"), std::string::npos);
+    EXPECT_FALSE(R.Playback.FileOpen());
+    EXPECT_FALSE(R.Timer()->Enabled());
+
+    R.View.Kind = dkHandheld;
+    ASSERT_TRUE(R.Playback.Open(R.Write("one.zrp", {WaveRecord(1)})));
+    R.View.Kind = dkAnalyzer;   // as a played status record would set it
+    R.Playback.Close();
+    EXPECT_FALSE(R.Playback.FileOpen());
+    EXPECT_FALSE(R.Timer()->Enabled());
+    EXPECT_EQ(R.View.Kind, dkHandheld);
+    R.Playback.Close();   // nothing open: nothing more told
+    EXPECT_EQ(R.View.KindsSet.size(), 1u);
+}
