@@ -1,0 +1,129 @@
+// The Full Test page alone, without a main window: built on a tab sheet of
+// a page control of the test's, fed breath records through the live data,
+// its selection buttons clicked as the user would.
+#include "workbench/FullTestPage.h"
+
+#include "analyzer/Parameterstruct.h"
+#include "platform/controls/ActnList.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "tests/support/Components.h"
+#include "workbench/LiveData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TParameterStruct Record(std::initializer_list<std::pair<int, float>> Values)
+{
+    TParameterStruct P;
+    for (auto [Id, V] : Values)
+        P.SetSlot(TParameterStruct::SlotOf(Id), V);
+    return P;
+}
+
+// The page on the second sheet of a page control, with the actions the
+// window places in its menus wired to the page's handlers.
+struct PartRig {
+    TLiveData LiveData;
+    TComponent Owner{nullptr};
+    TPanel* Host = new TPanel(&Owner);
+    TPageControl* Pages = new TPageControl(&Owner);
+    TTabSheet* Other = new TTabSheet(&Owner);
+    TTabSheet* Sheet = new TTabSheet(&Owner);
+    TActionList* List = new TActionList(&Owner);
+    TFullTestPage Page{LiveData};
+    int Details = 0;
+
+    PartRig()
+    {
+        Host->SetBounds(0, 0, 800, 600);
+        Pages->SetParent(Host);
+        Pages->SetBounds(0, 0, 800, 600);
+        Other->SetPageControl(Pages);
+        Sheet->SetPageControl(Pages);
+        Pages->SetActivePage(Other);
+        TFullTestActions A;
+        for (TAction** Field : {&A.UpdateFullTest, &A.UpdateDetails, &A.ClearSelections, &A.StackedTest, &A.TrendTest}) {
+            *Field = new TAction(&Owner);
+            (*Field)->SetActionList(List);
+        }
+        A.UpdateFullTest->OnExecute = [this](TObject*) { Page.actnUpdateFullTestExecute(); };
+        A.UpdateDetails->OnExecute = [this](TObject*) {
+            ++Details;
+            Page.actnUpadteFullDetailsExecute();
+        };
+        A.ClearSelections->OnExecute = [this](TObject*) { Page.actnClearSelectionsExecute(); };
+        A.Menu = new TPopupMenu(&Owner);
+        Page.Create(Owner, *Sheet, A);
+    }
+    std::string Text(const char* Label) { return Find<TLabel>(&Owner, Label)->Caption(); }
+    TToolSpeedButton* Select(const char* Name) { return Find<TToolSpeedButton>(&Owner, Name); }
+};
+
+}  // namespace
+
+// The page, hidden, is left as it stands; shown, it brings every value
+// label and the detail panel up to date, and then follows each refresh.
+TEST(FullTestPart, ShowingThePageBringsItsValuesUpToDate)
+{
+    PartRig R;
+    R.LiveData.NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}}));
+    R.LiveData.NewParameters(Record({{parTidalVolume2, 480}, {parPIP, 22}}));
+    R.Page.actnUpdateFullTestExecute();
+    EXPECT_EQ(R.Text("lblTV"), "-----");
+    EXPECT_EQ(R.Details, 0);
+
+    R.Pages->SetActivePage(R.Sheet);
+    EXPECT_EQ(R.Text("lblTV"), "480.0 mL");
+    EXPECT_EQ(R.Text("lblFullDetailTitle"), R.LiveData.ParamStats(parTidalVolume2).LongName() + ":");
+    EXPECT_EQ(R.Text("lblFullDetailCurrent"), "480.0 mL");
+    EXPECT_EQ(R.Text("lblFullDetailAvg"), "490.0");
+    EXPECT_EQ(R.Text("lblFullDetailMin"), "480.0");
+    EXPECT_EQ(R.Text("lblFullDetailMax"), "500.0");
+
+    R.LiveData.NewParameters(Record({{parTidalVolume2, 520}}));
+    R.Page.actnUpdateFullTestExecute();
+    EXPECT_EQ(R.Text("lblTV"), "520.0 mL");
+    EXPECT_EQ(R.Text("lblFullDetailMax"), "520.0");
+}
+
+// A selection button shows its parameter in the detail panel and is the
+// only one marked; a parameter that is neither stacked nor trended turns
+// those off; clicking the selected one again changes nothing.
+TEST(FullTestPart, SelectionButtonsPickTheDetailPanelsParameter)
+{
+    PartRig R;
+    R.Pages->SetActivePage(R.Sheet);
+    R.LiveData.NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}}));
+    EXPECT_EQ(R.Page.SelectedParam(), parTidalVolume2);
+    EXPECT_EQ(R.Select("btnTVSelect")->ToolType(), ttClose);
+
+    R.Select("btnPIPSelect")->Click();
+    EXPECT_EQ(R.Page.SelectedParam(), parPIP);
+    EXPECT_EQ(R.Text("lblFullDetailTitle"), R.LiveData.ParamStats(parPIP).LongName() + ":");
+    EXPECT_EQ(R.Text("lblFullDetailCurrent").substr(0, 4), "20.0");
+    EXPECT_EQ(R.Select("btnPIPSelect")->ToolType(), ttClose);
+    EXPECT_EQ(R.Select("btnTVSelect")->ToolType(), ttMaximize);
+    EXPECT_TRUE(R.Page.Info(parPIP).Selected());
+    EXPECT_FALSE(R.Page.Info(parTidalVolume2).Selected());
+    EXPECT_TRUE(Find<TSpeedButton>(&R.Owner, "btnStack")->Enabled());
+    EXPECT_TRUE(Find<TSpeedButton>(&R.Owner, "btnTrend")->Enabled());
+
+    R.Select("btnOxySelect")->Click();
+    EXPECT_EQ(R.Page.SelectedParam(), parOxygen);
+    EXPECT_FALSE(Find<TSpeedButton>(&R.Owner, "btnStack")->Enabled());
+    EXPECT_FALSE(Find<TSpeedButton>(&R.Owner, "btnTrend")->Enabled());
+    EXPECT_FALSE(Find<TLabel>(&R.Owner, "lblStacked")->Visible());
+    EXPECT_EQ(R.Select("btnPIPSelect")->ToolType(), ttMaximize);
+
+    const int Details = R.Details;
+    R.Select("btnOxySelect")->Click();
+    EXPECT_EQ(R.Details, Details);
+    EXPECT_EQ(R.Select("btnOxySelect")->ToolType(), ttClose);
+}
