@@ -85,6 +85,16 @@ void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestA
 {
     FSheet = &Sheet;
     FActions = Actions;
+    auto NewAction = [&Owner, &Actions](TAction*& Field, const char* Name, const char* Caption, auto Run) {
+        Field = new TAction(&Owner);
+        Field->SetName(Name);
+        Field->SetCaption(Caption);
+        Field->SetActionList(Actions.UpdateFullTest->ActionList());
+        Field->OnExecute = [Run](TObject*) { Run(); };
+    };
+    NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
+              [this] { actnUpadteFullDetailsExecute(); });
+    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { actnClearSelectionsExecute(); });
     // A small window (or the side bar beside the page) leaves less room
     // than the panel needs: scroll bars then reach the rest.
     Sheet.OnShow = [this](TObject*) { FActions.UpdateFullTest->Execute(); };
@@ -173,7 +183,7 @@ void TFullTestPage::actnUpdateFullTestExecute()
             continue;
         Info.ShowCurrent(FLiveData.ParamStats(Id));
     }
-    FActions.UpdateDetails->Execute();
+    actnUpadteFullDetailsExecute();
 }
 
 void TFullTestPage::actnUpadteFullDetailsExecute()
@@ -212,7 +222,7 @@ void TFullTestPage::btnTVSelectClick(TObject* Sender)
     TFullTestInfo& Info = FFullTestInfo[FSelectedParam];
     if (Info.Selected())
         return;
-    FActions.ClearSelections->Execute();
+    actnClearSelectionsExecute();
     Info.SetSelected(true);
     Button->SetToolType(ttClose);
     btnStack->SetEnabled(Info.Stackable());
@@ -220,7 +230,7 @@ void TFullTestPage::btnTVSelectClick(TObject* Sender)
     lblStacked->SetVisible(Info.Stackable());
     lblNStacked->SetVisible(Info.Stackable());
     btnTrend->SetEnabled(Info.Trendable());
-    FActions.UpdateDetails->Execute();
+    actnUpadteFullDetailsExecute();
 }
 
 void TFullTestPage::actnClearSelectionsExecute()
@@ -239,5 +249,5 @@ void TFullTestPage::actnStackedTestExecute()
     if (!dlgStackSetup || !dlgStackSetup->Execute(FBreathsToStack))
         return;
     SetBreathsToStack(dlgStackSetup->BreathsToStack());
-    FActions.UpdateDetails->Execute();
+    actnUpadteFullDetailsExecute();
 }

@@ -1,8 +1,9 @@
 // The Full Test page: every breath parameter and the environment values
 // with their units, a selection button for each parameter that can be
 // selected and the detail panel of the selected one; and the stacked test's
-// set-up. The window owns the actions and the page's tab sheet and wires
-// them here.
+// set-up. The page makes and runs its own actions (refreshing the detail
+// panel, clearing the selections); the window owns the page's tab sheet and
+// the actions it places in its menus, and wires them here.
 #pragma once
 
 #include "analyzer/Types.h"
@@ -24,11 +25,10 @@ class TSpeedButton;
 class TTabSheet;
 class TToolSpeedButton;
 
-// The window's actions and menu the page runs.
+// The window's actions and menu the page runs; the page's own actions go
+// in UpdateFullTest's action list.
 struct TFullTestActions {
     TAction* UpdateFullTest = nullptr;
-    TAction* UpdateDetails = nullptr;
-    TAction* ClearSelections = nullptr;
     TAction* StackedTest = nullptr;
     TAction* TrendTest = nullptr;
     TPopupMenu* Menu = nullptr;
@@ -40,8 +40,9 @@ public:
     TFullTestPage(const TFullTestPage&) = delete;
     TFullTestPage& operator=(const TFullTestPage&) = delete;
 
-    // Builds the page on Sheet, owned by Owner; the environment values,
-    // oxygen and the I:E ratio are neither stacked nor trended.
+    // Builds the page and its actions on Sheet, owned by Owner; the
+    // environment values, oxygen and the I:E ratio are neither stacked nor
+    // trended.
     void Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestActions& Actions);
     // The panel that holds the page (the plot layout puts it at the
     // scroll box's origin).
@@ -70,6 +71,8 @@ private:
     TLiveData& FLiveData;
     TFullTestActions FActions;
     TTabSheet* FSheet = nullptr;
+    TAction* actnUpadteFullDetails = nullptr;
+    TAction* actnClearSelections = nullptr;
     TFullTestInfo FFullTestInfo[ParameterCount];
     int32_t FSelectedParam = parTidalVolume2;
     int32_t FBreathsToStack = 0;

@@ -601,9 +601,7 @@ private:
     TAction* actnManualScale = nullptr;
     TAction* actnClearMonitorSeries = nullptr;
     TAction* actnSigLeakTest = nullptr;
-    // Full Test page.
-    TAction* actnUpadteFullDetails = nullptr;
-    TAction* actnClearSelections = nullptr;
+    // Full Test page (its detail and selection actions are the page's).
     TAction* actnResetEveryting = nullptr;
     // Side bar.
     TAction* actnClearFileInfo = nullptr;

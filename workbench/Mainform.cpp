@@ -197,10 +197,7 @@ void TMainForm::CreateActions()
     NewAction(actnClearMonitorSeries, "actnClearMonitorSeries", "Clear", &TMainForm::actnClearMonitorSeriesExecute);
     // The leak test's plot switch, enabled by the first leak test.
     NewAction(actnSigLeakTest, "actnSigLeakTest", "Leak Test");
-    // Full Test page.
-    NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              [this] { FFullTest.actnUpadteFullDetailsExecute(); });
-    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { FFullTest.actnClearSelectionsExecute(); });
+    // Full Test page (the page makes its own detail and selection actions).
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
     // Side bar.
     NewAction(actnClearFileInfo, "actnClearFileInfo", "Clear File Info", &TMainForm::actnClearFileInfoExecute);
@@ -579,8 +576,6 @@ void TMainForm::CreatePages()
 
     TFullTestActions FullTest;
     FullTest.UpdateFullTest = actnUpdateFullTest;
-    FullTest.UpdateDetails = actnUpadteFullDetails;
-    FullTest.ClearSelections = actnClearSelections;
     FullTest.StackedTest = actnStackedTest;
     FullTest.TrendTest = actnTrendTest;
     FullTest.Menu = popFullTest;

@@ -11,6 +11,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/Components.h"
+#include "tests/support/WaveformSamples.h"
 #include "workbench/LiveData.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ TParameterStruct Record(std::initializer_list<std::pair<int, float>> Values)
     return P;
 }
 
-// The page on the second sheet of a page control, with the actions the
-// window places in its menus wired to the page's handlers.
+// The page on the second sheet of a page control, with the window's
+// update action wired to the page's refresh.
 struct PartRig {
     TLiveData LiveData;
     TComponent Owner{nullptr};
@@ -38,7 +39,6 @@ struct PartRig {
     TTabSheet* Sheet = new TTabSheet(&Owner);
     TActionList* List = new TActionList(&Owner);
     TFullTestPage Page{LiveData};
-    int Details = 0;
 
     PartRig()
     {
@@ -49,16 +49,11 @@ struct PartRig {
         Sheet->SetPageControl(Pages);
         Pages->SetActivePage(Other);
         TFullTestActions A;
-        for (TAction** Field : {&A.UpdateFullTest, &A.UpdateDetails, &A.ClearSelections, &A.StackedTest, &A.TrendTest}) {
+        for (TAction** Field : {&A.UpdateFullTest, &A.StackedTest, &A.TrendTest}) {
             *Field = new TAction(&Owner);
             (*Field)->SetActionList(List);
         }
         A.UpdateFullTest->OnExecute = [this](TObject*) { Page.actnUpdateFullTestExecute(); };
-        A.UpdateDetails->OnExecute = [this](TObject*) {
-            ++Details;
-            Page.actnUpadteFullDetailsExecute();
-        };
-        A.ClearSelections->OnExecute = [this](TObject*) { Page.actnClearSelectionsExecute(); };
         A.Menu = new TPopupMenu(&Owner);
         Page.Create(Owner, *Sheet, A);
     }
@@ -77,7 +72,7 @@ TEST(FullTestPart, ShowingThePageBringsItsValuesUpToDate)
     R.LiveData.NewParameters(Record({{parTidalVolume2, 480}, {parPIP, 22}}));
     R.Page.actnUpdateFullTestExecute();
     EXPECT_EQ(R.Text("lblTV"), "-----");
-    EXPECT_EQ(R.Details, 0);
+    EXPECT_EQ(R.Text("lblFullDetailCurrent"), "-----");
 
     R.Pages->SetActivePage(R.Sheet);
     EXPECT_EQ(R.Text("lblTV"), "480.0 mL");
@@ -122,8 +117,20 @@ TEST(FullTestPart, SelectionButtonsPickTheDetailPanelsParameter)
     EXPECT_FALSE(Find<TLabel>(&R.Owner, "lblStacked")->Visible());
     EXPECT_EQ(R.Select("btnPIPSelect")->ToolType(), ttMaximize);
 
-    const int Details = R.Details;
     R.Select("btnOxySelect")->Click();
-    EXPECT_EQ(R.Details, Details);
+    EXPECT_EQ(R.Page.SelectedParam(), parOxygen);
     EXPECT_EQ(R.Select("btnOxySelect")->ToolType(), ttClose);
+
+    // The page's own actions, in the list it was given: the selections
+    // cleared, and the details refreshed.
+    TAction* Clear = Find<TAction>(&R.Owner, "actnClearSelections");
+    ASSERT_EQ(Clear->ActionList(), R.List);
+    Clear->Execute();
+    EXPECT_FALSE(R.Page.Info(parOxygen).Selected());
+    EXPECT_EQ(R.Select("btnOxySelect")->ToolType(), ttMaximize);
+    TWaveformSample S = WaveformSample(1, 10);
+    S.Oxygen = 40;
+    R.LiveData.NewWaveformSample(S);
+    Find<TAction>(&R.Owner, "actnUpadteFullDetails")->Execute();
+    EXPECT_EQ(R.Text("lblFullDetailCurrent").substr(0, 4), "40.0");
 }
