@@ -137,7 +137,7 @@ void TLeakTestPage::Update()
 void TLeakTestPage::End()
 {
     FTest.Stop();
-    FActions.UpdateLeakTest->Execute();
+    Update();
     actnEndLeakTest->SetEnabled(false);
     FView.ShowLeakTestPage();
     btnEndLeakTest->SetAction(FActions.LeakTest);

@@ -111,7 +111,7 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
     scrollSpeed->SetShowHint(true);
     scrollSpeed->OnChange = [this](TObject*) { scrollSpeedChange(); };
     lblSpeed = NewControl<TLabel>(&Owner, gbPlayback, "lblSpeed", "190", 128, 50, 26, 15);
-    FActions.UpdateLoopBack->Execute();
+    ShowLoop();
 }
 
 int64_t TPlayback::Position() const
@@ -306,7 +306,7 @@ void TPlayback::ToStart()
 void TPlayback::btnLoopPlayBlackClick()
 {
     FLoop = !FLoop;
-    FActions.UpdateLoopBack->Execute();
+    ShowLoop();
 }
 
 void TPlayback::ShowLoop()

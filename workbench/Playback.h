@@ -49,7 +49,9 @@ struct TPlaybackActions {
     TAction* ClearFileInfo = nullptr;
     TAction* UpdateEvents = nullptr;
     TAction* UpdateFileInfo = nullptr;
-    // Shows the continuous-play button that matches the setting.
+    // The window's, run when the settings are read: the playback hands it
+    // the display of the continuous-play button that matches the setting
+    // (and shows it itself).
     TAction* UpdateLoopBack = nullptr;
 };
 

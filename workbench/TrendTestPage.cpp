@@ -104,7 +104,7 @@ void TTrendTestPage::Start()
     lopTrendTest->SetEnabled(true);
     FView.ShowTrendTestPage();
     nbkTrendTest->SetActivePage("Testing");
-    FActions.UpdateTrendTest->Execute();
+    Update();
 }
 
 void TTrendTestPage::Update()

@@ -49,14 +49,14 @@ struct PartRig {
     TAction* UpdateLeakTest = new TAction(&Owner);
     TLeakTestPage Leak{View, LiveData};
     std::unique_ptr<TdlgStartLeakTest> Dlg = std::make_unique<TdlgStartLeakTest>(nullptr);
-    TScopeExit<void (*)()> DlgBack{[] { dlgStartLeakTest = nullptr; }};
+    // The program's dialog, if one was made, comes back afterwards.
+    TValueRollback<TdlgStartLeakTest*> DlgBack{dlgStartLeakTest, Dlg.get()};
     int32_t Counter = 0;
     // The channel the dialog showed when it opened.
     std::string ShownChannel;
 
     PartRig()
     {
-        dlgStartLeakTest = Dlg.get();
         for (TAction* A : {LeakTest, SigLeakTest, UpdateLeakTest})
             A->SetActionList(List);
         Leak.Create(Owner, *Page, {LeakTest, SigLeakTest, UpdateLeakTest});

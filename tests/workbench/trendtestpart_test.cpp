@@ -51,11 +51,11 @@ struct PartRig {
     TAction* UpdateTrendTest = new TAction(&Owner);
     TTrendTestPage Trend{View, LiveData, FullTest};
     std::unique_ptr<TdlgTrendTest> Dlg = std::make_unique<TdlgTrendTest>(nullptr);
-    TScopeExit<void (*)()> DlgBack{[] { dlgTrendTest = nullptr; }};
+    // The program's dialog, if one was made, comes back afterwards.
+    TValueRollback<TdlgTrendTest*> DlgBack{dlgTrendTest, Dlg.get()};
 
     PartRig()
     {
-        dlgTrendTest = Dlg.get();
         TrendTest->SetActionList(List);
         UpdateTrendTest->SetActionList(List);
         Trend.Create(Owner, *Page, {TrendTest, UpdateTrendTest});
