@@ -1324,6 +1324,30 @@ void TWinControl::DoExit()
 
 namespace {
 
+bool InWindowBeingFreed(const TControl* Control)
+{
+    for (const TControl* C = Control; C; C = C->Parent())
+        if (C->Destroying())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void TWinControl::WidgetFocusIn()
+{
+    if (!InWindowBeingFreed(this))
+        DoEnter();
+}
+
+void TWinControl::WidgetFocusOut()
+{
+    if (!InWindowBeingFreed(this))
+        DoExit();
+}
+
+namespace {
+
 // The key a form with KeyPreview has seen already on its way from the focused
 // control (Qt hands an unswallowed key on to the parents).
 const TWinControl* gPreviewedBy = nullptr;

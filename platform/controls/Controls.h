@@ -573,8 +573,10 @@ public:
     bool WidgetKeyDown(uint16_t& Key, TShiftState Shift);
     bool WidgetKeyUp(uint16_t& Key, TShiftState Shift);
     bool WidgetKeyPress(char& Key);
-    void WidgetFocusIn() { DoEnter(); }
-    void WidgetFocusOut() { DoExit(); }
+    // Not while the window holding it is being freed: its handlers belong
+    // to a form whose own part is gone already.
+    void WidgetFocusIn();
+    void WidgetFocusOut();
     // Tab (Forward) or Shift+Tab in the window this control is; false when
     // no control of it takes the focus.
     bool WidgetTabKey(bool Forward);

@@ -201,6 +201,9 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 
 TCustomForm::~TCustomForm()
 {
+    // The form's own part is gone: a control that loses the keyboard as its
+    // siblings go must not run the form's handlers.
+    SetDestroying();
     if (gMainForm == this)
         gMainForm = nullptr;
     // The children go before the window that holds them.

@@ -169,6 +169,9 @@ public:
 
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // A descendant whose destructor frees what it holds before this one runs
+    // says so first: what it frees then sees a component that is going.
+    void SetDestroying() { FState << csDestroying; }
 
 private:
     friend class TReader;
