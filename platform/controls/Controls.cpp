@@ -924,11 +924,13 @@ void TWinControl::RemoveControl(TControl* AControl)
         return;
     FControls.erase(it);
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
-    AControl->FParent = nullptr;
+    // Hidden while it still knows its parent: a control that loses the
+    // keyboard here can tell whether the window holding it is being freed.
     if (QWidget* w = AControl->Handle()) {
         w->hide();
         w->setParent(nullptr);
     }
+    AControl->FParent = nullptr;
     if (!Destroying()) {
         ControlsChanged();
         if (AControl->Align() != alNone)
