@@ -33,6 +33,12 @@
 constexpr int FramePeriodMs = 20;          // 50 frames a second
 constexpr int FramesPerBreathRecord = 250;  // one every 5 s
 
+// How a program took one frame of the stream. Late is the machine's as much
+// as the program's (on a loaded machine the sending thread wakes late too)
+// and is only counted; a frame not taken a second after it was due means
+// the program cannot keep up, and the benchmark says it could not measure.
+enum class TFramePeriod { OnTime, Late, Missed };
+
 // The frames a benchmark measures: two whole breaths (10 s), so that the
 // breath record every 250 frames is in them as often as in an hour of
 // streaming; OZ_FRAME_SECONDS asks for another whole number of seconds

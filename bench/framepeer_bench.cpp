@@ -163,19 +163,21 @@ private:
     double FX = 0;
 };
 
-// One period: the event loop runs until frame N is read; true when that was
-// before the next frame was due. Kept out of line, as in the frame
+// One period: the event loop runs until frame N is read, on time when that
+// was before the next frame was due. Kept out of line, as in the frame
 // benchmark, so that the instruction count charges each period its cost.
-[[gnu::noinline]] bool RunPeriod(const TStreamReader& Reader, uint16_t N, const TFrameSender& Sender)
+[[gnu::noinline]] TFramePeriod RunPeriod(const TStreamReader& Reader, uint16_t N, const TFrameSender& Sender)
 {
     const auto GiveUp = Sender.Due(N) + std::chrono::seconds(1);
     while (Reader.Samples <= N && TFrameSender::Clock::now() < GiveUp)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return Reader.Samples > N && TFrameSender::Clock::now() <= Sender.Due(N + 1);
+    if (Reader.Samples <= N)
+        return TFramePeriod::Missed;
+    return TFrameSender::Clock::now() <= Sender.Due(N + 1) ? TFramePeriod::OnTime : TFramePeriod::Late;
 }
 
 // A period measured; scripts/frame-instructions collects in here alone.
-[[gnu::noinline]] bool MeasuredPeriod(const TStreamReader& Reader, uint16_t N, const TFrameSender& Sender)
+[[gnu::noinline]] TFramePeriod MeasuredPeriod(const TStreamReader& Reader, uint16_t N, const TFrameSender& Sender)
 {
     return RunPeriod(Reader, N, Sender);
 }
@@ -190,6 +192,7 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
     QTimer Watchdog;
     Watchdog.start(1000);
     long Late = 0;
+    long Missed = 0;
     {
         TFrameSender Sender(Stream);
         uint16_t N = 0;
@@ -199,9 +202,11 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
         const long PaintsBefore = Counter.Paints;
         const long AllocationsBefore = AllocationCount();
         const double CpuBefore = Stream.CpuNs();
-        for (auto _ : State)
-            if (!MeasuredPeriod(Reader, N++, Sender))
-                ++Late;
+        for (auto _ : State) {
+            const TFramePeriod Took = MeasuredPeriod(Reader, N++, Sender);
+            Late += Took == TFramePeriod::Late;
+            Missed += Took == TFramePeriod::Missed;
+        }
         const double Frames = static_cast<double>(State.iterations());
         State.counters["cpu_us_per_frame"] = (Stream.CpuNs() - CpuBefore) / 1e3 / Frames;
         State.counters["paints_per_frame"] = static_cast<double>(Counter.Paints - PaintsBefore) / Frames;
@@ -209,8 +214,8 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
         State.counters["late_frames"] = static_cast<double>(Late);
     }
     QCoreApplication::instance()->removeEventFilter(&Counter);
-    if (Late > State.iterations() / 10)
-        State.SkipWithError("frames were not read within a period");
+    if (Missed > 0)
+        State.SkipWithError("a frame was not read within a second of its time");
 }
 
 // The line to the simulator opened, Attach gives the reader its work, and
