@@ -164,8 +164,10 @@ TEST(SimProgram, ExplainsItsOptionsAndRefusesUnknownOnes)
     }
 }
 
-// At the analyzer's own rate: about 50 samples a second (the program plots
-// them 0.02 s apart), the counter going up by one.
+// At the analyzer's own rate: 50 samples a second (the program plots them
+// 0.02 s apart), the counter going up by one. The simulator sends on its
+// own clock and never ahead of it, so fifty samples take at least about a
+// second; a busy machine may only make them later (Waits.h).
 TEST(SimProgram, StreamsFiftySamplesASecondCountingByOne)
 {
     Running R({"--stream", "--status-ms", "0"});
@@ -174,16 +176,15 @@ TEST(SimProgram, StreamsFiftySamplesASecondCountingByOne)
     ASSERT_TRUE(R.Tap->Next('?', F, 2000));
     int Previous = WaveOf(F.Payload).Counter;
     const int64_t Start = SimNowMs();
-    int Samples = 0;
-    while (SimNowMs() - Start < 1000) {
+    for (int Samples = 0; Samples < 50; ++Samples) {
         ASSERT_TRUE(R.Tap->Next('?', F, 500));
         const int Counter = WaveOf(F.Payload).Counter;
         ASSERT_EQ(Counter, (Previous + 1) & 0xFFFF);
         Previous = Counter;
-        ++Samples;
     }
-    EXPECT_GE(Samples, 30);
-    EXPECT_LE(Samples, 60);
+    const int64_t Took = SimNowMs() - Start;
+    EXPECT_GE(Took, 850);
+    EXPECT_LE(Took, WaitCeilingMs(1000));
 }
 
 TEST(SimProgram, LeakStreamsLowPressureDecayingFromThirty)
