@@ -31,6 +31,38 @@ inline void PutLe(std::string& Out, uint32_t Value, int Bytes)
         Out += static_cast<char>(Value >> (8 * I) & 0xFF);
 }
 
+// A GIF image's LZW codes packed least significant bit first, each as wide
+// as it is given; Blocks() gives them in sub-blocks of up to 255 bytes, the
+// empty block and the file's trailer.
+class TGifCodes {
+public:
+    void Put(uint32_t Code, int Width)
+    {
+        FBits |= Code << FCount;
+        FCount += Width;
+        for (; FCount >= 8; FCount -= 8, FBits >>= 8)
+            FData += static_cast<char>(FBits & 0xFF);
+    }
+    std::string Blocks() const
+    {
+        std::string Data = FData;
+        if (FCount > 0)
+            Data += static_cast<char>(FBits & 0xFF);
+        std::string Out;
+        for (size_t P = 0; P < Data.size(); P += 255) {
+            const size_t N = std::min<size_t>(255, Data.size() - P);
+            Out += static_cast<char>(N);
+            Out += Data.substr(P, N);
+        }
+        return Out + std::string("\0\x3B", 2);
+    }
+
+private:
+    std::string FData;
+    uint32_t FBits = 0;
+    int FCount = 0;
+};
+
 inline std::unique_ptr<TBitmap> PatternBitmap(int W, int H)
 {
     auto B = NewBitmap(W, H);
@@ -138,29 +170,14 @@ inline std::string GifPicture(int W, int H)
     PutLe(Out, static_cast<uint32_t>(W), 2);
     PutLe(Out, static_cast<uint32_t>(H), 2);
     Out += std::string("\0\x02", 2);   // no local table; LZW code size 2
-    std::string Data;
-    uint32_t Bits = 0;
-    int Count = 0;
-    const auto Code = [&](uint32_t C) {
-        Bits |= C << Count;
-        Count += 3;
-        for (; Count >= 8; Count -= 8, Bits >>= 8)
-            Data += static_cast<char>(Bits & 0xFF);
-    };
+    picturefiles::TGifCodes Codes;
     for (int I = 0; I < W * H; ++I) {
         if (I % 2 == 0)
-            Code(4);
-        Code(static_cast<uint32_t>((I % W + I / W) % 4));
+            Codes.Put(4, 3);
+        Codes.Put(static_cast<uint32_t>((I % W + I / W) % 4), 3);
     }
-    Code(5);
-    if (Count > 0)
-        Data += static_cast<char>(Bits & 0xFF);
-    for (size_t P = 0; P < Data.size(); P += 255) {
-        const size_t N = std::min<size_t>(255, Data.size() - P);
-        Out += static_cast<char>(N);
-        Out += Data.substr(P, N);
-    }
-    return Out + std::string("\0\x3B", 2);
+    Codes.Put(5, 3);
+    return Out + Codes.Blocks();
 }
 
 // The same picture as an encoder writes it: one LZW table growing from codes
@@ -177,15 +194,8 @@ inline std::string LzwGifPicture(int W, int H)
     picturefiles::PutLe(Out, static_cast<uint32_t>(W), 2);
     picturefiles::PutLe(Out, static_cast<uint32_t>(H), 2);
     Out += std::string("\0\x02", 2);
-    std::string Data;
-    uint32_t Bits = 0;
-    int Count = 0;
-    const auto Code = [&](uint32_t C, int Width) {
-        Bits |= C << Count;
-        Count += Width;
-        for (; Count >= 8; Count -= 8, Bits >>= 8)
-            Data += static_cast<char>(Bits & 0xFF);
-    };
+    picturefiles::TGifCodes Codes;
+    const auto Code = [&Codes](uint32_t C, int Width) { Codes.Put(C, Width); };
     const auto WidthFor = [](uint32_t Next) {
         int Width = 3;
         while ((1u << Width) <= Next - 1)
@@ -218,12 +228,5 @@ inline std::string LzwGifPicture(int W, int H)
     }
     Code(static_cast<uint32_t>(Prefix), WidthFor(Next));
     Code(5, WidthFor(Next + 1));
-    if (Count > 0)
-        Data += static_cast<char>(Bits & 0xFF);
-    for (size_t P = 0; P < Data.size(); P += 255) {
-        const size_t N = std::min<size_t>(255, Data.size() - P);
-        Out += static_cast<char>(N);
-        Out += Data.substr(P, N);
-    }
-    return Out + std::string("\0\x3B", 2);
+    return Out + Codes.Blocks();
 }
