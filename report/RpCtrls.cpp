@@ -239,33 +239,48 @@ long double TRpCustomLabel::PrintLineHeight()
 
 // --------------------------------------------------------------- formatting
 
-TRpCustomLabel::TFormatInputs TRpCustomLabel::FormatInputs()
+bool TRpCustomLabel::FormattedWith(bool& SameLayout)
 {
-    TFormatInputs K;
+    const TFormatInputs& K = FFormattedInputs;
+    const bool CaptionBased = GetCaptionBased();
+    SameLayout = FFormatted && K.AutoSize == FAutoSize && K.WordWrap == FWordWrap && K.CaptionBased == CaptionBased &&
+                 K.Designing == Designing() && K.Report == HostReport() && K.Width == Width() && K.Height == Height() &&
+                 K.Zoom == GetZoom() && K.Alignment == DrawnAlignment() && K.Name == Name();
+    if (!SameLayout)
+        return false;
+    return CaptionBased ? K.Text == FOutputText : K.LinesChanges == FLinesChanges && K.LinesCount == FLines->Count();
+}
+
+void TRpCustomLabel::KeepFormatInputs()
+{
+    TFormatInputs& K = FFormattedInputs;
     K.AutoSize = FAutoSize;
     K.WordWrap = FWordWrap;
     K.CaptionBased = GetCaptionBased();
     K.Designing = Designing();
-    K.HasReport = HostReport() != nullptr;
+    K.Report = HostReport();
     K.Width = Width();
     K.Height = Height();
     K.Zoom = GetZoom();
     K.Alignment = DrawnAlignment();
     K.Name = Name();
+    K.Text.clear();
+    K.LinesChanges = 0;
+    K.LinesCount = 0;
     if (K.CaptionBased) {
         K.Text = FOutputText;
     } else {
         K.LinesChanges = FLinesChanges;
         K.LinesCount = FLines->Count();
     }
-    return K;
 }
 
 void TRpCustomLabel::FormatLines()
 {
     if (!Parent())
         return;
-    if (FFormatted && FormatInputs() == FFormattedInputs)
+    bool SameLayout = false;
+    if (FormattedWith(SameLayout))
         return;
     FOutputLines->Clear();
     const bool HasReport = HostReport() != nullptr;
@@ -276,10 +291,18 @@ void TRpCustomLabel::FormatLines()
     // nothing.
     const bool Sizing = !FSizingBusy && HasReport &&
                         !(GetCaptionBased() && FOutputText.empty() && !Designing() && !PrintingActive());
+    const bool WasRaised = FRaised;
+    FRaised = false;
     if (GetCaptionBased()) {
         FormatText(FOutputText);
-        if (Sizing)
-            RaiseToLineHeight();
+        // The line height follows the font (whose change formats anew),
+        // the zoom and the report: with those and the height as they were
+        // when it was raised, raising again changes nothing.
+        if (Sizing) {
+            if (!(SameLayout && WasRaised))
+                RaiseToLineHeight();
+            FRaised = true;
+        }
     } else if (FLines->Count() > 0) {
         for (int I = 0; I < FLines->Count(); ++I) {
             if (FAutoSize)
@@ -293,7 +316,7 @@ void TRpCustomLabel::FormatLines()
     }
     if (FAutoSize && Sizing)
         ApplyAutoSize();
-    FFormattedInputs = FormatInputs();
+    KeepFormatInputs();
     FFormatted = true;
 }
 

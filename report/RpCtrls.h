@@ -128,7 +128,7 @@ private:
         bool WordWrap = false;
         bool CaptionBased = false;
         bool Designing = false;
-        bool HasReport = false;
+        const TCustomRpReport* Report = nullptr;
         int Width = 0;
         int Height = 0;
         int Zoom = 0;
@@ -139,9 +139,13 @@ private:
         std::string Text;
         uint64_t LinesChanges = 0;
         int LinesCount = 0;
-        bool operator==(const TFormatInputs&) const = default;
     };
-    TFormatInputs FormatInputs();
+    // Whether the last formatting had these inputs, but for the text
+    // (SameLayout) and with it; compared in place, nothing copied: a list
+    // report sets each column's caption once a record.
+    bool FormattedWith(bool& SameLayout);
+    // Keeps the inputs of the formatting just done.
+    void KeepFormatInputs();
 
     bool FUsesCaption = true;
     bool FAutoSize = true;
@@ -157,6 +161,9 @@ private:
     TFormatInputs FFormattedInputs;
     uint64_t FLinesChanges = 0;
     bool FFormatted = false;
+    // The last formatting raised the label to its line height: with the
+    // same inputs but the text, the height stands.
+    bool FRaised = false;
     TBiDiMode FBiDiMode = bdLeftToRight;
     bool FParentBiDiMode = true;
 };

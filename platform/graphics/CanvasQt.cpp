@@ -715,10 +715,12 @@ bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
     if (!FPaper || Op.Kind != TCanvasOp::opFillRect)
         return false;
     TBrush& Brush = *Canvas.Brush();
-    if (Brush.Style() != bsSolid || Brush.Bitmap() || ToQColor(Brush.Color()) != QColor(Qt::white))
+    if (Brush.Style() != bsSolid || Brush.Bitmap() || ToQColor(Brush.Color()).rgba() != 0xFFFFFFFFu)
         return false;
-    const QRect Box = ToQTransform(Canvas.Transform()).mapRect(QRectF(QRect(
-        std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()), std::abs(Op.R.Height())))).toAlignedRect();
+    const QRect Rect(std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()),
+                     std::abs(Op.R.Height()));
+    // A printed page is mostly drawn untransformed: the rectangle is the box.
+    const QRect Box = Canvas.Transform().IsIdentity() ? Rect : ToQTransform(Canvas.Transform()).mapRect(QRectF(Rect)).toAlignedRect();
     if (!Box.intersects(FInkedBounds))
         return true;
     for (size_t I = FInked.size(); I-- > 0 && FInkedReach[I] >= Box.top();)
@@ -1293,23 +1295,31 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     if (Canvas.BackgroundMode() == bkOpaque || (Canvas.TextAlign() & TA_RTLREADING) || !Canvas.Transform().IsIdentity() ||
         P.backgroundMode() != Qt::TransparentMode)
         return false;
-    TRegion Clip;
-    if (Canvas.GetClipRegion(Clip))
+    if (Canvas.HasClip())
         return false;
     // A left-aligned text starts at its reference point: it is measured
-    // only for somebody who follows what is painted.
+    // only for somebody who follows what is painted. The font is the one
+    // the canvas keeps, not a copy.
     const unsigned Align = Canvas.TextAlign();
-    const TTextBlock L = LayoutText(Canvas, Op.Text, (Align & TA_CENTER) != TA_LEFT || OnPainted);
-    if (L.Font.underline() || L.Font.strikeOut() || L.Font.overline())
+    TCanvasFont& CF = Canvas.FontData();
+    const QFont& Font = CF.Font;
+    if (Font.underline() || Font.strikeOut() || Font.overline())
         return false;
+    TTextBlock L;
+    if ((Align & TA_CENTER) != TA_LEFT || OnPainted)
+        L.Width = TextAdvanceIn(CF, Op.Text);
+    L.Ascent = CF.Ascent;
+    L.Descent = CF.Descent;
+    L.ExactAscent = CF.ExactAscent;
+    L.ExactDescent = CF.ExactDescent;
     // The font and pen stay on the painter from one text to the next
     // (whatever else is drawn saves and restores around itself): changed
     // only when they differ.
     const bool Resting = FRestingPainter == &P;
     FRestingPainter = &P;
-    if (!Resting || !(FRestingFont == L.Font)) {
-        P.setFont(L.Font);
-        FRestingFont = L.Font;
+    if (!Resting || !(FRestingFont == Font)) {
+        P.setFont(Font);
+        FRestingFont = Font;
     }
     const TColor Color = F.Color();
     if (!Resting || Color != FRestingColor) {
@@ -1327,7 +1337,6 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         // for printable ASCII a bound from the kept advances and kerning,
         // else the measured width with an em of room for glyphs of another
         // font.
-        TCanvasFont& CF = Canvas.FontData();
         const bool Measured = (Align & TA_CENTER) != TA_LEFT;
         int Advance = Measured ? static_cast<int>(std::ceil(L.Width)) : 0;
         const bool Ascii = Measured || AsciiWidthBound(CF, Op.Text, Advance);

@@ -877,18 +877,26 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     if (!Font.Pairs)
         Font.Pairs = NewPairs();
     TAsciiPairs& P = *Font.Pairs;
-    for (size_t I = 0; I + 1 < Text.size(); ++I)
-        if (P.State[PairOf(Text[I], Text[I + 1])] == TAsciiPairs::psUnknown) {
-            LearnPairs(P, Text, Font.Font);
-            break;
-        }
     auto Advance = [&P, &Font](char Ch) {
         const double A = P.Advance[static_cast<size_t>(Ch - ' ')];
         return A >= 0 ? A : AdvanceOf(P, Font.Font, Ch);
     };
+    // Summed in one pass over pairs learnt before, which a printed list
+    // mostly meets; a pair not learnt yet learns the text's and sums anew.
     double W = 0;
     for (size_t I = 0; I + 1 < Text.size(); ++I) {
         const size_t Pair = PairOf(Text[I], Text[I + 1]);
+        if (P.State[Pair] == TAsciiPairs::psUnknown) {
+            LearnPairs(P, Text, Font.Font);
+            W = 0;
+            for (size_t J = 0; J + 1 < Text.size(); ++J) {
+                const size_t Known = PairOf(Text[J], Text[J + 1]);
+                if (P.State[Known] == TAsciiPairs::psJoined)
+                    return false;
+                W += Advance(Text[J]) + P.Kern[Known];
+            }
+            break;
+        }
         if (P.State[Pair] == TAsciiPairs::psJoined)
             return false;
         W += Advance(Text[I]) + P.Kern[Pair];
