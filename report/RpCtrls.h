@@ -108,6 +108,10 @@ protected:
     // The line height for printing, 0.1 mm.
     long double PrintLineHeight();
     void SetUsesCaption(bool Value) { FUsesCaption = Value; }
+    // A caption that only stands in until the label is given its text
+    // (what a system data label shows in the designer): outside the
+    // designer it sizes nothing until it is printed or given a caption.
+    void SetStandInCaption(const std::string& Value);
     bool Designing() const { return ComponentState().Contains(csDesigning); }
 
 private:
@@ -161,6 +165,15 @@ private:
     TFormatInputs FFormattedInputs;
     uint64_t FLinesChanges = 0;
     bool FFormatted = false;
+    bool FStandIn = false;
+    // The print line height and what it was measured for.
+    struct {
+        const TCustomRpReport* Report = nullptr;
+        unsigned FontVersion = 0;
+        int PPI = 0;
+        int PixelsPerInch = 0;
+        long double Value = 0;
+    } FLineHeight;
     // The last formatting raised the label to its line height: with the
     // same inputs but the text, the height stands.
     bool FRaised = false;

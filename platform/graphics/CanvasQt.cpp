@@ -454,13 +454,17 @@ QPolygonF ArcPoints(const QRectF& Box, const TPoint& Start, const TPoint& End)
     return Out;
 }
 
-struct TTextBlock {
-    QFont Font;
+// Where a text stands around its reference point.
+struct TTextExtent {
     double Width = 0;   // the painter's advance, unrounded
     int Ascent = 0;     // of the text's cell
     int Descent = 0;
     double ExactAscent = 0;   // where the baseline stands
     double ExactDescent = 0;
+};
+
+struct TTextBlock : TTextExtent {
+    QFont Font;
 };
 
 // Measured through the canvas, which keeps what it measured per font.
@@ -569,7 +573,7 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
 // canvas's TA_* alignment: a text centred or aligned right starts its
 // unrounded advance (or half of it) before the point, where QPainter puts
 // a text so aligned.
-QPointF TextOrigin(const TTextBlock& L, unsigned Align)
+QPointF TextOrigin(const TTextExtent& L, unsigned Align)
 {
     double Ox = 0;
     if ((Align & TA_CENTER) == TA_CENTER)
@@ -586,7 +590,7 @@ QPointF TextOrigin(const TTextBlock& L, unsigned Align)
 
 // The top of the text's cell (whole pixels of ascent and descent) relative
 // to the reference point, for the canvas's TA_* alignment.
-int CellTop(const TTextBlock& L, unsigned Align)
+int CellTop(const TTextExtent& L, unsigned Align)
 {
     if ((Align & TA_BASELINE) == TA_BASELINE)
         return -L.Ascent;
@@ -1153,7 +1157,7 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
 bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
 {
     // The kept inks are the main thread's; elsewhere the painter writes.
-    if (!IsMainThread() || FExternal || !FOwn || !FImage || Op.Text.empty() || Op.Pts.empty() ||
+    if (FExternal || !FOwn || !FImage || !IsMainThread() || Op.Text.empty() || Op.Pts.empty() ||
         Canvas.BackgroundMode() == bkOpaque ||
         Canvas.Font()->Orientation() != 0 || Op.Text.find('\n') != std::string::npos)
         return false;
@@ -1305,7 +1309,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     const QFont& Font = CF.Font;
     if (Font.underline() || Font.strikeOut() || Font.overline())
         return false;
-    TTextBlock L;
+    TTextExtent L;
     if ((Align & TA_CENTER) != TA_LEFT || OnPainted)
         L.Width = TextAdvanceIn(CF, Op.Text);
     L.Ascent = CF.Ascent;
@@ -1529,7 +1533,7 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         return;
     if (Op.Kind == TCanvasOp::opPolygon && PaintPlainPolygon(Canvas, Op))
         return;
-    if (Op.Kind == TCanvasOp::opTextOut && PaintTextOverColor(Canvas, Op))
+    if (Op.Kind == TCanvasOp::opTextOut && (PaintTextOverColor(Canvas, Op) || PaintPrintedText(Canvas, Op, *P)))
         return;
 
     const QTransform T = ToQTransform(Canvas.Transform());
@@ -1585,8 +1589,6 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         }
     }
 
-    if (Op.Kind == TCanvasOp::opTextOut && PaintPrintedText(Canvas, Op, *P))
-        return;
     P->save();
     Setup(*P, Canvas, QPoint());
     switch (Op.Kind) {

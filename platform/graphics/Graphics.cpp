@@ -385,12 +385,15 @@ void TFont::Assign(TPersistent* Source)
     if (auto* F = dynamic_cast<TFont*>(Source)) {
         if (F == this)
             return;
-        FName = F->FName;
         // Between resolutions the size in points is what is kept.
-        if (F->FPixelsPerInch == FPixelsPerInch)
-            FHeight = F->FHeight;
-        else
-            FHeight = -MulDiv(F->Size(), FPixelsPerInch, 72);
+        const int Height = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight : -MulDiv(F->Size(), FPixelsPerInch, 72);
+        // An equal font changes nothing and tells nobody: a printer's canvas
+        // is given each label's font, mostly the one it has.
+        if (Height == FHeight && F->FColor == FColor && F->FStyle == FStyle && F->FOrientation == FOrientation &&
+            F->FPitch == FPitch && F->FCharset == FCharset && F->FName == FName)
+            return;
+        FName = F->FName;
+        FHeight = Height;
         FColor = F->FColor;
         FStyle = F->FStyle;
         FOrientation = F->FOrientation;
@@ -866,13 +869,11 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
 {
     if (!Font.AsciiGlyphs)
         return false;
-    for (const char Ch : Text)
-        if (Ch < ' ' || Ch > '~')
-            return false;
     if (Text.empty()) {
         Bound = 0;
         return true;
     }
+    auto Printable = [](char Ch) { return Ch >= ' ' && Ch <= '~'; };
     const std::lock_guard<std::mutex> Guard(FontCacheLock());
     if (!Font.Pairs)
         Font.Pairs = NewPairs();
@@ -881,30 +882,38 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
         const double A = P.Advance[static_cast<size_t>(Ch - ' ')];
         return A >= 0 ? A : AdvanceOf(P, Font.Font, Ch);
     };
-    // Summed in one pass over pairs learnt before, which a printed list
-    // mostly meets; a pair not learnt yet learns the text's and sums anew.
+    // One pass over the text checks each character, sums it and its pair
+    // with the next, mostly pairs learnt before (a printed list meets the
+    // same ones over and over); the first pair not learnt learns the
+    // text's, and the sum starts over.
+    const size_t N = Text.size();
     double W = 0;
-    for (size_t I = 0; I + 1 < Text.size(); ++I) {
-        const size_t Pair = PairOf(Text[I], Text[I + 1]);
-        if (P.State[Pair] == TAsciiPairs::psUnknown) {
-            LearnPairs(P, Text, Font.Font);
-            W = 0;
-            for (size_t J = 0; J + 1 < Text.size(); ++J) {
-                const size_t Known = PairOf(Text[J], Text[J + 1]);
-                if (P.State[Known] == TAsciiPairs::psJoined)
+    bool Learnt = false;
+    for (size_t I = 0; I + 1 < N; ++I) {
+        const char Ch = Text[I], Next = Text[I + 1];
+        if (!Printable(Ch) || !Printable(Next))
+            return false;
+        const size_t Pair = PairOf(Ch, Next);
+        if (P.State[Pair] == TAsciiPairs::psUnknown && !Learnt) {
+            for (size_t J = I + 2; J < N; ++J)
+                if (!Printable(Text[J]))
                     return false;
-                W += Advance(Text[J]) + P.Kern[Known];
-            }
-            break;
+            LearnPairs(P, Text, Font.Font);
+            Learnt = true;
+            W = 0;
+            I = static_cast<size_t>(-1);
+            continue;
         }
         if (P.State[Pair] == TAsciiPairs::psJoined)
             return false;
-        W += Advance(Text[I]) + P.Kern[Pair];
+        W += Advance(Ch) + P.Kern[Pair];
     }
+    if (!Printable(Text.back()))
+        return false;
     W += Advance(Text.back());
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.
-    Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(Text.size())));
+    Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(N)));
     return true;
 }
 
