@@ -719,6 +719,7 @@ std::unique_ptr<TAsciiPairs> NewPairs()
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
     P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
+    P->Step.assign(static_cast<size_t>(N * N), 0.0);
     P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
     P->Advance.fill(-1);
     return P;
@@ -758,6 +759,7 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
         const double Advance = AdvanceOf(P, Font, Text[I]);
         if (!Starts.empty()) {
             P.Kern[Pair] = static_cast<float>(Starts[I + 1] - Starts[I] - Advance);
+            P.Step[Pair] = Advance + P.Kern[Pair];
             P.State[Pair] = TAsciiPairs::psKnown;
             continue;
         }
@@ -766,6 +768,7 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
             P.State[Pair] = TAsciiPairs::psJoined;
         } else {
             P.Kern[Pair] = static_cast<float>(Two[1] - Two[0] - Advance);
+            P.Step[Pair] = Advance + P.Kern[Pair];
             P.State[Pair] = TAsciiPairs::psKnown;
         }
     }
@@ -887,29 +890,34 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     // same ones over and over); the first pair not learnt learns the
     // text's, and the sum starts over.
     const size_t N = Text.size();
+    if (!Printable(Text[0]))
+        return false;
     double W = 0;
     bool Learnt = false;
     for (size_t I = 0; I + 1 < N; ++I) {
         const char Ch = Text[I], Next = Text[I + 1];
-        if (!Printable(Ch) || !Printable(Next))
+        if (!Printable(Next))
             return false;
         const size_t Pair = PairOf(Ch, Next);
-        if (P.State[Pair] == TAsciiPairs::psUnknown && !Learnt) {
-            for (size_t J = I + 2; J < N; ++J)
-                if (!Printable(Text[J]))
-                    return false;
-            LearnPairs(P, Text, Font.Font);
-            Learnt = true;
-            W = 0;
-            I = static_cast<size_t>(-1);
+        const TAsciiPairs::TPairState State = P.State[Pair];
+        if (State == TAsciiPairs::psKnown) {
+            W += P.Step[Pair];
             continue;
         }
-        if (P.State[Pair] == TAsciiPairs::psJoined)
+        if (State == TAsciiPairs::psJoined)
             return false;
-        W += Advance(Ch) + P.Kern[Pair];
+        if (Learnt) {
+            W += Advance(Ch) + P.Kern[Pair];
+            continue;
+        }
+        for (size_t J = I + 2; J < N; ++J)
+            if (!Printable(Text[J]))
+                return false;
+        LearnPairs(P, Text, Font.Font);
+        Learnt = true;
+        W = 0;
+        I = static_cast<size_t>(-1);
     }
-    if (!Printable(Text.back()))
-        return false;
     W += Advance(Text.back());
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.
