@@ -67,6 +67,23 @@ void TRpCustomLabel::SetCaption(const std::string& Value)
 {
     FCaption = Value;
     FOutputText = Value;
+    if (FStandIn)
+        FFormatted = false;
+    FStandIn = false;
+    FormatLines();
+    Invalidate();
+}
+
+void TRpCustomLabel::SetStandInCaption(const std::string& Value)
+{
+    // Formatted anew: a stand-in and a caption of the same text size
+    // differently.
+    const bool Was = FStandIn;
+    FCaption = Value;
+    FOutputText = Value;
+    FStandIn = true;
+    if (!Was)
+        FFormatted = false;
     FormatLines();
     Invalidate();
 }
@@ -228,9 +245,20 @@ int TRpCustomLabel::MeasureLineHeight()
 long double TRpCustomLabel::PrintLineHeight()
 {
     // The screen's "W" height at zoom 100, in 0.1 mm: the same lines fit on
-    // screen, in recorded pages and on any printer.
-    if (TCustomRpReport* R = HostReport())
-        return R->TextHeight(Font(), "W") * 254.0L / Size()->ScreenPPI();
+    // screen, in recorded pages and on any printer. Kept while the font and
+    // the report stay: a label prints once a record.
+    if (TCustomRpReport* R = HostReport()) {
+        const TFont* F = Font();
+        if (FLineHeight.Report != R || FLineHeight.FontVersion != F->Version() || FLineHeight.PPI != Size()->ScreenPPI() ||
+            FLineHeight.PixelsPerInch != F->PixelsPerInch()) {
+            FLineHeight.Report = R;
+            FLineHeight.FontVersion = F->Version();
+            FLineHeight.PPI = Size()->ScreenPPI();
+            FLineHeight.PixelsPerInch = F->PixelsPerInch();
+            FLineHeight.Value = R->TextHeight(Font(), "W") * 254.0L / FLineHeight.PPI;
+        }
+        return FLineHeight.Value;
+    }
     TRpPrinter* P = ActivePrinter();
     if (P && P->GetCanvas() && P->YFactor() > 0)
         return P->GetCanvas()->TextHeight("W") / P->YFactor();
@@ -239,47 +267,72 @@ long double TRpCustomLabel::PrintLineHeight()
 
 // --------------------------------------------------------------- formatting
 
-TRpCustomLabel::TFormatInputs TRpCustomLabel::FormatInputs()
+bool TRpCustomLabel::FormattedWith(bool& SameLayout)
 {
-    TFormatInputs K;
+    const TFormatInputs& K = FFormattedInputs;
+    const bool CaptionBased = GetCaptionBased();
+    SameLayout = FFormatted && K.AutoSize == FAutoSize && K.WordWrap == FWordWrap && K.CaptionBased == CaptionBased &&
+                 K.Designing == Designing() && K.Report == HostReport() && K.Width == Width() && K.Height == Height() &&
+                 K.Zoom == GetZoom() && K.Alignment == DrawnAlignment() && K.Name == Name();
+    if (!SameLayout)
+        return false;
+    if (!CaptionBased)
+        return K.LinesChanges == FLinesChanges && K.LinesCount == FLines->Count();
+    return K.Text.size() == FOutputText.size() && K.Text == FOutputText;
+}
+
+void TRpCustomLabel::KeepFormatInputs()
+{
+    TFormatInputs& K = FFormattedInputs;
     K.AutoSize = FAutoSize;
     K.WordWrap = FWordWrap;
     K.CaptionBased = GetCaptionBased();
     K.Designing = Designing();
-    K.HasReport = HostReport() != nullptr;
+    K.Report = HostReport();
     K.Width = Width();
     K.Height = Height();
     K.Zoom = GetZoom();
     K.Alignment = DrawnAlignment();
     K.Name = Name();
+    K.Text.clear();
+    K.LinesChanges = 0;
+    K.LinesCount = 0;
     if (K.CaptionBased) {
         K.Text = FOutputText;
     } else {
         K.LinesChanges = FLinesChanges;
         K.LinesCount = FLines->Count();
     }
-    return K;
 }
 
 void TRpCustomLabel::FormatLines()
 {
     if (!Parent())
         return;
-    if (FFormatted && FormatInputs() == FFormattedInputs)
+    bool SameLayout = false;
+    if (FormattedWith(SameLayout))
         return;
     FOutputLines->Clear();
     const bool HasReport = HostReport() != nullptr;
-    // A label without a text outside the designer is sized when it gets one
-    // or is prepared for printing: a label made in code gets its font after
-    // its band, and measuring each font it passes through on the way (the
-    // default, the new name at the old size) would load a glyph engine for
-    // nothing.
+    // A label without a text (or with a stand-in) outside the designer is
+    // sized when it gets one or is prepared for printing: a label made in
+    // code gets its font after its band, and measuring each font it passes
+    // through on the way (the default, the new name at the old size) would
+    // load a glyph engine for nothing.
     const bool Sizing = !FSizingBusy && HasReport &&
-                        !(GetCaptionBased() && FOutputText.empty() && !Designing() && !PrintingActive());
+                        !(GetCaptionBased() && (FOutputText.empty() || FStandIn) && !Designing() && !PrintingActive());
+    const bool WasRaised = FRaised;
+    FRaised = false;
     if (GetCaptionBased()) {
         FormatText(FOutputText);
-        if (Sizing)
-            RaiseToLineHeight();
+        // The line height follows the font (whose change formats anew),
+        // the zoom and the report: with those and the height as they were
+        // when it was raised, raising again changes nothing.
+        if (Sizing) {
+            if (!(SameLayout && WasRaised))
+                RaiseToLineHeight();
+            FRaised = true;
+        }
     } else if (FLines->Count() > 0) {
         for (int I = 0; I < FLines->Count(); ++I) {
             if (FAutoSize)
@@ -293,7 +346,7 @@ void TRpCustomLabel::FormatLines()
     }
     if (FAutoSize && Sizing)
         ApplyAutoSize();
-    FFormattedInputs = FormatInputs();
+    KeepFormatInputs();
     FFormatted = true;
 }
 
@@ -659,7 +712,7 @@ void TRpSysData::DesignCaption()
 {
     static constexpr const TRpResString* Names[] = {&SRpTime,        &SRpDate,        &SRpDateTime, &SRpPageNum,
                                                     &SRpReportTitle, &SRpDetailCount, &SRpDetailNo};
-    SetCaption(FText + "(" + LoadResString(*Names[FData]) + ")");
+    SetStandInCaption(FText + "(" + LoadResString(*Names[FData]) + ")");
 }
 
 void TRpSysData::Print(int OfsX, int OfsY)

@@ -108,6 +108,10 @@ protected:
     // The line height for printing, 0.1 mm.
     long double PrintLineHeight();
     void SetUsesCaption(bool Value) { FUsesCaption = Value; }
+    // A caption that only stands in until the label is given its text
+    // (what a system data label shows in the designer): outside the
+    // designer it sizes nothing until it is printed or given a caption.
+    void SetStandInCaption(const std::string& Value);
     bool Designing() const { return ComponentState().Contains(csDesigning); }
 
 private:
@@ -128,7 +132,7 @@ private:
         bool WordWrap = false;
         bool CaptionBased = false;
         bool Designing = false;
-        bool HasReport = false;
+        const TCustomRpReport* Report = nullptr;
         int Width = 0;
         int Height = 0;
         int Zoom = 0;
@@ -139,9 +143,13 @@ private:
         std::string Text;
         uint64_t LinesChanges = 0;
         int LinesCount = 0;
-        bool operator==(const TFormatInputs&) const = default;
     };
-    TFormatInputs FormatInputs();
+    // Whether the last formatting had these inputs, but for the text
+    // (SameLayout) and with it; compared in place, nothing copied: a list
+    // report sets each column's caption once a record.
+    bool FormattedWith(bool& SameLayout);
+    // Keeps the inputs of the formatting just done.
+    void KeepFormatInputs();
 
     bool FUsesCaption = true;
     bool FAutoSize = true;
@@ -157,6 +165,18 @@ private:
     TFormatInputs FFormattedInputs;
     uint64_t FLinesChanges = 0;
     bool FFormatted = false;
+    bool FStandIn = false;
+    // The print line height and what it was measured for.
+    struct {
+        const TCustomRpReport* Report = nullptr;
+        unsigned FontVersion = 0;
+        int PPI = 0;
+        int PixelsPerInch = 0;
+        long double Value = 0;
+    } FLineHeight;
+    // The last formatting raised the label to its line height: with the
+    // same inputs but the text, the height stands.
+    bool FRaised = false;
     TBiDiMode FBiDiMode = bdLeftToRight;
     bool FParentBiDiMode = true;
 };

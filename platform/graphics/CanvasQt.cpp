@@ -454,13 +454,17 @@ QPolygonF ArcPoints(const QRectF& Box, const TPoint& Start, const TPoint& End)
     return Out;
 }
 
-struct TTextBlock {
-    QFont Font;
+// Where a text stands around its reference point.
+struct TTextExtent {
     double Width = 0;   // the painter's advance, unrounded
     int Ascent = 0;     // of the text's cell
     int Descent = 0;
     double ExactAscent = 0;   // where the baseline stands
     double ExactDescent = 0;
+};
+
+struct TTextBlock : TTextExtent {
+    QFont Font;
 };
 
 // Measured through the canvas, which keeps what it measured per font.
@@ -569,7 +573,7 @@ const TShapedText& ShapedText(const QFont& Font, const std::string& Text, bool R
 // canvas's TA_* alignment: a text centred or aligned right starts its
 // unrounded advance (or half of it) before the point, where QPainter puts
 // a text so aligned.
-QPointF TextOrigin(const TTextBlock& L, unsigned Align)
+QPointF TextOrigin(const TTextExtent& L, unsigned Align)
 {
     double Ox = 0;
     if ((Align & TA_CENTER) == TA_CENTER)
@@ -586,7 +590,7 @@ QPointF TextOrigin(const TTextBlock& L, unsigned Align)
 
 // The top of the text's cell (whole pixels of ascent and descent) relative
 // to the reference point, for the canvas's TA_* alignment.
-int CellTop(const TTextBlock& L, unsigned Align)
+int CellTop(const TTextExtent& L, unsigned Align)
 {
     if ((Align & TA_BASELINE) == TA_BASELINE)
         return -L.Ascent;
@@ -715,10 +719,12 @@ bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
     if (!FPaper || Op.Kind != TCanvasOp::opFillRect)
         return false;
     TBrush& Brush = *Canvas.Brush();
-    if (Brush.Style() != bsSolid || Brush.Bitmap() || ToQColor(Brush.Color()) != QColor(Qt::white))
+    if (Brush.Style() != bsSolid || Brush.Bitmap() || ToQColor(Brush.Color()).rgba() != 0xFFFFFFFFu)
         return false;
-    const QRect Box = ToQTransform(Canvas.Transform()).mapRect(QRectF(QRect(
-        std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()), std::abs(Op.R.Height())))).toAlignedRect();
+    const QRect Rect(std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()),
+                     std::abs(Op.R.Height()));
+    // A printed page is mostly drawn untransformed: the rectangle is the box.
+    const QRect Box = Canvas.Transform().IsIdentity() ? Rect : ToQTransform(Canvas.Transform()).mapRect(QRectF(Rect)).toAlignedRect();
     if (!Box.intersects(FInkedBounds))
         return true;
     for (size_t I = FInked.size(); I-- > 0 && FInkedReach[I] >= Box.top();)
@@ -1151,7 +1157,7 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
 bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
 {
     // The kept inks are the main thread's; elsewhere the painter writes.
-    if (!IsMainThread() || FExternal || !FOwn || !FImage || Op.Text.empty() || Op.Pts.empty() ||
+    if (FExternal || !FOwn || !FImage || !IsMainThread() || Op.Text.empty() || Op.Pts.empty() ||
         Canvas.BackgroundMode() == bkOpaque ||
         Canvas.Font()->Orientation() != 0 || Op.Text.find('\n') != std::string::npos)
         return false;
@@ -1293,23 +1299,31 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     if (Canvas.BackgroundMode() == bkOpaque || (Canvas.TextAlign() & TA_RTLREADING) || !Canvas.Transform().IsIdentity() ||
         P.backgroundMode() != Qt::TransparentMode)
         return false;
-    TRegion Clip;
-    if (Canvas.GetClipRegion(Clip))
+    if (Canvas.HasClip())
         return false;
     // A left-aligned text starts at its reference point: it is measured
-    // only for somebody who follows what is painted.
+    // only for somebody who follows what is painted. The font is the one
+    // the canvas keeps, not a copy.
     const unsigned Align = Canvas.TextAlign();
-    const TTextBlock L = LayoutText(Canvas, Op.Text, (Align & TA_CENTER) != TA_LEFT || OnPainted);
-    if (L.Font.underline() || L.Font.strikeOut() || L.Font.overline())
+    TCanvasFont& CF = Canvas.FontData();
+    const QFont& Font = CF.Font;
+    if (Font.underline() || Font.strikeOut() || Font.overline())
         return false;
+    TTextExtent L;
+    if ((Align & TA_CENTER) != TA_LEFT || OnPainted)
+        L.Width = TextAdvanceIn(CF, Op.Text);
+    L.Ascent = CF.Ascent;
+    L.Descent = CF.Descent;
+    L.ExactAscent = CF.ExactAscent;
+    L.ExactDescent = CF.ExactDescent;
     // The font and pen stay on the painter from one text to the next
     // (whatever else is drawn saves and restores around itself): changed
     // only when they differ.
     const bool Resting = FRestingPainter == &P;
     FRestingPainter = &P;
-    if (!Resting || !(FRestingFont == L.Font)) {
-        P.setFont(L.Font);
-        FRestingFont = L.Font;
+    if (!Resting || !(FRestingFont == Font)) {
+        P.setFont(Font);
+        FRestingFont = Font;
     }
     const TColor Color = F.Color();
     if (!Resting || Color != FRestingColor) {
@@ -1327,7 +1341,6 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         // for printable ASCII a bound from the kept advances and kerning,
         // else the measured width with an em of room for glyphs of another
         // font.
-        TCanvasFont& CF = Canvas.FontData();
         const bool Measured = (Align & TA_CENTER) != TA_LEFT;
         int Advance = Measured ? static_cast<int>(std::ceil(L.Width)) : 0;
         const bool Ascii = Measured || AsciiWidthBound(CF, Op.Text, Advance);
@@ -1520,7 +1533,7 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         return;
     if (Op.Kind == TCanvasOp::opPolygon && PaintPlainPolygon(Canvas, Op))
         return;
-    if (Op.Kind == TCanvasOp::opTextOut && PaintTextOverColor(Canvas, Op))
+    if (Op.Kind == TCanvasOp::opTextOut && (PaintTextOverColor(Canvas, Op) || PaintPrintedText(Canvas, Op, *P)))
         return;
 
     const QTransform T = ToQTransform(Canvas.Transform());
@@ -1576,8 +1589,6 @@ void TCanvasSurface::Paint(TCanvas& Canvas, const TCanvasOp& Op)
         }
     }
 
-    if (Op.Kind == TCanvasOp::opTextOut && PaintPrintedText(Canvas, Op, *P))
-        return;
     P->save();
     Setup(*P, Canvas, QPoint());
     switch (Op.Kind) {

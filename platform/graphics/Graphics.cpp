@@ -385,12 +385,15 @@ void TFont::Assign(TPersistent* Source)
     if (auto* F = dynamic_cast<TFont*>(Source)) {
         if (F == this)
             return;
-        FName = F->FName;
         // Between resolutions the size in points is what is kept.
-        if (F->FPixelsPerInch == FPixelsPerInch)
-            FHeight = F->FHeight;
-        else
-            FHeight = -MulDiv(F->Size(), FPixelsPerInch, 72);
+        const int Height = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight : -MulDiv(F->Size(), FPixelsPerInch, 72);
+        // An equal font changes nothing and tells nobody: a printer's canvas
+        // is given each label's font, mostly the one it has.
+        if (Height == FHeight && F->FColor == FColor && F->FStyle == FStyle && F->FOrientation == FOrientation &&
+            F->FPitch == FPitch && F->FCharset == FCharset && F->FName == FName)
+            return;
+        FName = F->FName;
+        FHeight = Height;
         FColor = F->FColor;
         FStyle = F->FStyle;
         FOrientation = F->FOrientation;
@@ -716,6 +719,7 @@ std::unique_ptr<TAsciiPairs> NewPairs()
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
     P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
+    P->Step.assign(static_cast<size_t>(N * N), 0.0);
     P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
     P->Advance.fill(-1);
     return P;
@@ -755,6 +759,7 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
         const double Advance = AdvanceOf(P, Font, Text[I]);
         if (!Starts.empty()) {
             P.Kern[Pair] = static_cast<float>(Starts[I + 1] - Starts[I] - Advance);
+            P.Step[Pair] = Advance + P.Kern[Pair];
             P.State[Pair] = TAsciiPairs::psKnown;
             continue;
         }
@@ -763,6 +768,7 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
             P.State[Pair] = TAsciiPairs::psJoined;
         } else {
             P.Kern[Pair] = static_cast<float>(Two[1] - Two[0] - Advance);
+            P.Step[Pair] = Advance + P.Kern[Pair];
             P.State[Pair] = TAsciiPairs::psKnown;
         }
     }
@@ -866,37 +872,56 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
 {
     if (!Font.AsciiGlyphs)
         return false;
-    for (const char Ch : Text)
-        if (Ch < ' ' || Ch > '~')
-            return false;
     if (Text.empty()) {
         Bound = 0;
         return true;
     }
+    auto Printable = [](char Ch) { return Ch >= ' ' && Ch <= '~'; };
     const std::lock_guard<std::mutex> Guard(FontCacheLock());
     if (!Font.Pairs)
         Font.Pairs = NewPairs();
     TAsciiPairs& P = *Font.Pairs;
-    for (size_t I = 0; I + 1 < Text.size(); ++I)
-        if (P.State[PairOf(Text[I], Text[I + 1])] == TAsciiPairs::psUnknown) {
-            LearnPairs(P, Text, Font.Font);
-            break;
-        }
     auto Advance = [&P, &Font](char Ch) {
         const double A = P.Advance[static_cast<size_t>(Ch - ' ')];
         return A >= 0 ? A : AdvanceOf(P, Font.Font, Ch);
     };
+    // One pass over the text checks each character, sums it and its pair
+    // with the next, mostly pairs learnt before (a printed list meets the
+    // same ones over and over); the first pair not learnt learns the
+    // text's, and the sum starts over.
+    const size_t N = Text.size();
+    if (!Printable(Text[0]))
+        return false;
     double W = 0;
-    for (size_t I = 0; I + 1 < Text.size(); ++I) {
-        const size_t Pair = PairOf(Text[I], Text[I + 1]);
-        if (P.State[Pair] == TAsciiPairs::psJoined)
+    bool Learnt = false;
+    for (size_t I = 0; I + 1 < N; ++I) {
+        const char Ch = Text[I], Next = Text[I + 1];
+        if (!Printable(Next))
             return false;
-        W += Advance(Text[I]) + P.Kern[Pair];
+        const size_t Pair = PairOf(Ch, Next);
+        const TAsciiPairs::TPairState State = P.State[Pair];
+        if (State == TAsciiPairs::psKnown) {
+            W += P.Step[Pair];
+            continue;
+        }
+        if (State == TAsciiPairs::psJoined)
+            return false;
+        if (Learnt) {
+            W += Advance(Ch) + P.Kern[Pair];
+            continue;
+        }
+        for (size_t J = I + 2; J < N; ++J)
+            if (!Printable(Text[J]))
+                return false;
+        LearnPairs(P, Text, Font.Font);
+        Learnt = true;
+        W = 0;
+        I = static_cast<size_t>(-1);
     }
     W += Advance(Text.back());
     // The sum stands within rounding of the painter's advance: a hundredth
     // of a pixel a character covers it.
-    Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(Text.size())));
+    Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(N)));
     return true;
 }
 

@@ -81,6 +81,8 @@ struct TAsciiPairs {
     // glyph's first measure loads it); negative until then.
     std::array<double, Count> Advance;
     std::vector<float> Kern;          // [First * Count + Second], pixels
+    // A known pair's step: the first character's advance and the kerning.
+    std::vector<double> Step;         // [First * Count + Second], pixels
     std::vector<TPairState> State;    // [First * Count + Second]
 };
 
