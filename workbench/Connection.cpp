@@ -16,26 +16,22 @@
 #include "workbench/PartAction.h"
 
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 void TConnection::CreateActions(TComponent& Owner, TActionList& List)
 {
-    auto NewAction = [&Owner, &List](TAction*& Field, const char* Name, const char* Caption,
-                                     std::function<void()> Run) {
-        Field = NewPartAction(Owner, List, Name, Caption, std::move(Run));
-    };
     TConnectionActions& A = FActions;
-    NewAction(A.actnSerialModeBoth, "actnSerialModeBoth", "&Both", [this] { actnSerialModeBothExecute(); });
-    NewAction(A.actnSerialModeWaveform, "actnSerialModeWaveform", "&Waveform",
-              [this] { actnSerialModeWaveformExecute(); });
-    NewAction(A.actnSerialModeParameters, "actnSerialModeParameters", "&Parameters",
-              [this] { actnSerialModeParametersExecute(); });
-    NewAction(A.actnSerialModeNone, "actnSerialModeNone", "&None", [this] { actnSerialModeNoneExecute(); });
-    NewAction(A.actnSelectPort, "actnSelectPort", "Comm Port", [this] { actnSelectPortExecute(); });
-    NewAction(A.actnSearchComm, "actnSearchComm", "Search", [this] { actnSearchCommExecute(); });
-    NewAction(A.actnInitCommunications, "actnInitCommunications", "Init Communications",
-              [this] { actnInitCommunicationsExecute(); });
+    A.actnSerialModeBoth = NewPartAction(Owner, List, "actnSerialModeBoth", "&Both",
+                                         [this] { actnSerialModeBothExecute(); });
+    A.actnSerialModeWaveform = NewPartAction(Owner, List, "actnSerialModeWaveform", "&Waveform",
+                                             [this] { actnSerialModeWaveformExecute(); });
+    A.actnSerialModeParameters = NewPartAction(Owner, List, "actnSerialModeParameters", "&Parameters",
+                                               [this] { actnSerialModeParametersExecute(); });
+    A.actnSerialModeNone = NewPartAction(Owner, List, "actnSerialModeNone", "&None",
+                                         [this] { actnSerialModeNoneExecute(); });
+    A.actnSelectPort = NewPartAction(Owner, List, "actnSelectPort", "Comm Port", [this] { actnSelectPortExecute(); });
+    A.actnSearchComm = NewPartAction(Owner, List, "actnSearchComm", "Search", [this] { actnSearchCommExecute(); });
+    A.actnInitCommunications = NewPartAction(Owner, List, "actnInitCommunications", "Init Communications",
+                                             [this] { actnInitCommunicationsExecute(); });
 }
 
 void TConnection::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port)

@@ -85,17 +85,14 @@ constexpr int GroupWidth = 304;
 
 void TFullTestPage::CreateActions(TComponent& Owner, TActionList& List)
 {
-    auto NewAction = [&Owner, &List](TAction*& Field, const char* Name, const char* Caption,
-                                     std::function<void()> Run) {
-        Field = NewPartAction(Owner, List, Name, Caption, std::move(Run));
-    };
-    NewAction(FActions.actnStackedTest, "actnStackedTest", "Stacked Test", [this] { actnStackedTestExecute(); });
-    NewAction(FActions.actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test",
-              [this] { actnUpdateFullTestExecute(); });
-    NewAction(FActions.actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              [this] { actnUpadteFullDetailsExecute(); });
-    NewAction(FActions.actnClearSelections, "actnClearSelections", "Clear Selections",
-              [this] { actnClearSelectionsExecute(); });
+    FActions.actnStackedTest = NewPartAction(Owner, List, "actnStackedTest", "Stacked Test",
+                                             [this] { actnStackedTestExecute(); });
+    FActions.actnUpdateFullTest = NewPartAction(Owner, List, "actnUpdateFullTest", "Update Full Test",
+                                                [this] { actnUpdateFullTestExecute(); });
+    FActions.actnUpadteFullDetails = NewPartAction(Owner, List, "actnUpadteFullDetails", "Update Full Details",
+                                                   [this] { actnUpadteFullDetailsExecute(); });
+    FActions.actnClearSelections = NewPartAction(Owner, List, "actnClearSelections", "Clear Selections",
+                                                 [this] { actnClearSelectionsExecute(); });
 }
 
 void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, TAction& TrendTest, TPopupMenu& Menu)

@@ -12,23 +12,21 @@
 #include "workbench/PartAction.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 
 void TLeakTestPage::CreateActions(TComponent& Owner, TActionList& List)
 {
-    auto NewAction = [&Owner, &List](TAction*& Field, const char* Name, const char* Caption,
-                                     std::function<void()> Run) {
-        Field = NewPartAction(Owner, List, Name, Caption, std::move(Run));
-    };
     TLeakTestActions& A = FActions;
-    NewAction(A.actnLeakTest, "actnLeakTest", "Start Leak Test", [this] { actnLeakTestExecute(); });
+    A.actnLeakTest = NewPartAction(Owner, List, "actnLeakTest", "Start Leak Test", [this] { actnLeakTestExecute(); });
     A.actnLeakTest->SetTag(sigLowPressure);
-    NewAction(A.actnUpdateLeakTest, "actnUpdateLeakTest", "Update Leak Test", [this] { actnUpdateLeakTestExecute(); });
-    NewAction(A.actnSigLeakTest, "actnSigLeakTest", "Leak Test", [this] { actnSigLeakTestExecute(); });
-    NewAction(A.actnEndLeakTest, "actnEndLeakTest", "End Leak Test", [this] { actnEndLeakTestExecute(); });
-    NewAction(A.actnPrintLeakTest, "actnPrintLeakTest", "Print", [this] { actnPrintLeakTestExecute(); });
+    A.actnUpdateLeakTest = NewPartAction(Owner, List, "actnUpdateLeakTest", "Update Leak Test",
+                                         [this] { actnUpdateLeakTestExecute(); });
+    A.actnSigLeakTest = NewPartAction(Owner, List, "actnSigLeakTest", "Leak Test",
+                                      [this] { actnSigLeakTestExecute(); });
+    A.actnEndLeakTest = NewPartAction(Owner, List, "actnEndLeakTest", "End Leak Test",
+                                      [this] { actnEndLeakTestExecute(); });
+    A.actnPrintLeakTest = NewPartAction(Owner, List, "actnPrintLeakTest", "Print",
+                                        [this] { actnPrintLeakTestExecute(); });
     // Disabled until the first test.
     A.actnSigLeakTest->SetEnabled(false);
     A.actnEndLeakTest->SetEnabled(false);

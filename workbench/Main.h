@@ -8,11 +8,10 @@
 // the protocol object hands it the raw frames. The link to the analyzer
 // (port, handshake, identity read, serial mode, port choice and search, and
 // what is known of the link) is its TConnection (workbench/Connection.h).
-// The device commands, the
-// playback, the Full Test page and the leak and trend tests are parts of
-// their own (FCommands, FPlayback, FFullTest, FLeakPage, FTrendPage), each
-// with its state, handlers and actions; the window places their actions in
-// its menus and tool bar.
+// The device commands, the playback, the Full Test page and the leak and
+// trend tests are parts of their own (FCommands, FPlayback, FFullTest,
+// FLeakPage, FTrendPage). Each part keeps its state, handlers and actions;
+// the window places the actions in its menus and tool bar.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -533,7 +532,7 @@ private:
     TAction* actnExtractSignalFile = nullptr;
     TAction* actnExtractParameterFile = nullptr;
     TAction* actnPrintReport = nullptr;
-    // Communications.
+    // Communications (the serial mode, port and search are the connection's).
     TAction* actnDownloadFiles = nullptr;
     // Statistics.
     TAction* actnClearAll = nullptr;

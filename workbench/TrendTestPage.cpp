@@ -19,14 +19,12 @@
 
 void TTrendTestPage::CreateActions(TComponent& Owner, TActionList& List)
 {
-    auto NewAction = [&Owner, &List](TAction*& Field, const char* Name, const char* Caption,
-                                     std::function<void()> Run) {
-        Field = NewPartAction(Owner, List, Name, Caption, std::move(Run));
-    };
-    NewAction(FActions.actnTrendTest, "actnTrendTest", "Trend Test", [this] { actnTrendTestExecute(); });
-    NewAction(FActions.actnUpdateTrendTest, "actnUpdateTrendTest", "Update Trend Test",
-              [this] { actnUpdateTrendTestExecute(); });
-    NewAction(FActions.actnEndTrendTest, "actnEndTrendTest", "End Trend Test", [this] { actnEndTrendTestExecute(); });
+    FActions.actnTrendTest = NewPartAction(Owner, List, "actnTrendTest", "Trend Test",
+                                           [this] { actnTrendTestExecute(); });
+    FActions.actnUpdateTrendTest = NewPartAction(Owner, List, "actnUpdateTrendTest", "Update Trend Test",
+                                                 [this] { actnUpdateTrendTestExecute(); });
+    FActions.actnEndTrendTest = NewPartAction(Owner, List, "actnEndTrendTest", "End Trend Test",
+                                              [this] { actnEndTrendTestExecute(); });
 }
 
 void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page)
