@@ -1,30 +1,81 @@
-// Opening the serial port, the connect handshake, the serial output mode
-// and the About box.
-#include "workbench/Main.h"
+// The connection: opening the port, the connect handshake, the analyzer's
+// identity, the serial output mode, the port's choice and search, and the
+// status text.
+#include "workbench/Connection.h"
 
+#include "analyzer/Serialfunctions.h"
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
-#include "analyzer/Serialfunctions.h"
-#include "platform/serial/ApdComPort.h"
-#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/Menus.h"
-#include "platform/graphics/Graphics.h"
+#include "platform/core/SysUtils.h"
+#include "platform/serial/ApdComPort.h"
 #include "platform/serial/SerialPorts.h"
-#include "workbench/About.h"
+#include "workbench/ConnectionView.h"
+#include "workbench/DeviceCommandLock.h"
+#include "workbench/PartAction.h"
 
-#include <algorithm>
 #include <cstdio>
 
-TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
+void TConnection::CreateActions(TComponent& Owner, TActionList& List)
 {
-    if (CommPort->Open()) {
-        CommPort->FlushInBuffer();
-        CommPort->FlushOutBuffer();
+    TConnectionActions& A = FActions;
+    A.actnSerialModeBoth = NewPartAction(Owner, List, "actnSerialModeBoth", "&Both",
+                                         [this] { actnSerialModeBothExecute(); });
+    A.actnSerialModeWaveform = NewPartAction(Owner, List, "actnSerialModeWaveform", "&Waveform",
+                                             [this] { actnSerialModeWaveformExecute(); });
+    A.actnSerialModeParameters = NewPartAction(Owner, List, "actnSerialModeParameters", "&Parameters",
+                                               [this] { actnSerialModeParametersExecute(); });
+    A.actnSerialModeNone = NewPartAction(Owner, List, "actnSerialModeNone", "&None",
+                                         [this] { actnSerialModeNoneExecute(); });
+    A.actnSelectPort = NewPartAction(Owner, List, "actnSelectPort", "Comm Port", [this] { actnSelectPortExecute(); });
+    A.actnSearchComm = NewPartAction(Owner, List, "actnSearchComm", "Search", [this] { actnSearchCommExecute(); });
+    A.actnInitCommunications = NewPartAction(Owner, List, "actnInitCommunications", "Init Communications",
+                                             [this] { actnInitCommunicationsExecute(); });
+}
+
+void TConnection::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port)
+{
+    FProtocol = &Protocol;
+    FPort = &Port;
+    FPort->OnTriggerAvail = [this](TObject*, uint16_t Count) { FProtocol->CommPortTriggerAvail(Count); };
+    FPort->OnPortClose = [this](TObject*) { CommPortPortClose(); };
+}
+
+// ------------------------------------------------------------------ state
+
+std::string TConnection::StatusText(const std::string& DataFileName, bool Recording) const
+{
+    std::string Text = DataFileName;
+    if (!FGonePort.empty()) {
+        Text = "Analyzer gone: " + FGonePort + " went away";
+        if (!DataFileName.empty())
+            Text += " - " + ExtractFileName(DataFileName) + (Recording ? " keeps what was recorded" : "");
+    } else if (FFirmwareLost) {
+        Text = "The analyzer holds no whole firmware - load it again with File > Load Flash";
+        if (!DataFileName.empty())
+            Text += " - " + ExtractFileName(DataFileName);
+    } else if (!FSilentPort.empty()) {
+        Text = "No analyzer answers on " + FSilentPort + " - find it with Communications > Search";
+        if (!DataFileName.empty())
+            Text += " - " + ExtractFileName(DataFileName);
+    } else if (DataFileName.empty() && !(FPort && FPort->Open())) {
+        Text = "No serial port is open - choose the analyzer's port with Communications > Comm Port";
+    }
+    return Text;
+}
+
+// -------------------------------------------------------------- port, link
+
+TOpenPortResult TConnection::OpenCommPort(TPortSettings Settings)
+{
+    if (FPort->Open()) {
+        FPort->FlushInBuffer();
+        FPort->FlushOutBuffer();
     }
     // The protocol closes the port, waits for the close to complete and
     // opens it again with every setting.
-    CommPort->SetAutoOpen(false);
+    FPort->SetAutoOpen(false);
     // A port opened is no analyzer found: a lost one stays said until one
     // answers.
     const TOpenPortResult Result = FProtocol->OpenPort(Settings);
@@ -34,120 +85,121 @@ TOpenPortResult TMainForm::OpenCommPort(TPortSettings Settings)
         std::fprintf(stderr, "ozezudo: %s\n", FProtocol->OpenPortError().c_str());
         MessageDlg(FProtocol->OpenPortError(), mtError, TMsgDlgButtons{mbOK});
     }
-    ShowFileStatus();
+    FView.ConnectionChanged();
     return Result;
 }
 
-void TMainForm::CommPortPortClose(TObject* Sender)
+void TConnection::CommPortPortClose()
 {
-    CommPort->SetPromptForPort(true);
-    if (CommPort->DeviceWentAway())
+    FPort->SetPromptForPort(true);
+    if (FPort->DeviceWentAway())
         AnalyzerGone();
     else
-        ShowFileStatus();
+        FView.ConnectionChanged();
 }
 
-void TMainForm::AnalyzerGone()
+void TConnection::AnalyzerGone()
 {
-    if (!FConnected && !FRecording.Active())
+    if (!FConnected && !FView.Recording())
         return;
     // Nothing answers any more: not connected, whatever was set before, and
     // what was read of the analyzer is no longer its identity. A recording
     // stays open and keeps what it has. The commands that need the analyzer
     // wait until one answers again.
     FConnected = false;
-    FGonePort = PortDisplayName(CommPort->ComNumber());
+    FGonePort = PortDisplayName(FPort->ComNumber());
     FSilentPort.clear();
     FDeviceVersion.clear();
-    for (TAction* A : FAnalyzerCommands)
-        ApplyActionState(A);
-    ShowFileStatus();
+    FView.ConnectionChanged();
 }
 
-void TMainForm::AnalyzerAnswered()
+void TConnection::AnalyzerAnswered()
 {
     FConnected = true;
     if (FGonePort.empty() && FSilentPort.empty())
         return;
-    const bool WasGone = AnalyzerIsGone();
     FGonePort.clear();
     FSilentPort.clear();
-    if (WasGone)
-        for (TAction* A : FAnalyzerCommands)
-            ApplyActionState(A);
-    ShowFileStatus();
+    FView.ConnectionChanged();
 }
 
-void TMainForm::AnalyzerRestarts()
+void TConnection::AnalyzerRestarts()
 {
     FConnected = false;
     FirmwareBack();
 }
 
-void TMainForm::FirmwareLost()
+void TConnection::FirmwareLost()
 {
     FConnected = false;
     FFirmwareLost = true;
     // What was read of the analyzer no longer runs on it.
     FDeviceVersion.clear();
-    for (TAction* A : FAnalyzerCommands)
-        ApplyActionState(A);
-    ShowFileStatus();
+    FView.ConnectionChanged();
 }
 
-void TMainForm::FirmwareBack()
+void TConnection::FirmwareBack()
 {
     if (!FFirmwareLost)
         return;
     FFirmwareLost = false;
-    for (TAction* A : FAnalyzerCommands)
-        ApplyActionState(A);
-    ShowFileStatus();
+    FView.ConnectionChanged();
 }
 
-void TMainForm::ShowFileStatus()
+bool TConnection::ReadDeviceIdentity()
 {
-    std::string Text = FDataFileName;
-    if (!FGonePort.empty()) {
-        Text = "Analyzer gone: " + FGonePort + " went away";
-        if (!FDataFileName.empty())
-            Text += " - " + ExtractFileName(FDataFileName) + (FRecording.Active() ? " keeps what was recorded" : "");
-    } else if (FFirmwareLost) {
-        Text = "The analyzer holds no whole firmware - load it again with File > Load Flash";
-        if (!FDataFileName.empty())
-            Text += " - " + ExtractFileName(FDataFileName);
-    } else if (!FSilentPort.empty()) {
-        Text = "No analyzer answers on " + FSilentPort + " - find it with Communications > Search";
-        if (!FDataFileName.empty())
-            Text += " - " + ExtractFileName(FDataFileName);
-    } else if (FDataFileName.empty() && !CommPort->Open()) {
-        Text = "No serial port is open - choose the analyzer's port with Communications > Comm Port";
-    }
-    TStatusPanel* Panel = StatusBar->Panels()->Items(0);
-    Panel->SetText(Text);
-    // Said whole: the panel grows for a text wider than it is.
-    int Width = FileStatusWidth;
-    if (TCanvas* C = StatusBar->Canvas()) {
-        C->SetFont(StatusBar->Font());
-        Width = std::max(Width, C->TextWidth(Text) + StatusPanelPadding);
-    }
-    Panel->SetWidth(Width);
+    // A version reply lost on a noisy line is asked for again.
+    std::string Version;
+    for (int Try = 0; Try < IdentityTries && Version.empty(); ++Try)
+        Version = FProtocol->QueryDeviceVersion();
+    // No reply says nothing about the firmware: the version the connect
+    // reply gave stays.
+    if (!Version.empty())
+        FDeviceVersion = Version;
+    FView.DeviceVersionRead(Version);
+    std::string Serial;
+    for (int i = 0; i < 2; ++i)
+        Serial = FView.DeviceKind() == dkHandheld ? FProtocol->ReadHandheldSerial() : FProtocol->ReadSerialNumber();
+    FView.SerialNumberRead(Serial);
+    return !Version.empty();
 }
 
-bool TMainForm::OfferSearch(const std::string& What)
+void TConnection::TellIfNotIdentified()
+{
+    if (!FDeviceVersion.empty() || !FPort->Open())
+        return;
+    OfferSearch("The analyzer on " + PortDisplayName(FPort->ComNumber()) +
+                " answered but did not say which analyzer it is: its identity reply was lost (a noisy line "
+                "or a loose cable).\nUntil it is identified, the menus and the About box do not match it. "
+                "Search finds it again and reads its identity.");
+}
+
+bool TConnection::OfferSearch(const std::string& What)
 {
     if (MessageDlg(What + "\n\nSearch for the analyzer now (Communications > Search)?", mtInformation, mbYesNo) !=
         mrYes)
         return false;
-    return actnSearchComm->Execute();
+    return FActions.actnSearchComm->Execute();
 }
 
-void TMainForm::actnSelectPortExecute(TObject* Sender)
+void TConnection::ShowSerialMode(int Mode)
+{
+    TAction* const Modes[4] = {FActions.actnSerialModeNone, FActions.actnSerialModeWaveform,
+                               FActions.actnSerialModeParameters, FActions.actnSerialModeBoth};
+    for (TAction* A : Modes)
+        A->SetChecked(false);
+    if (Mode >= 0 && Mode <= 3)
+        Modes[Mode]->SetChecked(true);
+}
+
+// ---------------------------------------------------------------- actions
+
+void TConnection::actnSelectPortExecute()
 {
     if (!SelectCommPortDlg)
         return;
     {
-        TDeviceCommandLock Lock(*this);
+        TDeviceCommandLock Lock(FGate);
         TPortSettings Settings = FProtocol->GetPortSettings();
         // The port in use is offered, also when the system does not list it
         // (a pseudo-terminal named on the command line).
@@ -159,16 +211,16 @@ void TMainForm::actnSelectPortExecute(TObject* Sender)
         OpenCommPort(Settings);
     }
     // The handshake takes the lock itself and may offer a search after it.
-    actnInitCommunicationsExecute(Sender);
+    actnInitCommunicationsExecute();
 }
 
-void TMainForm::actnSearchCommExecute(TObject* Sender)
+void TConnection::actnSearchCommExecute()
 {
     if (!dlgSearchCommPorts)
         return;
     bool Found = false;
     {
-        TDeviceCommandLock Lock(*this);
+        TDeviceCommandLock Lock(FGate);
         // Found at 38,400 baud with both streams switched on: connected as
         // after the handshake. Otherwise the port is as it was, and the user
         // was told what the search heard.
@@ -180,20 +232,20 @@ void TMainForm::actnSearchCommExecute(TObject* Sender)
         }
     }
     // The search may leave no port open.
-    ShowFileStatus();
+    FView.ConnectionChanged();
     // One search, one message: an analyzer found but not identified is
     // said; a search that did not find it said so already.
     if (Found)
         TellIfNotIdentified();
 }
 
-void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
+void TConnection::actnInitCommunicationsExecute()
 {
-    if (!CommPort->Open())
+    if (!FPort->Open())
         return;
     std::string Unreadable;   // the port, when what answers there cannot be read
     {
-        TDeviceCommandLock Lock(*this);
+        TDeviceCommandLock Lock(FGate);
         // The analyzer is probed at 2,400 baud, at 19,200 when that was not
         // answered, and then at 38,400, the rate the connection is judged at.
         FProtocol->SetBaudIfOpen(2400);
@@ -205,22 +257,22 @@ void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
         const bool Replied = FProtocol->ProbeConnection();
         if (Replied)
             AnalyzerAnswered();
-        actnSerialModeBothExecute(Sender);
+        actnSerialModeBothExecute();
         const bool Answered = Replied || FProtocol->Acked();
         // Nothing answered at the analyzer's rate: said where the user
         // looks, until an analyzer answers.
-        if (!Answered && CommPort->Open()) {
-            FSilentPort = PortDisplayName(CommPort->ComNumber());
-            ShowFileStatus();
+        if (!Answered && FPort->Open()) {
+            FSilentPort = PortDisplayName(FPort->ComNumber());
+            FView.ConnectionChanged();
         }
         // Something took the frames but gave neither the connect reply nor
         // its identity (a device that echoes them, a line that garbles every
         // reply): no analyzer is known to be there.
-        if (FConnected && !ReadDeviceIdentity() && !Replied && CommPort->Open()) {
+        if (FConnected && !ReadDeviceIdentity() && !Replied && FPort->Open()) {
             FConnected = false;
-            Unreadable = PortDisplayName(CommPort->ComNumber());
+            Unreadable = PortDisplayName(FPort->ComNumber());
             FSilentPort = Unreadable;
-            ShowFileStatus();
+            FView.ConnectionChanged();
         }
     }
     if (!Unreadable.empty())
@@ -229,66 +281,12 @@ void TMainForm::actnInitCommunicationsExecute(TObject* Sender)
         TellIfNotIdentified();
 }
 
-void TMainForm::TellIfNotIdentified()
+void TConnection::SerialModeExecute(TAction* Own, char Mode)
 {
-    if (!FDeviceVersion.empty() || !CommPort->Open())
-        return;
-    OfferSearch("The analyzer on " + PortDisplayName(CommPort->ComNumber()) +
-                " answered but did not say which analyzer it is: its identity reply was lost (a noisy line "
-                "or a loose cable).\nUntil it is identified, the menus and the About box do not match it. "
-                "Search finds it again and reads its identity.");
-}
-
-bool TMainForm::ReadDeviceIdentity()
-{
-    // A version reply lost on a noisy line is asked for again.
-    std::string Version;
-    for (int Try = 0; Try < IdentityTries && Version.empty(); ++Try)
-        Version = FProtocol->QueryDeviceVersion();
-    SetDeviceVersion(Version);
-    std::string Serial;
-    for (int i = 0; i < 2; ++i)
-        Serial = FDeviceKind == dkHandheld ? FProtocol->ReadHandheldSerial() : FProtocol->ReadSerialNumber();
-    SetSerialNumber(Serial);
-    return !Version.empty();
-}
-
-void TMainForm::SerialModeExecute(TAction* Own, char Mode)
-{
-    TDeviceCommandLock Lock(*this);
+    TDeviceCommandLock Lock(FGate);
     if (FProtocol->SendSerialMode(Mode))
         AnalyzerAnswered();
-    for (TAction* A : {actnSerialModeBoth, actnSerialModeWaveform, actnSerialModeParameters, actnSerialModeNone})
+    for (TAction* A : {FActions.actnSerialModeBoth, FActions.actnSerialModeWaveform,
+                       FActions.actnSerialModeParameters, FActions.actnSerialModeNone})
         A->SetChecked(A == Own);
-}
-
-void TMainForm::actnSerialModeBothExecute(TObject* Sender)
-{
-    SerialModeExecute(actnSerialModeBoth, '3');
-}
-
-void TMainForm::actnSerialModeWaveformExecute(TObject* Sender)
-{
-    SerialModeExecute(actnSerialModeWaveform, '1');
-}
-
-void TMainForm::actnSerialModeParametersExecute(TObject* Sender)
-{
-    SerialModeExecute(actnSerialModeParameters, '2');
-}
-
-void TMainForm::actnSerialModeNoneExecute(TObject* Sender)
-{
-    SerialModeExecute(actnSerialModeNone, '0');
-}
-
-void TMainForm::actnAboutExecute(TObject* Sender)
-{
-    if (dlgAbout)
-        dlgAbout->Execute();
-}
-
-void TMainForm::actnLockCalDiagExecute(TObject* Sender)
-{
-    menuCalibration->SetVisible(false);
 }

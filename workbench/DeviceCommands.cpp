@@ -16,6 +16,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/LiveData.h"
+#include "workbench/PartAction.h"
 #include "workbench/Threshold.h"
 
 #include <cmath>
@@ -87,11 +88,7 @@ TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& Liv
 void TDeviceCommands::Create(TComponent& Owner, TActionList& List)
 {
     auto Make = [&](TAction*& Field, const char* Name, const char* Caption, std::function<void()> Run) {
-        Field = new TAction(&Owner);
-        Field->SetName(Name);
-        Field->SetCaption(Caption);
-        Field->SetActionList(&List);
-        Field->OnExecute = [Run = std::move(Run)](TObject*) { Run(); };
+        Field = NewPartAction(Owner, List, Name, Caption, std::move(Run));
     };
     for (const TByteCommand& C : ByteCommands)
         Make(FActions.*C.Action, C.Name, C.Caption, [this, &C] { RunByteCommand(C); });

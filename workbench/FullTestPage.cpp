@@ -11,8 +11,10 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/LiveData.h"
+#include "workbench/PartAction.h"
 #include "workbench/StackSetup.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,23 +83,25 @@ constexpr int GroupWidth = 304;
 
 }  // namespace
 
-void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestActions& Actions)
+void TFullTestPage::CreateActions(TComponent& Owner, TActionList& List)
+{
+    FActions.actnStackedTest = NewPartAction(Owner, List, "actnStackedTest", "Stacked Test",
+                                             [this] { actnStackedTestExecute(); });
+    FActions.actnUpdateFullTest = NewPartAction(Owner, List, "actnUpdateFullTest", "Update Full Test",
+                                                [this] { actnUpdateFullTestExecute(); });
+    FActions.actnUpadteFullDetails = NewPartAction(Owner, List, "actnUpadteFullDetails", "Update Full Details",
+                                                   [this] { actnUpadteFullDetailsExecute(); });
+    FActions.actnClearSelections = NewPartAction(Owner, List, "actnClearSelections", "Clear Selections",
+                                                 [this] { actnClearSelectionsExecute(); });
+}
+
+void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, TAction& TrendTest, TPopupMenu& Menu)
 {
     FSheet = &Sheet;
-    FActions = Actions;
-    auto NewAction = [&Owner, &Actions](TAction*& Field, const char* Name, const char* Caption, auto Run) {
-        Field = new TAction(&Owner);
-        Field->SetName(Name);
-        Field->SetCaption(Caption);
-        Field->SetActionList(Actions.UpdateFullTest->ActionList());
-        Field->OnExecute = [Run](TObject*) { Run(); };
-    };
-    NewAction(actnUpadteFullDetails, "actnUpadteFullDetails", "Update Full Details",
-              [this] { actnUpadteFullDetailsExecute(); });
-    NewAction(actnClearSelections, "actnClearSelections", "Clear Selections", [this] { actnClearSelectionsExecute(); });
+    FMenu = &Menu;
     // A small window (or the side bar beside the page) leaves less room
     // than the panel needs: scroll bars then reach the rest.
-    Sheet.OnShow = [this](TObject*) { FActions.UpdateFullTest->Execute(); };
+    Sheet.OnShow = [this](TObject*) { actnUpdateFullTestExecute(); };
     sbFullTest = NewControl<TScrollBox>(&Owner, &Sheet, "sbFullTest");
     sbFullTest->SetAlign(alClient);
     pnlFullTest = NewControl<TPanel>(&Owner, sbFullTest, "pnlFullTest", "", 0, 0, 620, 362);
@@ -140,9 +144,9 @@ void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestA
     lblNStacked = NewControl<TLabel>(&Owner, gbFullDetail, "lblNStacked", "", 200, 68);
 
     btnStack = NewControl<TSpeedButton>(&Owner, gbFullDetail, "btnStack", "", 484, 16, 118, 22);
-    btnStack->SetAction(FActions.StackedTest);
+    btnStack->SetAction(FActions.actnStackedTest);
     btnTrend = NewControl<TSpeedButton>(&Owner, gbFullDetail, "btnTrend", "", 484, 42, 118, 22);
-    btnTrend->SetAction(FActions.TrendTest);
+    btnTrend->SetAction(&TrendTest);
     btnFullTestMenu = NewControl<TButton>(&Owner, gbFullDetail, "btnFullTestMenu", "...", 484, 68, 30, 22);
     btnFullTestMenu->OnClick = [this](TObject* Sender) { btnFullTestMenuClick(Sender); };
 
@@ -157,7 +161,7 @@ void TFullTestPage::Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestA
 void TFullTestPage::btnFullTestMenuClick(TObject*)
 {
     const TPoint P = btnFullTestMenu->ClientToScreen(TPoint{btnFullTestMenu->Width(), btnFullTestMenu->Height()});
-    FActions.Menu->Popup(P.X, P.Y);
+    FMenu->Popup(P.X, P.Y);
 }
 
 void TFullTestPage::SetBreathsToStack(int32_t Breaths)

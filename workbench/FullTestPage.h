@@ -1,9 +1,9 @@
 // The Full Test page: every breath parameter and the environment values
 // with their units, a selection button for each parameter that can be
 // selected and the detail panel of the selected one; and the stacked test's
-// set-up. The page makes and runs its own actions (refreshing the detail
-// panel, clearing the selections); the window owns the page's tab sheet and
-// the actions it places in its menus, and wires them here.
+// set-up. The page makes and runs its own actions (its refresh, the stacked
+// test, refreshing the detail panel, clearing the selections); the window
+// places them in its menus and owns the page's tab sheet and menu.
 #pragma once
 
 #include "analyzer/Types.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class TAction;
+class TActionList;
 class TButton;
 class TComponent;
 class TGroupBox;
@@ -25,13 +26,14 @@ class TSpeedButton;
 class TTabSheet;
 class TToolSpeedButton;
 
-// The window's actions and menu the page runs; the page's own actions go
-// in UpdateFullTest's action list.
+// The page's actions, made by TFullTestPage::CreateActions.
 struct TFullTestActions {
-    TAction* UpdateFullTest = nullptr;
-    TAction* StackedTest = nullptr;
-    TAction* TrendTest = nullptr;
-    TPopupMenu* Menu = nullptr;
+    // Run for every sample and record, and when the settings were read.
+    TAction* actnUpdateFullTest = nullptr;
+    // In the Test Settings menu and the page's menu.
+    TAction* actnStackedTest = nullptr;
+    TAction* actnUpadteFullDetails = nullptr;
+    TAction* actnClearSelections = nullptr;
 };
 
 class TFullTestPage {
@@ -40,10 +42,14 @@ public:
     TFullTestPage(const TFullTestPage&) = delete;
     TFullTestPage& operator=(const TFullTestPage&) = delete;
 
-    // Builds the page and its actions on Sheet, owned by Owner; the
+    // Makes the page's actions in List, owned by Owner.
+    void CreateActions(TComponent& Owner, TActionList& List);
+    const TFullTestActions& Actions() const { return FActions; }
+    // Builds the page on Sheet, owned by Owner: its trend button runs
+    // TrendTest (the trend test's), its "..." button pops Menu up. The
     // environment values, oxygen and the I:E ratio are neither stacked nor
     // trended.
-    void Create(TComponent& Owner, TTabSheet& Sheet, const TFullTestActions& Actions);
+    void Create(TComponent& Owner, TTabSheet& Sheet, TAction& TrendTest, TPopupMenu& Menu);
     // The panel that holds the page (the plot layout puts it at the
     // scroll box's origin).
     TPanel* Panel() const { return pnlFullTest; }
@@ -71,8 +77,7 @@ private:
     TLiveData& FLiveData;
     TFullTestActions FActions;
     TTabSheet* FSheet = nullptr;
-    TAction* actnUpadteFullDetails = nullptr;
-    TAction* actnClearSelections = nullptr;
+    TPopupMenu* FMenu = nullptr;
     TFullTestInfo FFullTestInfo[ParameterCount];
     int32_t FSelectedParam = parTidalVolume2;
     int32_t FBreathsToStack = 0;

@@ -9,43 +9,42 @@
 #include "platform/controls/StdCtrls.h"
 #include "workbench/LeakTestDialog.h"
 #include "workbench/LiveData.h"
+#include "workbench/PartAction.h"
 
 #include <cstdint>
 #include <string>
 
-void TLeakTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TLeakTestActions& Actions)
+void TLeakTestPage::CreateActions(TComponent& Owner, TActionList& List)
 {
-    FActions = Actions;
-    lopLeakTest = &Page;
-    auto NewAction = [&Owner, &Actions](TAction*& Field, const char* Name, const char* Caption) {
-        Field = new TAction(&Owner);
-        Field->SetName(Name);
-        Field->SetCaption(Caption);
-        Field->SetActionList(Actions.LeakTest->ActionList());
-    };
-    NewAction(actnEndLeakTest, "actnEndLeakTest", "End Leak Test");
-    NewAction(actnPrintLeakTest, "actnPrintLeakTest", "Print");
-    actnEndLeakTest->OnExecute = [this](TObject*) { End(); };
-    actnPrintLeakTest->OnExecute = [this](TObject*) { FView.PrintLeakReport(); };
-    FActions.LeakTest->OnExecute = [this](TObject*) { Start(); };
-    FActions.SigLeakTest->OnExecute = [this](TObject*) { TogglePlot(); };
-    FActions.UpdateLeakTest->OnExecute = [this](TObject*) { Update(); };
-    FActions.LeakTest->SetEnabled(true);
-    FActions.UpdateLeakTest->SetEnabled(true);
+    TLeakTestActions& A = FActions;
+    A.actnLeakTest = NewPartAction(Owner, List, "actnLeakTest", "Start Leak Test", [this] { actnLeakTestExecute(); });
+    A.actnLeakTest->SetTag(sigLowPressure);
+    A.actnUpdateLeakTest = NewPartAction(Owner, List, "actnUpdateLeakTest", "Update Leak Test",
+                                         [this] { actnUpdateLeakTestExecute(); });
+    A.actnSigLeakTest = NewPartAction(Owner, List, "actnSigLeakTest", "Leak Test",
+                                      [this] { actnSigLeakTestExecute(); });
+    A.actnEndLeakTest = NewPartAction(Owner, List, "actnEndLeakTest", "End Leak Test",
+                                      [this] { actnEndLeakTestExecute(); });
+    A.actnPrintLeakTest = NewPartAction(Owner, List, "actnPrintLeakTest", "Print",
+                                        [this] { actnPrintLeakTestExecute(); });
     // Disabled until the first test.
-    FActions.SigLeakTest->SetEnabled(false);
-    actnEndLeakTest->SetEnabled(false);
-    actnPrintLeakTest->SetEnabled(false);
+    A.actnSigLeakTest->SetEnabled(false);
+    A.actnEndLeakTest->SetEnabled(false);
+    A.actnPrintLeakTest->SetEnabled(false);
+}
 
+void TLeakTestPage::Create(TComponent& Owner, TLookOutPage& Page)
+{
+    lopLeakTest = &Page;
     // Three buttons, then the results as caption and value lines, packed
     // so that the page fits the side bar of the smallest window.
     btnEndLeakTest = NewControl<TButton>(&Owner, &Page, "btnEndLeakTest", "", 8, 4, 142, 25);
-    btnEndLeakTest->SetAction(FActions.LeakTest);
+    btnEndLeakTest->SetAction(FActions.actnLeakTest);
     btnShowHideLeakPlot = NewControl<TButton>(&Owner, &Page, "btnShowHideLeakPlot", "", 8, 32, 142, 25);
-    btnShowHideLeakPlot->SetAction(FActions.SigLeakTest);
+    btnShowHideLeakPlot->SetAction(FActions.actnSigLeakTest);
     btnShowHideLeakPlot->SetCaption("Show Leak Plot");
     btnPrintLeakTest = NewControl<TButton>(&Owner, &Page, "btnPrintLeakTest", "", 8, 60, 142, 25);
-    btnPrintLeakTest->SetAction(actnPrintLeakTest);
+    btnPrintLeakTest->SetAction(FActions.actnPrintLeakTest);
 
     gbLeakPressure = NewControl<TGroupBox>(&Owner, &Page, "gbLeakPressure", "Pressure", 4, 90, 150, 0);
     lblFinalLeakLabel = NewControl<TLabel>(&Owner, gbLeakPressure, "lblFinalLeakLabel", "Final Pressure:", 8, 0);
@@ -78,11 +77,16 @@ void TLeakTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TLeakTes
     Page.SetEnabled(false);
 }
 
-void TLeakTestPage::Start()
+void TLeakTestPage::ProposeChannel(int Signal)
+{
+    FActions.actnLeakTest->SetTag(Signal);
+}
+
+void TLeakTestPage::actnLeakTestExecute()
 {
     if (!dlgStartLeakTest)
         return;
-    intptr_t Channel = FActions.LeakTest->Tag();
+    intptr_t Channel = FActions.actnLeakTest->Tag();
     if (Channel != sigAirwayPressure && Channel != sigLowPressure && Channel != sigHighPressure)
         Channel = sigLowPressure;
     dlgStartLeakTest->SetChannel(static_cast<int32_t>(Channel));
@@ -96,14 +100,14 @@ void TLeakTestPage::Start()
     FView.LayOutPlotPanels();
     lopLeakTest->SetEnabled(true);
     FView.ShowLeakTestPage();
-    actnEndLeakTest->SetEnabled(true);
-    FActions.SigLeakTest->SetEnabled(true);
+    FActions.actnEndLeakTest->SetEnabled(true);
+    FActions.actnSigLeakTest->SetEnabled(true);
     ShowPlot(true);
-    btnEndLeakTest->SetAction(actnEndLeakTest);
-    actnPrintLeakTest->SetEnabled(true);
+    btnEndLeakTest->SetAction(FActions.actnEndLeakTest);
+    FActions.actnPrintLeakTest->SetEnabled(true);
 }
 
-void TLeakTestPage::TogglePlot()
+void TLeakTestPage::actnSigLeakTestExecute()
 {
     ShowPlot(!FView.LeakPlotShown());
 }
@@ -112,10 +116,10 @@ void TLeakTestPage::ShowPlot(bool Value)
 {
     // Showing or hiding the leak plot ends a maximized view.
     FView.SetLeakPlotShown(Value);
-    FActions.SigLeakTest->SetCaption(Value ? "Hide Leak Plot" : "Show Leak Plot");
+    FActions.actnSigLeakTest->SetCaption(Value ? "Hide Leak Plot" : "Show Leak Plot");
 }
 
-void TLeakTestPage::Update()
+void TLeakTestPage::actnUpdateLeakTestExecute()
 {
     // The page shows its dashes until the first test.
     if (!FTest.Source())
@@ -130,17 +134,22 @@ void TLeakTestPage::Update()
         lblFinalLeakLabel->SetCaption("Current Pressure:");
     } else {
         lblFinalLeakLabel->SetCaption("Final Pressure:");
-        actnEndLeakTest->SetEnabled(false);
+        FActions.actnEndLeakTest->SetEnabled(false);
     }
 }
 
-void TLeakTestPage::End()
+void TLeakTestPage::actnEndLeakTestExecute()
 {
     FTest.Stop();
-    Update();
-    actnEndLeakTest->SetEnabled(false);
+    actnUpdateLeakTestExecute();
+    FActions.actnEndLeakTest->SetEnabled(false);
     FView.ShowLeakTestPage();
-    btnEndLeakTest->SetAction(FActions.LeakTest);
-    actnPrintLeakTest->SetEnabled(true);
-    FActions.SigLeakTest->SetEnabled(true);
+    btnEndLeakTest->SetAction(FActions.actnLeakTest);
+    FActions.actnPrintLeakTest->SetEnabled(true);
+    FActions.actnSigLeakTest->SetEnabled(true);
+}
+
+void TLeakTestPage::actnPrintLeakTestExecute()
+{
+    FView.PrintLeakReport();
 }

@@ -1,13 +1,14 @@
 // The leak test as the user runs it: the test itself, the side-bar page
 // "Leak Test" with its buttons and results, starting it from its dialog,
 // showing or hiding its plot, following it after every sample, ending it,
-// and its print. The window owns the leak plot, the side-bar page and the
-// actions and wires them here.
+// and its print. It makes and runs its own actions; the window places them
+// in its menus and owns the leak plot and the side-bar page.
 #pragma once
 
 #include "workbench/Leaktestfunctions.h"
 
 class TAction;
+class TActionList;
 class TButton;
 class TComponent;
 class TGroupBox;
@@ -31,12 +32,18 @@ public:
     virtual void SetLeakPlotShown(bool Value) = 0;
 };
 
-// The window's actions the leak test runs.
+// The leak test's actions, made by TLeakTestPage::CreateActions.
 struct TLeakTestActions {
-    // Its Tag names the channel proposed.
-    TAction* LeakTest = nullptr;
-    TAction* SigLeakTest = nullptr;
-    TAction* UpdateLeakTest = nullptr;
+    // "Start Leak Test": in the Test Settings menu, the monitor plots'
+    // popup and, until a test runs, the page's first button. Its Tag names
+    // the channel proposed.
+    TAction* actnLeakTest = nullptr;
+    // Shows or hides the leak plot; disabled until the first test.
+    TAction* actnSigLeakTest = nullptr;
+    // Run after every waveform sample.
+    TAction* actnUpdateLeakTest = nullptr;
+    TAction* actnEndLeakTest = nullptr;
+    TAction* actnPrintLeakTest = nullptr;
 };
 
 class TLeakTestPage {
@@ -45,19 +52,25 @@ public:
     TLeakTestPage(const TLeakTestPage&) = delete;
     TLeakTestPage& operator=(const TLeakTestPage&) = delete;
 
-    // Builds the page on Page and its end and print actions, owned by
-    // Owner, and hands the actions their handlers.
-    void Create(TComponent& Owner, TLookOutPage& Page, const TLeakTestActions& Actions);
+    // Makes the test's actions in List, owned by Owner.
+    void CreateActions(TComponent& Owner, TActionList& List);
+    const TLeakTestActions& Actions() const { return FActions; }
+    // Builds the page on Page, owned by Owner.
+    void Create(TComponent& Owner, TLookOutPage& Page);
+    // The channel the start proposes (a pressure plot's popup names its
+    // own); any but the three pressures proposes low pressure.
+    void ProposeChannel(int Signal);
 
     TLeakTest& Test() { return FTest; }
     const TLeakTest& Test() const { return FTest; }
 
-    void Start();
+    void actnLeakTestExecute();
     // Shows or hides the leak plot (which ends a maximized view).
-    void TogglePlot();
+    void actnSigLeakTestExecute();
     // The page's results after every sample.
-    void Update();
-    void End();
+    void actnUpdateLeakTestExecute();
+    void actnEndLeakTestExecute();
+    void actnPrintLeakTestExecute();
 
 private:
     void ShowPlot(bool Value);
@@ -67,8 +80,6 @@ private:
     TLeakTestActions FActions;
     TLeakTest FTest;
     TLookOutPage* lopLeakTest = nullptr;
-    TAction* actnEndLeakTest = nullptr;
-    TAction* actnPrintLeakTest = nullptr;
     TButton* btnEndLeakTest = nullptr;
     TButton* btnShowHideLeakPlot = nullptr;
     TButton* btnPrintLeakTest = nullptr;

@@ -69,16 +69,13 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     };
     tmrStartHandshake->OnTimer = [this](TObject*) {
         tmrStartHandshake->SetEnabled(false);
-        if (actnInitCommunications->Enabled())
-            actnInitCommunications->Execute();
+        if (Conn().actnInitCommunications->Enabled())
+            Conn().actnInitCommunications->Execute();
     };
 
     FDeviceKind = dkAnalyzer;
     FSyringeCalActive = false;
     FSoftwareVersion = ProgramVersion;
-    FDeviceVersion = "";
-
-    FConnected = false;
     FLeakPlotShown = false;
 
     // The monitor plots, each over 30 s.
@@ -119,6 +116,9 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     ZebbSer = FProtocol.get();
     FLogAdapter = std::make_unique<TMemoLog>(memoFileList);
     FProtocol->SetLogMemo(FLogAdapter.get());
+    // The port's hooks: what arrives goes to the protocol, its close to the
+    // connection.
+    FConnection.Bind(*FProtocol, *CommPort);
     FCommands.Bind(*FProtocol, *CommPort, *dlgSaveTable, *dlgOpenTable);
     FPlayback.SetProtocol(*FProtocol);
     // Samples and records go to the live data, the device's identity and
@@ -233,7 +233,7 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
     // Stopping the analyzer's output may fail (a lost device, a port gone);
     // the settings are saved all the same.
     try {
-        if (FConnected) {
+        if (FConnection.Connected()) {
             FProtocol->Reset();
             FProtocol->SendSerialMode('X');
         }
@@ -293,7 +293,7 @@ void TMainForm::ApplyActionState(TAction* Action)
         if (A == Action && FDeviceCommandDepth > 0)
             Enabled = false;
     // Load Flash stays while the firmware is lost: it brings it back.
-    const bool Waiting = AnalyzerIsGone() || (FFirmwareLost && Action != Cmd().actnLoadFirmware);
+    const bool Waiting = AnalyzerIsGone() || (FConnection.FirmwareIsLost() && Action != Cmd().actnLoadFirmware);
     if (Waiting)
         for (TAction* A : FAnalyzerCommands)
             if (A == Action)

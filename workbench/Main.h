@@ -5,10 +5,13 @@
 // the protocol object delivers samples and records there, and the reports
 // read it. The recording (the data file, timed breaks, annotations, time
 // marks, interrupted recordings) is its TRecording (workbench/Recording.h):
-// the protocol object hands it the raw frames. The device commands, the
-// playback, the Full Test page and the leak and trend tests are parts of
-// their own (FCommands, FPlayback, FFullTest, FLeakPage, FTrendPage), each
-// with its state and handlers; the window wires its actions to them.
+// the protocol object hands it the raw frames. The link to the analyzer
+// (port, handshake, identity read, serial mode, port choice and search, and
+// what is known of the link) is its TConnection (workbench/Connection.h).
+// The device commands, the playback, the Full Test page and the leak and
+// trend tests are parts of their own (FCommands, FPlayback, FFullTest,
+// FLeakPage, FTrendPage). Each part keeps its state, handlers and actions;
+// the window places the actions in its menus and tool bar.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -19,7 +22,9 @@
 //                      the live data, device identity and status, the
 //                      monitor titles' layout, the shadow sweeps' switch,
 //                      the loop popup menu
-//   Connection.cpp     opening the port, the connect handshake, serial mode
+//   Mainconnection.cpp status panel 0 and the commands that wait for the
+//                      analyzer, as the connection (TConnection,
+//                      workbench/Connection.h) says; the About box
 //   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
 //                      units and scales
 //   Mainfulltest.cpp   the statistics actions and the reset of every live
@@ -54,6 +59,8 @@
 #include "platform/controls/Menus.h"
 #include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
+#include "workbench/Connection.h"
+#include "workbench/ConnectionView.h"
 #include "workbench/DeviceCommands.h"
 #include "workbench/FullTestPage.h"
 #include "workbench/LeakTestPage.h"
@@ -117,6 +124,7 @@ class TMainForm : public TForm,
                   public TDeviceLink,
                   private TLiveDataView,
                   private TRecordingView,
+                  private TConnectionView,
                   private TDeviceCommandsView,
                   private TPlaybackView,
                   private TTrendTestView,
@@ -149,14 +157,14 @@ public:
     const TSignalStats& SignalStats(int Id) const { return FLiveData.SignalStats(Id); }
     TParameterStruct LastParameters() const { return FLiveData.LastParameters(); }
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
-    const std::string& DeviceVersion() const { return FDeviceVersion; }
+    const std::string& DeviceVersion() const { return FConnection.DeviceVersion(); }
     TDeviceKind DeviceKind() const override { return FDeviceKind; }
     std::string SerialNumber() const { return FLiveData.SerialNumber(); }
     // The analyzer answered the handshake on the open port.
-    bool Connected() const override { return FConnected; }
+    bool Connected() const override { return FConnection.Connected(); }
     // The analyzer's port went away under a connection or a recording, and
     // no analyzer has answered since.
-    bool AnalyzerIsGone() const { return !FGonePort.empty(); }
+    bool AnalyzerIsGone() const { return FConnection.AnalyzerIsGone(); }
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
@@ -278,21 +286,9 @@ public:
     void actnUpdateEventsExecute(TObject* Sender);
 
     // ------------------------------------------------------- connection
+    // The connection's (workbench/Connection.h), as the settings and the
+    // command line name the port.
     TOpenPortResult OpenCommPort(TPortSettings Settings);
-    void actnSelectPortExecute(TObject* Sender);
-    void actnSearchCommExecute(TObject* Sender);
-    void actnInitCommunicationsExecute(TObject* Sender);
-    // The analyzer's version (asked up to IdentityTries times) and serial
-    // number, read as the handshake ends; true when the version came.
-    static constexpr int IdentityTries = 3;
-    bool ReadDeviceIdentity();
-    void actnSerialModeBothExecute(TObject* Sender);
-    void actnSerialModeWaveformExecute(TObject* Sender);
-    void actnSerialModeParametersExecute(TObject* Sender);
-    void actnSerialModeNoneExecute(TObject* Sender);
-    // The port closed; when the device went away under a connection or a
-    // recording, the status bar says the analyzer is gone.
-    void CommPortPortClose(TObject* Sender);
     void actnAboutExecute(TObject* Sender);
     void actnLockCalDiagExecute(TObject* Sender);
 
@@ -418,8 +414,8 @@ private:
     // restarting under a firmware load.
     void DeviceCommandStarts() override;
     void DeviceCommandEnds() override;
-    void AnalyzerRestarts() override;
-    void FirmwareLost() override;
+    void AnalyzerRestarts() override { FConnection.AnalyzerRestarts(); }
+    void FirmwareLost() override { FConnection.FirmwareLost(); }
     // The device commands' actions, placed in the menus and the tool bar.
     const TDeviceCommandActions& Cmd() const { return FCommands.Actions(); }
     TAction* actnUnlockCalDiag = nullptr;
@@ -536,14 +532,7 @@ private:
     TAction* actnExtractSignalFile = nullptr;
     TAction* actnExtractParameterFile = nullptr;
     TAction* actnPrintReport = nullptr;
-    // Communications.
-    TAction* actnSerialModeBoth = nullptr;
-    TAction* actnSerialModeWaveform = nullptr;
-    TAction* actnSerialModeParameters = nullptr;
-    TAction* actnSerialModeNone = nullptr;
-    TAction* actnSelectPort = nullptr;
-    TAction* actnSearchComm = nullptr;
-    TAction* actnInitCommunications = nullptr;
+    // Communications (the serial mode, port and search are the connection's).
     TAction* actnDownloadFiles = nullptr;
     // Statistics.
     TAction* actnClearAll = nullptr;
@@ -559,10 +548,7 @@ private:
     // Setup.
     TAction* actnUnits = nullptr;
     TAction* actnPrintHeader = nullptr;
-    // Test settings.
-    TAction* actnStackedTest = nullptr;
-    TAction* actnTrendTest = nullptr;
-    TAction* actnLeakTest = nullptr;
+    // Test settings (the stacked, trend and leak tests' are their parts').
     TAction* actnShowPreviousData = nullptr;
     TAction* actnTime = nullptr;
     // Calibration.
@@ -574,11 +560,7 @@ private:
     // Without a menu item.
     TAction* actnInitFromIni = nullptr;
     TAction* actnSaveIniSettings = nullptr;
-    TAction* actnUpdateLoopBack = nullptr;
     TAction* actnUpdateSignals = nullptr;
-    TAction* actnUpdateFullTest = nullptr;
-    TAction* actnUpdateLeakTest = nullptr;
-    TAction* actnUpdateTrendTest = nullptr;
     TAction* actnUpdateMonitorTitles = nullptr;
     TAction* actnUpdateMonitorSignals = nullptr;
     // Loop popup menu.
@@ -600,8 +582,7 @@ private:
     TAction* actnAutoScale = nullptr;
     TAction* actnManualScale = nullptr;
     TAction* actnClearMonitorSeries = nullptr;
-    TAction* actnSigLeakTest = nullptr;
-    // Full Test page (its detail and selection actions are the page's).
+    // Full Test page (its own actions are the page's).
     TAction* actnResetEveryting = nullptr;
     // Side bar.
     TAction* actnClearFileInfo = nullptr;
@@ -623,7 +604,8 @@ private:
     TPlayback FPlayback{*this, FLiveData};
     // The Full Test page (workbench/FullTestPage.h).
     TFullTestPage FFullTest{FLiveData};
-    bool FConnected = false;
+    // The link to the analyzer (workbench/Connection.h).
+    TConnection FConnection{*this, DeviceCommandGate()};
     bool FPlotMaximized = false;
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
@@ -631,7 +613,6 @@ private:
     std::string FFileInfo[10];
     std::string FEvents[5];
     std::string FSoftwareVersion;
-    std::string FDeviceVersion;
     TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;
     int32_t FBreathDetectMode = 0;
     std::string FDataFileName;
@@ -670,26 +651,20 @@ private:
     void LayoutPlots();
     void RegisterDeviceCommands();
     void ApplyActionState(TAction* Action);
-    void SerialModeExecute(TAction* Own, char Mode);
-    // The device went away: no longer connected, its identity forgotten,
-    // the commands that need it disabled, said in the status bar.
-    void AnalyzerGone();
-    // The analyzer answered (a probe, a command, a search): connected, and
-    // a lost one is no longer said.
-    void AnalyzerAnswered();
-    // The analyzer has whole firmware again (a load succeeded, it said its
-    // version): the commands that need it come back.
-    void FirmwareBack();
-    // Status panel 0: the data file's name, or that the analyzer is gone,
-    // holds no whole firmware or that none answers (with the file open), or
-    // with no file open that no port is open; the panel as wide as the text.
+    // Status panel 0: what the connection says of the link and the data
+    // file (TConnection::StatusText), the panel as wide as the text.
     void ShowFileStatus();
-    // Tells What and asks whether to search for the analyzer now; true when
-    // the search ran. Called with no device command running.
-    bool OfferSearch(const std::string& What) override;
-    // A connected analyzer whose version never came: says so and offers a
-    // search.
-    void TellIfNotIdentified();
+    // The connection's view: what it reads of the analyzer goes to the
+    // device identity, and what it says of the link to the status bar and
+    // the commands that wait for the analyzer.
+    bool Recording() const override { return FRecording.Active(); }
+    void DeviceVersionRead(const std::string& Version) override { SetDeviceVersion(Version); }
+    void SerialNumberRead(const std::string& Serial) override { SetSerialNumber(Serial); }
+    void ConnectionChanged() override;
+    // The device commands offer the connection's search.
+    bool OfferSearch(const std::string& What) override { return FConnection.OfferSearch(What); }
+    // The connection's actions, placed in the menus.
+    const TConnectionActions& Conn() const { return FConnection.Actions(); }
 
     TAction* NewAction(TAction*& Field, const std::string& Name, const std::string& Caption,
                        void (TMainForm::*Handler)(TObject*) = nullptr);
@@ -708,13 +683,6 @@ private:
     // (the device commands but those that find it and the printout header,
     // and the gas calculator).
     std::vector<TAction*> FAnalyzerCommands;
-    // The port the analyzer went away from; "" while it is not gone.
-    std::string FGonePort;
-    // The port the last handshake got no answer on; "" once one answers.
-    std::string FSilentPort;
-    // A firmware load erased the flash and failed: the commands that need a
-    // running analyzer wait for a load that succeeds or for its identity.
-    bool FFirmwareLost = false;
     std::map<TAction*, bool> FWanted;
     int FDeviceCommandDepth = 0;
     bool FShown = false;

@@ -14,17 +14,6 @@
 #include "platform/controls/StdCtrls.h"
 #include "workbench/SyrCalDialog.h"
 
-namespace {
-
-void RunIfBuilt(TAction* Action)
-{
-    // The display units of the plots, pages and tests hook in here.
-    if (Action->OnExecute)
-        Action->Execute();
-}
-
-}  // namespace
-
 bool TMainForm::TakesSample(const TWaveformSample& Sample)
 {
     if (!FSyringeCalActive)
@@ -47,23 +36,23 @@ bool TMainForm::TakesParameters(const TParameterStruct& Params)
 
 void TMainForm::SampleAdded()
 {
-    RunIfBuilt(actnUpdateFullTest);
+    FFullTest.actnUpdateFullTestExecute();
     FLeakPage.Test().AddSample();
-    RunIfBuilt(actnUpdateLeakTest);
+    FLeakPage.actnUpdateLeakTestExecute();
 }
 
 void TMainForm::ParametersAdded(const TParameterStruct& Params)
 {
-    RunIfBuilt(actnUpdateFullTest);
+    FFullTest.actnUpdateFullTestExecute();
     // The record as the Full Test page and the reports show it: with the
     // barometric pressure, which comes with the waveform samples.
     FTrendPage.Test().AddParameters(FLiveData.LastParameters());
-    RunIfBuilt(actnUpdateTrendTest);
+    FTrendPage.actnUpdateTrendTestExecute();
 }
 
 void TMainForm::ConfigureForDevice(int Kind, const std::string& Version)
 {
-    FDeviceVersion = Version;
+    FConnection.SetDeviceVersion(Version);
     if (Kind == 2)
         FDeviceKind = dkHandheld;
     else
@@ -92,9 +81,8 @@ void TMainForm::SetDeviceVersion(const std::string& Text)
     // firmware, and the About box would lose the version).
     if (Text.empty())
         return;
-    FDeviceVersion = Text;
     ConfigureForDevice(FDeviceKind == dkHandheld ? 2 : 1, Text);
-    FirmwareBack();
+    FConnection.FirmwareBack();
 }
 
 void TMainForm::SetSerialNumber(const std::string& Text)
@@ -141,12 +129,7 @@ void TMainForm::SetCorrectionMode(int Mode)
 
 void TMainForm::ShowSerialMode(int Mode)
 {
-    TAction* const Modes[4] = {actnSerialModeNone, actnSerialModeWaveform, actnSerialModeParameters,
-                               actnSerialModeBoth};
-    for (TAction* A : Modes)
-        A->SetChecked(false);
-    if (Mode >= 0 && Mode <= 3)
-        Modes[Mode]->SetChecked(true);
+    FConnection.ShowSerialMode(Mode);
 }
 
 void TMainForm::AnalyzerDataLost()

@@ -111,16 +111,8 @@ void TMainForm::CreateActions()
     FCommands.Create(*this, *ActionList);
     NewAction(actnPrintReport, "actnPrintReport", "Print", &TMainForm::actnPrintReportExecute);
     // Communications.
-    NewAction(actnSerialModeBoth, "actnSerialModeBoth", "&Both", &TMainForm::actnSerialModeBothExecute);
-    NewAction(actnSerialModeWaveform, "actnSerialModeWaveform", "&Waveform",
-              &TMainForm::actnSerialModeWaveformExecute);
-    NewAction(actnSerialModeParameters, "actnSerialModeParameters", "&Parameters",
-              &TMainForm::actnSerialModeParametersExecute);
-    NewAction(actnSerialModeNone, "actnSerialModeNone", "&None", &TMainForm::actnSerialModeNoneExecute);
-    NewAction(actnSelectPort, "actnSelectPort", "Comm Port", &TMainForm::actnSelectPortExecute);
-    NewAction(actnSearchComm, "actnSearchComm", "Search", &TMainForm::actnSearchCommExecute);
-    NewAction(actnInitCommunications, "actnInitCommunications", "Init Communications",
-              &TMainForm::actnInitCommunicationsExecute);
+    // The connection makes its own (serial mode, port, search, handshake).
+    FConnection.CreateActions(*this, *ActionList);
     NewAction(actnDownloadFiles, "actnDownloadFiles", "Download Files", &TMainForm::actnDownloadFilesExecute);
     // Statistics.
     NewAction(actnClearAll, "actnClearAll", "Clear Statistics", &TMainForm::actnClearAllExecute);
@@ -148,10 +140,12 @@ void TMainForm::CreateActions()
     NewAction(actnUnits, "actnUnits", "&Units", &TMainForm::actnUnitsExecute);
     NewAction(actnPrintHeader, "actnPrintHeader", "Printout Header", &TMainForm::actnPrintHeaderExecute);
     // Test settings.
-    NewAction(actnStackedTest, "actnStackedTest", "Stacked Test", [this] { FFullTest.actnStackedTestExecute(); });
-    NewAction(actnTrendTest, "actnTrendTest", "Trend Test");
-    NewAction(actnLeakTest, "actnLeakTest", "Start Leak Test");
-    actnLeakTest->SetTag(sigLowPressure);   // the channel proposed until a pressure plot's popup names one
+    // The Full Test page, the trend test and the leak test make their own
+    // (the stacked test, the tests' starts and ends, the pages' refreshes,
+    // the leak plot's switch).
+    FFullTest.CreateActions(*this, *ActionList);
+    FTrendPage.CreateActions(*this, *ActionList);
+    FLeakPage.CreateActions(*this, *ActionList);
     NewAction(actnShowPreviousData, "actnShowPreviousData", "Show Previous Monitor Data",
               &TMainForm::actnShowPreviousDataExecute);
     NewAction(actnTime, "actnTime", "Time Scale", &TMainForm::actnTimeExecute);
@@ -167,11 +161,7 @@ void TMainForm::CreateActions()
     NewAction(actnInitFromIni, "actnInitFromIni", "Init From Ini", &TMainForm::actnInitFromIniExecute);
     NewAction(actnSaveIniSettings, "actnSaveIniSettings", "Save Ini Settings",
               &TMainForm::actnSaveIniSettingsExecute);
-    NewAction(actnUpdateLoopBack, "actnUpdateLoopBack", "Update Loop Back");
     NewAction(actnUpdateSignals, "actnUpdateSignals", "Update Signals", &TMainForm::actnUpdateSignalsExecute);
-    NewAction(actnUpdateFullTest, "actnUpdateFullTest", "Update Full Test", [this] { FFullTest.actnUpdateFullTestExecute(); });
-    NewAction(actnUpdateLeakTest, "actnUpdateLeakTest", "Update Leak Test");
-    NewAction(actnUpdateTrendTest, "actnUpdateTrendTest", "Update Trend Test");
     NewAction(actnUpdateMonitorTitles, "actnUpdateMonitorTitles", "Update Monitor Titles",
               &TMainForm::actnUpdateMonitorTitlesExecute);
     NewAction(actnUpdateMonitorSignals, "actnUpdateMonitorSignals", "Update Monitor Signals",
@@ -195,8 +185,6 @@ void TMainForm::CreateActions()
     NewAction(actnAutoScale, "actnAutoScale", "Auto Re-scale", &TMainForm::actnAutoScaleExecute);
     NewAction(actnManualScale, "actnManualScale", "Manual Scale", &TMainForm::actnManualScaleExecute);
     NewAction(actnClearMonitorSeries, "actnClearMonitorSeries", "Clear", &TMainForm::actnClearMonitorSeriesExecute);
-    // The leak test's plot switch, enabled by the first leak test.
-    NewAction(actnSigLeakTest, "actnSigLeakTest", "Leak Test");
     // Full Test page (the page makes its own detail and selection actions).
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
     // Side bar.
@@ -219,8 +207,10 @@ void TMainForm::CreateActions()
 void TMainForm::RegisterDeviceCommands()
 {
     const TDeviceCommandActions& C = Cmd();
-    FDeviceCommands = {actnSerialModeBoth, actnSerialModeWaveform, actnSerialModeParameters, actnSerialModeNone,
-                       actnSelectPort, actnSearchComm, actnInitCommunications, actnDownloadFiles,
+    const TConnectionActions& L = Conn();
+    FDeviceCommands = {L.actnSerialModeBoth, L.actnSerialModeWaveform, L.actnSerialModeParameters,
+                       L.actnSerialModeNone, L.actnSelectPort, L.actnSearchComm, L.actnInitCommunications,
+                       actnDownloadFiles,
                        C.actnLoadFirmware, C.actnZeroAll, C.actnZeroFlow, C.actnZeroHPress, C.actnZeroLPress,
                        C.actnZeroVolume, C.actnZeroOxygen21, C.actnZeroOxygen100, C.actnFlowPortHigh, C.actnFlowPortLow,
                        C.actnZeroAuto, C.actnZeroManual, C.actnBDBiDi, C.actnBDUniInsp, C.actnBDUniExp, C.actnBDNone,
@@ -228,7 +218,7 @@ void TMainForm::RegisterDeviceCommands()
                        actnSyringeCalibration, actnSyringeVerification, C.actnReadHighFlowTable,
                        C.actnReadLowFlowTable, C.actnLoadHighFlowTable, C.actnLoadLowFlowTable};
     for (TAction* A : FDeviceCommands)
-        if (A != actnSelectPort && A != actnSearchComm && A != actnInitCommunications && A != actnPrintHeader)
+        if (A != L.actnSelectPort && A != L.actnSearchComm && A != L.actnInitCommunications && A != actnPrintHeader)
             FAnalyzerCommands.push_back(A);
     FAnalyzerCommands.push_back(C.actnGasCalculator);
     FWanted[C.actnGasCalculator] = true;
@@ -263,13 +253,13 @@ void TMainForm::CreateMenus()
     mnuExit->OnClick = [this](TObject* Sender) { Exit1Click(Sender); };
 
     TMenuItem* Comm = AddSub(this, Root, "&Communications", "mnuCommunications");
-    AddItem(this, Comm, actnSerialModeBoth);
-    AddItem(this, Comm, actnSerialModeWaveform);
-    AddItem(this, Comm, actnSerialModeParameters);
-    AddItem(this, Comm, actnSerialModeNone);
+    AddItem(this, Comm, Conn().actnSerialModeBoth);
+    AddItem(this, Comm, Conn().actnSerialModeWaveform);
+    AddItem(this, Comm, Conn().actnSerialModeParameters);
+    AddItem(this, Comm, Conn().actnSerialModeNone);
     AddLine(this, Comm);
-    AddItem(this, Comm, actnSelectPort);
-    AddItem(this, Comm, actnSearchComm);
+    AddItem(this, Comm, Conn().actnSelectPort);
+    AddItem(this, Comm, Conn().actnSearchComm);
 
     mnuZRMobile = AddSub(this, Root, "&DA Ziviro", "mnuZRMobile");
     AddItem(this, mnuZRMobile, actnDownloadFiles);
@@ -313,9 +303,9 @@ void TMainForm::CreateMenus()
     AddItem(this, Setup, actnPrintHeader);
 
     TMenuItem* Tests = AddSub(this, Root, "&Test Settings", "mnuTestSettings");
-    AddItem(this, Tests, actnStackedTest);
-    AddItem(this, Tests, actnTrendTest);
-    AddItem(this, Tests, actnLeakTest);
+    AddItem(this, Tests, FFullTest.Actions().actnStackedTest);
+    AddItem(this, Tests, FTrendPage.Actions().actnTrendTest);
+    AddItem(this, Tests, FLeakPage.Actions().actnLeakTest);
     TMenuItem* Plots = AddSub(this, Tests, "Monitor Plots", "mnuMonitorPlots");
     AddItem(this, Plots, actnShowPreviousData);
     AddLine(this, Plots);
@@ -365,7 +355,7 @@ void TMainForm::CreateMenus()
     for (TAction* A : {Cmd().actnBDBiDi, Cmd().actnBDUniInsp, Cmd().actnBDUniExp, Cmd().actnBDNone})
         AddItem(this, popBreathDetect->Items(), A);
 
-    AddItem(this, popFullTest->Items(), actnStackedTest);
+    AddItem(this, popFullTest->Items(), FFullTest.Actions().actnStackedTest);
     AddLine(this, popFullTest->Items());
     AddItem(this, popFullTest->Items(), actnClearAll);
 
@@ -383,7 +373,7 @@ void TMainForm::CreateMenus()
     AddItem(this, mnuMonitorRescale, actnTime);
     mnuMonitorClear = AddItem(this, menuMonitorPopup->Items(), actnClearMonitorSeries);
     mnuMonitorClear->SetName("mnuMonitorClear");
-    mnuLeakTestPop = AddItem(this, menuMonitorPopup->Items(), actnLeakTest);
+    mnuLeakTestPop = AddItem(this, menuMonitorPopup->Items(), FLeakPage.Actions().actnLeakTest);
     mnuLeakTestPop->SetName("mnuLeakTestPop");
     menuMonitorPopup->OnPopup = [this](TObject* Sender) { menuMonitorPopupPopup(Sender); };
 
@@ -574,12 +564,7 @@ void TMainForm::CreatePages()
     pnlLoop1->OnResize = [this](TObject*) { LayoutLoopPanel(0); };
     pnlLoop2->OnResize = [this](TObject*) { LayoutLoopPanel(1); };
 
-    TFullTestActions FullTest;
-    FullTest.UpdateFullTest = actnUpdateFullTest;
-    FullTest.StackedTest = actnStackedTest;
-    FullTest.TrendTest = actnTrendTest;
-    FullTest.Menu = popFullTest;
-    FFullTest.Create(*this, *tsFullTest, FullTest);
+    FFullTest.Create(*this, *tsFullTest, *FTrendPage.Actions().actnTrendTest, *popFullTest);
 
     // Debug page.
     memoDebug = NewControl<TMemo>(this, tsDebug, "memoDebug");
@@ -652,7 +637,4 @@ void TMainForm::CreateComponents()
     CommPort->SetName("CommPort");
     CommPort->SetAutoOpen(false);
     CommPort->SetPromptForPort(false);
-    // Received bytes go straight to the protocol object.
-    CommPort->OnTriggerAvail = [this](TObject*, uint16_t Count) { FProtocol->CommPortTriggerAvail(Count); };
-    CommPort->OnPortClose = [this](TObject* Sender) { CommPortPortClose(Sender); };
 }

@@ -39,5 +39,5 @@ void TMainForm::actnResetEverytingExecute(TObject* Sender)
     for (int p = 0; p < 3; ++p)
         FLiveData.SetStartRange(p);
     FLiveData.ShowMonitorStatistics();
-    actnUpdateFullTest->Execute();
+    FFullTest.actnUpdateFullTestExecute();
 }

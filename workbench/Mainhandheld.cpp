@@ -77,7 +77,7 @@ void TMainForm::ShowHandheldRecord(const TZRMobSavedRecord& Record)
     // statistics are shown now, on the Full Test page's list as in its
     // detailed view.
     FLiveData.RefreshMonitorLabels();
-    actnUpdateFullTest->Execute();
+    FFullTest.actnUpdateFullTestExecute();
 }
 
 void TMainForm::ShowHeldPressure(int Held)

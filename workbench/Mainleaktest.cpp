@@ -25,15 +25,8 @@ void TMainForm::CreateTestPages()
     chartLeakTest->BottomAxis()->Title()->SetCaption("Seconds");
     chartLeakTest->LeftAxis()->SetMinMax(-100, 100);
 
-    TLeakTestActions Leak;
-    Leak.LeakTest = actnLeakTest;
-    Leak.SigLeakTest = actnSigLeakTest;
-    Leak.UpdateLeakTest = actnUpdateLeakTest;
-    FLeakPage.Create(*this, *lopLeakTest, Leak);
-    TTrendTestActions Trend;
-    Trend.TrendTest = actnTrendTest;
-    Trend.UpdateTrendTest = actnUpdateTrendTest;
-    FTrendPage.Create(*this, *lopTrendTest, Trend);
+    FLeakPage.Create(*this, *lopLeakTest);
+    FTrendPage.Create(*this, *lopTrendTest);
 }
 
 void TMainForm::ShowSideBarPage(TLookOutPage* Page)

@@ -41,12 +41,11 @@ void TMainForm::CreatePlaybackComponents()
     TPlaybackActions Actions;
     Actions.OpenFile = actnOpenFile;
     Actions.ClearAll = actnClearAll;
-    Actions.UpdateFullTest = actnUpdateFullTest;
+    Actions.UpdateFullTest = FFullTest.Actions().actnUpdateFullTest;
     Actions.ClearEvents = actnClearEvents;
     Actions.ClearFileInfo = actnClearFileInfo;
     Actions.UpdateEvents = actnUpdateEvents;
     Actions.UpdateFileInfo = actnUpdateFileInfo;
-    Actions.UpdateLoopBack = actnUpdateLoopBack;
     FPlayback.Create(*this, *ActionList, ToolImages, *lopFileControls, Actions);
 }
 
@@ -73,12 +72,12 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     actnCloseFileExecute(Sender);
     // Live frames must not mix with the replay, nor those that came while
     // the dialog was open.
-    if (FConnected) {
-        FOutputBeforeFile = actnSerialModeNone;
-        for (TAction* A : {actnSerialModeBoth, actnSerialModeWaveform, actnSerialModeParameters})
+    if (FConnection.Connected()) {
+        FOutputBeforeFile = Conn().actnSerialModeNone;
+        for (TAction* A : {Conn().actnSerialModeBoth, Conn().actnSerialModeWaveform, Conn().actnSerialModeParameters})
             if (A->Checked())
                 FOutputBeforeFile = A;
-        actnSerialModeNone->Execute();
+        Conn().actnSerialModeNone->Execute();
         actnResetEveryting->Execute();
     }
     actnClearEvents->Execute();
@@ -114,7 +113,7 @@ void TMainForm::GiveOutputBack()
 {
     TAction* Mode = FOutputBeforeFile;
     FOutputBeforeFile = nullptr;
-    if (Mode && Mode != actnSerialModeNone && FConnected)
+    if (Mode && Mode != Conn().actnSerialModeNone && FConnection.Connected())
         Mode->Execute();
 }
 

@@ -263,7 +263,8 @@ void TMainForm::menuMonitorPopupPopup(TObject* Sender)
     for (TAction* A : SignalActions)
         if (A)
             A->SetChecked(false);
-    actnSigLeakTest->SetChecked(false);
+    // The leak plot's switch counts among them.
+    FLeakPage.Actions().actnSigLeakTest->SetChecked(false);
     menuUnits->SetVisible(false);
     for (TAction* A : actnUnit) {
         A->SetVisible(false);
@@ -290,7 +291,7 @@ void TMainForm::menuMonitorPopupPopup(TObject* Sender)
     }
     if (IsPressure(S)) {
         mnuLeakTestPop->SetVisible(true);
-        actnLeakTest->SetTag(S);
+        FLeakPage.ProposeChannel(S);
     }
     actnAutoScale->SetChecked(!FLiveData.SignalScale(S).Manual);
 }

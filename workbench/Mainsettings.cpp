@@ -101,8 +101,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
     SetWindowState(Ini.ReadBool(WindowSection, "Maximized", false) ? wsMaximized : wsNormal);
 
     FPlayback.SetLoop(Ini.ReadBool(FileSection, "Loop Playback", false));
-    if (actnUpdateLoopBack->OnExecute)
-        actnUpdateLoopBack->Execute();
+    FPlayback.actnUpdateLoopBackExecute();
 
     FFullTest.SetBreathsToStack(Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5));
 
@@ -114,8 +113,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
             Unit = K.Default;
         FLiveData.SetSavedDisplayUnit(K.Signal, Unit);
     }
-    if (actnUpdateFullTest->OnExecute)
-        actnUpdateFullTest->Execute();
+    FFullTest.actnUpdateFullTestExecute();
 
     FLiveData.SetPrintHeader(Ini.ReadString(SettingsSectionName, "Print Header", ""));
     actnShowPreviousData->SetChecked(Ini.ReadBool(SettingsSectionName, "Monitor Shadow Series", true));

@@ -14,6 +14,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
 #include "workbench/LiveData.h"
+#include "workbench/PartAction.h"
 
 #include <algorithm>
 
@@ -40,8 +41,6 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
                        const TPlaybackActions& Actions)
 {
     FActions = Actions;
-    FActions.UpdateLoopBack->OnExecute = [this](TObject*) { ShowLoop(); };
-    FActions.UpdateLoopBack->SetEnabled(true);
 
     tmrPlayback = new TTimer(&Owner);
     tmrPlayback->SetName("tmrPlayback");
@@ -74,6 +73,9 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
         T.Field->SetHint(T.Hint);
         T.Field->SetImageIndex(T.ImageIndex);
     }
+
+    actnUpdateLoopBack = NewPartAction(Owner, List, "actnUpdateLoopBack", "Update Loop Back",
+                                       [this] { actnUpdateLoopBackExecute(); });
 
     // "Playback Controls" below the record button: the transport as a row
     // of pictures, then continuous play, the speed bar and the interval.
@@ -111,7 +113,7 @@ void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images,
     scrollSpeed->SetShowHint(true);
     scrollSpeed->OnChange = [this](TObject*) { scrollSpeedChange(); };
     lblSpeed = NewControl<TLabel>(&Owner, gbPlayback, "lblSpeed", "190", 128, 50, 26, 15);
-    ShowLoop();
+    actnUpdateLoopBackExecute();
 }
 
 int64_t TPlayback::Position() const
@@ -306,11 +308,13 @@ void TPlayback::ToStart()
 void TPlayback::btnLoopPlayBlackClick()
 {
     FLoop = !FLoop;
-    ShowLoop();
+    actnUpdateLoopBackExecute();
 }
 
-void TPlayback::ShowLoop()
+void TPlayback::actnUpdateLoopBackExecute()
 {
+    if (!btnLoopPlayRed)
+        return;
     btnLoopPlayRed->SetVisible(FLoop);
     btnLoopPlayBlack->SetVisible(!FLoop);
 }

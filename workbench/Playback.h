@@ -40,19 +40,16 @@ public:
     virtual void SetPlayedDeviceKind(TDeviceKind Kind) = 0;
 };
 
-// The window's actions the playback runs.
+// The actions of the window and its pages the playback runs.
 struct TPlaybackActions {
     TAction* OpenFile = nullptr;
     TAction* ClearAll = nullptr;
+    // The Full Test page's refresh.
     TAction* UpdateFullTest = nullptr;
     TAction* ClearEvents = nullptr;
     TAction* ClearFileInfo = nullptr;
     TAction* UpdateEvents = nullptr;
     TAction* UpdateFileInfo = nullptr;
-    // The window's, run when the settings are read: the playback hands it
-    // the display of the continuous-play button that matches the setting
-    // (and shows it itself).
-    TAction* UpdateLoopBack = nullptr;
 };
 
 class TPlayback : private TPlaybackLink {
@@ -62,8 +59,9 @@ public:
     TPlayback(const TPlayback&) = delete;
     TPlayback& operator=(const TPlayback&) = delete;
 
-    // Makes the transport actions (in List, pictured from Images), the
-    // "Playback Controls" group on Page and the timer, all owned by Owner.
+    // Makes the transport actions and actnUpdateLoopBack (in List, pictured
+    // from Images), the "Playback Controls" group on Page and the timer, all
+    // owned by Owner.
     void Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
                 const TPlaybackActions& Actions);
     // What decodes the played status frames.
@@ -97,7 +95,9 @@ public:
     void ToStart();
     // Either continuous-play button: continuous play on or off.
     void btnLoopPlayBlackClick();
-    void ShowLoop();
+    // The continuous-play button that matches Loop() shows (the window
+    // runs it when the settings were read).
+    void actnUpdateLoopBackExecute();
     void scrollSpeedChange();
     // Plays up to 10 records, unless a dialog hides the plots.
     void tmrPlaybackTimer();
@@ -139,6 +139,7 @@ private:
     TAction* actnSkipBack = nullptr;
     TAction* actnAllForward = nullptr;
     TAction* actnAllBackward = nullptr;
+    TAction* actnUpdateLoopBack = nullptr;
     TGroupBox* gbPlayback = nullptr;
     TToolBar* tbPlayback = nullptr;   // the transport buttons
     TSpeedButton* btnLoopPlayBlack = nullptr;

@@ -10,30 +10,31 @@
 #include "platform/controls/StdCtrls.h"
 #include "workbench/FullTestPage.h"
 #include "workbench/LiveData.h"
+#include "workbench/PartAction.h"
 #include "workbench/TrendTestSettings.h"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
-void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TTrendTestActions& Actions)
+void TTrendTestPage::CreateActions(TComponent& Owner, TActionList& List)
 {
-    FActions = Actions;
+    FActions.actnTrendTest = NewPartAction(Owner, List, "actnTrendTest", "Trend Test",
+                                           [this] { actnTrendTestExecute(); });
+    FActions.actnUpdateTrendTest = NewPartAction(Owner, List, "actnUpdateTrendTest", "Update Trend Test",
+                                                 [this] { actnUpdateTrendTestExecute(); });
+    FActions.actnEndTrendTest = NewPartAction(Owner, List, "actnEndTrendTest", "End Trend Test",
+                                              [this] { actnEndTrendTestExecute(); });
+}
+
+void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page)
+{
     lopTrendTest = &Page;
-    actnEndTrendTest = new TAction(&Owner);
-    actnEndTrendTest->SetName("actnEndTrendTest");
-    actnEndTrendTest->SetCaption("End Trend Test");
-    actnEndTrendTest->SetActionList(FActions.TrendTest->ActionList());
-    actnEndTrendTest->OnExecute = [this](TObject*) { End(); };
-    FActions.TrendTest->OnExecute = [this](TObject*) { Start(); };
-    FActions.UpdateTrendTest->OnExecute = [this](TObject*) { Update(); };
-    FActions.TrendTest->SetEnabled(true);
-    FActions.UpdateTrendTest->SetEnabled(true);
-    actnEndTrendTest->SetEnabled(true);
     tmrTrendTest = new TTimer(&Owner);
     tmrTrendTest->SetName("tmrTrendTest");
     tmrTrendTest->SetInterval(250);
     tmrTrendTest->SetEnabled(true);
-    tmrTrendTest->OnTimer = [this](TObject*) { Tick(); };
+    tmrTrendTest->OnTimer = [this](TObject*) { tmrTrendTestTimer(); };
 
     nbkTrendTest = NewControl<TNotebook>(&Owner, lopTrendTest, "nbkTrendTest");
     nbkTrendTest->SetAlign(alClient);
@@ -71,7 +72,7 @@ void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TTrendT
                     "lblTrendMaxLimit", "lblTrendPercentDifference", "lblTrendTestNumber", "lblTrendIncidentNumber",
                     "lblTrendRunningTime"});
     btnEndTrendTest = NewControl<TButton>(&Owner, Testing, "btnEndTrendTest", "", 8, Top, 140, 25);
-    btnEndTrendTest->SetAction(actnEndTrendTest);
+    btnEndTrendTest->SetAction(FActions.actnEndTrendTest);
 
     TPage* Results = nbkTrendTest->Page(1);
     Top = Rows(Results,
@@ -93,7 +94,7 @@ void TTrendTestPage::Create(TComponent& Owner, TLookOutPage& Page, const TTrendT
     lopTrendTest->SetEnabled(false);
 }
 
-void TTrendTestPage::Start()
+void TTrendTestPage::actnTrendTestExecute()
 {
     if (!dlgTrendTest)
         return;
@@ -104,10 +105,10 @@ void TTrendTestPage::Start()
     lopTrendTest->SetEnabled(true);
     FView.ShowTrendTestPage();
     nbkTrendTest->SetActivePage("Testing");
-    Update();
+    actnUpdateTrendTestExecute();
 }
 
-void TTrendTestPage::Update()
+void TTrendTestPage::actnUpdateTrendTestExecute()
 {
     if (dlgTrendTest)
         dlgTrendTest->UpdateDisplay(FLiveData.LastParameters());
@@ -125,13 +126,13 @@ void TTrendTestPage::Update()
     lblTrendRunningTime->SetCaption(FTest.ElapsedTimeText());
 }
 
-void TTrendTestPage::Tick()
+void TTrendTestPage::tmrTrendTestTimer()
 {
     if (FTest.IsRunning())
         lblTrendRunningTime->SetCaption(FTest.ElapsedTimeText());
 }
 
-void TTrendTestPage::End()
+void TTrendTestPage::actnEndTrendTestExecute()
 {
     FTest.Stop();
     lblTrendReportParameter->SetCaption(FTest.ParameterShortNameText());

@@ -1,13 +1,15 @@
 // The trend test as the user runs it: the test itself, the side-bar page
 // "Trend Test" with its "Testing" and "Results" pages, starting it from
 // its dialog, following it after every record, the running time every
-// 250 ms, ending it with the Results page, and its print. The window owns
-// the side-bar page and the actions and wires them here.
+// 250 ms, ending it with the Results page, and its print. It makes and runs
+// its own actions; the window places them in its menus and owns the side-bar
+// page.
 #pragma once
 
 #include "workbench/Trendtestfunctions.h"
 
 class TAction;
+class TActionList;
 class TButton;
 class TComponent;
 class TFullTestPage;
@@ -27,10 +29,14 @@ public:
     virtual void PrintTrendReport() = 0;
 };
 
-// The window's actions the trend test runs.
+// The trend test's actions, made by TTrendTestPage::CreateActions.
 struct TTrendTestActions {
-    TAction* TrendTest = nullptr;
-    TAction* UpdateTrendTest = nullptr;
+    // "Trend Test": in the Test Settings menu and on the Full Test page.
+    TAction* actnTrendTest = nullptr;
+    // Run after every breath-parameter record.
+    TAction* actnUpdateTrendTest = nullptr;
+    // The Testing page's end button.
+    TAction* actnEndTrendTest = nullptr;
 };
 
 class TTrendTestPage {
@@ -43,20 +49,22 @@ public:
     TTrendTestPage(const TTrendTestPage&) = delete;
     TTrendTestPage& operator=(const TTrendTestPage&) = delete;
 
-    // Builds the page on Page, the end action and the timer, all owned by
-    // Owner, and hands the actions their handlers.
-    void Create(TComponent& Owner, TLookOutPage& Page, const TTrendTestActions& Actions);
+    // Makes the test's actions in List, owned by Owner.
+    void CreateActions(TComponent& Owner, TActionList& List);
+    const TTrendTestActions& Actions() const { return FActions; }
+    // Builds the page on Page and the timer, owned by Owner.
+    void Create(TComponent& Owner, TLookOutPage& Page);
 
     TTrendTest& Test() { return FTest; }
     const TTrendTest& Test() const { return FTest; }
     // The running time stops following the test (the window closes).
     void StopTimer();
 
-    void Start();
+    void actnTrendTestExecute();
     // The Testing page (and the dialog while it is open) after every record.
-    void Update();
-    void Tick();
-    void End();
+    void actnUpdateTrendTestExecute();
+    void tmrTrendTestTimer();
+    void actnEndTrendTestExecute();
     // "Print" on the Results page: the trend report.
     void btnPrintTrendClick(TObject* Sender);
 
@@ -68,7 +76,6 @@ private:
     TTrendTest FTest;
     TLookOutPage* lopTrendTest = nullptr;
     TTimer* tmrTrendTest = nullptr;
-    TAction* actnEndTrendTest = nullptr;
     // Pages "Testing" and "Results".
     TNotebook* nbkTrendTest = nullptr;
     TLabel* lblTrendParameter = nullptr;

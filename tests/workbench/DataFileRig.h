@@ -93,4 +93,24 @@ inline std::vector<std::string> NamesIn(const std::string& Folder)
     return Names;
 }
 
+// Three stretches of five waveform samples (counters 1 to 15): '!' 'T' 'J'
+// 'I' 'H' before the first, '!' 'T' before each other; markers at 0, 10
+// and 17, 24 records.
+inline std::vector<TDataFileRecord> ThreeBlocks()
+{
+    std::vector<TDataFileRecord> Out = {
+        MakeMarkerRecord(0), MakeTextRecord(drtTimeStamp, "t1", 0), MakeTextRecord(drtSubject, "Subject:       S", 0),
+        MakeTextRecord(drtInvestigator, "Investigator:  I", 0), MakeFieldsRecord(drtNotes, "n", "", "", "", 0)};
+    uint16_t Counter = 1;
+    for (const char* Time : {"", "t2", "t3"}) {
+        if (*Time) {
+            Out.push_back(MakeMarkerRecord(0));
+            Out.push_back(MakeTextRecord(drtTimeStamp, Time, 0));
+        }
+        for (int i = 0; i < 5; ++i)
+            Out.push_back(WaveRecord(Counter++, 100));
+    }
+    return Out;
+}
+
 }  // namespace datafile

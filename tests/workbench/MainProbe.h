@@ -37,7 +37,7 @@ struct TMainFormProbe {
     bool Printing() const { return F.FLiveData.Printing(); }
 
     // ----------------------------------------- connection, device status
-    bool Connected() const { return F.FConnected; }
+    bool Connected() const { return F.FConnection.Connected(); }
     TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().CorrectionMode; }
     TGasType GasType() const { return F.FCommands.Settings().GasType; }
     TGasProperties InspGas() const { return F.FCommands.Settings().InspGas; }

@@ -6,6 +6,7 @@
 #include "tests/support/HexFiles.h"
 #include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
+#include "tests/support/QuickTimeOuts.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/workbench/RecordingRig.h"
 #include "tests/support/Components.h"
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -141,21 +143,6 @@ std::vector<std::string> AboutLines(TMainForm& F)
     return Lines;
 }
 
-// While it lives, the program's clock runs a hundred times fast: the
-// time-outs of a line where nothing answers pass at once.
-class QuickTimeOuts {
-public:
-    QuickTimeOuts()
-    {
-        FTimer.SetInterval(1);
-        FTimer.OnTimer = [](TObject*) { SetMonotonicOffsetMs(MonotonicOffsetMs() + 100); };
-        FTimer.SetEnabled(true);
-    }
-
-private:
-    TTimer FTimer{nullptr};
-};
-
 // Communications > Search on the simulator's line alone, without the pause
 // after a find, while it lives.
 struct SimSearch {
@@ -169,6 +156,29 @@ struct SimSearch {
     ~SimSearch() { dlgSearchCommPorts = nullptr; }
     SimSearch(const SimSearch&) = delete;
     SimSearch& operator=(const SimSearch&) = delete;
+};
+
+// A window connected to the simulator at its own rate, with the flash-load
+// dialog and Search on the simulator's line, and a folder for the firmware
+// files with the text file every load takes.
+struct FirmwareRig {
+    MainRig R;
+    std::unique_ptr<TdlgFlashLoad> Flash;
+    std::unique_ptr<SimSearch> Search;
+    TTempDir Dir{"firmware"};
+    const std::string TextFile = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+
+    void Connect()
+    {
+        ASSERT_TRUE(R.Sim.Start());
+        R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
+        R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
+        R.ConnectAtOwnRate();
+        Flash = std::make_unique<TdlgFlashLoad>(nullptr, ZebbSer);
+        dlgFlashLoad = Flash.get();
+        Search = std::make_unique<SimSearch>(R.Options.PortOverride);
+    }
+    ~FirmwareRig() { dlgFlashLoad = nullptr; }
 };
 
 }  // namespace
@@ -890,17 +900,12 @@ TEST(Screenshot, MainWindowConnected)
 // nothing.
 TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
 {
-    MainRig R;
-    ASSERT_TRUE(R.Sim.Start());
-    R.Sim.SetNakOtherRates(true);   // probes at other rates fail at once
-    R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
-    R.ConnectAtOwnRate();
+    FirmwareRig Rig;
+    ASSERT_NO_FATAL_FAILURE(Rig.Connect());
+    MainRig& R = Rig.R;
     TMainForm& F = *R.Form;
-    TdlgFlashLoad Flash(nullptr, ZebbSer);
-    dlgFlashLoad = &Flash;
-    SimSearch Search(R.Options.PortOverride);
-    TTempDir Dir("firmware");
-    const std::string TextFile = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+    TTempDir& Dir = Rig.Dir;
+    const std::string& TextFile = Rig.TextFile;
     const std::string GoodCode = Dir.Write("good.hex", MakeHexFile(3, 2).Text);
     // Type 06 with its checksum right: a record the loader refuses.
     const std::string BadCode = Dir.Write("bad.hex", MakeRecord(0x10, 6, {1, 2}).Line + MakeHexFile(3, 2).Text);
@@ -955,7 +960,6 @@ TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
             EXPECT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > Before + 5; }, 5000));
         }
     }
-    dlgFlashLoad = nullptr;
 }
 
 // A load that stopped after the flash was erased leaves an analyzer that
@@ -965,17 +969,12 @@ TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
 // it.
 TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
 {
-    MainRig R;
-    ASSERT_TRUE(R.Sim.Start());
-    R.Sim.SetNakOtherRates(true);
-    R.Options.PortOverride = DeviceToPortNumber(R.Sim.SlavePath());
-    R.ConnectAtOwnRate();
+    FirmwareRig Rig;
+    ASSERT_NO_FATAL_FAILURE(Rig.Connect());
+    MainRig& R = Rig.R;
     TMainForm& F = *R.Form;
-    TdlgFlashLoad Flash(nullptr, ZebbSer);
-    dlgFlashLoad = &Flash;
-    SimSearch Search(R.Options.PortOverride);
-    TTempDir Dir("firmware");
-    const std::string TextFile = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+    TTempDir& Dir = Rig.Dir;
+    const std::string& TextFile = Rig.TextFile;
     const std::string Code = Dir.Write("code.hex", MakeHexFile(3, 2).Text);
     const std::vector<TAction*> NeedIt =
         ActionsNamed(&F, {"actnZeroAll", "actnZeroFlow", "actnSerialModeBoth", "actnBDThreshold",
@@ -1053,5 +1052,4 @@ TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
         EXPECT_NE(Told[0].find("The analyzer restarts now"), std::string::npos) << Told[0];
         ExpectBack();
     }
-    dlgFlashLoad = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "tests/support/CommandRig.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/workbench/PartHost.h"
 #include "workbench/LiveData.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,10 @@ struct ViewLog : TDeviceCommandsView {
     bool OfferSearch(const std::string&) override { return false; }
 };
 
-struct PartRig {
+struct PartRig : PartHost {
     CommandRig C;
     ViewLog View;
     TLiveData LiveData;
-    TComponent Owner{nullptr};
-    TActionList* List = new TActionList(&Owner);
     TSaveDialog* Save = new TSaveDialog(&Owner);
     TOpenDialog* Open = new TOpenDialog(&Owner);
     TDeviceCommands Commands{View, LiveData};

@@ -2,11 +2,12 @@
 // actions, selecting the parameter of the detail panel, the stacked test and
 // the reset of every live display; end to end with the simulator, with a
 // picture of the page.
-#include "tests/support/DialogAnswers.h"
-#include "tests/workbench/MainRig.h"
-#include "tests/support/WaveformSamples.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/ParameterRecords.h"
+#include "tests/support/WaveformSamples.h"
 #include "tests/workbench/DialogRig.h"
+#include "tests/workbench/MainRig.h"
 
 #include "analyzer/Parameterstruct.h"
 #include "chart/series/Series.h"
@@ -23,15 +24,6 @@
 #include <vector>
 
 namespace {
-
-// A record with the given parameter values, every other one absent.
-TParameterStruct Record(std::initializer_list<std::pair<int, float>> Values)
-{
-    TParameterStruct P;
-    for (auto [Id, V] : Values)
-        P.SetSlot(TParameterStruct::SlotOf(Id), V);
-    return P;
-}
 
 TWaveformSample Sample(int32_t Counter, float Oxygen = 21, float Temperature = 300, float RelHumidity = 40)
 {
@@ -80,7 +72,7 @@ void Feed(TMainForm& F, int Part)
         const float V = static_cast<float>(N);
         F.Measurements().NewWaveformSample(Sample(N + 1, 21 + V * 0.3f, 300 + V * 0.1f, 40 + V));
         if (i % 10 == 9)
-            F.Measurements().NewParameters(Record({{parTidalVolume2, 400 + V},
+            F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 400 + V},
                                                    {parPIP, 20 + V * 0.5f},
                                                    {parIERatio, -2.0f},
                                                    {parRespiratoryRate, 12.0f + static_cast<float>(Part)}}));
@@ -147,13 +139,14 @@ TEST(FullTest, ValueLabelsShowTheLatestValueWithItsUnit)
     for (const char* L : ValueLabels)
         EXPECT_NE(Text(F, L).find("-----"), std::string::npos) << L;
 
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 500}, {parIERatio, -2.0f}, {parRespiratoryRate, 12}}));
+    F.Measurements().NewParameters(
+        ParameterRecord({{parTidalVolume2, 500}, {parIERatio, -2.0f}, {parRespiratoryRate, 12}}));
     EXPECT_EQ(Text(F, "lblTV"), "500.0 mL");
     // The ratio's unit is a blank.
     const std::string RatioUnit = Probe(F).ParamStats(parIERatio).DisplayUnitName();
     EXPECT_EQ(RatioUnit.find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(Text(F, "lblIE"), "1:2.00 " + RatioUnit);
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 480}, {parIERatio, 2.0f}}));
+    F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 480}, {parIERatio, 2.0f}}));
     EXPECT_EQ(Text(F, "lblTV"), "480.0 mL");
     EXPECT_EQ(Text(F, "lblIE"), "2.00:1 " + RatioUnit);
     // An absent value shows dashes, with the unit.
@@ -179,7 +172,7 @@ TEST(FullTest, ClearStatisticsShowsDashesUntilTheNextValue)
     TMainForm& F = *R.Form;
     ShowFullTestPage(F);
     F.Measurements().NewWaveformSample(Sample(1));
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}, {parIERatio, -2.0f}}));
+    F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 500}, {parPIP, 20}, {parIERatio, -2.0f}}));
     ASSERT_EQ(Text(F, "lblTV"), "500.0 mL");
 
     Find<TAction>(&F, "actnClearOxygenStats")->Execute();
@@ -221,7 +214,7 @@ TEST(FullTest, ClearStatisticsShowsDashesUntilTheNextValue)
     F.Measurements().NewWaveformSample(Sample(2, 30));
     EXPECT_EQ(Text(F, "lblOxy").find("30"), 0u) << Text(F, "lblOxy");
     EXPECT_EQ(Text(F, "lblTV"), "----- mL");
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 450}}));
+    F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 450}}));
     EXPECT_EQ(Text(F, "lblTV"), "450.0 mL");
     EXPECT_EQ(Text(F, "lblFullDetailMax"), "450.0");
 }
@@ -293,7 +286,7 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
     TMainForm& F = *R.Form;
     ShowFullTestPage(F);
     for (float V : {400.0f, 410.0f})
-        F.Measurements().NewParameters(Record({{parTidalVolume2, V}}));
+        F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, V}}));
     const int32_t Before = Probe(F).BreathsToStack();
 
     std::string Proposed;
@@ -321,9 +314,9 @@ TEST(FullTest, StackedTestSumsTheChosenNumberOfBreaths)
         EXPECT_EQ(Probe(F).ParamStats(Id).StackSize(), 3) << Id;
     EXPECT_EQ(Text(F, "lblNStacked"), "(3)");
     EXPECT_EQ(Text(F, "lblStacked"), "-----");
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 420}}));
+    F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 420}}));
     EXPECT_EQ(Text(F, "lblStacked"), "-----");
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 430}}));
+    F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 430}}));
     EXPECT_EQ(Text(F, "lblStacked"), "1260.0");
 
     // Beyond the limits the entry is refused as typed with a message, and
@@ -355,7 +348,7 @@ TEST(FullTest, ResetEverythingClearsEveryLiveDisplay)
     ShowFullTestPage(F);
     for (int i = 1; i <= 20; ++i)
         F.Measurements().NewWaveformSample(Sample(i));
-    F.Measurements().NewParameters(Record({{parTidalVolume2, 500}}));
+    F.Measurements().NewParameters(ParameterRecord({{parTidalVolume2, 500}}));
     ASSERT_GT(Find<TFastLineSeries>(&F, "seriesMonitor1_1")->Count(), 0);
     ASSERT_GT(Find<TFastLineSeries>(&F, "seriesLoop1_1")->Count(), 0);
 

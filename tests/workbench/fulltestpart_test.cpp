@@ -10,34 +10,33 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/ScopeGuard.h"
 #include "tests/support/Components.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/ParameterRecords.h"
 #include "tests/support/WaveformSamples.h"
+#include "tests/workbench/PartHost.h"
+#include "widgets/IcNumEdit.h"
 #include "workbench/LiveData.h"
+#include "workbench/StackSetup.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
-TParameterStruct Record(std::initializer_list<std::pair<int, float>> Values)
-{
-    TParameterStruct P;
-    for (auto [Id, V] : Values)
-        P.SetSlot(TParameterStruct::SlotOf(Id), V);
-    return P;
-}
-
-// The page on the second sheet of a page control, with the window's
-// update action wired to the page's refresh.
-struct PartRig {
+// The page on the second sheet of a page control, its actions in a list of
+// the test's, its trend button on an action of the test's.
+struct PartRig : PartHost {
     TLiveData LiveData;
-    TComponent Owner{nullptr};
     TPanel* Host = new TPanel(&Owner);
     TPageControl* Pages = new TPageControl(&Owner);
     TTabSheet* Other = new TTabSheet(&Owner);
     TTabSheet* Sheet = new TTabSheet(&Owner);
-    TActionList* List = new TActionList(&Owner);
+    TAction* TrendTest = new TAction(&Owner);
+    TPopupMenu* Menu = new TPopupMenu(&Owner);
     TFullTestPage Page{LiveData};
 
     PartRig()
@@ -48,14 +47,9 @@ struct PartRig {
         Other->SetPageControl(Pages);
         Sheet->SetPageControl(Pages);
         Pages->SetActivePage(Other);
-        TFullTestActions A;
-        for (TAction** Field : {&A.UpdateFullTest, &A.StackedTest, &A.TrendTest}) {
-            *Field = new TAction(&Owner);
-            (*Field)->SetActionList(List);
-        }
-        A.UpdateFullTest->OnExecute = [this](TObject*) { Page.actnUpdateFullTestExecute(); };
-        A.Menu = new TPopupMenu(&Owner);
-        Page.Create(Owner, *Sheet, A);
+        TrendTest->SetActionList(List);
+        Page.CreateActions(Owner, *List);
+        Page.Create(Owner, *Sheet, *TrendTest, *Menu);
     }
     std::string Text(const char* Label) { return Find<TLabel>(&Owner, Label)->Caption(); }
     TToolSpeedButton* Select(const char* Name) { return Find<TToolSpeedButton>(&Owner, Name); }
@@ -68,8 +62,8 @@ struct PartRig {
 TEST(FullTestPart, ShowingThePageBringsItsValuesUpToDate)
 {
     PartRig R;
-    R.LiveData.NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}}));
-    R.LiveData.NewParameters(Record({{parTidalVolume2, 480}, {parPIP, 22}}));
+    R.LiveData.NewParameters(ParameterRecord({{parTidalVolume2, 500}, {parPIP, 20}}));
+    R.LiveData.NewParameters(ParameterRecord({{parTidalVolume2, 480}, {parPIP, 22}}));
     R.Page.actnUpdateFullTestExecute();
     EXPECT_EQ(R.Text("lblTV"), "-----");
     EXPECT_EQ(R.Text("lblFullDetailCurrent"), "-----");
@@ -82,10 +76,53 @@ TEST(FullTestPart, ShowingThePageBringsItsValuesUpToDate)
     EXPECT_EQ(R.Text("lblFullDetailMin"), "480.0");
     EXPECT_EQ(R.Text("lblFullDetailMax"), "500.0");
 
-    R.LiveData.NewParameters(Record({{parTidalVolume2, 520}}));
-    R.Page.actnUpdateFullTestExecute();
+    // The page's own refresh action, as the window runs it for every
+    // sample and record.
+    R.LiveData.NewParameters(ParameterRecord({{parTidalVolume2, 520}}));
+    TAction* Update = Find<TAction>(&R.Owner, "actnUpdateFullTest");
+    ASSERT_EQ(Update, R.Page.Actions().actnUpdateFullTest);
+    ASSERT_EQ(Update->ActionList(), R.List);
+    EXPECT_TRUE(Update->Enabled());
+    Update->Execute();
     EXPECT_EQ(R.Text("lblTV"), "520.0 mL");
     EXPECT_EQ(R.Text("lblFullDetailMax"), "520.0");
+}
+
+// The page's stacked-test action, on its button: cancelled, the dialog
+// leaves the stack as it was; accepted, every parameter stacks that many
+// breaths and the detail panel says it. The trend button runs the action it
+// was given.
+TEST(FullTestPart, StackedTestActionSetsTheStackFromItsDialog)
+{
+    PartRig R;
+    R.Pages->SetActivePage(R.Sheet);
+    R.Page.SetBreathsToStack(5);
+    TAction* Stacked = Find<TAction>(&R.Owner, "actnStackedTest");
+    ASSERT_EQ(Stacked, R.Page.Actions().actnStackedTest);
+    EXPECT_EQ(Stacked->Caption(), "Stacked Test");
+    EXPECT_EQ(Stacked->ActionList(), R.List);
+    EXPECT_TRUE(Stacked->Enabled());
+    EXPECT_EQ(Find<TSpeedButton>(&R.Owner, "btnStack")->Action(), Stacked);
+    EXPECT_EQ(Find<TSpeedButton>(&R.Owner, "btnTrend")->Action(), R.TrendTest);
+
+    std::unique_ptr<TdlgStackSetup> Dlg = std::make_unique<TdlgStackSetup>(nullptr);
+    TValueRollback<TdlgStackSetup*> DlgBack{dlgStackSetup, Dlg.get()};
+    {
+        DialogAnswers A;
+        A.Forms(mrCancel);
+        Stacked->Execute();
+        EXPECT_EQ(A.Count(TDialogKind::ModalForm), 1);
+    }
+    EXPECT_EQ(R.Page.BreathsToStack(), 5);
+    {
+        DialogAnswers A;
+        A.Forms(mrOk, [](TComponent* D) { Find<TIcNumSpin>(D, "eStackTest")->SetText("3"); });
+        Find<TSpeedButton>(&R.Owner, "btnStack")->Click();
+    }
+    EXPECT_EQ(R.Page.BreathsToStack(), 3);
+    for (int Id : {parTidalVolume2, parPIP})
+        EXPECT_EQ(R.LiveData.ParamStats(Id).StackSize(), 3) << Id;
+    EXPECT_EQ(R.Text("lblNStacked"), "(3)");
 }
 
 // A selection button shows its parameter in the detail panel and is the
@@ -95,7 +132,7 @@ TEST(FullTestPart, SelectionButtonsPickTheDetailPanelsParameter)
 {
     PartRig R;
     R.Pages->SetActivePage(R.Sheet);
-    R.LiveData.NewParameters(Record({{parTidalVolume2, 500}, {parPIP, 20}}));
+    R.LiveData.NewParameters(ParameterRecord({{parTidalVolume2, 500}, {parPIP, 20}}));
     EXPECT_EQ(R.Page.SelectedParam(), parTidalVolume2);
     EXPECT_EQ(R.Select("btnTVSelect")->ToolType(), ttClose);
 

@@ -13,6 +13,7 @@
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/WaveformSamples.h"
+#include "tests/workbench/PartHost.h"
 #include "tests/workbench/TestClocks.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/LeakTestDialog.h"
@@ -37,16 +38,11 @@ struct ViewLog : TLeakTestView {
     void SetLeakPlotShown(bool Value) override { Plot = Value; }
 };
 
-struct PartRig {
+struct PartRig : PartHost {
     MonotonicClock Clock{MonotonicClock::Held};
     ViewLog View;
     TLiveData LiveData;
-    TComponent Owner{nullptr};
-    TActionList* List = new TActionList(&Owner);
     TLookOutPage* Page = new TLookOutPage(&Owner);
-    TAction* LeakTest = new TAction(&Owner);
-    TAction* SigLeakTest = new TAction(&Owner);
-    TAction* UpdateLeakTest = new TAction(&Owner);
     TLeakTestPage Leak{View, LiveData};
     std::unique_ptr<TdlgStartLeakTest> Dlg = std::make_unique<TdlgStartLeakTest>(nullptr);
     // The program's dialog, if one was made, comes back afterwards.
@@ -57,10 +53,13 @@ struct PartRig {
 
     PartRig()
     {
-        for (TAction* A : {LeakTest, SigLeakTest, UpdateLeakTest})
-            A->SetActionList(List);
-        Leak.Create(Owner, *Page, {LeakTest, SigLeakTest, UpdateLeakTest});
+        Leak.CreateActions(Owner, *List);
+        Leak.Create(Owner, *Page);
+        LeakTest = Leak.Actions().actnLeakTest;
+        SigLeakTest = Leak.Actions().actnSigLeakTest;
     }
+    TAction* LeakTest = nullptr;
+    TAction* SigLeakTest = nullptr;
     // Runs the start action, the dialog answered with Result after setting
     // the compliance and the test time.
     void Start(int Result, double Compliance, const std::string& Time)
@@ -82,10 +81,9 @@ struct PartRig {
         S.AirwayPressure = AirwayPressure;
         LiveData.NewWaveformSample(S);
         Leak.Test().AddSample();
-        UpdateLeakTest->Execute();
+        Action("actnUpdateLeakTest")->Execute();
     }
     std::string Text(const char* Label) { return Find<TLabel>(&Owner, Label)->Caption(); }
-    TAction* Action(const char* Name) { return Find<TAction>(&Owner, Name); }
 };
 
 }  // namespace
@@ -159,4 +157,48 @@ TEST(LeakTestPart, RunsFromItsDialogToItsResults)
     EXPECT_EQ(Find<TButton>(&R.Owner, "btnEndLeakTest")->Action(), R.LeakTest);
     EXPECT_EQ(R.View.Shown, 3);
     EXPECT_TRUE(R.Action("actnPrintLeakTest")->Enabled());
+}
+
+// The test's actions are its own, in the list it was given: the start and
+// the refresh enabled, the plot switch, the end and the print only once a
+// test ran; the page's first button starts. The start proposes the channel
+// last named (low pressure at first, and for any channel but the three
+// pressures).
+TEST(LeakTestPart, ItsActionsAreItsOwnAndProposeTheNamedChannel)
+{
+    PartRig R;
+    const TLeakTestActions& Own = R.Leak.Actions();
+    const struct {
+        TAction* Action;
+        const char* Name;
+        bool Enabled;
+    } Made[] = {{Own.actnLeakTest, "actnLeakTest", true},
+                {Own.actnUpdateLeakTest, "actnUpdateLeakTest", true},
+                {Own.actnSigLeakTest, "actnSigLeakTest", false},
+                {Own.actnEndLeakTest, "actnEndLeakTest", false},
+                {Own.actnPrintLeakTest, "actnPrintLeakTest", false}};
+    for (const auto& M : Made) {
+        ASSERT_EQ(R.Action(M.Name), M.Action) << M.Name;
+        EXPECT_EQ(M.Action->ActionList(), R.List) << M.Name;
+        EXPECT_EQ(M.Action->Enabled(), M.Enabled) << M.Name;
+    }
+    EXPECT_EQ(Own.actnLeakTest->Caption(), "Start Leak Test");
+    EXPECT_EQ(Find<TButton>(&R.Owner, "btnEndLeakTest")->Action(), Own.actnLeakTest);
+    EXPECT_EQ(Find<TButton>(&R.Owner, "btnShowHideLeakPlot")->Action(), Own.actnSigLeakTest);
+
+    R.Start(mrCancel, 2, "0:00:10");
+    EXPECT_EQ(R.ShownChannel, "Low Pressure");
+    const struct {
+        int Named;
+        const char* Shown;
+    } Cases[] = {{sigHighPressure, "High Pressure"},
+                 {sigAirwayPressure, "Airway Pressure"},
+                 {sigLowPressure, "Low Pressure"},
+                 {sigFlow, "Low Pressure"}};
+    for (const auto& C : Cases) {
+        R.Leak.ProposeChannel(C.Named);
+        R.Start(mrCancel, 2, "0:00:10");
+        EXPECT_EQ(R.ShownChannel, C.Shown) << C.Named;
+    }
+    EXPECT_EQ(R.Leak.Test().Source(), nullptr);
 }

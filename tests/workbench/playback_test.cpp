@@ -327,29 +327,6 @@ TEST(SideBar, FileInformationAndEventPanels)
     EXPECT_EQ(Probe(F).Event(1), "");
 }
 
-namespace {
-
-// '!' 'T' 'J' 'I' 'H', five waves, then two '!' 'T' blocks of five waves:
-// markers at 0, 10 and 17, 24 records.
-std::vector<TDataFileRecord> ThreeBlocks()
-{
-    std::vector<TDataFileRecord> Out = {
-        MakeMarkerRecord(0), MakeTextRecord(drtTimeStamp, "t1", 0), MakeTextRecord(drtSubject, "Subject:       S", 0),
-        MakeTextRecord(drtInvestigator, "Investigator:  I", 0), MakeFieldsRecord(drtNotes, "n", "", "", "", 0)};
-    uint16_t Counter = 1;
-    for (const char* Time : {"", "t2", "t3"}) {
-        if (*Time) {
-            Out.push_back(MakeMarkerRecord(0));
-            Out.push_back(MakeTextRecord(drtTimeStamp, Time, 0));
-        }
-        for (int i = 0; i < 5; ++i)
-            Out.push_back(WaveRecord(Counter++, 100));
-    }
-    return Out;
-}
-
-}  // namespace
-
 TEST(Playback, TransportControlsMoveOnWholeRecords)
 {
     PlaybackRig R;

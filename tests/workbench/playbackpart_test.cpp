@@ -14,6 +14,7 @@
 #include "tests/support/ProcessEvents.h"
 #include "tests/support/TempDir.h"
 #include "tests/workbench/DataFileRig.h"
+#include "tests/workbench/PartHost.h"
 #include "workbench/LiveData.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,10 @@ struct ViewLog : TPlaybackView {
     }
 };
 
-struct PartRig {
+struct PartRig : PartHost {
     TTempDir Dir{"playbackpart"};
     ViewLog View;
     TLiveData LiveData;
-    TComponent Owner{nullptr};
-    TActionList* List = new TActionList(&Owner);
     TPanel* Page = new TPanel(&Owner);
     TPlayback Playback{View, LiveData};
     DialogAnswers Dialogs;
@@ -58,7 +57,7 @@ struct PartRig {
         Dialogs.Messages(mrOk);
         TPlaybackActions A;
         for (TAction** Field : {&A.OpenFile, &A.ClearAll, &A.UpdateFullTest, &A.ClearEvents, &A.ClearFileInfo,
-                                &A.UpdateEvents, &A.UpdateFileInfo, &A.UpdateLoopBack})
+                                &A.UpdateEvents, &A.UpdateFileInfo})
             *Field = new TAction(&Owner);
         const std::pair<TAction*, const char*> Named[] = {
             {A.OpenFile, "OpenFile"},       {A.ClearAll, "ClearAll"},         {A.UpdateFullTest, "UpdateFullTest"},
@@ -68,10 +67,8 @@ struct PartRig {
             Action->SetActionList(List);
             Action->OnExecute = [this, Name = std::string(Name)](TObject*) { ++Runs[Name]; };
         }
-        A.UpdateLoopBack->SetActionList(List);
         Playback.Create(Owner, *List, nullptr, *Page, A);
     }
-    TAction* Action(const char* Name) { return Find<TAction>(&Owner, Name); }
     TTimer* Timer() { return Find<TTimer>(&Owner, "tmrPlayback"); }
     void Tick() { Timer()->OnTimer(Timer()); }
     std::string Write(const std::string& Name, const std::vector<TDataFileRecord>& Records, size_t ExtraBytes = 0)
@@ -81,26 +78,6 @@ struct PartRig {
         return FileName;
     }
 };
-
-// Three stretches of five waveform samples (counters 1 to 15), the second
-// and third after a marker and a time stamp: 24 records.
-std::vector<TDataFileRecord> ThreeBlocks()
-{
-    std::vector<TDataFileRecord> Out = {MakeMarkerRecord(0), MakeTextRecord(drtTimeStamp, "t1", 0),
-                                        MakeTextRecord(drtSubject, "Subject:       S", 0),
-                                        MakeTextRecord(drtInvestigator, "Investigator:  I", 0),
-                                        MakeFieldsRecord(drtNotes, "n", "", "", "", 0)};
-    uint16_t Counter = 1;
-    for (const char* Time : {"", "t2", "t3"}) {
-        if (*Time) {
-            Out.push_back(MakeMarkerRecord(0));
-            Out.push_back(MakeTextRecord(drtTimeStamp, Time, 0));
-        }
-        for (int i = 0; i < 5; ++i)
-            Out.push_back(WaveRecord(Counter++, 100));
-    }
-    return Out;
-}
 
 }  // namespace
 
@@ -211,4 +188,26 @@ TEST(PlaybackPart, OpeningFailuresAndCloseLeaveTheLiveState)
     EXPECT_EQ(R.View.Kind, dkHandheld);
     R.Playback.Close();   // nothing open: nothing more told
     EXPECT_EQ(R.View.KindsSet.size(), 1u);
+}
+
+// The continuous-play display is the part's own action: set from the
+// settings, running it shows the matching button, the red one while
+// continuous play is on.
+TEST(PlaybackPart, UpdateLoopBackShowsTheButtonOfTheSetting)
+{
+    PartRig R;
+    TAction* Update = R.Action("actnUpdateLoopBack");
+    ASSERT_NE(Update, nullptr);
+    EXPECT_EQ(Update->ActionList(), R.List);
+    EXPECT_TRUE(Update->Enabled());
+    auto* Red = Find<TSpeedButton>(&R.Owner, "btnLoopPlayRed");
+    auto* Black = Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack");
+    EXPECT_FALSE(Red->Visible());
+    EXPECT_TRUE(Black->Visible());
+    for (bool Loop : {true, false, true}) {
+        R.Playback.SetLoop(Loop);
+        Update->Execute();
+        EXPECT_EQ(Red->Visible(), Loop) << Loop;
+        EXPECT_EQ(Black->Visible(), !Loop) << Loop;
+    }
 }

@@ -10,6 +10,7 @@
 #include "reports/Reportfunctions.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/ParameterRecords.h"
 #include "tests/workbench/TestClocks.h"
 #include "widgets/IcNumEdit.h"
 
@@ -20,13 +21,6 @@
 #include <vector>
 
 namespace {
-
-TParameterStruct Record(int32_t Id, float Value)
-{
-    TParameterStruct P;
-    P.SetSlot(TParameterStruct::SlotOf(Id), Value);
-    return P;
-}
 
 std::vector<std::string> ReportOf(const TTrendTest& T, bool SummaryOnly)
 {
@@ -44,10 +38,10 @@ TEST(TrendTest, IncidentsOutsideTheLimits)
 {
     auto T = std::make_unique<TTrendTest>();
     EXPECT_FALSE(T->IsRunning());
-    EXPECT_FALSE(T->AddParameters(Record(parTidalVolume2, 1000)));
+    EXPECT_FALSE(T->AddParameters(ParameterRecord(parTidalVolume2, 1000)));
     EXPECT_EQ(T->TestCount(), 0);
 
-    T->Start(parTidalVolume2, 475, 525, Record(parTidalVolume2, 500));
+    T->Start(parTidalVolume2, 475, 525, ParameterRecord(parTidalVolume2, 500));
     EXPECT_TRUE(T->IsRunning());
     EXPECT_EQ(T->InitialValue(), 500);
     const struct {
@@ -55,7 +49,7 @@ TEST(TrendTest, IncidentsOutsideTheLimits)
         bool Incident;
     } Records[] = {{500, false}, {525, false}, {525.1f, true}, {NoValue, true}, {474.9f, true}, {490, false}};
     for (const auto& R : Records)
-        EXPECT_EQ(T->AddParameters(Record(parTidalVolume2, R.Value)), R.Incident) << R.Value;
+        EXPECT_EQ(T->AddParameters(ParameterRecord(parTidalVolume2, R.Value)), R.Incident) << R.Value;
     EXPECT_EQ(T->TestCountText(), "6");
     EXPECT_EQ(T->IncidentCountText(), "3");
     EXPECT_EQ(T->LastIncident(), 2);
@@ -72,7 +66,7 @@ TEST(TrendTest, IncidentsOutsideTheLimits)
 
     EXPECT_TRUE(T->Stop());
     EXPECT_FALSE(T->IsRunning());
-    EXPECT_FALSE(T->AddParameters(Record(parTidalVolume2, 0)));
+    EXPECT_FALSE(T->AddParameters(ParameterRecord(parTidalVolume2, 0)));
     EXPECT_EQ(T->TestCount(), 6);
 
     const auto Lines = ReportOf(*T, false);
@@ -92,7 +86,7 @@ TEST(TrendTest, IncidentsOutsideTheLimits)
     EXPECT_EQ(ReportOf(*T, true), std::vector<std::string>(Lines.begin(), Lines.begin() + 7));
 
     // A new start counts afresh.
-    T->Start(parPIP, 5, 10, Record(parPIP, 7));
+    T->Start(parPIP, 5, 10, ParameterRecord(parPIP, 7));
     EXPECT_EQ(T->IncidentCount(), 0);
     EXPECT_EQ(T->LastIncident(), -1);
     EXPECT_FALSE(T->Stop());
@@ -104,8 +98,8 @@ TEST(TrendTest, PercentDifferenceWithoutAReference)
 {
     TTrendTest T;
     for (float Initial : {0.0f, NoValue}) {
-        T.Start(parPIP, 0, 100, Record(parPIP, Initial));
-        T.AddParameters(Record(parPIP, 20));
+        T.Start(parPIP, 0, 100, ParameterRecord(parPIP, Initial));
+        T.AddParameters(ParameterRecord(parPIP, 20));
         EXPECT_EQ(T.GetPercentDifference(-1), NoValue);
         EXPECT_EQ(T.PercentDifferenceText(-1, true), "----- %");
         EXPECT_EQ(T.PercentDifferenceText(-1, false), "-----");
@@ -115,9 +109,9 @@ TEST(TrendTest, PercentDifferenceWithoutAReference)
 TEST(TrendTest, ThousandIncidentsStoredAllCountedAllListed)
 {
     TTrendTest T;
-    T.Start(parPIP, 10, 20, Record(parPIP, 15));
+    T.Start(parPIP, 10, 20, ParameterRecord(parPIP, 15));
     for (int i = 0; i < 1001; ++i)
-        EXPECT_TRUE(T.AddParameters(Record(parPIP, static_cast<float>(100 + i))));
+        EXPECT_TRUE(T.AddParameters(ParameterRecord(parPIP, static_cast<float>(100 + i))));
     EXPECT_EQ(T.IncidentCount(), 1001);
     EXPECT_EQ(T.LastIncident(), 999);
     EXPECT_FLOAT_EQ(T.Incident(999).GetValue(parPIP), 1099);
@@ -133,7 +127,7 @@ TEST(TrendTest, ElapsedTimeOnTheMonotonicClock)
     MonotonicClock Clock(MonotonicClock::Held);
     WallClock Wall(EncodeDate(2026, 10, 25) + EncodeTime(2, 30, 0, 0));
     TTrendTest T;
-    T.Start(parPIP, 10, 20, Record(parPIP, 15));
+    T.Start(parPIP, 10, 20, ParameterRecord(parPIP, 15));
     EXPECT_EQ(T.StartTimeText(), "02:30:00");
     // The wall clock goes back an hour: the running time does not.
     Wall.Set(Wall.Get() - 1.0 / 24);
@@ -182,7 +176,7 @@ TEST(TrendTestDialog, ProposesLimitsFromTheLiveValue)
                 MinText = R.Min()->Text();
                 MaxText = R.Max()->Text();
             }).Messages(mrOk);
-        ASSERT_TRUE(R.Dlg->Execute(parTidalVolume2, Record(parTidalVolume2, 500)));
+        ASSERT_TRUE(R.Dlg->Execute(parTidalVolume2, ParameterRecord(parTidalVolume2, 500)));
     }
     EXPECT_EQ(R.Param()->Text(), "Tidal Volume");
     EXPECT_EQ(Shown, "500.0 mL");
@@ -194,19 +188,19 @@ TEST(TrendTestDialog, ProposesLimitsFromTheLiveValue)
     EXPECT_FLOAT_EQ(R.Dlg->MaxLimit(), 525);
 
     // The limits follow the live value until one is edited.
-    R.Dlg->UpdateDisplay(Record(parTidalVolume2, 600));
+    R.Dlg->UpdateDisplay(ParameterRecord(parTidalVolume2, 600));
     EXPECT_EQ(R.Min()->Text(), "570.0");
     EXPECT_EQ(R.Max()->Text(), "630.0");
     EXPECT_FALSE(R.Dlg->MinEdited());
     R.Min()->SetValue(550);
     EXPECT_TRUE(R.Dlg->MinEdited());
-    R.Dlg->UpdateDisplay(Record(parTidalVolume2, 700));
+    R.Dlg->UpdateDisplay(ParameterRecord(parTidalVolume2, 700));
     EXPECT_EQ(R.Min()->Text(), "550.0");
     EXPECT_EQ(R.Max()->Text(), "735.0");
     EXPECT_EQ(R.Current(), "700.0 mL");
 
     // An absent value proposes nothing: the limits stay as they are.
-    R.Dlg->UpdateDisplay(Record(parTidalVolume2, NoValue));
+    R.Dlg->UpdateDisplay(ParameterRecord(parTidalVolume2, NoValue));
     EXPECT_EQ(R.Current(), "----- mL");
     EXPECT_EQ(R.Min()->Text(), "550.0");
     EXPECT_EQ(R.Max()->Text(), "735.0");
@@ -223,7 +217,7 @@ TEST(TrendTestDialog, ProposesLimitsFromTheLiveValue)
                 R.Percent()->SetValue(10);
                 MaxText = R.Max()->Text();
             }).Messages(mrOk);
-        TParameterStruct P = Record(parRespiratoryRate, 20);
+        TParameterStruct P = ParameterRecord(parRespiratoryRate, 20);
         ASSERT_TRUE(R.Dlg->Execute(parPIP, P));
     }
     EXPECT_EQ(R.Dlg->ParamId(), parRespiratoryRate);
@@ -243,7 +237,7 @@ TEST(TrendTestDialog, ABandAroundANegativeValueIsNotUpsideDown)
     TrendDialogRig R;
     DialogAnswers Answers;
     Answers.Forms(mrOk).Messages(mrOk);
-    ASSERT_TRUE(R.Dlg->Execute(parBaseFlow, Record(parBaseFlow, -20)));
+    ASSERT_TRUE(R.Dlg->Execute(parBaseFlow, ParameterRecord(parBaseFlow, -20)));
     EXPECT_FLOAT_EQ(R.Dlg->MinLimit(), -21);
     EXPECT_FLOAT_EQ(R.Dlg->MaxLimit(), -19);
     EXPECT_TRUE(Answers.MessageTexts().empty());
@@ -267,7 +261,7 @@ TEST(TrendTestDialog, RowsAndParameterIds)
     TrendDialogRig R;
     DialogAnswers Answers;
     Answers.Forms(mrCancel, [&](TObject*) { Pick(R.Param(), 5); }).Messages(mrOk);
-    EXPECT_FALSE(R.Dlg->Execute(parTidalVolume1, Record(parTidalVolume2, 500)));
+    EXPECT_FALSE(R.Dlg->Execute(parTidalVolume1, ParameterRecord(parTidalVolume2, 500)));
     EXPECT_EQ(R.Dlg->ParamId(), parTidalVolume2);
     EXPECT_EQ(R.Dlg->MinLimit(), 0);
 }

@@ -13,6 +13,8 @@
 #include "platform/core/ScopeGuard.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/ParameterRecords.h"
+#include "tests/workbench/PartHost.h"
 #include "tests/workbench/TestClocks.h"
 #include "workbench/FullTestPage.h"
 #include "workbench/LiveData.h"
@@ -25,13 +27,6 @@
 
 namespace {
 
-TParameterStruct Record(int32_t Id, float Value)
-{
-    TParameterStruct P;
-    P.SetSlot(TParameterStruct::SlotOf(Id), Value);
-    return P;
-}
-
 struct ViewLog : TTrendTestView {
     int Shown = 0;
     int Printed = 0;
@@ -39,16 +34,12 @@ struct ViewLog : TTrendTestView {
     void PrintTrendReport() override { ++Printed; }
 };
 
-struct PartRig {
+struct PartRig : PartHost {
     ViewLog View;
     TLiveData LiveData;
     // Proposes its selected parameter, tidal volume, to the dialog.
     TFullTestPage FullTest{LiveData};
-    TComponent Owner{nullptr};
-    TActionList* List = new TActionList(&Owner);
     TLookOutPage* Page = new TLookOutPage(&Owner);
-    TAction* TrendTest = new TAction(&Owner);
-    TAction* UpdateTrendTest = new TAction(&Owner);
     TTrendTestPage Trend{View, LiveData, FullTest};
     std::unique_ptr<TdlgTrendTest> Dlg = std::make_unique<TdlgTrendTest>(nullptr);
     // The program's dialog, if one was made, comes back afterwards.
@@ -56,16 +47,15 @@ struct PartRig {
 
     PartRig()
     {
-        TrendTest->SetActionList(List);
-        UpdateTrendTest->SetActionList(List);
-        Trend.Create(Owner, *Page, {TrendTest, UpdateTrendTest});
+        Trend.CreateActions(Owner, *List);
+        Trend.Create(Owner, *Page);
     }
     // A record reaches the live data and the test, as the window hands it on.
     void Feed(float TidalVolume)
     {
-        LiveData.NewParameters(Record(parTidalVolume2, TidalVolume));
+        LiveData.NewParameters(ParameterRecord(parTidalVolume2, TidalVolume));
         Trend.Test().AddParameters(LiveData.LastParameters());
-        UpdateTrendTest->Execute();
+        Action("actnUpdateTrendTest")->Execute();
     }
     std::string Text(const char* Label) { return Find<TLabel>(&Owner, Label)->Caption(); }
     TNotebook* Notebook() { return Find<TNotebook>(&Owner, "nbkTrendTest"); }
@@ -73,20 +63,35 @@ struct PartRig {
 
 }  // namespace
 
-// Cancelled, the dialog starts nothing; accepted, the test runs on the
-// limits it proposed round the live value, the Testing page follows every
-// record and the timer the running time; the end shows the Results page,
-// whose Print asks the view for the report.
+// The test's actions are its own, in the list it was given, enabled from
+// the start. Cancelled, the dialog starts nothing; accepted, the test runs
+// on the limits it proposed round the live value, the Testing page follows
+// every record and the timer the running time; the end shows the Results
+// page, whose Print asks the view for the report.
 TEST(TrendTestPart, RunsFromItsDialogToItsResults)
 {
     MonotonicClock Clock(MonotonicClock::Held);
     PartRig R;
-    R.LiveData.NewParameters(Record(parTidalVolume2, 500));
+    const TTrendTestActions& Own = R.Trend.Actions();
+    const std::pair<TAction*, const char*> Made[] = {{Own.actnTrendTest, "actnTrendTest"},
+                                                     {Own.actnUpdateTrendTest, "actnUpdateTrendTest"},
+                                                     {Own.actnEndTrendTest, "actnEndTrendTest"}};
+    for (const auto& [Action, Name] : Made) {
+        ASSERT_EQ(R.Action(Name), Action) << Name;
+        EXPECT_EQ(Action->ActionList(), R.List) << Name;
+        EXPECT_TRUE(Action->Enabled()) << Name;
+    }
+    EXPECT_EQ(Own.actnTrendTest->Caption(), "Trend Test");
+    EXPECT_EQ(Find<TButton>(&R.Owner, "btnEndTrendTest")->Action(), Own.actnEndTrendTest);
+    // Records before any test leave the page's dashes.
+    R.Feed(490);
+    EXPECT_EQ(R.Text("lblTrendCurrentValue"), "-----");
+    R.LiveData.NewParameters(ParameterRecord(parTidalVolume2, 500));
     EXPECT_FALSE(R.Page->Enabled());
     {
         DialogAnswers Answers;
         Answers.Forms(mrCancel).Messages(mrOk);
-        R.TrendTest->Execute();
+        R.Action("actnTrendTest")->Execute();
     }
     EXPECT_FALSE(R.Page->Enabled());
     EXPECT_FALSE(R.Trend.Test().IsRunning());
@@ -96,7 +101,7 @@ TEST(TrendTestPart, RunsFromItsDialogToItsResults)
     {
         DialogAnswers Answers;
         Answers.Forms(mrOk).Messages(mrOk);
-        R.TrendTest->Execute();
+        R.Action("actnTrendTest")->Execute();
     }
     ASSERT_TRUE(R.Trend.Test().IsRunning());
     EXPECT_EQ(R.Trend.Test().ParamId(), parTidalVolume2);
@@ -123,7 +128,7 @@ TEST(TrendTestPart, RunsFromItsDialogToItsResults)
     Timer->OnTimer(Timer);
     EXPECT_EQ(R.Text("lblTrendRunningTime"), "00:01:01");
 
-    Find<TAction>(&R.Owner, "actnEndTrendTest")->Execute();
+    Find<TButton>(&R.Owner, "btnEndTrendTest")->Click();
     EXPECT_FALSE(R.Trend.Test().IsRunning());
     EXPECT_EQ(R.Notebook()->ActivePage(), "Results");
     EXPECT_EQ(R.View.Shown, 2);

@@ -1,0 +1,123 @@
+// The link to the analyzer as the user runs it: opening the serial port,
+// the connect handshake and the analyzer's identity read after it, the
+// serial output mode, choosing and searching the port, and what is known of
+// the link (connected, gone, silent, firmware lost) with the status text
+// that says it. It makes the Communications actions and runs them under the
+// device-command lock; the window places them in its menus and shows what
+// the connection says.
+#pragma once
+
+#include "analyzer/Types.h"
+
+#include <string>
+
+class TAction;
+class TActionList;
+class TApdComPort;
+class TComponent;
+class TConnectionView;
+class TDeviceCommandGate;
+class TZEBBSerialProtocol;
+
+// The connection's actions, made by TConnection::CreateActions.
+struct TConnectionActions {
+    // The serial output mode: both streams, waveforms, parameters, none.
+    TAction* actnSerialModeBoth = nullptr;
+    TAction* actnSerialModeWaveform = nullptr;
+    TAction* actnSerialModeParameters = nullptr;
+    TAction* actnSerialModeNone = nullptr;
+    TAction* actnSelectPort = nullptr;
+    TAction* actnSearchComm = nullptr;
+    // The connect handshake (run once the window has painted).
+    TAction* actnInitCommunications = nullptr;
+};
+
+class TConnection {
+public:
+    // The analyzer's version is asked up to IdentityTries times as the
+    // handshake ends.
+    static constexpr int IdentityTries = 3;
+
+    TConnection(TConnectionView& View, TDeviceCommandGate& Gate) : FView(View), FGate(Gate) {}
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    // Makes the actions in List, owned by Owner.
+    void CreateActions(TComponent& Owner, TActionList& List);
+    const TConnectionActions& Actions() const { return FActions; }
+    // The protocol and its port; the port's close comes here.
+    void Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port);
+
+    // ----------------------------------------------------------- state
+    // The analyzer answered the handshake on the open port.
+    bool Connected() const { return FConnected; }
+    // The analyzer's port went away under a connection or a recording, and
+    // no analyzer has answered since.
+    bool AnalyzerIsGone() const { return !FGonePort.empty(); }
+    // A firmware load erased the flash and failed: the commands that need a
+    // running analyzer wait for a load that succeeds or for its identity.
+    bool FirmwareIsLost() const { return FFirmwareLost; }
+    // The analyzer's version as it said it last; "" while it is not known.
+    const std::string& DeviceVersion() const { return FDeviceVersion; }
+    void SetDeviceVersion(const std::string& Version) { FDeviceVersion = Version; }
+    // What status panel 0 says: the data file's name, or that the analyzer
+    // is gone, holds no whole firmware or that none answers (with the file
+    // open), or with no file open that no port is open.
+    std::string StatusText(const std::string& DataFileName, bool Recording) const;
+
+    // ------------------------------------------------------ port, link
+    TOpenPortResult OpenCommPort(TPortSettings Settings);
+    // The port closed; when the device went away under a connection or a
+    // recording, the analyzer is gone.
+    void CommPortPortClose();
+    // The analyzer answered (a probe, a command, a search): connected, and
+    // a lost one is no longer said.
+    void AnalyzerAnswered();
+    // The analyzer stopped streaming under a firmware load: no longer
+    // connected until it is found again.
+    void AnalyzerRestarts();
+    // A firmware load stopped after the flash was erased.
+    void FirmwareLost();
+    // The analyzer has whole firmware again (a load succeeded, it said its
+    // version).
+    void FirmwareBack();
+    // The analyzer's version (asked up to IdentityTries times) and serial
+    // number, handed to the view; true when the version came.
+    bool ReadDeviceIdentity();
+    // Tells What and asks whether to search for the analyzer now; true when
+    // the search ran. Called with no device command running.
+    bool OfferSearch(const std::string& What);
+    // The serial mode the analyzer said it streams in (0-3): its action
+    // checked.
+    void ShowSerialMode(int Mode);
+
+    // ---------------------------------------------------------- actions
+    void actnSelectPortExecute();
+    void actnSearchCommExecute();
+    void actnInitCommunicationsExecute();
+    void actnSerialModeBothExecute() { SerialModeExecute(FActions.actnSerialModeBoth, '3'); }
+    void actnSerialModeWaveformExecute() { SerialModeExecute(FActions.actnSerialModeWaveform, '1'); }
+    void actnSerialModeParametersExecute() { SerialModeExecute(FActions.actnSerialModeParameters, '2'); }
+    void actnSerialModeNoneExecute() { SerialModeExecute(FActions.actnSerialModeNone, '0'); }
+
+private:
+    // The device went away: no longer connected, its identity forgotten.
+    void AnalyzerGone();
+    // A connected analyzer whose version never came: says so and offers a
+    // search.
+    void TellIfNotIdentified();
+    void SerialModeExecute(TAction* Own, char Mode);
+
+    TConnectionView& FView;
+    TDeviceCommandGate& FGate;
+    TZEBBSerialProtocol* FProtocol = nullptr;
+    TApdComPort* FPort = nullptr;
+    TConnectionActions FActions;
+    bool FConnected = false;
+    std::string FDeviceVersion;
+    // The port the analyzer went away from; "" while it is not gone.
+    std::string FGonePort;
+    // The port the last handshake got no answer on; "" once one answers.
+    std::string FSilentPort;
+    bool FFirmwareLost = false;
+};
