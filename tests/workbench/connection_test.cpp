@@ -7,6 +7,7 @@
 #include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
 #include "tests/support/QuickTimeOuts.h"
+#include "tests/support/Waits.h"
 #include "tests/workbench/MainRig.h"
 #include "tests/workbench/RecordingRig.h"
 #include "tests/support/Components.h"
@@ -732,6 +733,8 @@ TEST(SilentAnalyzer, TheWindowAndItsCommandsSayThatNothingAnswers)
         SCOPED_TRACE(C.Action);
         R.Sim.SetSilent(C.Refuse == 0);
         R.Sim.SetNakFrames(C.Refuse);
+        // The last command's last try may still be on a busy machine's line.
+        ASSERT_TRUE(WaitUntil([&R] { return R.Sim.HeardAll(); }));
         R.Sim.ClearReceived();
         DialogAnswers Answers(mrOk);
         TAction* A = Find<TAction>(&F, C.Action);

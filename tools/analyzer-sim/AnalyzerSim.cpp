@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -316,6 +317,17 @@ void AnalyzerSim::ClearReceived()
     FReceived.clear();
 }
 
+bool AnalyzerSim::HeardAll() const
+{
+    // The reader marks itself busy before it reads, so bytes are either
+    // still on the line or in its hands until they are handled.
+    const int Master = FMaster;
+    int Pending = 0;
+    if (Master < 0 || ::ioctl(Master, FIONREAD, &Pending) != 0)
+        return !FHandling;
+    return Pending == 0 && !FHandling;
+}
+
 bool AnalyzerSim::WaitFor(const std::function<bool()>& Pred, int TimeoutMs)
 {
     const int64_t End = SimNowMs() + TimeoutMs;
@@ -360,6 +372,7 @@ void AnalyzerSim::ReaderLoop()
             continue;
         }
         if (Sleep(FMaster, SleepMs)) {
+            FHandling = true;
             ssize_t N = ::read(FMaster, Buf, sizeof Buf);
             int Want;
             {
@@ -387,6 +400,7 @@ void AnalyzerSim::ReaderLoop()
                 FReaderState.Feed(Buf, static_cast<size_t>(N),
                                   [this](FrameReader::Event E, const Frame& F) { HandleEvent(E, F); });
             }
+            FHandling = false;
         }
         SleepMs = TickStreams();
     }

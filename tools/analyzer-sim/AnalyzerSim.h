@@ -103,6 +103,10 @@ public:
     // ------------------------------------------------------- observations
     std::vector<Frame> Received() const;  // every complete frame, good ones
     void ClearReceived();
+    // True once every byte the program wrote has been read and handled: a
+    // test waits for it before it clears what was received, so that a
+    // frame still on the line is not taken for one sent after.
+    bool HeardAll() const;
     int AcksReceived() const { return FAcksReceived; }
     int NaksReceived() const { return FNaksReceived; }
     int BadFramesReceived() const { return FBadReceived; }
@@ -139,6 +143,7 @@ private:
     int FSlave = -1;  // kept open so the line stays up while the program reopens it
     std::thread FReader;
     std::atomic<std::thread::id> FReaderId{};
+    std::atomic<bool> FHandling{false};  // the reader holds bytes it has not handled yet
     std::thread FWorker;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FHangUpRequest{false};
