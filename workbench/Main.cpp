@@ -76,7 +76,6 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     FDeviceKind = dkAnalyzer;
     FSyringeCalActive = false;
     FSoftwareVersion = ProgramVersion;
-    FLeakPlotShown = false;
 
     // The monitor plots, each over 30 s.
     static const int Shown[3] = {sigFlow, sigAirwayPressure, sigVolume};
@@ -136,7 +135,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
         FLiveData.SetStartRange(p);
 
     PageControl->SetActivePage(tsMonitor);
-    actnResizePlots->Execute();
+    ResizePlots();
     actnUpdateMonitorTitles->Execute();
     actnLockCalDiag->Execute();
 
@@ -180,7 +179,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::LayoutPlots()
 {
-    actnResizePlots->Execute();
+    ResizePlots();
 }
 
 void TMainForm::FormResize(TObject* Sender)
