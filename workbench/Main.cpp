@@ -2,11 +2,13 @@
 // protocol object, showing, closing and leaving the program.
 #include "workbench/Main.h"
 
+#include "analyzer/Protocollogmemo.h"
 #include "analyzer/Serialfunctions.h"
 #include "chart/panel/Chart.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/application/Application.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/application/IniFiles.h"

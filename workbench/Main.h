@@ -51,13 +51,11 @@
 #include "analyzer/Devicelink.h"
 #include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
-#include "analyzer/Protocollogmemo.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
-#include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
 #include "workbench/Connection.h"
 #include "workbench/ConnectionView.h"
@@ -97,6 +95,7 @@ class TOpenDialog;
 class TPageControl;
 class TPanel;
 class TPopupMenu;
+class TProtocolLogMemo;
 class TSaveDialog;
 class TScrollBar;
 class TScrollBox;
