@@ -2,11 +2,13 @@
 // protocol object, showing, closing and leaving the program.
 #include "workbench/Main.h"
 
+#include "analyzer/Protocollogmemo.h"
 #include "analyzer/Serialfunctions.h"
 #include "chart/panel/Chart.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/application/Application.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/application/IniFiles.h"
@@ -76,7 +78,6 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
     FDeviceKind = dkAnalyzer;
     FSyringeCalActive = false;
     FSoftwareVersion = ProgramVersion;
-    FLeakPlotShown = false;
 
     // The monitor plots, each over 30 s.
     static const int Shown[3] = {sigFlow, sigAirwayPressure, sigVolume};
@@ -136,7 +137,7 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
         FLiveData.SetStartRange(p);
 
     PageControl->SetActivePage(tsMonitor);
-    actnResizePlots->Execute();
+    ResizePlots();
     actnUpdateMonitorTitles->Execute();
     actnLockCalDiag->Execute();
 
@@ -180,7 +181,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::LayoutPlots()
 {
-    actnResizePlots->Execute();
+    ResizePlots();
 }
 
 void TMainForm::FormResize(TObject* Sender)

@@ -51,13 +51,11 @@
 #include "analyzer/Devicelink.h"
 #include "analyzer/Measurementlink.h"
 #include "analyzer/Parameterstruct.h"
-#include "analyzer/Protocollogmemo.h"
 #include "analyzer/Signalstats.h"
 #include "analyzer/Types.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
-#include "platform/core/SysUtils.h"
 #include "reports/Reportsource.h"
 #include "workbench/Connection.h"
 #include "workbench/ConnectionView.h"
@@ -66,6 +64,8 @@
 #include "workbench/LeakTestPage.h"
 #include "workbench/LiveData.h"
 #include "workbench/Playback.h"
+#include "workbench/PlotLayout.h"
+#include "workbench/PlotLayoutView.h"
 #include "workbench/Recording.h"
 #include "workbench/RecordingView.h"
 #include "workbench/TrendTestPage.h"
@@ -95,6 +95,7 @@ class TOpenDialog;
 class TPageControl;
 class TPanel;
 class TPopupMenu;
+class TProtocolLogMemo;
 class TSaveDialog;
 class TScrollBar;
 class TScrollBox;
@@ -125,6 +126,7 @@ class TMainForm : public TForm,
                   private TLiveDataView,
                   private TRecordingView,
                   private TConnectionView,
+                  private TPlotLayoutView,
                   private TDeviceCommandsView,
                   private TPlaybackView,
                   private TTrendTestView,
@@ -168,7 +170,7 @@ public:
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
-    void SetLeakPlotShown(bool Value) override;
+    void SetLeakPlotShown(bool Value) override { FPlotLayout.SetLeakPlotShown(Value); }
 
     // The program's folder, ending with '/'.
     std::string ProgramDir() const { return FProgramDir; }
@@ -234,7 +236,6 @@ public:
     // size): monitor rows of (H - 3) / 3 unless a plot is maximized, loop
     // panels of (W - 2) / 2 with a 2-pixel gap. Every change of the page
     // size comes here (PageControlResize).
-    void actnResizePlotsExecute(TObject* Sender);
     void PageControlResize(TObject* Sender);
     // Maximize or restore one plot panel (4 the leak plot).
     void btnMonitor1MaxClick(TObject* Sender);
@@ -347,9 +348,6 @@ private:
     // The record's samples, last breath and statistics on the plots and
     // pages, from empty plots.
     void ShowHandheldRecord(const TZRMobSavedRecord& Record);
-    // The monitor plot that shows the pressure a handheld record does not
-    // hold (Held is the one it does) shows Held, unless a plot shows it.
-    void ShowHeldPressure(int Held);
     // The handheld record on the plots until the file is closed: a signal
     // the user picks for a monitor plot meanwhile shows it again, so that
     // its pressure is drawn on the plot that is to show it.
@@ -567,7 +565,6 @@ private:
     TAction* actnAutoScaleLoop = nullptr;
     TAction* actnManualScaleLoop = nullptr;
     TAction* actnClearLoop = nullptr;
-    TAction* actnResizePlots = nullptr;
     TAction* actnLockCalDiag = nullptr;
     // Monitor popup menu.
     TAction* actnFlow = nullptr;
@@ -606,10 +603,11 @@ private:
     TFullTestPage FFullTest{FLiveData};
     // The link to the analyzer (workbench/Connection.h).
     TConnection FConnection{*this, DeviceCommandGate()};
-    bool FPlotMaximized = false;
+    // The plot pages' layout and the signal each monitor plot shows
+    // (workbench/PlotLayout.h).
+    TPlotLayout FPlotLayout{*this, FLiveData};
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
-    bool FLeakPlotShown = false;
     std::string FFileInfo[10];
     std::string FEvents[5];
     std::string FSoftwareVersion;
@@ -638,9 +636,6 @@ private:
     // The chart, labels and buttons inside one plot panel, from its size.
     void LayoutPlotPanel(int Panel);
     void LayoutLoopPanel(int Loop);
-    void TogglePlotMaximized(int Panel);
-    // Every panel back to its row (alignment none) and laid out again.
-    void RestorePlots();
     // Opens the monitor popup for plot Plot at a point of Control's client:
     // right-aligned below a menu button, left-aligned at the mouse.
     void PopupMonitorMenu(int Plot, const TControl* Control, TPoint At, TPopupAlignment Alignment);
@@ -663,6 +658,9 @@ private:
     void ConnectionChanged() override;
     // The device commands offer the connection's search.
     bool OfferSearch(const std::string& What) override { return FConnection.OfferSearch(What); }
+    // The plot layout's view: a handheld record shown is drawn again.
+    void MonitorSignalChosen() override;
+    void ResizePlots() { FPlotLayout.Actions().actnResizePlots->Execute(); }
     // The connection's actions, placed in the menus.
     const TConnectionActions& Conn() const { return FConnection.Actions(); }
 
@@ -696,7 +694,7 @@ private:
     void ShowLeakTestPage() override { ShowSideBarPage(lopLeakTest); }
     void PrintLeakReport() override { PrintReport(rkLeak, false); }
     void LayOutPlotPanels() override;
-    bool LeakPlotShown() const override { return FLeakPlotShown; }
+    bool LeakPlotShown() const override { return FPlotLayout.LeakPlotShown(); }
     // The trend test, its side-bar page and its timer.
     TTrendTestPage FTrendPage{*this, FLiveData, FFullTest};
     void ShowTrendTestPage() override { ShowSideBarPage(lopTrendTest); }

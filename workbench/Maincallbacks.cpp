@@ -10,6 +10,7 @@
 #include "analyzer/Units.h"
 #include "chart/panel/Chart.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/SyrCalDialog.h"

@@ -19,6 +19,7 @@
 #include "workbench/Toolimages.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -113,6 +114,7 @@ void TMainForm::CreateActions()
     // Communications.
     // The connection makes its own (serial mode, port, search, handshake).
     FConnection.CreateActions(*this, *ActionList);
+    FPlotLayout.CreateActions(*this, *ActionList);
     NewAction(actnDownloadFiles, "actnDownloadFiles", "Download Files", &TMainForm::actnDownloadFilesExecute);
     // Statistics.
     NewAction(actnClearAll, "actnClearAll", "Clear Statistics", &TMainForm::actnClearAllExecute);
@@ -169,7 +171,6 @@ void TMainForm::CreateActions()
     NewAction(actnAutoScaleLoop, "actnAutoScaleLoop", "Auto Re-scale", &TMainForm::actnAutoScaleLoopExecute);
     NewAction(actnManualScaleLoop, "actnManualScaleLoop", "Manual Scale", &TMainForm::actnManualScaleLoopExecute);
     NewAction(actnClearLoop, "actnClearLoop", "Clear", &TMainForm::actnClearLoopExecute);
-    NewAction(actnResizePlots, "actnResizePlots", "Resize Plots", &TMainForm::actnResizePlotsExecute);
     NewAction(actnLockCalDiag, "actnLockCalDiag", "Lock Calibration", &TMainForm::actnLockCalDiagExecute);
     // Monitor popup menu.
     NewAction(actnFlow, "actnFlow", "Flow", &TMainForm::actnFlowExecute);
@@ -565,6 +566,13 @@ void TMainForm::CreatePages()
     pnlLoop2->OnResize = [this](TObject*) { LayoutLoopPanel(1); };
 
     FFullTest.Create(*this, *tsFullTest, *FTrendPage.Actions().actnTrendTest, *popFullTest);
+    TPlotLayoutControls Plots;
+    Plots.PageArea = tsMonitor;
+    std::copy(std::begin(pnlSigPlots), std::end(pnlSigPlots), Plots.SigPlots);
+    Plots.Loops[0] = pnlLoop1;
+    Plots.Loops[1] = pnlLoop2;
+    Plots.FullTest = FFullTest.Panel();
+    FPlotLayout.Bind(Plots);
 
     // Debug page.
     memoDebug = NewControl<TMemo>(this, tsDebug, "memoDebug");

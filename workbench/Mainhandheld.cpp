@@ -43,7 +43,7 @@ void TMainForm::ShowHandheldRecord(const TZRMobSavedRecord& Record)
 {
     FLiveData.ClearPlots();
     FLiveData.ClearStatistics();
-    ShowHeldPressure(Record.PressureSignal());
+    FPlotLayout.ShowHeldPressure(Record.PressureSignal());
 
     // The sample index is the counter: one sweep step per sample.
     for (int k = 0; k < Record.SampleCount(); ++k)
@@ -78,25 +78,4 @@ void TMainForm::ShowHandheldRecord(const TZRMobSavedRecord& Record)
     // detailed view.
     FLiveData.RefreshMonitorLabels();
     FFullTest.actnUpdateFullTestExecute();
-}
-
-void TMainForm::ShowHeldPressure(int Held)
-{
-    // A record holds one pressure, airway or low. Unless a monitor plot
-    // shows it already, the plot that shows the other one (which would
-    // stay empty) shows the record's while the record is shown: the user's
-    // choice comes back when the plots are cleared for new data.
-    const int Other = Held == sigLowPressure ? sigAirwayPressure : sigLowPressure;
-    int Showing = -1;
-    for (int p = 0; p < 3; ++p) {
-        const int Signal = FLiveData.MonitorPlot(p).SignalId();
-        if (Signal == Held)
-            return;
-        if (Signal == Other && Showing < 0)
-            Showing = p;
-    }
-    if (Showing < 0)
-        return;
-    FLiveData.ShowSignalOfRecord(Showing, Held);
-    actnUpdateMonitorTitles->Execute();
 }

@@ -34,7 +34,7 @@ void TMainForm::ShowSideBarPage(TLookOutPage* Page)
     pnlSideBar->SetVisible(true);
     actnFileControls->SetChecked(true);
     LookOutBar->SetActivePage(Page);
-    actnResizePlots->Execute();
+    ResizePlots();
 }
 
 void TMainForm::LayOutPlotPanels()

@@ -8,6 +8,7 @@
 #include "platform/application/Application.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/core/SysUtils.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"

@@ -1,7 +1,8 @@
-// The plot pages' layout and the maximizing of one monitor plot, the
-// monitor plots' popup menu (signal, unit, automatic and manual scale, time
-// span, clearing), the global unit dialog, rescaling every plot and the
-// loops' manual scale.
+// The window's side of the plot layout (workbench/PlotLayout.h): each
+// panel's inner layout and the maximize buttons forwarded; the monitor
+// plots' popup menu (signal, unit, automatic and manual scale, time span,
+// clearing), the global unit dialog, rescaling every plot and the loops'
+// manual scale.
 #include "workbench/Main.h"
 
 #include "analyzer/Functions.h"
@@ -61,28 +62,7 @@ std::string AxisCaption(const TSignalStats& S)
 
 void TMainForm::PageControlResize(TObject* Sender)
 {
-    actnResizePlots->Execute();
-}
-
-void TMainForm::actnResizePlotsExecute(TObject* Sender)
-{
-    // Every page has the same area: the tab sheet's client size.
-    const int W = tsMonitor->ClientWidth();
-    const int H = tsMonitor->ClientHeight();
-    if (!FPlotMaximized) {
-        const int RowH = (H - 3) / 3;
-        pnlSigPlots[0]->SetBounds(0, 0, W, RowH);
-        pnlSigPlots[1]->SetBounds(0, RowH, W, RowH);
-        pnlSigPlots[2]->SetBounds(0, 2 * RowH, W, RowH);
-        pnlSigPlots[3]->SetBounds(0, 2 * RowH, W, RowH);
-        pnlSigPlots[2]->SetVisible(!FLeakPlotShown);
-        pnlSigPlots[3]->SetVisible(FLeakPlotShown);
-    }
-    const int LoopW = (W - 2) / 2;
-    pnlLoop1->SetBounds(0, 0, LoopW, H);
-    pnlLoop2->SetBounds(LoopW + 2, 0, LoopW, H);
-    FFullTest.Panel()->SetLeft(0);
-    FFullTest.Panel()->SetTop(0);
+    ResizePlots();
 }
 
 void TMainForm::LayoutPlotPanel(int Panel)
@@ -131,59 +111,24 @@ void TMainForm::LayoutLoopPanel(int Loop)
     (Loop == 0 ? btnLoop1Menu : btnLoop2Menu)->SetBounds(8, 24, 30, 20);
 }
 
-void TMainForm::TogglePlotMaximized(int Panel)
-{
-    if (FPlotMaximized) {
-        RestorePlots();
-        return;
-    }
-    FPlotMaximized = true;
-    for (int p = 0; p < 4; ++p) {
-        if (p == Panel)
-            continue;
-        pnlSigPlots[p]->SetAlign(alNone);
-        pnlSigPlots[p]->SetVisible(false);
-    }
-    pnlSigPlots[Panel]->SetAlign(alClient);
-}
-
-void TMainForm::RestorePlots()
-{
-    FPlotMaximized = false;
-    for (TPanel* P : pnlSigPlots)
-        P->SetAlign(alNone);
-    pnlSigPlots[0]->SetVisible(true);
-    pnlSigPlots[1]->SetVisible(true);
-    actnResizePlots->Execute();
-}
-
-void TMainForm::SetLeakPlotShown(bool Value)
-{
-    FLeakPlotShown = Value;
-    if (FPlotMaximized)
-        RestorePlots();
-    else
-        actnResizePlots->Execute();
-}
-
 void TMainForm::btnMonitor1MaxClick(TObject* Sender)
 {
-    TogglePlotMaximized(0);
+    FPlotLayout.TogglePlotMaximized(0);
 }
 
 void TMainForm::btnMonitor2MaxClick(TObject* Sender)
 {
-    TogglePlotMaximized(1);
+    FPlotLayout.TogglePlotMaximized(1);
 }
 
 void TMainForm::btnMonitor3MaxClick(TObject* Sender)
 {
-    TogglePlotMaximized(2);
+    FPlotLayout.TogglePlotMaximized(2);
 }
 
 void TMainForm::btnMonitor4MaxClick(TObject* Sender)
 {
-    TogglePlotMaximized(3);
+    FPlotLayout.TogglePlotMaximized(3);
 }
 
 // ---------------------------------------------------------- monitor popup
@@ -301,8 +246,11 @@ void TMainForm::SelectMonitorSignal(int Signal)
     const int Plot = AddressedPlot();
     if (Plot < 0)
         return;
-    FLiveData.ShowSignal(Plot, Signal);
-    actnUpdateMonitorTitles->Execute();
+    FPlotLayout.SelectMonitorSignal(Plot, Signal);
+}
+
+void TMainForm::MonitorSignalChosen()
+{
     // A handheld record is drawn again for the plots as they are now.
     if (FShownRecord)
         ShowHandheldRecord(*FShownRecord);

@@ -49,7 +49,7 @@ void TMainForm::actnFileControlsExecute(TObject* Sender)
     actnFileControls->SetChecked(!actnFileControls->Checked());
     pnlSideBar->SetVisible(actnFileControls->Checked());
     LookOutBar->SetActivePage(lopFileControls);
-    actnResizePlots->Execute();
+    ResizePlots();
 }
 
 void TMainForm::actnFileControlsUpdate(TObject* Sender)

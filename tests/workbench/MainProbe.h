@@ -30,8 +30,8 @@ struct TMainFormProbe {
     const TLoopPlotInfo& LoopPlot(int Loop) const { return F.FLiveData.LoopPlot(Loop); }
     TPlotScale SignalScale(int Id) const { return F.FLiveData.SignalScale(Id); }
     TPlotScale LoopScale(int Loop) const { return F.FLiveData.LoopScale(Loop); }
-    bool PlotMaximized() const { return F.FPlotMaximized; }
-    bool LeakPlotShown() const { return F.FLeakPlotShown; }
+    bool PlotMaximized() const { return F.FPlotLayout.PlotMaximized(); }
+    bool LeakPlotShown() const { return F.FPlotLayout.LeakPlotShown(); }
     // The settings file's shadow flag; the plots keep their own copy.
     bool ShowPrevious() const { return F.FShowPrevious; }
     bool Printing() const { return F.FLiveData.Printing(); }
