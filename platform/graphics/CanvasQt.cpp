@@ -719,7 +719,9 @@ bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
     if (!FPaper || Op.Kind != TCanvasOp::opFillRect)
         return false;
     TBrush& Brush = *Canvas.Brush();
-    if (Brush.Style() != bsSolid || Brush.Bitmap() || ToQColor(Brush.Color()).rgba() != 0xFFFFFFFFu)
+    // A report's white is mostly clWhite itself: told without a QColor.
+    const TColor Color = Brush.Color();
+    if (Brush.Style() != bsSolid || Brush.Bitmap() || (Color != clWhite && ToQColor(Color).rgba() != 0xFFFFFFFFu))
         return false;
     const QRect Rect(std::min(Op.R.Left, Op.R.Right), std::min(Op.R.Top, Op.R.Bottom), std::abs(Op.R.Width()),
                      std::abs(Op.R.Height()));

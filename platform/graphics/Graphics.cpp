@@ -1202,17 +1202,23 @@ void TCanvas::FrameRect(const TRect& R)
 
 void TCanvas::TextOut(int X, int Y, const std::string& Text)
 {
-    TCanvasOp Op;
-    Op.Kind = TCanvasOp::opTextOut;
     const bool UpdateCP = (FTextAlign & TA_UPDATECP) != 0;
     if (UpdateCP) {
         const TPoint At = PenPos();
         X = At.X;
         Y = At.Y;
     }
-    Op.Pts = {{X, Y}};
-    Op.Text = Text;
-    DoPerform(Op);
+    // A printed page holds thousands of texts: the reused operation keeps
+    // its storage for the point and the text, which is emptied afterwards
+    // for the lines and figures drawn through it.
+    WithReusedOp(1, [&](TCanvasOp& Op) {
+        TScopeExit Empty([&Op] { Op.Text.clear(); });
+        Op.Kind = TCanvasOp::opTextOut;
+        Op.Pts.resize(1);
+        Op.Pts[0] = {X, Y};
+        Op.Text = Text;
+        DoPerform(Op);
+    });
     // Only a left-aligned text moves the current position; without
     // TA_UPDATECP the pen goes past the text all the same. Its width is
     // taken when somebody asks for the pen.
