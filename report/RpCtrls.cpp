@@ -17,7 +17,11 @@ int MulDivRound(int A, int B, int C)
 {
     if (C == 0)
         return -1;
-    return static_cast<int>(std::lround(static_cast<long double>(A) * B / C));
+    // In whole numbers: asked for every text a label measures.
+    const int64_t Product = static_cast<int64_t>(A) * B;
+    const int64_t Divisor = std::abs(static_cast<int64_t>(C));
+    const int64_t Magnitude = (std::abs(Product) * 2 + Divisor) / (2 * Divisor);
+    return static_cast<int>((Product < 0) != (C < 0) ? -Magnitude : Magnitude);
 }
 
 // Bytes of the UTF-8 character that starts at Pos (1 for a stray byte).
@@ -392,8 +396,14 @@ void TRpCustomLabel::ApplyAutoSize()
     ResizeKeepingTop(NewLeft, NewWidth, Raise ? Needed : Height());
 }
 
-void TRpCustomLabel::FormatText(std::string Text)
+void TRpCustomLabel::FormatText(const std::string& Given)
 {
+    // Mostly one paragraph, formatted as it stands.
+    if (Given.find('\n') == std::string::npos && Given.find('\r') == std::string::npos) {
+        FormatParagraph(Given);
+        return;
+    }
+    std::string Text = Given;
     Text.erase(std::remove(Text.begin(), Text.end(), '\n'), Text.end());
     for (size_t Cr = Text.find('\r'); Cr != std::string::npos; Cr = Text.find('\r')) {
         FormatParagraph(Text.substr(0, Cr));
@@ -551,7 +561,7 @@ void TRpCustomLabel::PrintLines(TCanvas* Canvas, long double AX, long double AY,
 
     // An OnPrint handler's text is printed in place of the print text,
     // which comes back afterwards.
-    std::string SavedText = FOutputText;
+    std::string SavedText;
     bool Replaced = false;
     TScopeExit PutBack([this, &SavedText, &Replaced] {
         if (Replaced) {
@@ -560,6 +570,7 @@ void TRpCustomLabel::PrintLines(TCanvas* Canvas, long double AX, long double AY,
         }
     });
     if (!FOutputText.empty() && OnPrint) {
+        SavedText = FOutputText;
         std::string Value = FOutputText;
         OnPrint(this, Value);
         if (Canvas)

@@ -117,7 +117,7 @@ protected:
 private:
     // One text, possibly of several paragraphs (CR separates them; LF is
     // dropped).
-    void FormatText(std::string Text);
+    void FormatText(const std::string& Text);
     void FormatParagraph(const std::string& Paragraph);
     // Adds Word to Line, or emits Line and starts anew; Finished when the
     // rest of the paragraph is to be dropped (WordWrap off).

@@ -232,8 +232,17 @@ void DoneApplication()
 
 bool IsMainThread()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        return QThread::currentThread() == app->thread();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        // Asked at every repaint a control is given: the answer is kept
+        // for the application it was found for.
+        thread_local const QCoreApplication* AnsweredFor = nullptr;
+        thread_local bool Main = false;
+        if (AnsweredFor != app) {
+            Main = QThread::currentThread() == app->thread();
+            AnsweredFor = app;
+        }
+        return Main;
+    }
     return std::this_thread::get_id() == gMainThreadId;
 }
 

@@ -705,7 +705,9 @@ void TControl::Invalidate()
     }
     if (FPainter)
         FPainter->Invalidate();
-    if (FHandle)
+    // A hidden widget takes no update: a report's printables, given a new
+    // text for every record, are never shown.
+    if (FHandle && FHandle->isVisible())
         FHandle->update();
 }
 

@@ -703,6 +703,14 @@ namespace {
 // Room for what is drawn where its bounds cannot be told.
 const QRect Anywhere(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29);
 
+// QRect::intersects, inline: a printed page asks it for every fill against
+// the texts above it.
+inline bool Meet(const QRect& A, const QRect& B)
+{
+    return !A.isEmpty() && !B.isEmpty() && A.left() <= B.right() && B.left() <= A.right() && A.top() <= B.bottom() &&
+           B.top() <= A.bottom();
+}
+
 }  // namespace
 
 void TCanvasSurface::Inked(const QRect& R)
@@ -711,7 +719,11 @@ void TCanvasSurface::Inked(const QRect& R)
         return;
     FInkedReach.push_back(FInked.empty() ? R.bottom() : std::max(FInkedReach.back(), R.bottom()));
     FInked.push_back(R);
-    FInkedBounds = FInkedBounds.united(R);
+    if (FInkedBounds.isNull())
+        FInkedBounds = R;
+    else
+        FInkedBounds.setCoords(std::min(FInkedBounds.left(), R.left()), std::min(FInkedBounds.top(), R.top()),
+                               std::max(FInkedBounds.right(), R.right()), std::max(FInkedBounds.bottom(), R.bottom()));
 }
 
 bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
@@ -727,10 +739,10 @@ bool TCanvasSurface::OverBlankPaper(TCanvas& Canvas, const TCanvasOp& Op) const
                      std::abs(Op.R.Height()));
     // A printed page is mostly drawn untransformed: the rectangle is the box.
     const QRect Box = Canvas.Transform().IsIdentity() ? Rect : ToQTransform(Canvas.Transform()).mapRect(QRectF(Rect)).toAlignedRect();
-    if (!Box.intersects(FInkedBounds))
+    if (!Meet(Box, FInkedBounds))
         return true;
     for (size_t I = FInked.size(); I-- > 0 && FInkedReach[I] >= Box.top();)
-        if (FInked[I].intersects(Box))
+        if (Meet(FInked[I], Box))
             return false;
     return true;
 }
@@ -1283,6 +1295,24 @@ bool TCanvasSurface::PaintTextOverColor(TCanvas& Canvas, const TCanvasOp& Op)
     return true;
 }
 
+const QString& TCanvasSurface::PrintedText(const std::string& Text)
+{
+    unsigned char Bits = 0;
+    for (char Ch : Text)
+        Bits |= static_cast<unsigned char>(Ch);
+    // ASCII widens to the same code units; shared with a copy the painter
+    // kept, the string is made anew rather than written under that copy.
+    if ((Bits & 0x80) || !FPrintedText.isDetached()) {
+        FPrintedText = QString::fromStdString(Text);
+        return FPrintedText;
+    }
+    FPrintedText.resize(static_cast<qsizetype>(Text.size()));
+    char16_t* To = reinterpret_cast<char16_t*>(FPrintedText.data());
+    for (char Ch : Text)
+        *To++ = static_cast<char16_t>(static_cast<unsigned char>(Ch));
+    return FPrintedText;
+}
+
 bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P)
 {
     // A print job writes every change of its painter's state to the page:
@@ -1336,7 +1366,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         P.setLayoutDirection(Qt::LeftToRight);
     const QPointF Origin = TextOrigin(L, Align);
     const int X = Op.Pts[0].X, Y = Op.Pts[0].Y;
-    P.drawText(QPointF(X + Origin.x(), Y + Origin.y()), QString::fromStdString(Op.Text));
+    P.drawText(QPointF(X + Origin.x(), Y + Origin.y()), PrintedText(Op.Text));
     if (FPaper) {
         // The glyphs' ink lies within the font's box at the first pen
         // position and at the last, which is at most the text's advance on:

@@ -383,26 +383,31 @@ bool TFont::SameAs(const TFont& O) const
 void TFont::Assign(TPersistent* Source)
 {
     if (auto* F = dynamic_cast<TFont*>(Source)) {
-        if (F == this)
-            return;
-        // Between resolutions the size in points is what is kept.
-        const int Height = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight : -MulDiv(F->Size(), FPixelsPerInch, 72);
-        // An equal font changes nothing and tells nobody: a printer's canvas
-        // is given each label's font, mostly the one it has.
-        if (Height == FHeight && F->FColor == FColor && F->FStyle == FStyle && F->FOrientation == FOrientation &&
-            F->FPitch == FPitch && F->FCharset == FCharset && F->FName == FName)
-            return;
-        FName = F->FName;
-        FHeight = Height;
-        FColor = F->FColor;
-        FStyle = F->FStyle;
-        FOrientation = F->FOrientation;
-        FPitch = F->FPitch;
-        FCharset = F->FCharset;
-        Changed();
+        AssignFont(*F);
         return;
     }
     TGraphicsObject::Assign(Source);
+}
+
+void TFont::AssignFont(const TFont& F)
+{
+    if (&F == this)
+        return;
+    // Between resolutions the size in points is what is kept.
+    const int Height = F.FPixelsPerInch == FPixelsPerInch ? F.FHeight : -MulDiv(F.Size(), FPixelsPerInch, 72);
+    // An equal font changes nothing and tells nobody: a printer's canvas
+    // is given each label's font, mostly the one it has.
+    if (Height == FHeight && F.FColor == FColor && F.FStyle == FStyle && F.FOrientation == FOrientation &&
+        F.FPitch == FPitch && F.FCharset == FCharset && F.FName == FName)
+        return;
+    FName = F.FName;
+    FHeight = Height;
+    FColor = F.FColor;
+    FStyle = F.FStyle;
+    FOrientation = F.FOrientation;
+    FPitch = F.FPitch;
+    FCharset = F.FCharset;
+    Changed();
 }
 
 const TFontDefaults& TFont::Defaults() const
@@ -719,7 +724,7 @@ std::unique_ptr<TAsciiPairs> NewPairs()
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
     P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
-    P->Step.assign(static_cast<size_t>(N * N), 0.0);
+    P->Step.assign(static_cast<size_t>(N * N), 0.0f);
     P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
     P->Advance.fill(-1);
     return P;
@@ -759,7 +764,7 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
         const double Advance = AdvanceOf(P, Font, Text[I]);
         if (!Starts.empty()) {
             P.Kern[Pair] = static_cast<float>(Starts[I + 1] - Starts[I] - Advance);
-            P.Step[Pair] = Advance + P.Kern[Pair];
+            P.Step[Pair] = static_cast<float>(Advance + P.Kern[Pair]);
             P.State[Pair] = TAsciiPairs::psKnown;
             continue;
         }
@@ -768,7 +773,7 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
             P.State[Pair] = TAsciiPairs::psJoined;
         } else {
             P.Kern[Pair] = static_cast<float>(Two[1] - Two[0] - Advance);
-            P.Step[Pair] = Advance + P.Kern[Pair];
+            P.Step[Pair] = static_cast<float>(Advance + P.Kern[Pair]);
             P.State[Pair] = TAsciiPairs::psKnown;
         }
     }
@@ -893,8 +898,32 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     if (!Printable(Text[0]))
         return false;
     double W = 0;
+    // Mostly every pair is known: summed in a tight loop, which leaves the
+    // text to the one below at the first pair that is not.
+    bool AllKnown = false;
+    {
+        const auto* S = reinterpret_cast<const unsigned char*>(Text.data());
+        const TAsciiPairs::TPairState* States = P.State.data();
+        const float* Steps = P.Step.data();
+        size_t First = static_cast<size_t>(S[0] - ' ');
+        size_t I = 1;
+        for (; I < N; ++I) {
+            // Below ' ' wraps round to far above the count.
+            const size_t Second = static_cast<size_t>(S[I]) - ' ';
+            if (Second >= TAsciiPairs::Count)
+                return false;
+            const size_t Pair = First * TAsciiPairs::Count + Second;
+            if (States[Pair] != TAsciiPairs::psKnown)
+                break;
+            W += Steps[Pair];
+            First = Second;
+        }
+        AllKnown = I == N;
+    }
+    if (!AllKnown)
+        W = 0;
     bool Learnt = false;
-    for (size_t I = 0; I + 1 < N; ++I) {
+    for (size_t I = 0; !AllKnown && I + 1 < N; ++I) {
         const char Ch = Text[I], Next = Text[I + 1];
         if (!Printable(Next))
             return false;
@@ -920,8 +949,12 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     }
     W += Advance(Text.back());
     // The sum stands within rounding of the painter's advance: a hundredth
-    // of a pixel a character covers it.
-    Bound = static_cast<int>(std::ceil(W + 0.01 * static_cast<double>(N)));
+    // of a pixel a character covers it. Rounded up without the library
+    // call: the sum is far within an int.
+    const double Sum = W + 0.01 * static_cast<double>(N);
+    Bound = static_cast<int>(Sum);
+    if (Bound < Sum)
+        ++Bound;
     return true;
 }
 
@@ -1186,10 +1219,14 @@ void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int 
 
 void TCanvas::FillRect(const TRect& R)
 {
-    TCanvasOp Op;
-    Op.Kind = TCanvasOp::opFillRect;
-    Op.R = R;
-    DoPerform(Op);
+    // A printed label fills its box before each text: through the reused
+    // operation, as its text goes.
+    WithReusedOp(0, [&](TCanvasOp& Op) {
+        Op.Kind = TCanvasOp::opFillRect;
+        Op.Pts.clear();
+        Op.R = R;
+        DoPerform(Op);
+    });
 }
 
 void TCanvas::FrameRect(const TRect& R)
@@ -1211,6 +1248,11 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text)
     // A printed page holds thousands of texts: the reused operation keeps
     // its storage for the point and the text, which is emptied afterwards
     // for the lines and figures drawn through it.
+    // Only a left-aligned text moves the current position; without
+    // TA_UPDATECP the pen goes past the text all the same. Its width is
+    // taken when somebody asks for the pen, from the text the operation
+    // drew (handed over, not copied again).
+    const bool MovesPen = !(UpdateCP && (FTextAlign & TA_CENTER) != TA_LEFT);
     WithReusedOp(1, [&](TCanvasOp& Op) {
         TScopeExit Empty([&Op] { Op.Text.clear(); });
         Op.Kind = TCanvasOp::opTextOut;
@@ -1218,14 +1260,12 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text)
         Op.Pts[0] = {X, Y};
         Op.Text = Text;
         DoPerform(Op);
+        if (MovesPen)
+            FPenText.swap(Op.Text);
     });
-    // Only a left-aligned text moves the current position; without
-    // TA_UPDATECP the pen goes past the text all the same. Its width is
-    // taken when somebody asks for the pen.
-    if (UpdateCP && (FTextAlign & TA_CENTER) != TA_LEFT)
+    if (!MovesPen)
         return;
     FPenPos = {X, Y};
-    FPenText = Text;
     FPenFont = FontDataShared();
     FPenAfterText = true;
 }
@@ -1484,15 +1524,21 @@ void TCanvas::SelectClipRegion(const TRegion* Region)
     }
     FClip.HasClip = FClip.HasLimit;
     FClip.Clip = FClip.Limit;
-    TCanvasOp Op;
-    if (FClip.HasClip) {
-        Op.Kind = TCanvasOp::opClipRegion;
-        Op.A = RGN_COPY;
-        Op.B = 1;
-        Op.Region = std::make_shared<TRegion>(FClip.Clip);
-    } else {
-        Op.Kind = TCanvasOp::opClipNone;
+    if (!FClip.HasClip) {
+        // A printed label clears the clip after each text: told through
+        // the reused operation.
+        WithReusedOp(0, [this](TCanvasOp& Op) {
+            Op.Kind = TCanvasOp::opClipNone;
+            Op.Pts.clear();
+            Perform(Op);
+        });
+        return;
     }
+    TCanvasOp Op;
+    Op.Kind = TCanvasOp::opClipRegion;
+    Op.A = RGN_COPY;
+    Op.B = 1;
+    Op.Region = std::make_shared<TRegion>(FClip.Clip);
     Perform(Op);
 }
 

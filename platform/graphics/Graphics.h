@@ -403,6 +403,9 @@ public:
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value);
     void Assign(TPersistent* Source) override;
+    // Assign from a font known to be one: a printer's canvas is given each
+    // label's font.
+    void AssignFont(const TFont& F);
     bool SameAs(const TFont& Other) const;
     static void Publish(TPublisher<TFont>& P);
 
@@ -516,7 +519,13 @@ public:
     TFont* Font() { return &FFont; }
     void SetPen(TPen* Value) { FPen.Assign(Value); }
     void SetBrush(TBrush* Value) { FBrush.Assign(Value); }
-    void SetFont(TFont* Value) { FFont.Assign(Value); }
+    void SetFont(TFont* Value)
+    {
+        if (Value)
+            FFont.AssignFont(*Value);
+        else
+            FFont.Assign(Value);
+    }
 
     TPoint PenPos() const;
     void SetPenPos(const TPoint& Value);

@@ -81,8 +81,10 @@ struct TAsciiPairs {
     // glyph's first measure loads it); negative until then.
     std::array<double, Count> Advance;
     std::vector<float> Kern;          // [First * Count + Second], pixels
-    // A known pair's step: the first character's advance and the kerning.
-    std::vector<double> Step;         // [First * Count + Second], pixels
+    // A known pair's step: the first character's advance and the kerning
+    // (whole 64ths of a pixel, which a float holds exactly; half the
+    // memory a measure walks through).
+    std::vector<float> Step;          // [First * Count + Second], pixels
     std::vector<TPairState> State;    // [First * Count + Second]
 };
 
@@ -266,6 +268,8 @@ private:
     // A plain line of text on a print job's painter, drawn in its resting
     // state. False when Op needs the full state.
     bool PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);
+    // Text as the painter takes it, in FPrintedText.
+    const QString& PrintedText(const std::string& Text);
     void Notify(const QRect& R);
     // Paper: R (device pixels) may now hold ink.
     void Inked(const QRect& R);
@@ -292,6 +296,9 @@ private:
     QPainter* FRestingPainter = nullptr;
     QFont FRestingFont;
     TColor FRestingColor = clBlack;
+    // The printed text handed to the painter, kept between texts: a line of
+    // printable ASCII is widened into it without a new string each time.
+    QString FPrintedText;
     // Paper: what may hold ink on this page, in the order drawn, the
     // lowest bottom each reaches with those before it (a page printed from
     // the top down is checked against its last rows only), and the box
