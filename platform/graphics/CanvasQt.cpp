@@ -655,6 +655,7 @@ void TCanvasSurface::SetPainter(QPainter* Painter)
 {
     FExternal = Painter;
     FRestingPainter = nullptr;
+    FPdfPainter = nullptr;
 }
 
 QSize TCanvasSurface::Size() const
@@ -1321,8 +1322,13 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     // (no transform, clip, rotation, decoration, background, right-to-left
     // reading or line breaks) is drawn where the painter rests, with the
     // same font, colour and origin.
-    if (!FExternal || &P != FExternal || !P.paintEngine() || P.paintEngine()->type() != QPaintEngine::Pdf)
+    if (!FExternal || &P != FExternal)
         return false;
+    if (&P != FPdfPainter) {
+        if (!P.paintEngine() || P.paintEngine()->type() != QPaintEngine::Pdf)
+            return false;
+        FPdfPainter = &P;
+    }
     if (Op.Text.empty() || Op.Pts.empty() || Op.Text.find('\n') != std::string::npos)
         return false;
     TFont& F = *Canvas.Font();
@@ -1337,9 +1343,10 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     // only for somebody who follows what is painted. The font is the one
     // the canvas keeps, not a copy.
     const unsigned Align = Canvas.TextAlign();
-    TCanvasFont& CF = Canvas.FontData();
+    const std::shared_ptr<TCanvasFont>& Data = Canvas.FontDataShared();
+    TCanvasFont& CF = *Data;
     const QFont& Font = CF.Font;
-    if (Font.underline() || Font.strikeOut() || Font.overline())
+    if (!CF.Undecorated)
         return false;
     TTextExtent L;
     if ((Align & TA_CENTER) != TA_LEFT || OnPainted)
@@ -1353,10 +1360,11 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
     // only when they differ.
     const bool Resting = FRestingPainter == &P;
     FRestingPainter = &P;
-    if (!Resting || !(FRestingFont == Font)) {
+    if (!Resting || (Data != FRestingFontData && !(FRestingFont == Font))) {
         P.setFont(Font);
         FRestingFont = Font;
     }
+    FRestingFontData = Data;
     const TColor Color = F.Color();
     if (!Resting || Color != FRestingColor) {
         P.setPen(ToQColor(Color));

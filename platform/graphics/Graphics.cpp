@@ -679,6 +679,7 @@ TCanvasFont::TCanvasFont(const QFont& F, TFontKey AKey)
     // full measure: the kept advances serve only a font that itself draws
     // every printable ASCII character.
     const QRawFont Raw = QRawFont::fromFont(F);
+    Undecorated = !F.underline() && !F.strikeOut() && !F.overline();
     AsciiGlyphs = Raw.isValid();
     for (int C = ' '; C <= '~' && AsciiGlyphs; ++C)
         AsciiGlyphs = Raw.supportsCharacter(QChar(C));
@@ -724,7 +725,7 @@ std::unique_ptr<TAsciiPairs> NewPairs()
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
     P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
-    P->Step.assign(static_cast<size_t>(N * N), 0.0f);
+    P->Step.assign(static_cast<size_t>(N * N), std::numeric_limits<float>::quiet_NaN());
     P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
     P->Advance.fill(-1);
     return P;
@@ -903,7 +904,6 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
     bool AllKnown = false;
     {
         const auto* S = reinterpret_cast<const unsigned char*>(Text.data());
-        const TAsciiPairs::TPairState* States = P.State.data();
         const float* Steps = P.Step.data();
         size_t First = static_cast<size_t>(S[0] - ' ');
         size_t I = 1;
@@ -912,10 +912,10 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
             const size_t Second = static_cast<size_t>(S[I]) - ' ';
             if (Second >= TAsciiPairs::Count)
                 return false;
-            const size_t Pair = First * TAsciiPairs::Count + Second;
-            if (States[Pair] != TAsciiPairs::psKnown)
+            const float Step = Steps[First * TAsciiPairs::Count + Second];
+            if (std::isnan(Step))
                 break;
-            W += Steps[Pair];
+            W += Step;
             First = Second;
         }
         AllKnown = I == N;

@@ -83,7 +83,8 @@ struct TAsciiPairs {
     std::vector<float> Kern;          // [First * Count + Second], pixels
     // A known pair's step: the first character's advance and the kerning
     // (whole 64ths of a pixel, which a float holds exactly; half the
-    // memory a measure walks through).
+    // memory a measure walks through). Not a number until the pair is
+    // known, so that a measure of known pairs reads this table alone.
     std::vector<float> Step;          // [First * Count + Second], pixels
     std::vector<TPairState> State;    // [First * Count + Second]
 };
@@ -111,6 +112,8 @@ struct TCanvasFont {
     double ExactDescent = 0;
     // The font itself has a glyph for every printable ASCII character.
     bool AsciiGlyphs = false;
+    // Drawn without a line under, over or through the text.
+    bool Undecorated = true;
     // Where the ink of any glyph of the font may lie, relative to its origin
     // on the baseline (from the font's own bounding box, a little wider for
     // synthesised bold and slant); a box of an em and a half around the
@@ -294,7 +297,13 @@ private:
     // The font and pen colour PaintPrintedText left on the print job's
     // painter (none while FRestingPainter is not the painter).
     QPainter* FRestingPainter = nullptr;
+    // The font data the resting font came from, kept alive so that the
+    // same object means the same font.
+    std::shared_ptr<TCanvasFont> FRestingFontData;
     QFont FRestingFont;
+    // The painter last found to draw on a PDF device (the device of an
+    // active painter does not change; SetPainter forgets it).
+    QPainter* FPdfPainter = nullptr;
     TColor FRestingColor = clBlack;
     // The printed text handed to the painter, kept between texts: a line of
     // printable ASCII is widened into it without a new string each time.
