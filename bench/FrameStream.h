@@ -5,15 +5,12 @@
 // its own clock (a breath record every 5 s). The program under measure
 // wakes for the frames alone; framing and writing them is no work of its,
 // and the threads doing it are listed so that their CPU time can be left
-// out. The repaints are counted through Qt.
+// out. The repaints are counted by bench/PaintCount.h.
 #pragma once
 
 #include "tools/analyzer-sim/AnalyzerSim.h"
 #include "tools/analyzer-sim/SimDevice.h"
 #include "tools/analyzer-sim/SimEncode.h"
-
-#include <QEvent>
-#include <QObject>
 
 #include <dirent.h>
 #include <sys/types.h>
@@ -50,19 +47,6 @@ inline int MeasuredFrames()
     const int S = Seconds ? std::atoi(Seconds) : 0;
     return (S > 0 ? S : 10) * 1000 / FramePeriodMs;
 }
-
-// Counts the paint events of every widget it filters (installed on the
-// application: all of them).
-class PaintCounter : public QObject {
-public:
-    long Paints = 0;
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
 
 // The ids of this process's threads.
 inline std::set<int> ThreadIds()

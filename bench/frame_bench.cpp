@@ -16,12 +16,11 @@
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
 #include "bench/FrameStream.h"
+#include "bench/PaintCount.h"
 #include "platform/application/Application.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/application/Timer.h"
 #include "workbench/Main.h"
-
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +43,7 @@ struct Rig {
     std::string Dir;
     TStreamSim Stream;
     std::unique_ptr<TMainForm> Form;
-    PaintCounter Counter;
+    std::unique_ptr<TPaintCount> Counter;
     bool Ok = false;
 
     Rig()
@@ -62,11 +61,11 @@ struct Rig {
         Form->Show();
         // Showing runs the handshake, which ends asking for the stream.
         Ok = RunUntil([this] { return Form->Connected() && StreamAsked(); }, 15000);
-        QCoreApplication::instance()->installEventFilter(&Counter);
+        Counter = std::make_unique<TPaintCount>();
     }
     ~Rig()
     {
-        QCoreApplication::instance()->removeEventFilter(&Counter);
+        Counter.reset();
         Form.reset();
         MainForm = nullptr;
         Stream.Sim.Stop();
@@ -140,7 +139,7 @@ void BM_FrameWholeProgram(benchmark::State& State)
 
     long Late = 0;
     long Missed = 0;
-    const long PaintsBefore = R.Counter.Paints;
+    const long PaintsBefore = R.Counter->Paints();
     const long AllocationsBefore = AllocationCount();
     const double CpuBefore = R.Stream.CpuNs();
     std::vector<double> MainUs;   // the main thread's CPU time of each frame
@@ -165,7 +164,7 @@ void BM_FrameWholeProgram(benchmark::State& State)
     };
     State.counters["main_us_p10"] = Quantile(0.1);
     State.counters["main_us_p50"] = Quantile(0.5);
-    State.counters["paints_per_frame"] = static_cast<double>(R.Counter.Paints - PaintsBefore) / Frames;
+    State.counters["paints_per_frame"] = static_cast<double>(R.Counter->Paints() - PaintsBefore) / Frames;
     State.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - AllocationsBefore) / Frames;
     State.counters["late_frames"] = static_cast<double>(Late);
     if (Missed > 0)

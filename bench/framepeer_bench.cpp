@@ -19,6 +19,7 @@
 #include "bench/AllocationCount.h"
 #include "bench/BenchMain.h"
 #include "bench/FrameStream.h"
+#include "bench/PaintCount.h"
 #include "platform/application/Application.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -186,8 +188,8 @@ private:
 // breath left out, then the frames measured.
 void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
 {
-    PaintCounter Counter;
-    QCoreApplication::instance()->installEventFilter(&Counter);
+    // Counts the repaints until the measure is done.
+    std::optional<TPaintCount> Counter(std::in_place);
     // Wakes a loop waiting for a frame that never comes.
     QTimer Watchdog;
     Watchdog.start(1000);
@@ -199,7 +201,7 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
         for (int i = 0; i < FramesPerBreathRecord; ++i)
             RunPeriod(Reader, N++, Sender);
 
-        const long PaintsBefore = Counter.Paints;
+        const long PaintsBefore = Counter->Paints();
         const long AllocationsBefore = AllocationCount();
         const double CpuBefore = Stream.CpuNs();
         for (auto _ : State) {
@@ -209,11 +211,11 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
         }
         const double Frames = static_cast<double>(State.iterations());
         State.counters["cpu_us_per_frame"] = (Stream.CpuNs() - CpuBefore) / 1e3 / Frames;
-        State.counters["paints_per_frame"] = static_cast<double>(Counter.Paints - PaintsBefore) / Frames;
+        State.counters["paints_per_frame"] = static_cast<double>(Counter->Paints() - PaintsBefore) / Frames;
         State.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - AllocationsBefore) / Frames;
         State.counters["late_frames"] = static_cast<double>(Late);
     }
-    QCoreApplication::instance()->removeEventFilter(&Counter);
+    Counter.reset();
     if (Missed > 0)
         State.SkipWithError("a frame was not read within a second of its time");
 }
