@@ -1245,14 +1245,14 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text)
         X = At.X;
         Y = At.Y;
     }
-    // A printed page holds thousands of texts: the reused operation keeps
-    // its storage for the point and the text, which is emptied afterwards
-    // for the lines and figures drawn through it.
     // Only a left-aligned text moves the current position; without
     // TA_UPDATECP the pen goes past the text all the same. Its width is
     // taken when somebody asks for the pen, from the text the operation
     // drew (handed over, not copied again).
     const bool MovesPen = !(UpdateCP && (FTextAlign & TA_CENTER) != TA_LEFT);
+    // A printed page holds thousands of texts: the reused operation keeps
+    // its storage for the point and the text, which is emptied afterwards
+    // for the lines and figures drawn through it.
     WithReusedOp(1, [&](TCanvasOp& Op) {
         TScopeExit Empty([&Op] { Op.Text.clear(); });
         Op.Kind = TCanvasOp::opTextOut;
