@@ -395,18 +395,24 @@ void TFont::AssignFont(const TFont& F)
         return;
     // Between resolutions the size in points is what is kept.
     const int Height = F.FPixelsPerInch == FPixelsPerInch ? F.FHeight : -MulDiv(F.Size(), FPixelsPerInch, 72);
-    // An equal font changes nothing and tells nobody: a printer's canvas
-    // is given each label's font, mostly the one it has.
-    if (Height == FHeight && F.FColor == FColor && F.FStyle == FStyle && F.FOrientation == FOrientation &&
-        F.FPitch == FPitch && F.FCharset == FCharset && F.FName == FName)
+    // A printer's canvas is given each label's font, mostly the one it has.
+    SetValues(F.FName, Height, F.FColor, F.FStyle, F.FOrientation, F.FPitch, F.FCharset);
+}
+
+void TFont::SetValues(const std::string& Name, int Height, TColor Color, TFontStyles Style, int Orientation,
+                      TFontPitch Pitch, TFontCharset Charset)
+{
+    // Equal values change nothing and tell nobody.
+    if (Height == FHeight && Color == FColor && Style == FStyle && Orientation == FOrientation && Pitch == FPitch &&
+        Charset == FCharset && Name == FName)
         return;
-    FName = F.FName;
+    FName = Name;
     FHeight = Height;
-    FColor = F.FColor;
-    FStyle = F.FStyle;
-    FOrientation = F.FOrientation;
-    FPitch = F.FPitch;
-    FCharset = F.FCharset;
+    FColor = Color;
+    FStyle = Style;
+    FOrientation = Orientation;
+    FPitch = Pitch;
+    FCharset = Charset;
     Changed();
 }
 
@@ -425,17 +431,7 @@ void TFont::KeepAsDefaults()
 void TFont::RestoreDefaults()
 {
     const TFontDefaults& D = Defaults();
-    if (FName == D.Name && FHeight == D.Height && FColor == D.Color && FStyle == D.Style &&
-        FOrientation == D.Orientation && FPitch == D.Pitch && FCharset == D.Charset)
-        return;
-    FName = D.Name;
-    FHeight = D.Height;
-    FColor = D.Color;
-    FStyle = D.Style;
-    FOrientation = D.Orientation;
-    FPitch = D.Pitch;
-    FCharset = D.Charset;
-    Changed();
+    SetValues(D.Name, D.Height, D.Color, D.Style, D.Orientation, D.Pitch, D.Charset);
 }
 
 namespace {

@@ -421,6 +421,11 @@ public:
     void RestoreDefaults();
 
 private:
+    // All the values at once: one change notification, none when they are
+    // the font's already.
+    void SetValues(const std::string& Name, int Height, TColor Color, TFontStyles Style, int Orientation,
+                   TFontPitch Pitch, TFontCharset Charset);
+
     std::shared_ptr<const TFontDefaults> FDefaults;   // nullptr: the platform's
     std::string FName = "MS Sans Serif";
     int FHeight = -11;   // 8 points at 96 dpi
