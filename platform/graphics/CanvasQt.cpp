@@ -15,6 +15,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -1314,6 +1315,83 @@ const QString& TCanvasSurface::PrintedText(const std::string& Text)
     return FPrintedText;
 }
 
+// A print job's texts by a hash of their font and characters: those seen
+// once by the hash alone, those seen again with their glyphs. A slot holds
+// the last text that came to it.
+struct TCanvasSurface::TShapedTexts {
+    static constexpr size_t SeenSlots = 1024, ShapedSlots = 256;
+    struct TShaped {
+        size_t Hash = 0;
+        std::shared_ptr<TCanvasFont> Font;   // kept, so that the same object means the same font
+        std::string Text;
+        QList<QGlyphRun> Runs;
+        // From the baseline up to where the runs' places start.
+        qreal Ascent = 0;
+    };
+    std::array<size_t, SeenSlots> Seen{};
+    std::array<TShaped, ShapedSlots> Shaped;
+};
+
+namespace {
+
+bool PrintableAscii(const std::string& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char Ch) { return Ch >= ' ' && Ch <= '~'; });
+}
+
+}  // namespace
+
+void TCanvasSurface::DrawPrintedText(QPainter& P, const QPointF& At, const std::shared_ptr<TCanvasFont>& Data,
+                                     const std::string& Text)
+{
+    // Printable ASCII in a font that holds all of it is one run of one
+    // font, read left to right: its glyphs stand where the painter's own
+    // shaping puts them.
+    if (!Data->AsciiGlyphs || !PrintableAscii(Text)) {
+        P.drawText(At, PrintedText(Text));
+        return;
+    }
+    if (!FShaped)
+        FShaped = std::make_unique<TShapedTexts>();
+    TShapedTexts& S = *FShaped;
+    const size_t Hash = std::hash<std::string>()(Text) ^ (reinterpret_cast<uintptr_t>(Data.get()) * 0x9E3779B97F4A7C15ull);
+    TShapedTexts::TShaped& Slot = S.Shaped[Hash % TShapedTexts::ShapedSlots];
+    if (Slot.Hash == Hash && Slot.Font == Data && Slot.Text == Text) {
+        for (const QGlyphRun& Run : Slot.Runs)
+            P.drawGlyphRun(QPointF(At.x(), At.y() - Slot.Ascent), Run);
+        return;
+    }
+    size_t& Seen = S.Seen[Hash % TShapedTexts::SeenSlots];
+    if (Seen != Hash) {
+        Seen = Hash;
+        P.drawText(At, PrintedText(Text));
+        return;
+    }
+    // Seen before: shaped in the painter's font for its device, as its
+    // drawText shapes it.
+    QTextLayout Layout(PrintedText(Text), P.font(), P.device());
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTextDirection(Qt::LeftToRight);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (!Line.isValid()) {
+        Layout.endLayout();
+        P.drawText(At, PrintedText(Text));
+        return;
+    }
+    Line.setNumColumns(static_cast<int>(Text.size()) + 1);
+    Layout.endLayout();
+    Slot.Hash = Hash;
+    Slot.Font = Data;
+    Slot.Text = Text;
+    Slot.Runs = Layout.glyphRuns();
+    Slot.Ascent = Line.ascent();
+    for (const QGlyphRun& Run : Slot.Runs)
+        P.drawGlyphRun(QPointF(At.x(), At.y() - Slot.Ascent), Run);
+}
+
 bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P)
 {
     // A print job writes every change of its painter's state to the page:
@@ -1374,7 +1452,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         P.setLayoutDirection(Qt::LeftToRight);
     const QPointF Origin = TextOrigin(L, Align);
     const int X = Op.Pts[0].X, Y = Op.Pts[0].Y;
-    P.drawText(QPointF(X + Origin.x(), Y + Origin.y()), PrintedText(Op.Text));
+    DrawPrintedText(P, QPointF(X + Origin.x(), Y + Origin.y()), Data, Op.Text);
     if (FPaper) {
         // The glyphs' ink lies within the font's box at the first pen
         // position and at the last, which is at most the text's advance on:

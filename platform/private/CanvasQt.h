@@ -273,6 +273,11 @@ private:
     bool PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P);
     // Text as the painter takes it, in FPrintedText.
     const QString& PrintedText(const std::string& Text);
+    // Draws Text with its baseline's left end at At, on the print job's
+    // painter P in Data's font: a line of printable ASCII met a second time
+    // is shaped once and its glyphs are drawn again as they were placed.
+    void DrawPrintedText(QPainter& P, const QPointF& At, const std::shared_ptr<TCanvasFont>& Data,
+                         const std::string& Text);
     void Notify(const QRect& R);
     // Paper: R (device pixels) may now hold ink.
     void Inked(const QRect& R);
@@ -308,6 +313,11 @@ private:
     // The printed text handed to the painter, kept between texts: a line of
     // printable ASCII is widened into it without a new string each time.
     QString FPrintedText;
+    // The lines of printable ASCII this print job met, and those met twice
+    // shaped as the painter shapes them (a list prints the same words on
+    // every row); made on the first printed text.
+    struct TShapedTexts;
+    std::unique_ptr<TShapedTexts> FShaped;
     // Paper: what may hold ink on this page, in the order drawn, the
     // lowest bottom each reaches with those before it (a page printed from
     // the top down is checked against its last rows only), and the box

@@ -214,6 +214,94 @@ TEST(Printer, WhiteFillsOverBlankPaperAreLeftOutOfAPdf)
     }
 }
 
+// A list prints the same words on every row: from the second time on they
+// are drawn from the glyphs kept from the first shaping. Each row must
+// still stand where the first one did and in its own font, also when two
+// fonts print the same words in turn, a font is changed in place between
+// rows, and the row is right-aligned, over two pages.
+TEST(Printer, WordsPrintedAgainStandWhereTheFirstDidInTheirOwnFont)
+{
+    EnsureApplication();
+    const std::string File = Artifact("printer_repeated_words.pdf");
+    std::remove(File.c_str());
+    constexpr int Rows = 12, RowHeight = 300, Top = 600;
+    TPrinter P;
+    P.SetFileName(File);
+    P.BeginDoc();
+    TCanvas& C = *P.Canvas();
+    C.Font()->SetName("Arial");
+    // As a report prints its labels.
+    C.SetBackgroundMode(bkTransparent);
+    for (int Page = 0; Page < 2; ++Page) {
+        if (Page == 1)
+            P.NewPage();
+        for (int Row = 0; Row < Rows; ++Row) {
+            const int Y = Top + Row * RowHeight;
+            C.SetTextAlign(TA_LEFT | TA_TOP);
+            C.Font()->SetSize(10);
+            C.Font()->SetStyle({});
+            C.TextOut(600, Y, "within limits");
+            C.Font()->SetSize(20);
+            C.Font()->SetStyle(TFontStyles{fsBold});
+            C.TextOut(2400, Y, "within limits");
+            // The same words in a size changed in place on every row.
+            C.Font()->SetStyle({});
+            C.Font()->SetSize(Row % 2 ? 14 : 8);
+            C.TextOut(3600, Y, "limits");
+            C.SetTextAlign(TA_RIGHT | TA_TOP);
+            C.Font()->SetSize(10);
+            C.TextOut(4400, Y, "12.5 L/min");
+        }
+    }
+    P.EndDoc();
+
+    const std::vector<TPdfWord> Words = PdfWords(File);
+    // The words of each kind, row by row, in the order printed.
+    auto Column = [&](int PageNo, const std::string& Text, double Left, double Right) {
+        std::vector<TPdfWord> Found;
+        for (const TPdfWord& W : Words)
+            if (W.Page == PageNo && W.Text == Text && W.Left >= Left && W.Left < Right)
+                Found.push_back(W);
+        std::sort(Found.begin(), Found.end(), [](const TPdfWord& A, const TPdfWord& B) { return A.Top < B.Top; });
+        return Found;
+    };
+    const double Inch = 72;
+    for (int PageNo = 1; PageNo <= 2; ++PageNo) {
+        SCOPED_TRACE(PageNo);
+        const std::vector<TPdfWord> Small = Column(PageNo, "within", Inch - 1, 2 * Inch);
+        const std::vector<TPdfWord> Large = Column(PageNo, "within", 4 * Inch - 1, 5 * Inch);
+        const std::vector<TPdfWord> Sized = Column(PageNo, "limits", 6 * Inch - 1, 6.5 * Inch);
+        const std::vector<TPdfWord> Right = Column(PageNo, "L/min", 0, 8 * Inch);
+        ASSERT_EQ(Small.size(), static_cast<size_t>(Rows));
+        ASSERT_EQ(Large.size(), static_cast<size_t>(Rows));
+        ASSERT_EQ(Sized.size(), static_cast<size_t>(Rows));
+        ASSERT_EQ(Right.size(), static_cast<size_t>(Rows));
+        auto Width = [](const TPdfWord& W) { return W.Right - W.Left; };
+        for (int Row = 0; Row < Rows; ++Row) {
+            SCOPED_TRACE(Row);
+            const double Step = Row * RowHeight * Inch / 600;
+            // Where the first row stands, a whole row lower, as wide.
+            for (const std::vector<TPdfWord>* Kind : {&Small, &Large, &Right}) {
+                EXPECT_NEAR((*Kind)[Row].Left, (*Kind)[0].Left, 0.01);
+                EXPECT_NEAR((*Kind)[Row].Top - (*Kind)[0].Top, Step, 0.01);
+                EXPECT_NEAR(Width((*Kind)[Row]), Width((*Kind)[0]), 0.01);
+            }
+            // The bold 20 points are over twice as wide as the 10.
+            EXPECT_GT(Width(Large[Row]), 2 * Width(Small[Row]));
+            // The size changed in place: as wide as the row two above, and
+            // not as the row before.
+            if (Row >= 2) {
+                EXPECT_NEAR(Width(Sized[Row]), Width(Sized[Row - 2]), 0.01);
+            }
+            if (Row >= 1) {
+                EXPECT_GT(std::abs(Width(Sized[Row]) - Width(Sized[Row - 1])), 1);
+            }
+        }
+        // Right-aligned: ends at its reference point.
+        EXPECT_NEAR(Right[0].Right, 4400 * Inch / 600, 1.5);
+    }
+}
+
 TEST(Printer, JobCallsOutOfOrderAreRefused)
 {
     EnsureApplication();
