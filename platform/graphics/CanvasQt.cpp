@@ -1370,19 +1370,11 @@ void TCanvasSurface::DrawPrintedText(QPainter& P, const QPointF& At, const std::
     // Seen before: shaped in the painter's font for its device, as its
     // drawText shapes it.
     QTextLayout Layout(PrintedText(Text), P.font(), P.device());
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Option.setTextDirection(Qt::LeftToRight);
-    Layout.setTextOption(Option);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
+    const QTextLine Line = LayOutOneLine(Layout);
     if (!Line.isValid()) {
-        Layout.endLayout();
         P.drawText(At, PrintedText(Text));
         return;
     }
-    Line.setNumColumns(static_cast<int>(Text.size()) + 1);
-    Layout.endLayout();
     Slot.Hash = Hash;
     Slot.Font = Data;
     Slot.Text = Text;

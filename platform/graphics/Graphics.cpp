@@ -687,6 +687,20 @@ bool TCanvasFont::Describes(const TFont& F, int AnExtra) const
     return Key.Matches(F, AnExtra, 1.0) && App == QCoreApplication::instance();
 }
 
+QTextLine LayOutOneLine(QTextLayout& Layout)
+{
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTextDirection(Qt::LeftToRight);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (Line.isValid())
+        Line.setNumColumns(static_cast<int>(Layout.text().size()) + 1);
+    Layout.endLayout();
+    return Line;
+}
+
 namespace {
 
 // Where the glyphs of Text stand when the painter lays it out in one line
@@ -695,16 +709,9 @@ namespace {
 std::vector<double> GlyphStarts(const QString& Text, const QFont& Font)
 {
     QTextLayout Layout(Text, Font);
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Option.setTextDirection(Qt::LeftToRight);
-    Layout.setTextOption(Option);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
+    const QTextLine Line = LayOutOneLine(Layout);
     if (!Line.isValid())
         return {};
-    Line.setNumColumns(static_cast<int>(Text.size()) + 1);
-    Layout.endLayout();
     std::vector<double> Starts;
     for (const QGlyphRun& Run : Layout.glyphRuns())
         for (const QPointF& P : Run.positions())

@@ -15,6 +15,7 @@
 #include <QPen>
 #include <QRect>
 #include <QRegion>
+#include <QTextLayout>
 
 #include <array>
 #include <cstdint>
@@ -133,6 +134,9 @@ int TextWidthIn(TCanvasFont& Font, const std::string& Text);
 // The painter's advance of Text in Font, in fractions of a pixel: where a
 // text aligned right or centred starts.
 double TextAdvanceIn(TCanvasFont& Font, const std::string& Text);
+// Lays Layout out as the painter lays out a text it draws: one line from 0,
+// left to right, unwrapped. The line is not valid when the layout has none.
+QTextLine LayOutOneLine(QTextLayout& Layout);
 // A whole number of pixels never below TextWidthIn(Font, Text), from the
 // kept advances and kerning of printable ASCII. False when Text needs the
 // full measure (other characters, a ligature, a font that lacks a glyph).
