@@ -285,9 +285,16 @@ void BM_ListReportToPdfVsQPdfWriter(benchmark::State& State)
     TAlternation Alternation;
     // Each side once before the rounds: the first print of a process also
     // pays for the allocator's and the fonts' first use, which a round then
-    // charged to whichever side came first.
-    Ours.Print(OurFile);
-    Theirs(TheirFile, Pages);
+    // charged to whichever side came first. A hundred pages meet all of it:
+    // a longer list only repeats them.
+    constexpr int WarmUpPages = 100;
+    if (Pages <= WarmUpPages) {
+        Ours.Print(OurFile);
+    } else {
+        TOurs Short(WarmUpPages);
+        Short.Print(OurFile);
+    }
+    Theirs(TheirFile, std::min(Pages, WarmUpPages));
     for (auto _ : State) {
         double OurWall = 0, TheirWall = 0;
         const auto [A, B] = Alternation.Round(
@@ -408,10 +415,14 @@ void BM_FirstListReportToPdfVsQPdfWriter(benchmark::State& State)
     State.counters["wall_ratio"] = Median(WallRatios);
 }
 
-// Rounds enough for a median at every size within about ten seconds each.
-BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(16);
-BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Rounds enough for a steady median at every size, within about ten seconds
+// each below a thousand pages. A round of a thousand pages runs for seconds
+// on each side, long enough for the load of other programs on a shared
+// machine to change between ours and theirs: the median of three follows
+// one such change, that of five takes three.
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(31);
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
