@@ -1444,8 +1444,9 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         P.setLayoutDirection(Qt::LeftToRight);
     const QPointF Origin = TextOrigin(L, Align);
     const int X = Op.Pts[0].X, Y = Op.Pts[0].Y;
-    DrawPrintedText(P, QPointF(X + Origin.x(), Y + Origin.y()), Data, Op.Text);
     if (FPaper) {
+        // Taken before the text is drawn, while its characters and the
+        // font's measures are at hand: drawing goes through much memory.
         // The glyphs' ink lies within the font's box at the first pen
         // position and at the last, which is at most the text's advance on:
         // for printable ASCII a bound from the kept advances and kerning,
@@ -1463,6 +1464,7 @@ bool TCanvasSurface::PaintPrintedText(TCanvas& Canvas, const TCanvasOp& Op, QPai
         Box.setRight(Box.right() + Advance);
         Inked(Box.translated(static_cast<int>(std::floor(X + Origin.x())), static_cast<int>(std::floor(Y + Origin.y()))).adjusted(0, 0, 1, 1));
     }
+    DrawPrintedText(P, QPointF(X + Origin.x(), Y + Origin.y()), Data, Op.Text);
     if (OnPainted) {
         const QRectF Cell(X + Origin.x(), Y + CellTop(L, Align), L.Width, L.Ascent + L.Descent);
         Notify(P.worldTransform().mapRect(Cell).toAlignedRect().adjusted(-2, -2, 2, 2));
