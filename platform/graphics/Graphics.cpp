@@ -727,9 +727,7 @@ std::unique_ptr<TAsciiPairs> NewPairs()
 {
     constexpr int N = TAsciiPairs::Count;
     auto P = std::make_unique<TAsciiPairs>();
-    P->Kern.assign(static_cast<size_t>(N * N), 0.0f);
     P->Step.assign(static_cast<size_t>(N * N), std::numeric_limits<float>::quiet_NaN());
-    P->State.assign(static_cast<size_t>(N * N), TAsciiPairs::psUnknown);
     P->Advance.fill(-1);
     return P;
 }
@@ -763,23 +761,24 @@ void LearnFrom(TAsciiPairs& P, const std::string& Text, const std::vector<double
 {
     for (size_t I = 0; I + 1 < Text.size(); ++I) {
         const size_t Pair = PairOf(Text[I], Text[I + 1]);
-        if (P.State[Pair] != TAsciiPairs::psUnknown)
+        if (!P.Unknown(Pair))
             continue;
         const double Advance = AdvanceOf(P, Font, Text[I]);
+        // The kerning is what the first glyph's advance gains over the
+        // character alone.
+        auto Learn = [&](double From, double To) {
+            const float Kern = static_cast<float>(To - From - Advance);
+            P.Step[Pair] = static_cast<float>(Advance + Kern);
+        };
         if (!Starts.empty()) {
-            P.Kern[Pair] = static_cast<float>(Starts[I + 1] - Starts[I] - Advance);
-            P.Step[Pair] = static_cast<float>(Advance + P.Kern[Pair]);
-            P.State[Pair] = TAsciiPairs::psKnown;
+            Learn(Starts[I], Starts[I + 1]);
             continue;
         }
         const std::vector<double> Two = GlyphStarts(QString::fromLatin1(Text.data() + I, 2), Font);
-        if (Two.empty()) {
-            P.State[Pair] = TAsciiPairs::psJoined;
-        } else {
-            P.Kern[Pair] = static_cast<float>(Two[1] - Two[0] - Advance);
-            P.Step[Pair] = static_cast<float>(Advance + P.Kern[Pair]);
-            P.State[Pair] = TAsciiPairs::psKnown;
-        }
+        if (Two.empty())
+            P.Step[Pair] = TAsciiPairs::Joined;
+        else
+            Learn(Two[0], Two[1]);
     }
 }
 
@@ -807,7 +806,7 @@ std::string NumeralPairsOf(const TAsciiPairs& P, const std::string& Text)
     std::string Line;
     for (char A = '0'; A <= '9' && Line.empty(); ++A)
         for (char B = '0'; B <= '9' && Line.empty(); ++B)
-            if (P.State[PairOf(A, B)] == TAsciiPairs::psUnknown)
+            if (P.Unknown(PairOf(A, B)))
                 Line = AllDigitPairs;
     // Each other character x as "x0x1...x9" after a '9': its pairs with
     // every digit, and none with another letter, which a font may join.
@@ -819,8 +818,7 @@ std::string NumeralPairsOf(const TAsciiPairs& P, const std::string& Text)
             continue;
         bool Unknown = false;
         for (char D = '0'; D <= '9' && !Unknown; ++D)
-            Unknown = P.State[PairOf(X, D)] == TAsciiPairs::psUnknown ||
-                      P.State[PairOf(D, X)] == TAsciiPairs::psUnknown;
+            Unknown = P.Unknown(PairOf(X, D)) || P.Unknown(PairOf(D, X));
         if (!Unknown)
             continue;
         Others += X;
@@ -848,7 +846,7 @@ void LearnPairs(TAsciiPairs& P, const std::string& Text, const QFont& Font)
             LearnFrom(P, Numerals, Starts, Font);
     }
     for (size_t I = 0; I + 1 < Text.size(); ++I)
-        if (P.State[PairOf(Text[I], Text[I + 1])] == TAsciiPairs::psUnknown) {
+        if (P.Unknown(PairOf(Text[I], Text[I + 1]))) {
             LearnFrom(P, Text, GlyphStarts(QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size())), Font), Font);
             return;
         }
@@ -916,7 +914,7 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
             if (Second >= TAsciiPairs::Count)
                 return false;
             const float Step = Steps[First * TAsciiPairs::Count + Second];
-            if (std::isnan(Step))
+            if (!(Step < TAsciiPairs::Joined))
                 break;
             W += Step;
             First = Second;
@@ -931,17 +929,15 @@ bool AsciiWidthBound(TCanvasFont& Font, const std::string& Text, int& Bound)
         if (!Printable(Next))
             return false;
         const size_t Pair = PairOf(Ch, Next);
-        const TAsciiPairs::TPairState State = P.State[Pair];
-        if (State == TAsciiPairs::psKnown) {
-            W += P.Step[Pair];
+        const float Step = P.Step[Pair];
+        if (Step < TAsciiPairs::Joined) {
+            W += Step;
             continue;
         }
-        if (State == TAsciiPairs::psJoined)
+        // Joined, or (learning gives every pair of the text a step or a
+        // mark) not to be had from the pairs.
+        if (!std::isnan(Step) || Learnt)
             return false;
-        if (Learnt) {
-            W += Advance(Ch) + P.Kern[Pair];
-            continue;
-        }
         for (size_t J = I + 2; J < N; ++J)
             if (!Printable(Text[J]))
                 return false;

@@ -18,8 +18,10 @@
 #include <QTextLayout>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,23 +73,25 @@ struct TFontKey {
 };
 
 // The printable ASCII characters of a font, measured as the font shapes
-// them: each character's advance alone, and what each pair adds to its
-// first character's advance (kerning, letter spacing kept alike), learnt
-// from the texts measured as they come. Pairs the font joins into one glyph
-// (ligatures) are marked: a text holding one is measured in full.
+// them: each character's advance alone, and how far each pair steps from
+// its first character to its second (the advance with kerning, letter
+// spacing kept alike), learnt from the texts measured as they come. Pairs
+// the font joins into one glyph (ligatures) are marked: a text holding one
+// is measured in full.
 struct TAsciiPairs {
     static constexpr int Count = 95;   // ' '..'~'
-    enum TPairState : uint8_t { psUnknown, psKnown, psJoined };
     // A character's advance alone, learnt when a text first holds it (a
     // glyph's first measure loads it); negative until then.
     std::array<double, Count> Advance;
-    std::vector<float> Kern;          // [First * Count + Second], pixels
-    // A known pair's step: the first character's advance and the kerning
-    // (whole 64ths of a pixel, which a float holds exactly; half the
-    // memory a measure walks through). Not a number until the pair is
-    // known, so that a measure of known pairs reads this table alone.
-    std::vector<float> Step;          // [First * Count + Second], pixels
-    std::vector<TPairState> State;    // [First * Count + Second]
+    // [First * Count + Second]: a known pair's step in pixels (whole 64ths
+    // of a pixel, which a float holds exactly), so that a measure of known
+    // pairs reads this table alone, and a small one: made fresh with each
+    // font and walked with every text. Not a number until the pair is
+    // learnt, Joined for a pair the font joins: both fail "< Joined".
+    std::vector<float> Step;
+    static constexpr float Joined = std::numeric_limits<float>::infinity();
+
+    bool Unknown(size_t Pair) const { return std::isnan(Step[Pair]); }
 };
 
 struct TCanvasFont {

@@ -3,11 +3,15 @@
 #include "platform/graphics/Graphics.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/Bitmaps.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/FontConfigs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -760,22 +764,26 @@ TEST(Canvas, TextOutLeavesThePenPastItsTextInTheFontItWasDrawnIn)
     EXPECT_NE(C->Pixels(5 + Small + Large - 1, 30), clRed);
 }
 
-// The quick width bound of a text is never below its width, over plain,
+namespace {
+
+constexpr const char* FaceVar = "OZ_BOUND_FACE";
+
+// The quick width bound of each text is never below its width, over plain,
 // spaced-out, ligature-prone and non-ASCII texts in fonts of every kind, at
 // screen and printer resolutions; for plain text in a font that has all of
 // its glyphs it stays within a pixel a character of the width, so that it
 // decides most fits by itself.
-TEST(Canvas, TextWidthBoundIsNeverBelowTheWidth)
+void ExpectBoundsCoverTheWidths()
 {
     EnsureApplication();
-    struct TFontCase {
+    struct TBoundFont {
         const char* Name;
         int Points;
         TFontStyles Style;
         int Extra;
         int PixelsPerInch;
     };
-    const TFontCase Fonts[] = {
+    const TBoundFont Fonts[] = {
         {"Arial", 10, {}, 0, 96},
         {"Arial", 10, {}, 0, 600},
         {"Arial", 14, {fsBold, fsItalic}, 0, 96},
@@ -800,8 +808,12 @@ TEST(Canvas, TextWidthBoundIsNeverBelowTheWidth)
         "Gr\u00f6\u00dfe 5 \u00b0C",
         "tab\there",
         "\u05e9\u05dc\u05d5\u05dd shalom",
+        // Met again after the pairs above were learnt: a ligature among
+        // pairs known, and one the font may not join.
+        "Breath fi 1234",
+        "afflict",
     };
-    for (const TFontCase& F : Fonts) {
+    for (const TBoundFont& F : Fonts) {
         TBitmap B(10, 10);
         TCanvas* C = B.Canvas();
         C->Font()->SetPixelsPerInch(F.PixelsPerInch);
@@ -817,6 +829,38 @@ TEST(Canvas, TextWidthBoundIsNeverBelowTheWidth)
                 EXPECT_LE(Bound, Width + static_cast<int>(T.size())) << F.Name << ": '" << T << "'";
             }
         }
+    }
+}
+
+}  // namespace
+
+TEST(Canvas, TextWidthBoundIsNeverBelowTheWidth)
+{
+    ExpectBoundsCoverTheWidths();
+}
+
+// Run by the test below, once for each face, in a process whose fontconfig
+// knows that face alone.
+TEST(CanvasChild, TextWidthBoundCoversTheWidthInItsFace)
+{
+    if (ChildVar(FaceVar).empty())
+        GTEST_SKIP() << "run by Canvas.TextWidthBoundIsNeverBelowTheWidthInEveryFace";
+    ExpectBoundsCoverTheWidths();
+}
+
+// The same in each face a desktop commonly draws its texts in, those that
+// join letters into ligatures among them.
+TEST(Canvas, TextWidthBoundIsNeverBelowTheWidthInEveryFace)
+{
+    for (const TFontCase& F : FontCases) {
+        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
+        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
+            << F.Folder << " is missing: scripts/setup installs " << F.Package;
+        TTempDir Dir("ozboundfaces");
+        const std::string Conf = Dir / "fonts.conf";
+        WriteFontConfig(Conf, Dir / "cache", F);
+        EXPECT_TRUE(RunChildTest("CanvasChild.TextWidthBoundCoversTheWidthInItsFace",
+                                 {"FONTCONFIG_FILE=" + Conf, std::string(FaceVar) + "=" + F.Family}, 120000));
     }
 }
 
