@@ -423,6 +423,9 @@ void BM_FirstListReportToPdfVsQPdfWriter(benchmark::State& State)
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(31);
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(11);
 BENCHMARK(BM_ListReportToPdfVsQPdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FirstListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(15);
+// A first print runs cold, in a process of its own: what the machine did
+// just before moves its time far more than a print's in a warm process,
+// hence 25 rounds for its median.
+BENCHMARK(BM_FirstListReportToPdfVsQPdfWriter)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 }  // namespace
