@@ -80,6 +80,7 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
     int32_t Acked = 0;
     int32_t Naks = 0;
     int32_t Sent = 0;
+    const int32_t EchoesBefore = FEchoedFrames;
     const struct {
         const char* Status;
         TFlashFileQueue* Queue;
@@ -88,6 +89,15 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
         Show.ShowStatus(File.Status);
         const int32_t SentBefore = Sent;
         if (SendHexFile(*File.Queue, Acked, Naks, Sent, &Show) != flLoaded) {
+            if (Acked == 0 && Naks == 0 && FEchoedFrames > EchoesBefore) {
+                // Only our own records came back: whatever is on the line
+                // took nothing, and no analyzer's flash was reached.
+                Show.LoadFailed("Flash File " + File.Queue->FileName() +
+                                ": record 1 came back exactly as it was sent, and nothing answered it. The device "
+                                "on the port returns what it hears (a loop-back plug, an adapter or a modem): it "
+                                "is no analyzer. The firmware load was stopped.");
+                return flNoAnswer;
+            }
             // The flash now holds part of the firmware: going on would only
             // hide that, so the load stops and says which record failed.
             Show.LoadFailed("Flash File " + File.Queue->FileName() + ": record " + IntToStr(Sent - SentBefore) +
@@ -118,6 +128,7 @@ TFlashLoadResult TZEBBSerialProtocol::SendHexFile(TFlashFileQueue& Queue, int32_
                 break;
             FAcked = false;
             FNacked = false;
+            ExpectEcho(Record, Length);
             FPort->PutBlock(Record, Length);
             WaitForAckLong();
             if (FAcked) {

@@ -45,6 +45,8 @@ void TZEBBSerialProtocol::Reset()
     FRxWrite = RxBufferSize + 1;
     FConnectReply = false;
     FClosing = false;
+    for (TSentBlock& Sent : FSentBlocks)
+        Sent.Length = 0;
     if (FPort && FPort->Open()) {
         FPort->FlushInBuffer();
         FPort->FlushOutBuffer();
@@ -184,7 +186,20 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
             Log("NACK Recieved");
             continue;
         }
-        // Head is ':'.
+        // Head is ':'. A frame or record of ours come back byte for byte is
+        // the line's echo, no word of the analyzer's: answered, it would
+        // come back as an acknowledgement of its own.
+        int Echo = 0;
+        const TEchoMatch Match = MatchEcho(Echo);
+        if (Match == emPartial)
+            return;
+        if (Match == emWhole) {
+            for (int i = 0; i < FSentBlocks[Echo].Length; ++i)
+                PopByte();
+            ++FEchoedFrames;
+            Log("Echo of a frame sent, ignored");
+            continue;
+        }
         if (FRxCount < 3)
             return;
         const int L = Peek(2);
@@ -216,6 +231,41 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
         SendByte(ACK);
         DispatchFrame(Frame);
     }
+}
+
+void TZEBBSerialProtocol::ExpectEcho(const uint8_t* Block, size_t Length)
+{
+    if (Length == 0 || Length > static_cast<size_t>(SendBufferSize))
+        return;
+    for (const TSentBlock& Sent : FSentBlocks)
+        if (Sent.Length == static_cast<int>(Length) && std::memcmp(Sent.Bytes, Block, Length) == 0)
+            return;
+    TSentBlock& Slot = FSentBlocks[FNextSentBlock];
+    FNextSentBlock = (FNextSentBlock + 1) % EchoHistory;
+    std::memcpy(Slot.Bytes, Block, Length);
+    Slot.Length = static_cast<int>(Length);
+}
+
+TZEBBSerialProtocol::TEchoMatch TZEBBSerialProtocol::MatchEcho(int& Index) const
+{
+    TEchoMatch Found = emNone;
+    for (int b = 0; b < EchoHistory; ++b) {
+        const TSentBlock& Sent = FSentBlocks[b];
+        const int Have = FRxCount < Sent.Length ? FRxCount : Sent.Length;
+        if (Have == 0)
+            continue;
+        int k = 0;
+        while (k < Have && Peek(static_cast<uint8_t>(k)) == Sent.Bytes[k])
+            ++k;
+        if (k < Have)
+            continue;
+        if (Have == Sent.Length) {
+            Index = b;
+            return emWhole;
+        }
+        Found = emPartial;
+    }
+    return Found;
 }
 
 void TZEBBSerialProtocol::SendByte(uint8_t B)
@@ -263,6 +313,7 @@ void TZEBBSerialProtocol::SendFrame(uint8_t Type, int Count, const uint8_t* Data
         Buffer[L - 1] = 0x0D;
         if (PortGone() || !FPort->Open())
             return;
+        ExpectEcho(Buffer, static_cast<size_t>(L));
         FPort->PutBlock(Buffer, static_cast<size_t>(L));
         FAcked = false;
         FNacked = false;

@@ -226,7 +226,10 @@ public:
     // file sent record by record. flLoaded when every record of both files
     // was acknowledged; flNothingSent for a bad file or no port (nothing
     // reached the analyzer); flFailed for a record refused five times (the
-    // flash was erased by then). Monitor (may be null) hears the progress
+    // flash was erased by then); flNoAnswer when no record was acknowledged
+    // or refused but they came back as they were sent (a device that
+    // echoes: no analyzer's boot loader is there to erase or load).
+    // Monitor (may be null) hears the progress
     // and why a load failed. The port is left at 19,200 baud once the load
     // began.
     static constexpr int FlashRecordTries = 5;
@@ -250,6 +253,12 @@ public:
     // length no frame has) and were answered with NAK, since construction:
     // a line that garbles what the analyzer says.
     int32_t RefusedFrames() const { return FRefusedFrames; }
+    // How many frames and firmware records of ours came back byte for byte
+    // since construction: a device that returns what it hears (a loop-back
+    // plug, some adapters and modems). Such an echo is no frame of the
+    // analyzer's: it is neither acknowledged nor dispatched, so nothing is
+    // taken for an answer that only our own bytes gave.
+    int32_t EchoedFrames() const { return FEchoedFrames; }
     // A reference, so WaitForFlag can watch it.
     const bool& ReplyReceived() const { return FReplyReceived; }
     int32_t ReplyAddress() const { return FReplyAddress; }
@@ -277,6 +286,13 @@ private:
     // logged) and not opened by itself.
     void AbandonPort();
     static std::string OpenFailureText(int32_t Number, const Exception& E);
+    // Keeps Block (a frame or a firmware record about to go out) among the
+    // last ones sent, whose echo is looked for in what comes in.
+    void ExpectEcho(const uint8_t* Block, size_t Length);
+    // Whether the ring starts with one of the blocks sent last, whole
+    // (Index tells which), only in part so far, or not at all.
+    enum TEchoMatch { emNone, emPartial, emWhole };
+    TEchoMatch MatchEcho(int& Index) const;
 
     uint8_t FRxBuffer[RxBufferSize];
     int32_t FRxCount = 0;
@@ -285,6 +301,17 @@ private:
     bool FAcked = false;
     bool FNacked = false;
     int32_t FRefusedFrames = 0;
+    int32_t FEchoedFrames = 0;
+    // The distinct blocks sent last (a resend is the same block), oldest
+    // overwritten first: an echo that comes late, after the next command
+    // went out, is still known as ours.
+    static constexpr int EchoHistory = 4;
+    struct TSentBlock {
+        uint8_t Bytes[SendBufferSize] = {};
+        int Length = 0;
+    };
+    TSentBlock FSentBlocks[EchoHistory];
+    int FNextSentBlock = 0;
     bool FReplyReceived = false;
     int32_t FReplyAddress = 0;
     uint8_t FReplyData[ReplyDataSize];

@@ -191,6 +191,7 @@ enum TFlashLoadResult : int {
     flLoaded = 1,
     flFailed = 0,        // stopped after the flash was erased: the analyzer holds no whole firmware
     flNothingSent = 2,   // refused before anything reached the analyzer: it keeps its firmware
+    flNoAnswer = 3,      // the records came back as sent and nothing else answered: no analyzer took the load
 };
 enum TFlowTableReadResult : int {
     ftWritten,           // every register read, checksum right, file written

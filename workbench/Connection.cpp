@@ -11,6 +11,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/serial/SerialPorts.h"
+#include "workbench/CommandAnswered.h"
 #include "workbench/ConnectionView.h"
 #include "workbench/DeviceCommandLock.h"
 #include "workbench/PartAction.h"
@@ -53,6 +54,10 @@ std::string TConnection::StatusText(const std::string& DataFileName, bool Record
             Text += " - " + ExtractFileName(DataFileName) + (Recording ? " keeps what was recorded" : "");
     } else if (FFirmwareLost) {
         Text = "The analyzer holds no whole firmware - load it again with File > Load Flash";
+        if (!DataFileName.empty())
+            Text += " - " + ExtractFileName(DataFileName);
+    } else if (FRestarting) {
+        Text = "The analyzer restarts with its new firmware - find it with Communications > Search";
         if (!DataFileName.empty())
             Text += " - " + ExtractFileName(DataFileName);
     } else if (!FSilentPort.empty()) {
@@ -116,23 +121,30 @@ void TConnection::AnalyzerGone()
 void TConnection::AnalyzerAnswered()
 {
     FConnected = true;
-    if (FGonePort.empty() && FSilentPort.empty())
+    if (FGonePort.empty() && FSilentPort.empty() && !FRestarting)
         return;
     FGonePort.clear();
     FSilentPort.clear();
+    FRestarting = false;
     FView.ConnectionChanged();
 }
 
 void TConnection::AnalyzerRestarts()
 {
+    // The load was answered record by record: something is there, and it
+    // runs the new firmware once it has restarted.
     FConnected = false;
-    FirmwareBack();
+    FFirmwareLost = false;
+    FSilentPort.clear();
+    FRestarting = true;
+    FView.ConnectionChanged();
 }
 
 void TConnection::FirmwareLost()
 {
     FConnected = false;
     FFirmwareLost = true;
+    FRestarting = false;
     // What was read of the analyzer no longer runs on it.
     FDeviceVersion.clear();
     FView.ConnectionChanged();
@@ -246,6 +258,7 @@ void TConnection::actnInitCommunicationsExecute()
     std::string Unreadable;   // the port, when what answers there cannot be read
     {
         TDeviceCommandLock Lock(FGate);
+        const int32_t EchoedBefore = FProtocol->EchoedFrames();
         // The analyzer is probed at 2,400 baud, at 19,200 when that was not
         // answered, and then at 38,400, the rate the connection is judged at.
         FProtocol->SetBaudIfOpen(2400);
@@ -257,13 +270,17 @@ void TConnection::actnInitCommunicationsExecute()
         const bool Replied = FProtocol->ProbeConnection();
         if (Replied)
             AnalyzerAnswered();
-        actnSerialModeBothExecute();
+        SerialModeExecute(FActions.actnSerialModeBoth);
         const bool Answered = Replied || FProtocol->Acked();
         // Nothing answered at the analyzer's rate: said where the user
         // looks, until an analyzer answers.
         if (!Answered && FPort->Open()) {
             FSilentPort = PortDisplayName(FPort->ComNumber());
+            FRestarting = false;
             FView.ConnectionChanged();
+            // What came back was only what was sent: a device that echoes.
+            if (FProtocol->EchoedFrames() > EchoedBefore)
+                Unreadable = FSilentPort;
         }
         // Something took the frames but gave neither the connect reply nor
         // its identity (a device that echoes them, a line that garbles every
@@ -281,12 +298,33 @@ void TConnection::actnInitCommunicationsExecute()
         TellIfNotIdentified();
 }
 
-void TConnection::SerialModeExecute(TAction* Own, char Mode)
+bool TConnection::SerialModeExecute(TAction* Own)
+{
+    const TConnectionActions& A = FActions;
+    const char Mode = Own == A.actnSerialModeBoth         ? '3'
+                      : Own == A.actnSerialModeWaveform   ? '1'
+                      : Own == A.actnSerialModeParameters ? '2'
+                                                          : '0';
+    TDeviceCommandLock Lock(FGate);
+    const bool Acked = FProtocol->SendSerialMode(Mode);
+    if (Acked)
+        AnalyzerAnswered();
+    for (TAction* M : {A.actnSerialModeBoth, A.actnSerialModeWaveform, A.actnSerialModeParameters,
+                       A.actnSerialModeNone})
+        M->SetChecked(M == Own);
+    return Acked;
+}
+
+void TConnection::SerialModeChosen(TAction* Own)
 {
     TDeviceCommandLock Lock(FGate);
-    if (FProtocol->SendSerialMode(Mode))
-        AnalyzerAnswered();
-    for (TAction* A : {FActions.actnSerialModeBoth, FActions.actnSerialModeWaveform,
-                       FActions.actnSerialModeParameters, FActions.actnSerialModeNone})
-        A->SetChecked(A == Own);
+    CommandAnswered(*Own, SerialModeExecute(Own), *FProtocol, *FPort);
+}
+
+void TConnection::SwitchSerialMode(TAction* Mode)
+{
+    // Not while another device command waits for its acknowledgement, nor
+    // while the analyzer cannot take it (its action is disabled then).
+    if (Mode->Enabled())
+        SerialModeExecute(Mode);
 }

@@ -57,12 +57,16 @@ public:
     // A firmware load erased the flash and failed: the commands that need a
     // running analyzer wait for a load that succeeds or for its identity.
     bool FirmwareIsLost() const { return FFirmwareLost; }
+    // A firmware load ran through: the analyzer restarts with it, and the
+    // commands that need it wait until it is found again.
+    bool AnalyzerRestarting() const { return FRestarting; }
     // The analyzer's version as it said it last; "" while it is not known.
     const std::string& DeviceVersion() const { return FDeviceVersion; }
     void SetDeviceVersion(const std::string& Version) { FDeviceVersion = Version; }
     // What status panel 0 says: the data file's name, or that the analyzer
-    // is gone, holds no whole firmware or that none answers (with the file
-    // open), or with no file open that no port is open.
+    // is gone, holds no whole firmware, restarts after a load or that none
+    // answers (with the file open), or with no file open that no port is
+    // open.
     std::string StatusText(const std::string& DataFileName, bool Recording) const;
 
     // ------------------------------------------------------ port, link
@@ -73,8 +77,8 @@ public:
     // The analyzer answered (a probe, a command, a search): connected, and
     // a lost one is no longer said.
     void AnalyzerAnswered();
-    // The analyzer stopped streaming under a firmware load: no longer
-    // connected until it is found again.
+    // A firmware load ran through and the analyzer restarts with it: no
+    // longer connected, and said so, until it is found again.
     void AnalyzerRestarts();
     // A firmware load stopped after the flash was erased.
     void FirmwareLost();
@@ -90,15 +94,23 @@ public:
     // The serial mode the analyzer said it streams in (0-3): its action
     // checked.
     void ShowSerialMode(int Mode);
+    // The program switches the analyzer's output to the mode of Mode (one
+    // of the serial-mode actions), as for a data file opened or closed:
+    // its action checked, and nothing said when the analyzer does not
+    // take it. Nothing is sent while that action is disabled (another
+    // device command waits, or the analyzer cannot take it).
+    void SwitchSerialMode(TAction* Mode);
 
     // ---------------------------------------------------------- actions
     void actnSelectPortExecute();
     void actnSearchCommExecute();
     void actnInitCommunicationsExecute();
-    void actnSerialModeBothExecute() { SerialModeExecute(FActions.actnSerialModeBoth, '3'); }
-    void actnSerialModeWaveformExecute() { SerialModeExecute(FActions.actnSerialModeWaveform, '1'); }
-    void actnSerialModeParametersExecute() { SerialModeExecute(FActions.actnSerialModeParameters, '2'); }
-    void actnSerialModeNoneExecute() { SerialModeExecute(FActions.actnSerialModeNone, '0'); }
+    // The user's choice of the output mode: said when the analyzer does not
+    // take it, as a device command is.
+    void actnSerialModeBothExecute() { SerialModeChosen(FActions.actnSerialModeBoth); }
+    void actnSerialModeWaveformExecute() { SerialModeChosen(FActions.actnSerialModeWaveform); }
+    void actnSerialModeParametersExecute() { SerialModeChosen(FActions.actnSerialModeParameters); }
+    void actnSerialModeNoneExecute() { SerialModeChosen(FActions.actnSerialModeNone); }
 
 private:
     // The device went away: no longer connected, its identity forgotten.
@@ -106,7 +118,10 @@ private:
     // A connected analyzer whose version never came: says so and offers a
     // search.
     void TellIfNotIdentified();
-    void SerialModeExecute(TAction* Own, char Mode);
+    // Sends the output mode of Own ('M' and its code), Own checked; true
+    // when the analyzer acknowledged it.
+    bool SerialModeExecute(TAction* Own);
+    void SerialModeChosen(TAction* Own);
 
     TConnectionView& FView;
     TDeviceCommandGate& FGate;
@@ -120,4 +135,5 @@ private:
     // The port the last handshake got no answer on; "" once one answers.
     std::string FSilentPort;
     bool FFirmwareLost = false;
+    bool FRestarting = false;
 };

@@ -13,7 +13,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Menus.h"
 #include "platform/serial/ApdComPort.h"
-#include "platform/serial/SerialPorts.h"
+#include "workbench/CommandAnswered.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/LiveData.h"
 #include "workbench/PartAction.h"
@@ -136,28 +136,7 @@ void TDeviceCommands::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSa
 
 bool TDeviceCommands::CommandAnswered(const TAction& Action, bool Acked)
 {
-    // A command refused before anything went out (a value no frame can
-    // carry) leaves the last frame's acknowledgement: that is no silence of
-    // the analyzer's.
-    if (Acked || FProtocol->Acked())
-        return true;
-    const std::string What = "\"" + StripHotkey(Action.Caption()) + "\" was not done: ";
-    if (!FPort->Open()) {
-        MessageDlg(What + "no serial port is open.\nChoose the analyzer's port in Communications > Comm Port, or "
-                          "search for it (Communications > Search).",
-                   mtError, TMsgDlgButtons{mbOK});
-        return false;
-    }
-    const std::string Port = PortDisplayName(FPort->ComNumber());
-    const std::string Why = FProtocol->Nacked()
-                                ? "the analyzer on " + Port + " refused the command each time it was sent (the "
-                                  "line garbles what is sent)."
-                                : "the analyzer on " + Port + " did not answer.";
-    MessageDlg(What + Why +
-                   "\nCheck that the analyzer is switched on and its cable plugged in firmly, then search for it "
-                   "(Communications > Search).",
-               mtError, TMsgDlgButtons{mbOK});
-    return false;
+    return ::CommandAnswered(Action, Acked, *FProtocol, *FPort);
 }
 
 // --------------------------------------------------------- one-byte commands
@@ -259,11 +238,13 @@ void TDeviceCommands::actnLoadFirmwareExecute()
     TFlashLoadResult Result = flNothingSent;
     {
         const TDeviceCommandLock Lock(FView);
-        Result = dlgFlashLoad->Execute();
+        Result = dlgFlashLoad->Execute(FView.FirmwareIsLost());
     }
     switch (Result) {
     case flNothingSent:
-        // The analyzer keeps its firmware and streams on (the dialog said why).
+    case flNoAnswer:
+        // Nothing reached an analyzer: what it held before it holds now,
+        // and the link is as it was (the dialog said why).
         return;
     case flFailed:
         // The boot loader holds an erased flash: nothing streams, and the

@@ -36,6 +36,7 @@ public:
     // holds no whole firmware until a load succeeds or it identifies
     // itself again.
     virtual void FirmwareLost() = 0;
+    virtual bool FirmwareIsLost() const = 0;
     // Tells What and asks whether to search for the analyzer now.
     virtual bool OfferSearch(const std::string& What) = 0;
 };

@@ -4,6 +4,7 @@
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/Units.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
 #include "platform/core/SysUtils.h"
 #include "workbench/ExportProgress.h"
 #include "workbench/Zrmobilefilerecord.h"
@@ -805,14 +806,15 @@ bool ExportDataFile(const std::string& SourceName, int Kind)
     if ((Kind != ekSignals && Kind != ekParameters) || !FileExists(SourceName))
         return false;
     const std::string TargetName = ExportFileName(SourceName, Kind);
+    // What the export comes to stands over the main window.
     if (SameFile(SourceName, TargetName)) {
-        MessageDlg("\"" + ExtractFileName(SourceName) + "\" cannot be exported onto itself.", mtError,
-                   TMsgDlgButtons{mbOK});
+        MessageDlg(ApplicationMainForm(), "\"" + ExtractFileName(SourceName) + "\" cannot be exported onto itself.",
+                   mtError, TMsgDlgButtons{mbOK});
         return false;
     }
     if (FileExists(TargetName) &&
-        MessageDlg("File \"" + ExtractFileName(TargetName) + "\" already exists.  Overwrite?", mtConfirmation,
-                   mbYesNo) != mrYes)
+        MessageDlg(ApplicationMainForm(), "File \"" + ExtractFileName(TargetName) + "\" already exists.  Overwrite?",
+                   mtConfirmation, mbYesNo) != mrYes)
         return false;
     std::string Error;
     // A big source keeps the program painting and can be stopped.
@@ -830,7 +832,7 @@ bool ExportDataFile(const std::string& SourceName, int Kind)
     case TExportResult::erExported:
         return true;
     case TExportResult::erEmpty:
-        MessageDlg("\"" + ExtractFileName(SourceName) + "\" holds no " +
+        MessageDlg(ApplicationMainForm(), "\"" + ExtractFileName(SourceName) + "\" holds no " +
                        (Kind == ekSignals ? "signal samples" : "breath parameters") + ": \"" +
                        ExtractFileName(TargetName) + "\" has its heading line alone.",
                    mtWarning, TMsgDlgButtons{mbOK});
@@ -839,8 +841,8 @@ bool ExportDataFile(const std::string& SourceName, int Kind)
     case TExportResult::erCancelled:
         return false;
     case TExportResult::erFailed:
-        MessageDlg("The data file \"" + SourceName + "\" could not be exported.\n" + Error, mtError,
-                   TMsgDlgButtons{mbOK});
+        MessageDlg(ApplicationMainForm(), "The data file \"" + SourceName + "\" could not be exported.\n" + Error,
+                   mtError, TMsgDlgButtons{mbOK});
         return false;
     }
     return false;

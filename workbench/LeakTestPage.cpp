@@ -4,6 +4,8 @@
 
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Controlbuilder.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/LookOut.h"
 #include "platform/controls/StdCtrls.h"
@@ -86,6 +88,14 @@ void TLeakTestPage::actnLeakTestExecute()
 {
     if (!dlgStartLeakTest)
         return;
+    const std::string Shown = FView.ShownDataFile();
+    if (!Shown.empty()) {
+        MessageDlg(ApplicationMainForm(),
+                   "A leak test follows the analyzer's live pressure: it cannot run on \"" + ExtractFileName(Shown) +
+                       "\", which is shown now.\nClose the file (File > Close File) to start a leak test.",
+                   mtInformation, TMsgDlgButtons{mbOK});
+        return;
+    }
     intptr_t Channel = FActions.actnLeakTest->Tag();
     if (Channel != sigAirwayPressure && Channel != sigLowPressure && Channel != sigHighPressure)
         Channel = sigLowPressure;
@@ -140,13 +150,33 @@ void TLeakTestPage::actnUpdateLeakTestExecute()
 
 void TLeakTestPage::actnEndLeakTestExecute()
 {
+    EndTest();
+    FView.ShowLeakTestPage();
+    FActions.actnSigLeakTest->SetEnabled(true);
+}
+
+void TLeakTestPage::EndTest()
+{
     FTest.Stop();
     actnUpdateLeakTestExecute();
     FActions.actnEndLeakTest->SetEnabled(false);
-    FView.ShowLeakTestPage();
     btnEndLeakTest->SetAction(FActions.actnLeakTest);
     FActions.actnPrintLeakTest->SetEnabled(true);
-    FActions.actnSigLeakTest->SetEnabled(true);
+}
+
+void TLeakTestPage::DataFileOpened()
+{
+    if (FTest.IsRunning())
+        EndTest();
+    if (FView.LeakPlotShown())
+        ShowPlot(false);
+    FActions.actnSigLeakTest->SetEnabled(false);
+}
+
+void TLeakTestPage::DataFileClosed()
+{
+    // Enabled from the first test on.
+    FActions.actnSigLeakTest->SetEnabled(FTest.Source() != nullptr);
 }
 
 void TLeakTestPage::actnPrintLeakTestExecute()

@@ -7,6 +7,8 @@
 
 #include "workbench/Leaktestfunctions.h"
 
+#include <string>
+
 class TAction;
 class TActionList;
 class TButton;
@@ -30,6 +32,9 @@ public:
     // The leak plot takes the third monitor row.
     virtual bool LeakPlotShown() const = 0;
     virtual void SetLeakPlotShown(bool Value) = 0;
+    // The data file played or the handheld record shown in place of the
+    // live data; "" while the plots show the analyzer's.
+    virtual std::string ShownDataFile() const = 0;
 };
 
 // The leak test's actions, made by TLeakTestPage::CreateActions.
@@ -64,6 +69,8 @@ public:
     TLeakTest& Test() { return FTest; }
     const TLeakTest& Test() const { return FTest; }
 
+    // Refused, with a message saying why, while a data file is shown: the
+    // test follows the analyzer's live pressure.
     void actnLeakTestExecute();
     // Shows or hides the leak plot (which ends a maximized view).
     void actnSigLeakTestExecute();
@@ -72,8 +79,19 @@ public:
     void actnEndLeakTestExecute();
     void actnPrintLeakTestExecute();
 
+    // A data file is shown in place of the live data: a running test ends
+    // where it stands, and the leak plot, which shows the live test, gives
+    // its row back to the monitor plot there until the file is closed
+    // (Show Leak Plot is disabled meanwhile).
+    void DataFileOpened();
+    // The live data is shown again: Show Leak Plot as before the file.
+    void DataFileClosed();
+
 private:
     void ShowPlot(bool Value);
+    // Ends a running test: its results stand, Start Leak Test is offered
+    // again.
+    void EndTest();
 
     TLeakTestView& FView;
     const TLiveData& FLiveData;

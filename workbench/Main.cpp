@@ -187,6 +187,7 @@ void TMainForm::LayoutPlots()
 void TMainForm::FormResize(TObject* Sender)
 {
     LayoutPlots();
+    ShowFileStatus();
     tmrRelayout->SetEnabled(false);
     tmrRelayout->SetEnabled(true);
 }
@@ -293,8 +294,10 @@ void TMainForm::ApplyActionState(TAction* Action)
     for (TAction* A : FDeviceCommands)
         if (A == Action && FDeviceCommandDepth > 0)
             Enabled = false;
-    // Load Flash stays while the firmware is lost: it brings it back.
-    const bool Waiting = AnalyzerIsGone() || (FConnection.FirmwareIsLost() && Action != Cmd().actnLoadFirmware);
+    // Load Flash stays while the firmware is lost or the analyzer restarts
+    // after a load: it brings the firmware back, or loads another.
+    const bool Waiting = AnalyzerIsGone() || ((FConnection.FirmwareIsLost() || FConnection.AnalyzerRestarting()) &&
+                                              Action != Cmd().actnLoadFirmware);
     if (Waiting)
         for (TAction* A : FAnalyzerCommands)
             if (A == Action)

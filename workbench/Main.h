@@ -142,6 +142,9 @@ public:
     // beside its text.
     static constexpr int FileStatusWidth = 350;
     static constexpr int StatusPanelPadding = 12;
+    // Status panel 4's width while it says nothing ("Analyzer data lost
+    // at ..." once the analyzer's data was lost).
+    static constexpr int DataLostStatusWidth = 220;
 
     explicit TMainForm(TComponent* Owner);
     TMainForm(TComponent* Owner, const TMainFormOptions& Options);
@@ -414,6 +417,7 @@ private:
     void DeviceCommandEnds() override;
     void AnalyzerRestarts() override { FConnection.AnalyzerRestarts(); }
     void FirmwareLost() override { FConnection.FirmwareLost(); }
+    bool FirmwareIsLost() const override { return FConnection.FirmwareIsLost(); }
     // The device commands' actions, placed in the menus and the tool bar.
     const TDeviceCommandActions& Cmd() const { return FCommands.Actions(); }
     TAction* actnUnlockCalDiag = nullptr;
@@ -647,7 +651,9 @@ private:
     void RegisterDeviceCommands();
     void ApplyActionState(TAction* Action);
     // Status panel 0: what the connection says of the link and the data
-    // file (TConnection::StatusText), the panel as wide as the text.
+    // file (TConnection::StatusText), the panel as wide as the text; and
+    // the room panel 4 takes when it says the analyzer's data was lost,
+    // inside the window while panel 0's text leaves room for it.
     void ShowFileStatus();
     // The connection's view: what it reads of the analyzer goes to the
     // device identity, and what it says of the link to the status bar and
@@ -695,6 +701,10 @@ private:
     void PrintLeakReport() override { PrintReport(rkLeak, false); }
     void LayOutPlotPanels() override;
     bool LeakPlotShown() const override { return FPlotLayout.LeakPlotShown(); }
+    std::string ShownDataFile() const override
+    {
+        return FPlayback.FileOpen() || FShownRecord ? FDataFileName : std::string();
+    }
     // The trend test, its side-bar page and its timer.
     TTrendTestPage FTrendPage{*this, FLiveData, FFullTest};
     void ShowTrendTestPage() override { ShowSideBarPage(lopTrendTest); }

@@ -136,6 +136,7 @@ void TMainForm::ShowSerialMode(int Mode)
 void TMainForm::AnalyzerDataLost()
 {
     StatusBar->Panels()->Items(4)->SetText("Analyzer data lost at " + FormatDateTime("hh:mm:ss", Now()));
+    ShowFileStatus();
 }
 
 void TMainForm::ShowZeroMode(int Mode)

@@ -25,15 +25,30 @@ void TMainForm::ConnectionChanged()
 void TMainForm::ShowFileStatus()
 {
     const std::string Text = FConnection.StatusText(FDataFileName, FRecording.Active());
-    TStatusPanel* Panel = StatusBar->Panels()->Items(0);
+    TStatusPanels* Panels = StatusBar->Panels();
+    TStatusPanel* Panel = Panels->Items(0);
+    TStatusPanel* Lost = Panels->Items(4);
     Panel->SetText(Text);
     // Said whole: the panel grows for a text wider than it is.
     int Width = FileStatusWidth;
+    int LostWidth = DataLostStatusWidth;
     if (TCanvas* C = StatusBar->Canvas()) {
         C->SetFont(StatusBar->Font());
-        Width = std::max(Width, C->TextWidth(Text) + StatusPanelPadding);
+        const int Needed = C->TextWidth(Text) + StatusPanelPadding;
+        Width = std::max(Width, Needed);
+        // Data lost is said where the window shows it: in a window too
+        // narrow for every panel, panel 0 gives the room its own text does
+        // not need to the last panel, which is as wide as its text.
+        if (!Lost->Text().empty()) {
+            LostWidth = C->TextWidth(Lost->Text()) + StatusPanelPadding;
+            int Between = 0;
+            for (int i = 1; i < 4; ++i)
+                Between += Panels->Items(i)->Width();
+            Width = std::max(Needed, std::min(Width, StatusBar->ClientWidth() - Between - LostWidth));
+        }
     }
     Panel->SetWidth(Width);
+    Lost->SetWidth(LostWidth);
 }
 
 void TMainForm::actnAboutExecute(TObject* Sender)

@@ -614,7 +614,7 @@ void TMainForm::CreateComponents()
     StatusBar = NewControl<TStatusBar>(this, this, "StatusBar");
     StatusBar->SetAlign(alBottom);
     StatusBar->SetHeight(20);
-    for (int W : {FileStatusWidth, 100, 75, 100, 220})
+    for (int W : {FileStatusWidth, 100, 75, 100, DataLostStatusWidth})
         StatusBar->Panels()->Add()->SetWidth(W);
 
     CreatePages();

@@ -43,7 +43,7 @@ void TMainForm::ShowHandheldRecord(const TZRMobSavedRecord& Record)
 {
     FLiveData.ClearPlots();
     FLiveData.ClearStatistics();
-    FPlotLayout.ShowHeldPressure(Record.PressureSignal());
+    FPlotLayout.ShowHeldPressure(Record.PressureSignal(), Record.HoldsHighPressure());
 
     // The sample index is the counter: one sweep step per sample.
     for (int k = 0; k < Record.SampleCount(); ++k)

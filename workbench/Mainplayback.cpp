@@ -71,6 +71,9 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     // Run whether or not a file is open (the action is enabled only then):
     // the live displays are reset before a file is shown.
     actnCloseFileExecute(Sender);
+    // The file's pressure is drawn where the user sees it, and feeds no
+    // leak test.
+    FLeakPage.DataFileOpened();
     // Live frames must not mix with the replay, nor those that came while
     // the dialog was open.
     if (FConnection.Connected()) {
@@ -78,7 +81,7 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
         for (TAction* A : {Conn().actnSerialModeBoth, Conn().actnSerialModeWaveform, Conn().actnSerialModeParameters})
             if (A->Checked())
                 FOutputBeforeFile = A;
-        Conn().actnSerialModeNone->Execute();
+        FConnection.SwitchSerialMode(Conn().actnSerialModeNone);
         actnResetEveryting->Execute();
     }
     actnClearEvents->Execute();
@@ -107,6 +110,7 @@ void TMainForm::OpenRefused()
     // to close, and the analyzer's stream is shown again.
     FDataFileName.clear();
     ShowFileStatus();
+    FLeakPage.DataFileClosed();
     GiveOutputBack();
 }
 
@@ -115,7 +119,7 @@ void TMainForm::GiveOutputBack()
     TAction* Mode = FOutputBeforeFile;
     FOutputBeforeFile = nullptr;
     if (Mode && Mode != Conn().actnSerialModeNone && FConnection.Connected())
-        Mode->Execute();
+        FConnection.SwitchSerialMode(Mode);
 }
 
 // ------------------------------------------------------------ export
@@ -138,7 +142,7 @@ void TMainForm::ExtractFile(int Kind, const std::string& Done)
     // Said with where the table went: beside the data file, under a name of
     // its own.
     if (Exported)
-        MessageDlg(Done + " to \"" + ExportFileName(dlgFileOpen->FileName(), Kind) + "\".", mtInformation,
+        MessageDlg(this, Done + " to \"" + ExportFileName(dlgFileOpen->FileName(), Kind) + "\".", mtInformation,
                    TMsgDlgButtons{mbOK});
 }
 

@@ -178,5 +178,6 @@ void TMainForm::actnCloseFileExecute(TObject* Sender)
     FRecording.Close();
     actnResetEveryting->Execute();
     actnCloseFile->SetEnabled(false);
+    FLeakPage.DataFileClosed();
     GiveOutputBack();
 }

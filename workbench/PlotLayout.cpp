@@ -80,17 +80,22 @@ void TPlotLayout::SelectMonitorSignal(int Plot, int Signal)
     FView.MonitorSignalChosen();
 }
 
-void TPlotLayout::ShowHeldPressure(int Held)
+void TPlotLayout::ShowHeldPressure(int Held, bool HighHeld)
 {
     const int Other = Held == sigLowPressure ? sigAirwayPressure : sigLowPressure;
     int Showing = -1;
+    int ShowingHigh = -1;
     for (int p = 0; p < 3; ++p) {
         const int Signal = FLiveData.MonitorPlot(p).SignalId();
         if (Signal == Held)
             return;
         if (Signal == Other && Showing < 0)
             Showing = p;
+        if (Signal == sigHighPressure && ShowingHigh < 0)
+            ShowingHigh = p;
     }
+    if (Showing < 0 && !HighHeld)
+        Showing = ShowingHigh;
     if (Showing < 0)
         return;
     FLiveData.ShowSignalOfRecord(Showing, Held);

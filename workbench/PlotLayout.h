@@ -67,8 +67,11 @@ public:
     // A handheld record holding pressure Held (airway or low) is shown:
     // unless a monitor plot shows it already, the first plot showing the
     // other pressure (which would stay empty) shows Held until the plots
-    // are cleared for new data.
-    void ShowHeldPressure(int Held);
+    // are cleared for new data. A record that holds no high pressure
+    // (HighHeld false) takes the first plot of high pressure, which would
+    // show a flat 0, when none shows the other pressure: its pressure is
+    // drawn, and named, where the user looks.
+    void ShowHeldPressure(int Held, bool HighHeld = true);
 
 private:
     TPlotLayoutView& FView;

@@ -409,6 +409,16 @@ int TZRMobSavedRecord::PressureSignal() const
     return FPressureMode == LowPressureMode ? sigLowPressure : sigAirwayPressure;
 }
 
+bool TZRMobSavedRecord::HoldsHighPressure() const
+{
+    for (int k = 0; k < FSampleCount; ++k) {
+        const float High = FSamples[static_cast<size_t>(k)].HighPressure;
+        if (High != NoValue && High != 0)
+            return true;
+    }
+    return false;
+}
+
 TWaveformSample TZRMobSavedRecord::GetSample(int K) const
 {
     TWaveformSample W;

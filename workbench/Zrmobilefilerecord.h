@@ -122,6 +122,9 @@ public:
     // else airway pressure. Its statistics are the stored pressure's; the
     // other pressure's are absent.
     int PressureSignal() const;
+    // Some sample holds a high pressure other than 0: a record made
+    // without the high-pressure port in use stores 0 throughout.
+    bool HoldsHighPressure() const;
     const std::string& Name() const { return FName; }
     TDateTime DateTime() const { return FDateTime; }
     float AuxValue1() const { return FAuxValue1; }

@@ -28,7 +28,7 @@ TdlgFlashLoad::TdlgFlashLoad(TComponent* Owner, TZEBBSerialProtocol* Link) : TFo
     SetName("dlgFlashLoad");
     SetCaption("Load Flash");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(360);
     SetClientHeight(210);
 
@@ -84,9 +84,10 @@ TdlgFlashLoad::TdlgFlashLoad(TComponent* Owner, TZEBBSerialProtocol* Link) : TFo
     DoCreate();
 }
 
-TFlashLoadResult TdlgFlashLoad::Execute()
+TFlashLoadResult TdlgFlashLoad::Execute(bool FirmwareLost)
 {
     FResult = flNothingSent;
+    FFirmwareLost = FirmwareLost;
     FFailure.clear();
     Notebook->SetActivePage("Select Files");
     eCodeFile->SetText("");
@@ -147,9 +148,17 @@ void TdlgFlashLoad::btnOkClick(TObject* Sender)
     tmrElapseTimeTimer(tmrElapseTime);
     // Why it failed, and what the analyzer holds now.
     const std::string Why = FFailure.empty() ? "" : FFailure + "\n";
+    const std::string StillLost = "The analyzer still holds no whole firmware, since the load before this one was "
+                                  "stopped after its flash was erased: load the firmware again before the analyzer "
+                                  "is used.";
     if (FResult == flNothingSent)
         MessageDlg(this,
-                   Why + "Nothing was sent to the analyzer: it keeps the firmware it has and goes on as before.",
+                   Why + (FFirmwareLost ? "Nothing was sent to the analyzer. " + StillLost
+                                        : "Nothing was sent to the analyzer: it keeps the firmware it has and goes on "
+                                          "as before."),
+                   mtError, TMsgDlgButtons{mbOK});
+    else if (FResult == flNoAnswer)
+        MessageDlg(this, Why + (FFirmwareLost ? "No firmware was loaded. " + StillLost : "No firmware was loaded."),
                    mtError, TMsgDlgButtons{mbOK});
     else if (FResult == flFailed)
         MessageDlg(this,

@@ -24,9 +24,12 @@ public:
     // then loads nothing).
     TdlgFlashLoad(TComponent* Owner, TZEBBSerialProtocol* Link);
     // What the load came to: flLoaded, flFailed (stopped after the flash
-    // was erased), or flNothingSent (refused before anything was sent, or
-    // the dialog was left without a load).
-    TFlashLoadResult Execute();
+    // was erased), flNoAnswer (nothing but the line's echo answered), or
+    // flNothingSent (refused before anything was sent, or the dialog was
+    // left without a load). FirmwareLost: an earlier load was stopped after
+    // the flash was erased, so a load that loads nothing leaves the
+    // analyzer without whole firmware, and says so.
+    TFlashLoadResult Execute(bool FirmwareLost = false);
 
     // The files chosen.
     const std::string& CodeFile() const { return FCodeFile; }
@@ -67,6 +70,7 @@ private:
 
     TZEBBSerialProtocol* FLink;
     TFlashLoadResult FResult = flNothingSent;
+    bool FFirmwareLost = false;
     // Why the load failed, told once the load has returned.
     std::string FFailure;
     std::string FCodeFile;

@@ -108,8 +108,14 @@ TCommSearchResult TdlgSearchCommPorts::SearchPorts(const std::vector<int32_t>& P
         ShowChecking(N, 38400);
         Link->SetBaudIfOpen(38400);
         // A line that answers, but garbles the connect reply, is asked again.
+        // One that only returns what it hears answers too, but no analyzer
+        // is there.
         const int32_t RefusedBefore = Link->RefusedFrames();
-        auto Heard = [&] { return Link->Acked() || Link->Nacked() || Link->RefusedFrames() > RefusedBefore; };
+        const int32_t EchoedBefore = Link->EchoedFrames();
+        auto Heard = [&] {
+            return Link->Acked() || Link->Nacked() || Link->RefusedFrames() > RefusedBefore ||
+                   Link->EchoedFrames() > EchoedBefore;
+        };
         bool Answered = Link->ProbeConnection();
         bool Spoke = Heard();
         for (int Try = 1; Try < ProbeTries && !Answered && Heard(); ++Try) {

@@ -3,6 +3,7 @@
 #include "tests/support/BootLoaderClock.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/EchoingPty.h"
 #include "tests/support/HexFiles.h"
 #include "tests/support/PortFaults.h"
 #include "tests/support/PtyPeer.h"
@@ -17,13 +18,17 @@
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
 
+#include "platform/controls/KeyStrokes.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
 #include "platform/core/SysUtils.h"
+#include "widgets/IcNumEdit.h"
 #include "workbench/About.h"
+#include "workbench/Threshold.h"
 #include "tests/support/Artifacts.h"
 
 #include <atomic>
@@ -31,7 +36,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +163,32 @@ struct SimSearch {
     SimSearch& operator=(const SimSearch&) = delete;
 };
 
+// File > Load Flash answered as the user answers it: Code and then Text
+// chosen with the Browse buttons, then OK; the dialog closes by its timer
+// once the load is over. Every message box is answered Answer (the offer of
+// a search among them). What the user was told.
+std::vector<std::string> LoadFlash(TMainForm& F, const std::string& Code, const std::string& Text, int Answer)
+{
+    DialogAnswers Answers;
+    Answers.Messages(Answer);
+    std::vector<std::string> Files = {Code, Text};
+    Answers.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
+        A.FileName = Files.front();
+        A.ModalResult = mrOk;
+        Files.erase(Files.begin());
+        return true;
+    });
+    Answers.Form("dlgFlashLoad", mrNone, [&](TComponent* Form) {
+        Find<TButton>(Form, "btnCodeFile")->Click();
+        Find<TButton>(Form, "btnTextFile")->Click();
+        Find<TButton>(Form, "btnOk")->Click();
+        TTimer* Done = Find<TTimer>(Form, "tmrDone");
+        Done->OnTimer(Done);
+    });
+    EXPECT_TRUE(Find<TAction>(&F, "actnLoadFirmware")->Execute());
+    return Answers.MessageTexts();
+}
+
 // A window connected to the simulator at its own rate, with the flash-load
 // dialog and Search on the simulator's line, and a folder for the firmware
 // files with the text file every load takes.
@@ -180,6 +210,16 @@ struct FirmwareRig {
         Search = std::make_unique<SimSearch>(R.Options.PortOverride);
     }
     ~FirmwareRig() { dlgFlashLoad = nullptr; }
+    // Loads Code; the boot loader refuses its third record each time when
+    // Fails. The offer of a search is answered No. What the user was told.
+    std::vector<std::string> Load(const std::string& Code, bool Fails = false)
+    {
+        if (Fails)
+            R.Sim.BootLoader().NakRecord(2, 5);
+        BootLoaderClock Clock(R.Sim,
+                              [this] { return Find<TLabel>(Flash.get(), "Label2")->Caption().rfind("Flashing", 0) == 0; });
+        return LoadFlash(*R.Form, Code, TextFile, mrNo);
+    }
 };
 
 }  // namespace
@@ -476,7 +516,7 @@ TEST(Handshake, EmptyVersionReplyKeepsTheKind)
 }
 
 // The serial-mode commands: each sends its code and checks itself, even
-// when the analyzer does not acknowledge.
+// when the analyzer does not acknowledge; then it says it was not done.
 TEST(SerialMode, SendsItsCodeAndChecksItself)
 {
     MainRig R;
@@ -502,9 +542,17 @@ TEST(SerialMode, SendsItsCodeAndChecksItself)
             EXPECT_EQ(B->Checked(), A == B) << C.Code << " " << B->Name();
     }
     R.Sim.SetSilent(true);
+    QuickTimeOuts Quick;
+    DialogAnswers Answers(mrOk);
     Find<TAction>(R.Form.get(), "actnSerialModeWaveform")->Execute();
     EXPECT_TRUE(Find<TAction>(R.Form.get(), "actnSerialModeWaveform")->Checked());
     EXPECT_FALSE(Find<TAction>(R.Form.get(), "actnSerialModeBoth")->Checked());
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    EXPECT_EQ(Answers.MessageTexts()[0].rfind("\"Waveform\" was not done: the analyzer on " + R.Sim.SlavePath() +
+                                                  " did not answer.",
+                                              0),
+              0u)
+        << Answers.MessageTexts()[0];
 }
 
 // While a serial-mode command waits for the analyzer, the other device
@@ -531,7 +579,10 @@ TEST(SerialMode, OtherDeviceCommandsWaitTheirTurn)
         EXPECT_FALSE(Find<TAction>(R.Form.get(), "actnSerialModeNone")->Execute());
     };
     Probe.SetEnabled(true);
-    Find<TAction>(R.Form.get(), "actnSerialModeWaveform")->Execute();
+    {
+        DialogAnswers Answers(mrOk);   // the analyzer did not take it
+        Find<TAction>(R.Form.get(), "actnSerialModeWaveform")->Execute();
+    }
     EXPECT_TRUE(Seen);
     EXPECT_FALSE(OthersEnabled);
     EXPECT_TRUE(AboutEnabled) << "not a device command";
@@ -801,17 +852,10 @@ TEST(SilentAnalyzer, NoPortOpenIsSaidFromTheStart)
 // start says what Search says of it, and does not call it an analyzer.
 TEST(SilentAnalyzer, AnEchoingDeviceIsSaidAsSearchSaysIt)
 {
-    TPtyPeer Peer;
-    ASSERT_TRUE(Peer.Ok());
-    std::atomic<bool> Stop{false};
-    std::thread Echo([&] {
-        while (!Stop) {
-            const std::vector<uint8_t> Got = Peer.Read(4096, 20);
-            if (!Got.empty())
-                Peer.Write(Got);
-        }
-    });
-    const std::string Port = Peer.DevicePath();
+    TEchoingPty Echo;
+    ASSERT_TRUE(Echo.Ok());
+    const std::string Port = Echo.DevicePath();
+    QuickTimeOuts Quick;   // nothing but the echo answers
     std::vector<std::string> AtStart;
     std::vector<std::string> FromSearch;
     {
@@ -827,8 +871,6 @@ TEST(SilentAnalyzer, AnEchoingDeviceIsSaidAsSearchSaysIt)
         Find<TAction>(R.Form.get(), "actnSearchComm")->Execute();
         FromSearch = Searched.MessageTexts();
     }
-    Stop = true;
-    Echo.join();
     const std::string Says = "Something answers on " + Port + ", but its replies cannot be read: the line garbles "
                              "them, or it is no analyzer.";
     ASSERT_EQ(FromSearch.size(), 1u);
@@ -836,6 +878,75 @@ TEST(SilentAnalyzer, AnEchoingDeviceIsSaidAsSearchSaysIt)
     ASSERT_EQ(AtStart.size(), 1u);
     EXPECT_EQ(AtStart[0].rfind(Says, 0), 0u) << AtStart[0];
     EXPECT_EQ(AtStart[0].find("answered but did not say"), std::string::npos) << AtStart[0];
+}
+
+// What comes back from a device that echoes is our own frame, never the
+// analyzer's answer: Zero All, a serial mode, the threshold and Load Flash
+// each say they were not done (the load that nothing took it and that no
+// analyzer is there), and the status bar goes on saying that no analyzer
+// answers, with nothing disabled as if a firmware were lost.
+TEST(SilentAnalyzer, AnEchoAnswersNoCommand)
+{
+    TEchoingPty Echo;
+    ASSERT_TRUE(Echo.Ok());
+    const std::string Port = Echo.DevicePath();
+    MainRig R;
+    R.Options.PortOverride = DeviceToPortNumber(Port);
+    QuickTimeOuts Quick;
+    {
+        DialogAnswers Answers(mrOk);
+        R.Connect();
+    }
+    TMainForm& F = *R.Form;
+    const std::string Silent = "No analyzer answers on " + Port + " - find it with Communications > Search";
+    ASSERT_EQ(StatusText(F), Silent);
+    TdlgThreshold Threshold(nullptr);
+    TdlgFlashLoad Flash(nullptr, ZebbSer);
+    dlgThreshold = &Threshold;
+    dlgFlashLoad = &Flash;
+    const TScopeExit Gone([] {
+        dlgThreshold = nullptr;
+        dlgFlashLoad = nullptr;
+    });
+    TTempDir Dir("firmware");
+    const std::string Text = Dir.Write("text.hex", MakeHexFile(2, 1).Text);
+    const std::string Code = Dir.Write("code.hex", MakeHexFile(3, 2).Text);
+
+    const std::string NoAnswer = " was not done: the analyzer on " + Port + " did not answer.";
+    const struct {
+        const char* Action;
+        std::string Says;   // how the last message starts
+    } Cases[] = {
+        {"actnZeroAll", "\"Zero All\"" + NoAnswer},
+        {"actnSerialModeBoth", "\"Both\"" + NoAnswer},
+        {"actnBDThreshold", "\"Threshold\"" + NoAnswer},
+        {"actnLoadFirmware", "Flash File " + Text + ": record 1 came back exactly as it was sent, and nothing "
+                                                    "answered it."},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Action);
+        std::vector<std::string> Told;
+        if (std::string(C.Action) == "actnLoadFirmware") {
+            Told = LoadFlash(F, Code, Text, mrOk);
+        } else {
+            DialogAnswers Answers(mrOk);
+            Answers.Form("dlgThreshold", mrNone, [](TComponent* Form) {
+                auto* Field = Find<TIcNumSpin>(Form, "eThreshold");
+                Field->SetFocus();
+                Field->SelectAll();
+                TypeKeys(Field, "1.5");
+                Find<TButton>(Form, "btnOK")->Click();
+            });
+            EXPECT_TRUE(Find<TAction>(&F, C.Action)->Execute());
+            Told = Answers.MessageTexts();
+        }
+        ASSERT_FALSE(Told.empty());
+        EXPECT_EQ(Told.back().rfind(C.Says, 0), 0u) << Told.back();
+        EXPECT_EQ(Told.back().find("erased"), std::string::npos) << Told.back();
+        EXPECT_FALSE(Probe(F).Connected());
+        EXPECT_EQ(StatusText(F), Silent);
+        EXPECT_TRUE(Find<TAction>(&F, "actnZeroAll")->Enabled());
+    }
 }
 
 // Communications > Comm Port offers the port in use, also a pseudo-terminal
@@ -968,8 +1079,9 @@ TEST(FirmwareLoad, SaysWhatTheLoadCameTo)
 // A load that stopped after the flash was erased leaves an analyzer that
 // runs nothing: the status bar says so and the commands that need it are
 // disabled (Load Flash and Search stay), so Zero All cannot blame the cable.
-// The analyzer identifying itself again, or a load that runs through, ends
-// it.
+// The analyzer identifying itself again ends it. A load that runs through
+// ends it too; the analyzer then restarts, and until a search finds it the
+// status bar says so and the commands that need it wait.
 TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
 {
     FirmwareRig Rig;
@@ -977,47 +1089,22 @@ TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
     MainRig& R = Rig.R;
     TMainForm& F = *R.Form;
     TTempDir& Dir = Rig.Dir;
-    const std::string& TextFile = Rig.TextFile;
     const std::string Code = Dir.Write("code.hex", MakeHexFile(3, 2).Text);
     const std::vector<TAction*> NeedIt =
         ActionsNamed(&F, {"actnZeroAll", "actnZeroFlow", "actnSerialModeBoth", "actnBDThreshold",
                           "actnBarometricPressure", "actnGasSettings", "actnGasCalculator", "actnReadHighFlowTable"});
     const std::vector<TAction*> FindIt = ActionsNamed(&F, {"actnLoadFirmware", "actnSearchComm", "actnSelectPort"});
-    // Runs a load of Code; the boot loader refuses its third record when
-    // Fails. Returns what the user was told.
-    auto Load = [&](bool Fails) {
-        if (Fails)
-            R.Sim.BootLoader().NakRecord(2, 5);
-        DialogAnswers Answers;
-        Answers.Messages(mrNo);
-        std::vector<std::string> Files = {Code, TextFile};
-        Answers.On(TDialogKind::OpenFile, [&](const TDialogRequest&, TDialogAnswer& A) {
-            A.FileName = Files.front();
-            A.ModalResult = mrOk;
-            Files.erase(Files.begin());
-            return true;
-        });
-        Answers.Form("dlgFlashLoad", mrNone, [&](TComponent* Form) {
-            Find<TButton>(Form, "btnCodeFile")->Click();
-            Find<TButton>(Form, "btnTextFile")->Click();
-            BootLoaderClock Clock(R.Sim,
-                                  [&] { return Find<TLabel>(Form, "Label2")->Caption().rfind("Flashing", 0) == 0; });
-            Find<TButton>(Form, "btnOk")->Click();
-            TTimer* Done = Find<TTimer>(Form, "tmrDone");
-            Done->OnTimer(Done);
-        });
-        EXPECT_TRUE(Find<TAction>(&F, "actnLoadFirmware")->Execute());
-        return Answers.MessageTexts();
-    };
+    auto Load = [&](bool Fails) { return Rig.Load(Code, Fails); };
     const std::string Lost = "The analyzer holds no whole firmware - load it again with File > Load Flash";
-    auto ExpectLost = [&] {
+    auto ExpectWaiting = [&](const std::string& Status) {
         EXPECT_FALSE(Probe(F).Connected());
-        EXPECT_EQ(StatusText(F), Lost);
+        EXPECT_EQ(StatusText(F), Status);
         for (TAction* A : NeedIt)
             EXPECT_FALSE(A->Enabled()) << A->Name();
         for (TAction* A : FindIt)
             EXPECT_TRUE(A->Enabled()) << A->Name();
     };
+    auto ExpectLost = [&] { ExpectWaiting(Lost); };
     auto ExpectBack = [&] {
         EXPECT_EQ(StatusText(F), "");
         for (TAction* A : NeedIt)
@@ -1053,6 +1140,51 @@ TEST(FirmwareLoad, AnErasedFlashIsSaidUntilTheFirmwareIsBack)
         const std::vector<std::string> Told = Load(false);
         ASSERT_EQ(Told.size(), 1u);
         EXPECT_NE(Told[0].find("The analyzer restarts now"), std::string::npos) << Told[0];
+        // The search offered was declined: nothing is found yet.
+        ExpectWaiting("The analyzer restarts with its new firmware - find it with Communications > Search");
+        {
+            DialogAnswers Answers(mrOk);
+            ASSERT_TRUE(Find<TAction>(&F, "actnSearchComm")->Execute());
+            EXPECT_TRUE(Answers.MessageTexts().empty());
+        }
+        EXPECT_TRUE(Probe(F).Connected());
         ExpectBack();
+    }
+}
+
+// After a load that stopped with the flash erased, a load that sends
+// nothing (a file refused, or the port gone) says the analyzer still holds
+// no whole firmware, never that it keeps what it has; the status bar goes
+// on saying so.
+TEST(FirmwareLoad, ALoadThatSendsNothingLeavesTheFirmwareLost)
+{
+    const struct {
+        const char* What;
+        bool PortGone;
+        std::string Says;
+    } Cases[] = {
+        {"a record refused", false, "record type 06 is none of 00 to 05."},
+        {"the port gone", true, "The analyzer is not connected; no firmware was loaded."},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        FirmwareRig Rig;
+        ASSERT_NO_FATAL_FAILURE(Rig.Connect());
+        TMainForm& F = *Rig.R.Form;
+        const std::string Code = Rig.Dir.Write("code.hex", MakeHexFile(3, 2).Text);
+        // Type 06 with its checksum right: a record the loader refuses.
+        const std::string Refused = Rig.Dir.Write("bad.hex", MakeRecord(0x10, 6, {1, 2}).Line + MakeHexFile(3, 2).Text);
+        Rig.Load(Code, true);
+        if (C.PortGone) {
+            Rig.R.Sim.HangUp();
+            auto* Port = Find<TApdComPort>(&F, "CommPort");
+            ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
+        }
+        const std::vector<std::string> Told = Rig.Load(C.PortGone ? Code : Refused);
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_NE(Told[0].find(C.Says), std::string::npos) << Told[0];
+        EXPECT_NE(Told[0].find("still holds no whole firmware"), std::string::npos) << Told[0];
+        EXPECT_EQ(Told[0].find("keeps the firmware"), std::string::npos) << Told[0];
+        EXPECT_EQ(StatusText(F), "The analyzer holds no whole firmware - load it again with File > Load Flash");
     }
 }

@@ -28,6 +28,7 @@ struct ViewLog : TDeviceCommandsView {
     TDeviceKind DeviceKind() const override { return dkAnalyzer; }
     void AnalyzerRestarts() override { ++Restarts; }
     void FirmwareLost() override { ++Lost; }
+    bool FirmwareIsLost() const override { return Lost > 0; }
     bool OfferSearch(const std::string&) override { return false; }
 };
 

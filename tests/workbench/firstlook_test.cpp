@@ -14,12 +14,16 @@
 #include "platform/controls/LookOut.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/application/Timer.h"
+#include "analyzer/dialogs/FlashLoadDialog.h"
+#include "platform/core/ScopeGuard.h"
 #include "workbench/LeakTestDialog.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Waits.h"
+#include "tests/workbench/DataFileRig.h"
 
 #include <array>
 #include <csignal>
@@ -266,6 +270,82 @@ TEST(FirstLook, StatusPanelsKeepTheirWidths)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Bar->PanelRect(i).Right - Bar->PanelRect(i).Left, Widths[i]) << i;
     EXPECT_LT(Bar->PanelRect(3).Right, Bar->Width());
+}
+
+// The analyzer's data lost is said whole inside the first-start window:
+// the status panels before it keep their widths but the first, which gives
+// up room its text does not need. A wide window gives that room back.
+TEST(FirstLook, DataLostIsSaidInsideTheFirstStartWindow)
+{
+    MainRig R;
+    R.StartSim();
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    ASSERT_EQ(F.Width(), 640);
+    TStatusBar* Bar = Find<TStatusBar>(&F, "StatusBar");
+    ASSERT_EQ(Bar->Panels()->Items(0)->Text(), "");   // connected, no file open
+    static_cast<TDeviceLink&>(F).AnalyzerDataLost();
+    const std::string Text = Bar->Panels()->Items(4)->Text();
+    ASSERT_EQ(Text.rfind("Analyzer data lost at ", 0), 0u) << Text;
+    Bar->Canvas()->SetFont(Bar->Font());
+    auto ExpectReadable = [&] {
+        const TRect Panel = Bar->PanelRect(4);
+        EXPECT_LE(Panel.Right, Bar->ClientWidth());
+        // The panel's room for text: its width less the gap and the margins.
+        EXPECT_GE(Panel.Right - Panel.Left - 6, Bar->Canvas()->TextWidth(Text));
+        const int Widths[3] = {100, 75, 100};
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(Bar->PanelRect(i).Right - Bar->PanelRect(i).Left, Widths[i - 1]) << i;
+    };
+    ExpectReadable();
+    F.SetBounds(10, 10, 1000, 600);
+    ExpectReadable();
+    EXPECT_EQ(Bar->PanelRect(0).Right - Bar->PanelRect(0).Left, 350);
+}
+
+// What a command says, and the Load Flash dialog, stand over the main
+// window, also a small one away from the screen's middle: the box saying a
+// command was not done (no port open), the extract's result, the dialog
+// centred on the window.
+TEST(FirstLook, CommandsSpeakOverTheMainWindow)
+{
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    Find<TTimer>(&F, "tmrStartHandshake")->SetEnabled(false);   // no port to shake hands on
+    F.SetBounds(0, 0, 640, 480);
+    F.Show();
+    SetApplicationMainForm(&F);
+    TdlgFlashLoad Flash(nullptr, ZebbSer);
+    dlgFlashLoad = &Flash;
+    const TScopeExit Back([] {
+        SetApplicationMainForm(nullptr);
+        dlgFlashLoad = nullptr;
+    });
+    const std::string Run = R.Dir + "/run.zrp";
+    datafile::WriteRecords(Run, {datafile::WaveRecord(1), datafile::WaveRecord(2)});
+    for (const char* Action : {"actnZeroFlow", "actnExtractSignalFile"}) {
+        SCOPED_TRACE(Action);
+        DialogAnswers Answers(mrOk);
+        Answers.OpenFile(Run);
+        Find<TAction>(&F, Action)->Execute();
+        ASSERT_EQ(Answers.Count(TDialogKind::MessageBox), 1);
+        for (const TDialogRequest& Q : Answers.Asked()) {
+            if (Q.Kind == TDialogKind::MessageBox) {
+                EXPECT_EQ(Q.Dialog, &F) << Q.Text;
+            }
+        }
+    }
+    DialogAnswers Answers;
+    TPoint Centre;
+    Answers.Form("dlgFlashLoad", mrNone, [&](TComponent* Form) {
+        auto* D = dynamic_cast<TForm*>(Form);
+        Centre = Point(D->Left() + D->Width() / 2, D->Top() + D->Height() / 2);
+        Find<TButton>(Form, "btnCancel")->Click();
+    });
+    Find<TAction>(&F, "actnLoadFirmware")->Execute();
+    EXPECT_NEAR(Centre.X, F.Left() + F.Width() / 2, 2);
+    EXPECT_NEAR(Centre.Y, F.Top() + F.Height() / 2, 2);
 }
 
 // A monitor plot's unit stands 5 pixels right of its title, on its line,

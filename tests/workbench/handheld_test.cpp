@@ -14,6 +14,7 @@
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/FileFaults.h"
 #include "tests/workbench/DataFileRig.h"
+#include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
 #include "tools/analyzer-sim/SimEncode.h"
 #include "tools/analyzer-sim/SimScripts.h"
@@ -721,6 +722,15 @@ void WriteBreathing(const std::string& Name)
     datafile::WriteRecords(Name, Records);
 }
 
+// Monitor plot Plot (0-2) turned to the signal of Action, as the user turns
+// it from the plot's "..." menu.
+void TurnPlot(TMainForm& F, int Plot, const char* Action)
+{
+    Find<TButton>(&F, "btnMonitor" + std::to_string(Plot + 1) + "Menu")->Click();
+    ProcessFor(20);
+    Find<TAction>(&F, Action)->Execute();
+}
+
 // Plays the open data file to its end, one timer tick after the other.
 void PlayToEnd(TMainForm& F)
 {
@@ -842,19 +852,14 @@ TEST(HandheldImport, ALeakCheckIsDrawnWhateverTheLayout)
         SCOPED_TRACE(Turned);
         ImportRig I;
         TMainForm& F = *I.R.Form;
-        auto Turn = [&](int Plot, const char* Action) {
-            Find<TButton>(&F, "btnMonitor" + std::to_string(Plot + 1) + "Menu")->Click();
-            ProcessFor(20);
-            Find<TAction>(&F, Action)->Execute();
-        };
-        Turn(1, "actnHPress");
+        TurnPlot(F, 1, "actnOxygen");
         I.A.OpenName = I.Write(sim::DemoHandheldRecord(2), "LeakCheck.zrm");
         Find<TAction>(&F, "actnOpenFile")->Execute();
         ASSERT_EQ(Probe(F).DataFileName(), I.A.OpenName);
         for (int p = 0; p < 3; ++p)
             EXPECT_NE(Probe(F).MonitorPlot(p).SignalId(), sigLowPressure) << p;
 
-        Turn(2, Turned);
+        TurnPlot(F, 2, Turned);
         EXPECT_EQ(Probe(F).MonitorPlot(2).SignalId(), sigLowPressure);
         const TSignalStats& Low = F.SignalStats(sigLowPressure);
         EXPECT_GT(DrawnPoints(&F, "seriesMonitor3_1"), 1400);
@@ -870,10 +875,120 @@ TEST(HandheldImport, ALeakCheckIsDrawnWhateverTheLayout)
 
         Find<TAction>(&F, "actnCloseFile")->Execute();
         const int Chosen = std::string(Turned) == "actnLPress" ? sigLowPressure : sigAirwayPressure;
-        const int Signals[3] = {sigFlow, sigHighPressure, Chosen};
+        const int Signals[3] = {sigFlow, sigOxygen, Chosen};
         for (int p = 0; p < 3; ++p)
             EXPECT_EQ(Probe(F).MonitorPlot(p).SignalId(), Signals[p]) << p;
         EXPECT_EQ(Find<TLabel>(&F, "lblTitleMonitor3")->Caption(), F.SignalStats(Chosen).LongName());
+    }
+}
+
+// A leak check holds no high pressure (0 throughout). Opened on a layout
+// that shows high pressure but neither airway nor low pressure, its low
+// pressure is drawn on the high pressure's plot, named there with its
+// statistics, rather than a flat 0.00 that says nothing of it; closed, the
+// plot shows high pressure again. A record that holds high pressure leaves
+// that plot to it.
+TEST(HandheldImport, ARecordWithoutHighPressureIsDrawnOnItsPlot)
+{
+    const struct {
+        const char* What;
+        sim::SimHandheldRecord Record;
+        int Shown;   // what the second plot shows while the record is open
+    } Cases[] = {
+        {"leak check", sim::DemoHandheldRecord(2), sigLowPressure},
+        {"record with high pressure", sim::DemoHandheldRecord(0), sigHighPressure},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ImportRig I;
+        TMainForm& F = *I.R.Form;
+        TurnPlot(F, 1, "actnHPress");
+        I.A.OpenName = I.Write(C.Record, "Record.zrm");
+        Find<TAction>(&F, "actnOpenFile")->Execute();
+        ASSERT_EQ(Probe(F).DataFileName(), I.A.OpenName);
+        EXPECT_EQ(Probe(F).MonitorPlot(1).SignalId(), C.Shown);
+        const TSignalStats& Shown = F.SignalStats(C.Shown);
+        EXPECT_EQ(Find<TLabel>(&F, "lblTitleMonitor2")->Caption(), Shown.LongName());
+        EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor2")->Caption(), Shown.FormatMax(false));
+        EXPECT_GT(DrawnPoints(&F, "seriesMonitor2_1"), 1400);
+        if (C.Shown == sigLowPressure) {
+            EXPECT_EQ(Find<TLabel>(&F, "lblMinMonitor2")->Caption(), "20.0");
+            EXPECT_EQ(Find<TLabel>(&F, "lblMaxMonitor2")->Caption(), "30.0");
+        }
+        Find<TAction>(&F, "actnCloseFile")->Execute();
+        EXPECT_EQ(Probe(F).MonitorPlot(1).SignalId(), sigHighPressure);
+    }
+}
+
+// A record opened after a live leak test, whose plot stood in the third
+// row or filled the page, is drawn where the user sees it: the leak plot
+// gives its row back and stays hidden while the file is open (Show Leak Plot
+// waits meanwhile), and a recording played does the same. Start Leak Test
+// on the file is refused with a message saying why, and starts nothing.
+// Closed, the leak plot can be shown again.
+TEST(HandheldImport, ARecordIsDrawnWhereTheLeakPlotStood)
+{
+    const struct {
+        const char* What;
+        bool Maximized;   // the leak plot fills the page
+        bool Recording;   // a recording is played instead of a record
+    } Cases[] = {
+        {"record, leak plot in the third row", false, false},
+        {"record, leak plot filling the page", true, false},
+        {"recording, leak plot in the third row", false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ImportRig I;
+        TestDialogs Tests;
+        TMainForm& F = *I.R.Form;
+        // The user's layout: airway pressure in the third row.
+        TurnPlot(F, 1, "actnVolume");
+        TurnPlot(F, 2, "actnAPress");
+        int LeakDialogs = 0;
+        I.A.Dialogs.Form("dlgStartLeakTest", mrNone, [&](TComponent* Form) {
+            ++LeakDialogs;
+            Find<TButton>(Form, "btnOK")->Click();
+        });
+        Find<TAction>(&F, "actnLeakTest")->Execute();
+        ASSERT_EQ(LeakDialogs, 1);
+        Find<TAction>(&F, "actnEndLeakTest")->Execute();
+        ASSERT_TRUE(Probe(F).LeakPlotShown());
+        if (C.Maximized) {
+            Find<TButton>(&F, "btnMonitor4Max")->Click();
+            ASSERT_TRUE(Probe(F).PlotMaximized());
+        }
+
+        const std::string Name = C.Recording ? "Run.zrp" : "LeakCheck.zrm";
+        I.A.OpenName = I.R.Dir + "/" + Name;
+        if (C.Recording)
+            WriteBreathing(I.A.OpenName);
+        else
+            I.Write(sim::DemoHandheldRecord(2), Name);
+        Find<TAction>(&F, "actnOpenFile")->Execute();
+        ASSERT_EQ(Probe(F).DataFileName(), I.A.OpenName);
+        if (C.Recording)
+            PlayToEnd(F);
+        EXPECT_FALSE(Probe(F).LeakPlotShown());
+        EXPECT_FALSE(Probe(F).PlotMaximized());
+        for (const char* Row : {"pnlSigPlots1", "pnlSigPlots2", "pnlSigPlots3"})
+            EXPECT_TRUE(Find<TPanel>(&F, Row)->Visible()) << Row;
+        EXPECT_FALSE(Find<TPanel>(&F, "pnlSigPlots4")->Visible());
+        EXPECT_EQ(Probe(F).MonitorPlot(2).SignalId(), C.Recording ? sigAirwayPressure : sigLowPressure);
+        EXPECT_GE(DrawnPoints(&F, "seriesMonitor3_1"), 600);
+        EXPECT_FALSE(Find<TAction>(&F, "actnSigLeakTest")->Enabled());
+
+        const size_t Told = I.A.Messages.size();
+        Find<TAction>(&F, "actnLeakTest")->Execute();
+        EXPECT_EQ(LeakDialogs, 1);
+        EXPECT_FALSE(Probe(F).LeakTest().IsRunning());
+        ASSERT_EQ(I.A.Messages.size(), Told + 1);
+        EXPECT_NE(I.A.Messages.back().find("it cannot run on \"" + Name + "\""), std::string::npos)
+            << I.A.Messages.back();
+        EXPECT_NE(I.A.Messages.back().find("File > Close File"), std::string::npos) << I.A.Messages.back();
+
+        Find<TAction>(&F, "actnCloseFile")->Execute();
+        EXPECT_TRUE(Find<TAction>(&F, "actnSigLeakTest")->Enabled());
     }
 }
 

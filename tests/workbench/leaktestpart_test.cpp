@@ -36,6 +36,7 @@ struct ViewLog : TLeakTestView {
     void LayOutPlotPanels() override { ++LaidOut; }
     bool LeakPlotShown() const override { return Plot; }
     void SetLeakPlotShown(bool Value) override { Plot = Value; }
+    std::string ShownDataFile() const override { return ""; }
 };
 
 struct PartRig : PartHost {

@@ -176,7 +176,8 @@ TEST(PlotLayoutPart, MaximizeAndRestoreEachPanel)
 }
 
 // A handheld record's pressure goes to the first plot showing the other
-// pressure, unless a plot shows it already or none shows either; the
+// pressure, unless a plot shows it already or none shows either (then, for
+// a record that holds no high pressure, to the plot of high pressure); the
 // user's choice comes back when the plots are cleared for new data, and a
 // signal the user picks meanwhile is kept.
 TEST(PlotLayoutPart, HeldPressureOnTheOtherPressuresPlotUntilCleared)
@@ -186,6 +187,7 @@ TEST(PlotLayoutPart, HeldPressureOnTheOtherPressuresPlotUntilCleared)
         std::array<int, 3> Chosen;
         int Held;
         std::array<int, 3> Shown;
+        bool HighHeld = true;   // the record holds high pressure
     };
     const Case Cases[] = {
         {"low on airway's plot", {sigFlow, sigVolume, sigAirwayPressure}, sigLowPressure,
@@ -198,12 +200,16 @@ TEST(PlotLayoutPart, HeldPressureOnTheOtherPressuresPlotUntilCleared)
          {sigAirwayPressure, sigLowPressure, sigFlow}},
         {"neither shown", {sigFlow, sigVolume, sigHighPressure}, sigLowPressure,
          {sigFlow, sigVolume, sigHighPressure}},
+        {"neither shown, no high pressure held", {sigFlow, sigHighPressure, sigHighPressure}, sigLowPressure,
+         {sigFlow, sigLowPressure, sigHighPressure}, false},
+        {"other pressure shown, no high pressure held", {sigHighPressure, sigAirwayPressure, sigFlow},
+         sigLowPressure, {sigHighPressure, sigLowPressure, sigFlow}, false},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         PartRig R;
         R.ShowSignals(C.Chosen);
-        R.Layout.ShowHeldPressure(C.Held);
+        R.Layout.ShowHeldPressure(C.Held, C.HighHeld);
         EXPECT_EQ(R.Signals(), C.Shown);
         // The record's pressure is no choice of the user's.
         EXPECT_EQ(R.View.Chosen, 0);
