@@ -219,6 +219,60 @@ TEST(SendFrame, GivesUpAfterFiveTimeOuts)
     EXPECT_LT(Elapsed, 5 * 750 + 500);
 }
 
+// Our own frame coming back is the line's echo: never answered (its ACK
+// would come back as an acknowledgement of our own) nor dispatched, and no
+// answer to the command, whether it comes whole or in pieces. An analyzer
+// behind a line that echoes is still heard: its ACK, its frames.
+TEST(SendFrame, AnEchoOfOurFrameIsNoAnswer)
+{
+    MonotonicGuard Clock;
+    const struct {
+        const char* Name;
+        size_t Split;   // the echo's first part, the rest at the next read; 0: whole
+        Bytes After;    // what the line gives after the echo
+        bool Acked;
+        size_t Sent;    // frames sent, resends included
+        Bytes Answers;  // control bytes we sent
+    } Cases[] = {
+        {"echo alone", 0, {}, false, 5, {}},
+        {"echo in pieces", 3, {}, false, 5, {}},
+        {"echo, then the analyzer's ACK", 0, {ACK}, true, 1, {}},
+        {"echo in pieces, an analyzer's frame, its ACK", 4, Join({WaveFrame(5), {ACK}}), true, 1, {ACK}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        LinkRig R;
+        R.Port.TickMs = 10;
+        Bytes Rest;
+        R.Port.OnBlock = [&](FakePort& P, const Bytes& Block) {
+            const size_t First = C.Split ? C.Split : Block.size();
+            P.Deliver(Bytes(Block.begin(), Block.begin() + static_cast<std::ptrdiff_t>(First)));
+            Rest = Join({Bytes(Block.begin() + static_cast<std::ptrdiff_t>(First), Block.end()), C.After});
+        };
+        R.Port.OnProcess = [&](FakePort& P) {
+            if (P.In.empty() && !Rest.empty()) {
+                P.Deliver(Rest);
+                Rest.clear();
+            }
+        };
+        EXPECT_EQ(R.Proto.SendZero('2'), C.Acked);
+        EXPECT_EQ(R.Port.Blocks.size(), C.Sent);
+        EXPECT_EQ(R.Port.Answers(), C.Answers);
+        EXPECT_EQ(R.Proto.EchoedFrames(), static_cast<int32_t>(C.Sent));
+        EXPECT_EQ(std::count(R.Memo.Lines.begin(), R.Memo.Lines.end(), "String Recieved 90"), 0);
+    }
+
+    // The echo of a command whose time ran out comes late, while the next
+    // one waits: still ours, and no answer to that one either.
+    LinkRig R;
+    R.Port.TickMs = 10;
+    EXPECT_FALSE(R.Proto.SendZero('2'));
+    const Bytes Late = R.Port.Blocks.back();
+    R.Port.OnBlock = [&](FakePort& P, const Bytes& Block) { P.Deliver(Join({Late, Block})); };
+    EXPECT_FALSE(R.Proto.SendSerialMode('3'));
+    EXPECT_EQ(R.Port.Answers(), Bytes{});
+}
+
 TEST(SendFrame, ClosingInsideTheWaitEndsIt)
 {
     LinkRig R;

@@ -58,6 +58,7 @@ public:
     bool IsOpen = true;
     Bytes Written;
     std::vector<Bytes> Blocks;  // each PutBlock
+    Bytes Chars;                // each PutChar
     std::deque<uint8_t> In;
     // The analyzer's side: runs after each PutBlock.
     std::function<void(FakePort&, const Bytes& Block)> OnBlock;
@@ -84,6 +85,7 @@ public:
     void PutChar(uint8_t C) override
     {
         Written.push_back(C);
+        Chars.push_back(C);
         FDrainLeft = DrainPolls;
     }
     size_t OutBuffUsed() const override
@@ -118,11 +120,12 @@ public:
     }
     uint16_t InBuffFree() const override { return static_cast<uint16_t>(2048 - In.size()); }
 
-    // The control bytes written (ACK and NAK) in order.
+    // The control bytes written (ACK and NAK) in order, a frame's bytes
+    // aside.
     Bytes Answers() const
     {
         Bytes Out;
-        for (uint8_t B : Written)
+        for (uint8_t B : Chars)
             if (B == ACK || B == NAK)
                 Out.push_back(B);
         return Out;
