@@ -164,10 +164,14 @@ void TLeakTestPage::EndTest()
     FActions.actnPrintLeakTest->SetEnabled(true);
 }
 
-void TLeakTestPage::DataFileOpened()
+void TLeakTestPage::EndRunningTest()
 {
     if (FTest.IsRunning())
         EndTest();
+}
+
+void TLeakTestPage::DataFileOpened()
+{
     if (FView.LeakPlotShown())
         ShowPlot(false);
     FActions.actnSigLeakTest->SetEnabled(false);

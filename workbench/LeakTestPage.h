@@ -79,10 +79,12 @@ public:
     void actnEndLeakTestExecute();
     void actnPrintLeakTestExecute();
 
-    // A data file is shown in place of the live data: a running test ends
-    // where it stands, and the leak plot, which shows the live test, gives
-    // its row back to the monitor plot there until the file is closed
-    // (Show Leak Plot is disabled meanwhile).
+    // The live data gives way to a data file: a running test ends on the
+    // live data it followed (called before the live displays are reset).
+    void EndRunningTest();
+    // A data file is shown in place of the live data: the leak plot, which
+    // shows the live test, gives its row back to the monitor plot there
+    // until the file is closed (Show Leak Plot is disabled meanwhile).
     void DataFileOpened();
     // The live data is shown again: Show Leak Plot as before the file.
     void DataFileClosed();

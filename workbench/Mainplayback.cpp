@@ -68,11 +68,12 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
     if (!dlgFileOpen->Execute())
         return;
     const std::string FileName = dlgFileOpen->FileName();
+    // The file feeds no leak test: a running one ends on the live data.
+    FLeakPage.EndRunningTest();
     // Run whether or not a file is open (the action is enabled only then):
     // the live displays are reset before a file is shown.
     actnCloseFileExecute(Sender);
-    // The file's pressure is drawn where the user sees it, and feeds no
-    // leak test.
+    // The file is drawn where the user sees it, not behind the leak plot.
     FLeakPage.DataFileOpened();
     // Live frames must not mix with the replay, nor those that came while
     // the dialog was open.

@@ -920,8 +920,9 @@ TEST(HandheldImport, ARecordWithoutHighPressureIsDrawnOnItsPlot)
     }
 }
 
-// A record opened after a live leak test, whose plot stood in the third
-// row or filled the page, is drawn where the user sees it: the leak plot
+// A record opened after a live leak test (or while one runs: it ends), whose
+// plot stood in the third row or filled the page, is drawn where the user
+// sees it: the leak plot
 // gives its row back and stays hidden while the file is open (Show Leak Plot
 // waits meanwhile), and a recording played does the same. Start Leak Test
 // on the file is refused with a message saying why, and starts nothing.
@@ -932,10 +933,12 @@ TEST(HandheldImport, ARecordIsDrawnWhereTheLeakPlotStood)
         const char* What;
         bool Maximized;   // the leak plot fills the page
         bool Recording;   // a recording is played instead of a record
+        bool Running;     // the live test still runs when the file opens
     } Cases[] = {
-        {"record, leak plot in the third row", false, false},
-        {"record, leak plot filling the page", true, false},
-        {"recording, leak plot in the third row", false, true},
+        {"record, leak plot in the third row", false, false, false},
+        {"record, leak plot filling the page", true, false, false},
+        {"recording, leak plot in the third row", false, true, false},
+        {"record, the live test still running", false, false, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -952,7 +955,9 @@ TEST(HandheldImport, ARecordIsDrawnWhereTheLeakPlotStood)
         });
         Find<TAction>(&F, "actnLeakTest")->Execute();
         ASSERT_EQ(LeakDialogs, 1);
-        Find<TAction>(&F, "actnEndLeakTest")->Execute();
+        if (!C.Running)
+            Find<TAction>(&F, "actnEndLeakTest")->Execute();
+        ASSERT_EQ(Probe(F).LeakTest().IsRunning(), C.Running);
         ASSERT_TRUE(Probe(F).LeakPlotShown());
         if (C.Maximized) {
             Find<TButton>(&F, "btnMonitor4Max")->Click();
@@ -969,6 +974,8 @@ TEST(HandheldImport, ARecordIsDrawnWhereTheLeakPlotStood)
         ASSERT_EQ(Probe(F).DataFileName(), I.A.OpenName);
         if (C.Recording)
             PlayToEnd(F);
+        EXPECT_FALSE(Probe(F).LeakTest().IsRunning());
+        EXPECT_FALSE(Find<TAction>(&F, "actnEndLeakTest")->Enabled());
         EXPECT_FALSE(Probe(F).LeakPlotShown());
         EXPECT_FALSE(Probe(F).PlotMaximized());
         for (const char* Row : {"pnlSigPlots1", "pnlSigPlots2", "pnlSigPlots3"})
