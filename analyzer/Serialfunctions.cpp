@@ -45,6 +45,7 @@ void TZEBBSerialProtocol::Reset()
     FRxWrite = RxBufferSize + 1;
     FConnectReply = false;
     FClosing = false;
+    FStreamLoss.Restart();
     if (FPort && FPort->Open()) {
         FPort->FlushInBuffer();
         FPort->FlushOutBuffer();
@@ -120,7 +121,7 @@ void TZEBBSerialProtocol::CommPortTriggerAvail(uint16_t Count)
     // and starts again from what comes next.
     if (FPort->InBuffFree() <= 9) {
         FPort->FlushInBuffer();
-        if (FDevice)
+        if (FStreamLoss.Discarded() && FDevice)
             FDevice->AnalyzerDataLost();
     } else {
         if (FClosing)
