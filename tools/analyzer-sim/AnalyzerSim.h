@@ -93,8 +93,9 @@ public:
     void SetSilent(bool On) { FSilent = On; }                   // answer nothing
     void SetGarbage(bool On) { FGarbage = On; }                 // junk before each frame
     void SetSplitWrites(bool On) { FSplit = On; }               // frames in small chunks
-    // The line holds at most Bytes the program has not read yet (up to some
-    // 4 KB, as a serial port's driver holds); a write that does not fit is
+    // The line holds at most Bytes the program has not read yet, as a serial
+    // port's driver holds some 4 KB (up to 4,095: what the program's end of
+    // the pseudo-terminal counts as waiting); a write that does not fit is
     // lost on the way, as on a real line, where the analyzer never waits.
     // 0 (at start): as much as the pseudo-terminal holds, some 20 KB.
     void SetLineHolds(int Bytes) { FLineHolds = Bytes; }
