@@ -46,6 +46,7 @@ bool TZEBBSerialProtocol::SendByteCommand(char Command, char Code)
 
 bool TZEBBSerialProtocol::SendSerialMode(char Mode)
 {
+    FStreamLoss.Restart();
     return SendByteCommand('M', Mode);
 }
 

@@ -37,7 +37,9 @@ public:
     virtual void StatusReceived(uint8_t Extra) = 0;
     // The analyzer's firmware version, asked for by the user, to be shown.
     virtual void ShowDeviceVersion(const std::string& Version) = 0;
-    // The program fell seconds behind the link and what the port held was
-    // discarded: frames the analyzer sent (and never sends again) are lost.
+    // Frames the analyzer sent (and never sends again) were lost: the
+    // program fell seconds behind the link and what the port held was
+    // discarded, or the waveform sample counter jumped ahead. Told once for
+    // a spell of loss.
     virtual void AnalyzerDataLost() = 0;
 };

@@ -44,19 +44,25 @@ void TZEBBSerialProtocol::DispatchFrame(const uint8_t* Frame)
     const uint8_t L = Frame[2];
     const uint8_t* P = Frame + 3;  // payload
     switch (Type) {
-    case '?':
+    case '?': {
+        const TWaveformSample Sample = DecodeWaveformSample(Frame);
+        if (FStreamLoss.Sample(static_cast<uint16_t>(Sample.SampleCounter)) && FDevice)
+            FDevice->AnalyzerDataLost();
         if (FMeasurements)
-            FMeasurements->NewWaveformSample(DecodeWaveformSample(Frame));
+            FMeasurements->NewWaveformSample(Sample);
         break;
+    }
     case 'P':
         if (FMeasurements)
             FMeasurements->NewParameters(DecodeParameters(Frame, OldFirmware()));
         break;
     case 0xF2:
+        FStreamLoss.ReportedMode(Frame[5]);
         DecodeHandheldStatus(Frame);
         break;
     case 'r':
         if (L > 30) {
+            FStreamLoss.ReportedMode(Frame[5]);
             DecodeBenchStatus(Frame);
         } else {
             FReplyAddress = P[0] * 65536 + P[1] * 256 + P[2];
@@ -87,6 +93,7 @@ void TZEBBSerialProtocol::DispatchFrame(const uint8_t* Frame)
         break;
     case 'g': {
         FConnectReply = true;
+        FStreamLoss.Restart();
         const int Kind = L >= 9 ? 2 : 1;
         const std::string Version = QueryDeviceVersion();
         if (FDevice)

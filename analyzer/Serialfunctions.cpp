@@ -47,6 +47,7 @@ void TZEBBSerialProtocol::Reset()
     FClosing = false;
     for (TSentBlock& Sent : FSentBlocks)
         Sent.Length = 0;
+    FStreamLoss.Restart();
     if (FPort && FPort->Open()) {
         FPort->FlushInBuffer();
         FPort->FlushOutBuffer();
@@ -122,7 +123,7 @@ void TZEBBSerialProtocol::CommPortTriggerAvail(uint16_t Count)
     // and starts again from what comes next.
     if (FPort->InBuffFree() <= 9) {
         FPort->FlushInBuffer();
-        if (FDevice)
+        if (FStreamLoss.Discarded() && FDevice)
             FDevice->AnalyzerDataLost();
     } else {
         if (FClosing)

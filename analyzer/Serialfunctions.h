@@ -39,6 +39,7 @@
 #include "analyzer/Protocollogmemo.h"
 #include "analyzer/Protocolport.h"
 #include "analyzer/Protocolprogressbar.h"
+#include "analyzer/Streamlosswatch.h"
 #include "analyzer/Types.h"
 #include "platform/core/SysUtils.h"
 
@@ -346,6 +347,8 @@ private:
     bool FAnswering = false;
     // Depth of CommPortTriggerAvail.
     int FReceiveDepth = 0;
+    // Stream data lost on the way, told to the device link once a spell.
+    TStreamLossWatch FStreamLoss;
     // The running download: its size, file and which blocks arrived.
     size_t FDownloadSize = 0;
     int FDownloadIndex = -1;

@@ -5,13 +5,21 @@
 
 #include <QMetaObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,14 +31,57 @@ public:
     // closed its own and removed its lock file. Qt closes the device before
     // it removes the lock, so without this a pseudo-terminal whose other end
     // is already gone could be handed to another program while the lock file
-    // still names it, and that program's open would fail.
+    // still names it, and that program's open would fail. The reading
+    // thread reads the device through it.
     int HeldFd = -1;
+
+    // The reading thread. InLock guards the input ring, FProgress and
+    // FReaderWaitsForRoom; the thread reads the device under it too, so a
+    // flush on the GUI thread falls wholly before or after a read.
+    std::mutex InLock;
+    std::thread Reader;
+    std::atomic<bool> StopReader{false};
+    // The thread found the device gone (hung up, unplugged, failing) and
+    // ended.
+    std::atomic<bool> LineLost{false};
+    // Wakes the thread: to stop, or because the full ring has room again.
+    int WakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // The thread's word to the GUI thread (bytes stored, or the line lost),
+    // heard by ArrivalNotifier in the GUI thread's event loop; a delivery
+    // the component wants again later rings it too.
+    int ArrivedFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // Why either could not be had (0 when both are there).
+    int EventError = WakeFd < 0 || ArrivedFd < 0 ? errno : 0;
+    std::unique_ptr<QSocketNotifier> ArrivalNotifier;
+
+    ~TImpl()
+    {
+        ArrivalNotifier.reset();
+        for (int Fd : {WakeFd, ArrivedFd})
+            if (Fd >= 0)
+                ::close(Fd);
+    }
 
     void ReleaseHeldFd()
     {
         if (HeldFd >= 0)
             ::close(HeldFd);
         HeldFd = -1;
+    }
+
+    static void Ring(int Fd)
+    {
+        const uint64_t One = 1;
+        if (::write(Fd, &One, sizeof One) < 0) {
+            // The counter is at its limit: it rings already.
+        }
+    }
+    static void Silence(int Fd)
+    {
+        uint64_t Count;
+        if (::read(Fd, &Count, sizeof Count) < 0) {
+            // Nothing rang.
+        }
     }
 };
 
@@ -58,6 +109,23 @@ bool LineHungUp(int Fd)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
+// The reading thread reads the device; Qt must not read it as well, or the
+// bytes would be split between the two. Qt reads on its read notifier, which
+// stays off as long as nothing calls the port's own read functions (read,
+// waitForReadyRead, waitForBytesWritten, setReadBufferSize); this component
+// calls none of them. False when the port has no such notifier.
+bool StopQtReading(QSerialPort& Port)
+{
+    bool Found = false;
+    for (QSocketNotifier* N : Port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+        if (N->type() == QSocketNotifier::Read) {
+            N->setEnabled(false);
+            Found = true;
+        }
+    }
+    return Found;
+}
+
 // Bytes the driver holds that have not gone out on the line yet.
 int DriverOutputQueued(int Fd)
 {
@@ -73,15 +141,14 @@ TApdComPort::TApdComPort(TComponent* AOwner) : TComponent(AOwner), FImpl(std::ma
 {
     EnsureApplication();
     QSerialPort& port = FImpl->Port;
-    QObject::connect(&port, &QSerialPort::readyRead, &port, [this] {
-        if (FPulling)
-            return;   // our own pull takes the bytes in
-        if (FInPortCall) {
-            PostDelivery();
-            return;
-        }
-        DeliverInput(TDriverRead::JustDone);
-    });
+    if (FImpl->ArrivedFd >= 0) {
+        FImpl->ArrivalNotifier = std::make_unique<QSocketNotifier>(FImpl->ArrivedFd, QSocketNotifier::Read);
+        QSocketNotifier* Notifier = FImpl->ArrivalNotifier.get();
+        QObject::connect(Notifier, &QSocketNotifier::activated, Notifier, [this] {
+            TImpl::Silence(FImpl->ArrivedFd);
+            DeliverInput();
+        });
+    }
     QObject::connect(&port, &QSerialPort::errorOccurred, &port,
                      [this](QSerialPort::SerialPortError Error) {
         // Read and write failures of an open device mean it is gone (unplugged,
@@ -102,6 +169,7 @@ TApdComPort::TApdComPort(TComponent* AOwner) : TComponent(AOwner), FImpl(std::ma
 
 TApdComPort::~TApdComPort()
 {
+    StopReading();
     QObject::disconnect(&FImpl->Port, nullptr, nullptr, nullptr);
     if (FOpen)
         FImpl->Port.close();
@@ -130,6 +198,8 @@ void TApdComPort::OpenDevice()
     // for the same missing device at once do not see each other's locks.
     if (::access(device.c_str(), F_OK) != 0)
         throw EBadId(device + ": no such device");
+    if (FImpl->EventError != 0)
+        throw EHardware(device + ": " + std::strerror(FImpl->EventError));
 
     QSerialPort& port = FImpl->Port;
     port.setPortName(QString::fromStdString(device));
@@ -158,7 +228,41 @@ void TApdComPort::OpenDevice()
     FOpen = true;
     FDeviceWentAway = false;
     FImpl->HeldFd = ::fcntl(static_cast<int>(port.handle()), F_DUPFD_CLOEXEC, 0);
+    const int heldError = errno;
     ApplySettings();   // RTS needs the open device
+    if (FImpl->HeldFd < 0) {
+        CloseDevice(false);
+        throw EHardware(device + ": " + std::strerror(heldError));
+    }
+    StartReading(device);
+}
+
+void TApdComPort::StartReading(const std::string& Device)
+{
+    std::string Failure = "its input cannot be taken over";
+    if (StopQtReading(FImpl->Port)) {
+        FImpl->StopReader = false;
+        FImpl->LineLost = false;
+        TImpl::Silence(FImpl->WakeFd);
+        TImpl::Silence(FImpl->ArrivedFd);
+        try {
+            FImpl->Reader = std::thread([this] { ReadDevice(); });
+            return;
+        } catch (const std::system_error& E) {
+            Failure = E.what();
+        }
+    }
+    CloseDevice(false);
+    throw EHardware(Device + ": " + Failure);
+}
+
+void TApdComPort::StopReading()
+{
+    if (!FImpl->Reader.joinable())
+        return;
+    FImpl->StopReader = true;
+    TImpl::Ring(FImpl->WakeFd);
+    FImpl->Reader.join();
 }
 
 void TApdComPort::CloseDevice(bool Notify)
@@ -169,13 +273,12 @@ void TApdComPort::CloseDevice(bool Notify)
     // the program up for long.
     if (!FDeviceGone)
         WaitForOutputToLeave(1000);
+    StopReading();
     FOpen = false;
     FDeviceGone = false;
-    FInPortCall = true;
     FImpl->Port.close();
     FImpl->Port.clearError();
     FImpl->ReleaseHeldFd();
-    FInPortCall = false;
     ResetInBuffer();
     if (Notify && OnPortClose) {
         const TNotifyEvent handler = OnPortClose;
@@ -257,7 +360,6 @@ void TApdComPort::SetRTS(bool Value)
 void TApdComPort::ApplySettings()
 {
     QSerialPort& port = FImpl->Port;
-    FInPortCall = true;
     port.setBaudRate(FBaud);
     port.setDataBits(static_cast<QSerialPort::DataBits>(FDataBits));
     port.setStopBits(FStopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
@@ -273,7 +375,6 @@ void TApdComPort::ApplySettings()
     if (FOpen && flow != QSerialPort::HardwareControl)
         port.setRequestToSend(FRTS);
     port.clearError();
-    FInPortCall = false;
 }
 
 // Waits (for as long as the queued bytes need on the line, and a little;
@@ -296,13 +397,17 @@ void TApdComPort::WaitForOutputToLeave(int MaxMs)
         return static_cast<int>(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
     };
-    FInPortCall = true;
-    while (port.bytesToWrite() > 0 && remainingMs() > 0 && !FDeviceGone)
-        port.waitForBytesWritten(remainingMs());
+    // Not waitForBytesWritten: it reads the device too, behind the reading
+    // thread's back.
+    while (port.bytesToWrite() > 0 && remainingMs() > 0 && !FDeviceGone) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, remainingMs()) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            break;
+        port.flush();
+    }
     while (DriverOutputQueued(fd) > 0 && remainingMs() > 0 && !FDeviceGone)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     port.clearError();
-    FInPortCall = false;
 }
 
 // ------------------------------------------------------------------ output
@@ -314,7 +419,6 @@ void TApdComPort::PutBlock(const void* Block, size_t Len)
     if (Len == 0)
         return;
     QSerialPort& port = FImpl->Port;
-    FInPortCall = true;
     port.write(static_cast<const char*>(Block), static_cast<qint64>(Len));
     port.flush();   // hand to the driver now, not at the next event
     // All of it went: end the write here too, or the port keeps watching
@@ -322,7 +426,6 @@ void TApdComPort::PutBlock(const void* Block, size_t Len)
     // that nothing is left to send.
     if (port.bytesToWrite() == 0)
         port.flush();
-    FInPortCall = false;
 }
 
 void TApdComPort::PutChar(uint8_t C)
@@ -344,39 +447,67 @@ void TApdComPort::FlushOutBuffer()
 {
     if (!FOpen)
         return;
-    FInPortCall = true;
     FImpl->Port.clear(QSerialPort::Output);
-    FInPortCall = false;
 }
 
 // ------------------------------------------------------------------- input
 
 uint8_t TApdComPort::GetChar()
 {
-    if (FInCount == 0)
+    bool Empty = false;
+    bool WakeReader = false;
+    uint8_t c = 0;
+    {
+        const std::lock_guard<std::mutex> Lock(FImpl->InLock);
+        Empty = FInCount == 0;
+        if (!Empty) {
+            c = FInBuff[FInHead];
+            FInHead = static_cast<uint16_t>((FInHead + 1) % InBuffSize);
+            --FInCount;
+            ++FProgress;
+            WakeReader = std::exchange(FReaderWaitsForRoom, false);
+        }
+    }
+    if (Empty)
         throw EBufferIsEmpty("Input buffer is empty");
-    const uint8_t c = FInBuff[FInHead];
-    FInHead = static_cast<uint16_t>((FInHead + 1) % InBuffSize);
-    --FInCount;
-    ++FProgress;
+    if (WakeReader)
+        TImpl::Ring(FImpl->WakeFd);
     return c;
+}
+
+uint16_t TApdComPort::InBuffUsed() const
+{
+    const std::lock_guard<std::mutex> Lock(FImpl->InLock);
+    return FInCount;
+}
+
+uint64_t TApdComPort::Progress() const
+{
+    const std::lock_guard<std::mutex> Lock(FImpl->InLock);
+    return FProgress;
 }
 
 void TApdComPort::FlushInBuffer()
 {
-    ResetInBuffer();
-    if (!FOpen)
-        return;
-    FPulling = true;
-    FImpl->Port.clear(QSerialPort::Input);
-    FPulling = false;
+    ResetInBuffer(FOpen);
 }
 
-void TApdComPort::ResetInBuffer()
+void TApdComPort::ResetInBuffer(bool WithDevice)
 {
-    FInHead = 0;
-    FInCount = 0;
-    ++FProgress;
+    bool WakeReader = false;
+    {
+        const std::lock_guard<std::mutex> Lock(FImpl->InLock);
+        FInHead = 0;
+        FInCount = 0;
+        ++FProgress;
+        // Under the lock the reading thread reads under: what it read before
+        // is dropped here, what it reads after came after the flush.
+        if (WithDevice)
+            ::tcflush(FImpl->HeldFd, TCIFLUSH);
+        WakeReader = std::exchange(FReaderWaitsForRoom, false);
+    }
+    if (WakeReader)
+        TImpl::Ring(FImpl->WakeFd);
 }
 
 void TApdComPort::ProcessCommunications()
@@ -384,55 +515,93 @@ void TApdComPort::ProcessCommunications()
     DeliverInput();
 }
 
-// Sends what is queued and moves what the device holds into the input
-// buffer, as far as it has room. True when bytes were stored.
-bool TApdComPort::PullInput(TDriverRead Read)
-{
-    QSerialPort& port = FImpl->Port;
-    FPulling = true;
-    if (port.bytesToWrite() > 0)
-        port.flush();
-    // Qt reads the driver, and sees a hang-up, in its own notification;
-    // while a signal of it is being handled it does neither, so a pull from
-    // anywhere else reads the driver and polls for the hang-up itself.
-    if (Read == TDriverRead::Now) {
-        if (port.bytesAvailable() < InBuffFree())
-            port.waitForReadyRead(0);
-        if (LineHungUp(static_cast<int>(port.handle())))
-            FDeviceGone = true;
-    }
-    port.clearError();
-    FPulling = false;
+// ---------------------------------------------------------- reading thread
 
-    uint16_t stored = 0;
-    while (FInCount < InBuffSize) {
-        const uint16_t tail = static_cast<uint16_t>((FInHead + FInCount) % InBuffSize);
-        const qint64 room = std::min<qint64>(InBuffSize - FInCount, InBuffSize - tail);
-        const qint64 n = port.read(reinterpret_cast<char*>(FInBuff + tail), room);
-        if (n <= 0)
+void TApdComPort::ReadDevice()
+{
+    const int Fd = FImpl->HeldFd;
+    for (;;) {
+        bool Full = false;
+        {
+            const std::lock_guard<std::mutex> Lock(FImpl->InLock);
+            Full = FInCount == InBuffSize;
+            FReaderWaitsForRoom = Full;
+        }
+        // A full ring leaves the bytes in the device: then only a wake-up
+        // (room again, or the stop) or the device going away ends the wait.
+        pollfd P[2] = {{FImpl->WakeFd, POLLIN, 0}, {Fd, static_cast<short>(Full ? 0 : POLLIN), 0}};
+        if (::poll(P, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
-        FInCount = static_cast<uint16_t>(FInCount + n);
-        stored = static_cast<uint16_t>(stored + n);
+        }
+        if (P[0].revents & POLLIN)
+            TImpl::Silence(FImpl->WakeFd);
+        if (FImpl->StopReader)
+            return;
+        // The other end hung up or the device went away.
+        if (P[1].revents & (POLLHUP | POLLERR | POLLNVAL))
+            break;
+        if (P[1].revents & POLLIN) {
+            bool Stored = false;
+            const bool Readable = StoreInput(Fd, Stored);
+            if (Stored)
+                TImpl::Ring(FImpl->ArrivedFd);
+            if (!Readable)
+                break;
+        }
     }
-    FProgress += stored;
-    return stored > 0;
+    FImpl->LineLost = true;
+    TImpl::Ring(FImpl->ArrivedFd);
 }
 
-void TApdComPort::DeliverInput(TDriverRead Read)
+bool TApdComPort::StoreInput(int Fd, bool& Stored)
+{
+    const std::lock_guard<std::mutex> Lock(FImpl->InLock);
+    uint16_t Count = 0;
+    bool Readable = true;
+    while (FInCount < InBuffSize) {
+        const uint16_t tail = static_cast<uint16_t>((FInHead + FInCount) % InBuffSize);
+        const size_t room = std::min<size_t>(InBuffSize - FInCount, InBuffSize - tail);
+        const ssize_t n = ::read(Fd, FInBuff + tail, room);
+        if (n > 0) {
+            FInCount = static_cast<uint16_t>(FInCount + n);
+            Count = static_cast<uint16_t>(Count + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A raw line without a minimum reads 0 when it holds nothing.
+        Readable = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+        break;
+    }
+    FProgress += Count;
+    Stored = Count > 0;
+    return Readable;
+}
+
+// ---------------------------------------------------------------- delivery
+
+void TApdComPort::DeliverInput()
 {
     if (!FOpen)
         return;
-    PullInput(Read);
+    QSerialPort& port = FImpl->Port;
+    if (port.bytesToWrite() > 0)
+        port.flush();
+    port.clearError();
+    if (FImpl->LineLost || LineHungUp(static_cast<int>(port.handle())))
+        FDeviceGone = true;
     if (FDeviceGone) {
         DeviceLost();
         return;
     }
-    if (FInCount == 0 || !OnTriggerAvail)
+    if (!OnTriggerAvail || InBuffUsed() == 0)
         return;
     // Inside a handler, fire again only when bytes arrived or were taken
     // since that handler started; otherwise a handler that pumps without
     // reading would recurse without end.
-    if (FFireDepth > 0 && FProgress == FFireStamp)
+    if (FFireDepth > 0 && Progress() == FFireStamp)
         return;
     FireTriggerAvail();
 }
@@ -441,27 +610,21 @@ void TApdComPort::FireTriggerAvail()
 {
     const TTriggerAvailEvent handler = OnTriggerAvail;
     const uint64_t outerStamp = FFireStamp;
-    FFireStamp = FProgress;
+    FFireStamp = Progress();
     ++FFireDepth;
-    InvokeGuarded([&] { handler(this, FInCount); });
+    InvokeGuarded([&] { handler(this, InBuffUsed()); });
     --FFireDepth;
-    const bool progressed = FProgress != FFireStamp;
+    const bool progressed = Progress() != FFireStamp;
     FFireStamp = outerStamp;
-    // Bytes left behind (the handler had no room for all), or waiting in the
-    // device for room, are offered again from the event loop while the
-    // handler keeps taking some; the device signals only bytes that are new.
-    if (FFireDepth == 0 && progressed && FOpen &&
-        (FInCount > 0 || FImpl->Port.bytesAvailable() > 0))
+    // Bytes left behind (the handler had no room for all) are offered again
+    // from the event loop while the handler keeps taking some; bytes that
+    // wait in the device for room come with the arrival the reading thread
+    // rings once it could store them.
+    if (FFireDepth == 0 && progressed && FOpen && InBuffUsed() > 0)
         PostDelivery();
 }
 
 void TApdComPort::PostDelivery()
 {
-    if (FRedeliverPosted)
-        return;
-    FRedeliverPosted = true;
-    QMetaObject::invokeMethod(&FImpl->Port, [this] {
-        FRedeliverPosted = false;
-        DeliverInput();
-    }, Qt::QueuedConnection);
+    TImpl::Ring(FImpl->ArrivedFd);
 }

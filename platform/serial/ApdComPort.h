@@ -1,8 +1,11 @@
 // The serial-port component: one serial device, its line settings, an input
 // buffer of its own and the events that tell the program about received
-// bytes and a closed port. Everything runs on the GUI thread: the events
-// fire while the application processes messages, and ProcessCommunications
-// delivers them at once, also from inside an event handler.
+// bytes and a closed port. While the port is open a thread of its own reads
+// the device into the input buffer, so the line is emptied even while the
+// GUI thread is busy for seconds; everything else runs on the GUI thread:
+// the events fire while the application processes messages, and
+// ProcessCommunications delivers them at once, also from inside an event
+// handler.
 //
 // Ports are chosen by number (see platform/serial/SerialPorts.h for the devices
 // behind the numbers).
@@ -71,7 +74,8 @@ class TApdComPort : public TComponent {
 public:
     // Size of the input buffer: several seconds of a line at 38,400 baud
     // (3,840 bytes a second), so a window busy for a moment (a long print,
-    // a large file opened, a loaded machine) finds what came meanwhile.
+    // a large file opened, a loaded machine) finds what came meanwhile: the
+    // reading thread fills it while the window cannot take anything.
     // Bytes beyond it wait in the device until there is room.
     static constexpr uint16_t InBuffSize = 32768;
 
@@ -123,14 +127,14 @@ public:
     // Input. GetChar takes the oldest byte of the input buffer and raises
     // EBufferIsEmpty when there is none.
     uint8_t GetChar();
-    uint16_t InBuffUsed() const { return FInCount; }
-    uint16_t InBuffFree() const { return static_cast<uint16_t>(InBuffSize - FInCount); }
+    uint16_t InBuffUsed() const;
+    uint16_t InBuffFree() const { return static_cast<uint16_t>(InBuffSize - InBuffUsed()); }
     // Discards the input buffer and whatever the device still holds.
     void FlushInBuffer();
 
-    // Sends what is queued, moves waiting bytes from the device into the
-    // input buffer and fires OnTriggerAvail when there are bytes to take;
-    // notices a device that has gone. Safe to call from inside the handlers.
+    // Sends what is queued and fires OnTriggerAvail when there are bytes to
+    // take (whatever the reading thread has stored by now); notices a device
+    // that has gone. Safe to call from inside the handlers.
     void ProcessCommunications();
 
     // Bytes are waiting in the input buffer; Count is InBuffUsed. Fires
@@ -151,15 +155,22 @@ private:
     void CloseDevice(bool Notify);
     void ApplySettings();
     void WaitForOutputToLeave(int MaxMs = -1);
-    // Whether the driver is read before the bytes are taken in, or Qt read
-    // it just now (its read notification is being delivered).
-    enum class TDriverRead { Now, JustDone };
-    bool PullInput(TDriverRead Read);
-    void DeliverInput(TDriverRead Read = TDriverRead::Now);
+    void DeliverInput();
     void FireTriggerAvail();
     void PostDelivery();
     void DeviceLost();
-    void ResetInBuffer();
+    // Empties the input buffer; WithDevice: what the open device holds too.
+    void ResetInBuffer(bool WithDevice = false);
+    // The reading thread: started once the device is open (a failure closes
+    // it and raises EHardware), stopped and joined before it closes.
+    void StartReading(const std::string& Device);
+    void StopReading();
+    void ReadDevice();
+    // On the reading thread: moves what the device holds into the input
+    // buffer, as far as it has room. False when the device failed.
+    bool StoreInput(int Fd, bool& Stored);
+    // Every byte stored or taken; the reading thread stores too.
+    uint64_t Progress() const;
 
     std::unique_ptr<TImpl> FImpl;
     bool FOpen = false;
@@ -174,20 +185,20 @@ private:
     bool FAutoOpen = false;
     bool FPromptForPort = false;
 
-    // Input ring.
+    // Input ring, shared with the reading thread under FImpl's lock.
     uint8_t FInBuff[InBuffSize] = {};
     uint16_t FInHead = 0;    // oldest byte
     uint16_t FInCount = 0;
+    // The ring was full when the reading thread last looked: it waits until
+    // bytes are taken.
+    bool FReaderWaitsForRoom = false;
 
-    // Delivery bookkeeping: every byte stored or taken moves FProgress, so a
-    // nested delivery fires only when something changed since the handler
-    // around it started.
+    // Delivery bookkeeping: every byte stored or taken moves FProgress (under
+    // the lock too), so a nested delivery fires only when something changed
+    // since the handler around it started.
     uint64_t FProgress = 0;
     uint64_t FFireStamp = 0;
     int FFireDepth = 0;
-    bool FPulling = false;      // inside PullInput: it takes the bytes in itself
-    bool FInPortCall = false;   // inside another device call: deliver later
-    bool FRedeliverPosted = false;
     bool FDeviceGone = false;
     bool FDeviceWentAway = false;
 };

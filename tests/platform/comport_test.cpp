@@ -114,6 +114,19 @@ TEST_F(ComPortTest, BytesTravelBothWays)
     EXPECT_THROW(Port->GetChar(), EBufferIsEmpty);
 }
 
+TEST_F(ComPortTest, TheDeviceIsEmptiedWhileTheWindowsThreadIsBusy)
+{
+    // More than the pseudo-terminal holds by itself, written while this
+    // thread neither handles messages nor calls the port: it all goes, and
+    // waits in the input buffer.
+    const Bytes in = Pattern(TApdComPort::InBuffSize - 1000, 4);
+    ASSERT_TRUE(Peer.Write(in, WaitCeilingMs(1000)));
+    EXPECT_TRUE(WaitUntil([&] { return Port->InBuffUsed() == in.size(); }));
+    Bytes got;
+    Drain(got);
+    EXPECT_EQ(got, in);
+}
+
 TEST_F(ComPortTest, TriggerAvailFromEventLoopCountsWhatIsBuffered)
 {
     Bytes got;

@@ -81,6 +81,15 @@ TEST(BusyWindow, SecondsHeldBusyLoseNoFrameOfTheRecording)
     RecordThrough(R, [] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
 }
 
+// A line that holds about a second of the stream, as a serial port's
+// driver does: the port is emptied while the window is held far longer.
+TEST(BusyWindow, SixSecondsHeldOnALineThatHoldsASecondLoseNoFrame)
+{
+    RecordingRig R;
+    R.Sim.SetLineHolds(4000);
+    RecordThrough(R, [] { std::this_thread::sleep_for(std::chrono::seconds(6)); });
+}
+
 TEST(BusyWindow, PrintingTheLongTrendReportLosesNoFrameOfTheRecording)
 {
     WorkbenchDialogs D;
@@ -105,6 +114,24 @@ TEST(BusyWindow, PrintingTheLongTrendReportLosesNoFrameOfTheRecording)
         Printer()->SetFileName("");
     });
     EXPECT_GT(PdfInfo(Pdf).Pages, 200);
+}
+
+// Samples the analyzer sent that never arrived (its counter jumps ahead)
+// are said where the user sees it.
+TEST(BusyWindow, SamplesMissingFromTheStreamAreSaidInTheStatusBar)
+{
+    MainRig R;
+    R.StartSim();
+    R.ConnectAtOwnRate();
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(*R.Form).SampleTime() > 5; }, 10000));
+    auto* Panel = Find<TStatusBar>(R.Form.get(), "StatusBar")->Panels()->Items(4);
+    EXPECT_EQ(Panel->Text(), "");
+    {
+        auto L = R.Sim.Lock();
+        R.Sim.Device().SampleCounter = static_cast<uint16_t>(R.Sim.Device().SampleCounter + 40);
+    }
+    EXPECT_TRUE(ProcessUntil([&] { return Panel->Text().rfind("Analyzer data lost at ", 0) == 0; }, 2000))
+        << Panel->Text();
 }
 
 // A window that cannot keep up at all loses what the port held, and says

@@ -232,6 +232,11 @@ void AnalyzerSim::Write(const Bytes& Data)
     std::lock_guard<std::mutex> L(FWriteMu);
     if (FMaster < 0)
         return;
+    // What the program has not read yet, as its end of the line counts it.
+    int Unread = 0;
+    if (const int Holds = FLineHolds; Holds > 0 && FSlave >= 0 && ::ioctl(FSlave, FIONREAD, &Unread) == 0 &&
+                                      Unread + static_cast<int>(Data.size()) > Holds)
+        return;
     if (!FSplit) {
         WriteAll(FMaster, Data.data(), Data.size());
         return;

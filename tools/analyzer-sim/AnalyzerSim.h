@@ -93,6 +93,12 @@ public:
     void SetSilent(bool On) { FSilent = On; }                   // answer nothing
     void SetGarbage(bool On) { FGarbage = On; }                 // junk before each frame
     void SetSplitWrites(bool On) { FSplit = On; }               // frames in small chunks
+    // The line holds at most Bytes the program has not read yet, as a serial
+    // port's driver holds some 4 KB (up to 4,095: what the program's end of
+    // the pseudo-terminal counts as waiting); a write that does not fit is
+    // lost on the way, as on a real line, where the analyzer never waits.
+    // 0 (at start): as much as the pseudo-terminal holds, some 20 KB.
+    void SetLineHolds(int Bytes) { FLineHolds = Bytes; }
     // A frame sent at another rate than the analyzer's is answered with a
     // NAK, as by a line that garbles it (off: it is not heard at all).
     void SetNakOtherRates(bool On) { FNakOtherRates = On; }
@@ -179,6 +185,7 @@ private:
     std::atomic<bool> FSilent{false};
     std::atomic<bool> FGarbage{false};
     std::atomic<bool> FSplit{false};
+    std::atomic<int> FLineHolds{0};
     std::atomic<bool> FNakOtherRates{false};
 
     int64_t FNextWaveformMs = 0;
