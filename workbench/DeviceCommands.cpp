@@ -180,7 +180,7 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
         return;
     const TDeviceCommandLock Lock(FView);
     // The dialog keeps the threshold within what the analyzer takes.
-    if (!dlgThreshold->Execute(FSettings.FlowPort, FView.DeviceKind(), FSettings.BreathThreshold))
+    if (!dlgThreshold->Execute(FSettings.FFlowPort, FView.DeviceKind(), FSettings.FBreathThreshold))
         return;
     const int32_t Hundredths = TruncatedCount(dlgThreshold->Threshold(), 2);
     CommandAnswered(Action, FProtocol->SendBreathThreshold(Hundredths));
@@ -290,16 +290,16 @@ void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, TAction& Adv
     dlgGasSettings->actnAdvancedGasSettingsExecute = [&Advanced] { Advanced.Execute(); };
     // The dialog is handed whole numbers; its answer is compared with what
     // it was handed, so confirming it unchanged sends nothing.
-    const int32_t GasTemp = Whole(FSettings.InspGas.Temperature);
-    const int32_t RelHum = Whole(FSettings.InspGas.RelHumidity);
-    const int32_t Ambient = Whole(FSettings.AmbientTemp);
-    if (!dlgGasSettings->Execute(FSettings.GasType, GasTemp, RelHum, Ambient, FSettings.CorrectionMode))
+    const int32_t GasTemp = Whole(FSettings.FInspGas.Temperature);
+    const int32_t RelHum = Whole(FSettings.FInspGas.RelHumidity);
+    const int32_t Ambient = Whole(FSettings.FAmbientTemp);
+    if (!dlgGasSettings->Execute(FSettings.FGasType, GasTemp, RelHum, Ambient, FSettings.FCorrectionMode))
         return;
     // A setting the analyzer did not take ends the sending, said once.
     auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
-    if (dlgGasSettings->GasType() != FSettings.GasType && !Took(FProtocol->SendGasType(dlgGasSettings->GasType())))
+    if (dlgGasSettings->GasType() != FSettings.FGasType && !Took(FProtocol->SendGasType(dlgGasSettings->GasType())))
         return;
-    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.CorrectionMode) &&
+    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.FCorrectionMode) &&
         !Took(FProtocol->SendCorrectionMode(dlgGasSettings->CorrectionMode())))
         return;
     if (dlgGasSettings->GasTemp() != GasTemp &&
@@ -320,11 +320,11 @@ void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAct
         return;
     const TDeviceCommandLock Lock(FView);
     dlgAdvGasSettings->actnGasCalculatorExecute = [&Calculator] { Calculator.Execute(); };
-    const int32_t Ambient = Whole(FSettings.AmbientTemp);
-    if (!dlgAdvGasSettings->Execute(FSettings.InspGas, FSettings.ExpGas, Ambient, FSettings.CorrectionMode))
+    const int32_t Ambient = Whole(FSettings.FAmbientTemp);
+    if (!dlgAdvGasSettings->Execute(FSettings.FInspGas, FSettings.FExpGas, Ambient, FSettings.FCorrectionMode))
         return;
-    const bool InspChanged = GasChanged(FSettings.InspGas, dlgAdvGasSettings->InspGas());
-    const bool ExpChanged = GasChanged(FSettings.ExpGas, dlgAdvGasSettings->ExpGas());
+    const bool InspChanged = GasChanged(FSettings.FInspGas, dlgAdvGasSettings->InspGas());
+    const bool ExpChanged = GasChanged(FSettings.FExpGas, dlgAdvGasSettings->ExpGas());
     auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
     if (InspChanged &&
         !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, dlgAdvGasSettings->InspGas())))
@@ -334,7 +334,7 @@ void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAct
     if (dlgAdvGasSettings->AmbientTemp() != Ambient &&
         !Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgAdvGasSettings->AmbientTemp())))
         return;
-    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.CorrectionMode) &&
+    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.FCorrectionMode) &&
         !Took(FProtocol->SendCorrectionMode(dlgAdvGasSettings->CorrectionMode())))
         return;
     if (InspChanged || ExpChanged)
@@ -354,8 +354,8 @@ void TDeviceCommands::actnGasCalculatorExecute(const TAction& Action)
 void TDeviceCommands::SendChangedGasRecords(const TAction& Action, const TGasProperties& Insp,
                                             const TGasProperties& Exp)
 {
-    const bool InspChanged = GasChanged(FSettings.InspGas, Insp);
-    const bool ExpChanged = GasChanged(FSettings.ExpGas, Exp);
+    const bool InspChanged = GasChanged(FSettings.FInspGas, Insp);
+    const bool ExpChanged = GasChanged(FSettings.FExpGas, Exp);
     auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
     if (InspChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, Insp)))
         return;

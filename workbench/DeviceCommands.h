@@ -42,13 +42,13 @@ public:
 
 // The analyzer's settings as it reported them last.
 struct TAnalyzerSettings {
-    TCorrectionMode CorrectionMode = 0;
-    TGasType GasType = 0;
-    TGasProperties InspGas;
-    TGasProperties ExpGas;
-    float AmbientTemp = 0;
-    int32_t FlowPort = 0;
-    float BreathThreshold = NoValue;   // none reported yet
+    TCorrectionMode FCorrectionMode = 0;
+    TGasType FGasType = 0;
+    TGasProperties FInspGas;
+    TGasProperties FExpGas;
+    float FAmbientTemp = 0;
+    int32_t FFlowPort = 0;
+    float FBreathThreshold = NoValue;   // none reported yet
 };
 
 // The actions of the device commands, made by TDeviceCommands::Create.

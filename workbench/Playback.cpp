@@ -140,9 +140,9 @@ bool TPlayback::Open(const std::string& FileName)
                        "the " + std::to_string(FPlaybackFile->RecordCount()) + " whole records before it play.",
                    mtWarning, TMsgDlgButtons{mbOK});
     FLiveDeviceKind = FView.DeviceKind();
-    FPaused = false;
+    FPlaybackPaused = false;
     tmrPlayback->SetEnabled(true);
-    FStarted = true;
+    FPlaybackStarted = true;
     FView.SetFileInfoLine(0, ExtractFileName(FileName));
     FActions.UpdateFileInfo->Execute();
     return true;
@@ -154,7 +154,7 @@ void TPlayback::Close()
     if (!FPlaybackFile)
         return;
     FPlaybackFile.reset();
-    FPaused = false;
+    FPlaybackPaused = false;
     // What the file's records said about the device ends with the file.
     FView.SetPlayedDeviceKind(FLiveDeviceKind);
 }
@@ -170,12 +170,12 @@ void TPlayback::tmrPlaybackTimer()
     // go on receiving it.
     if (StandardDialogShown() || FLiveData.Printing())
         return;
-    FPaused = false;
+    FPlaybackPaused = false;
     for (int Step = 0; Step < RecordsPerTick; ++Step) {
         if (!FPlaybackFile)
             continue;
         if (FPlaybackFile->AtEnd()) {
-            if (!FLoop)
+            if (!FLoopPlayback)
                 return;
             Restart();
             if (FPlaybackFile->AtEnd())
@@ -198,7 +198,7 @@ void TPlayback::tmrPlaybackTimer()
 void TPlayback::Restart()
 {
     FPlaybackFile->SeekStart();
-    FStarted = true;
+    FPlaybackStarted = true;
     FActions.ClearAll->Execute();
     FLiveData.ClearPlots();
     FActions.UpdateFullTest->Execute();
@@ -245,12 +245,12 @@ void TPlayback::Play()
         FActions.OpenFile->Execute();
         return;
     }
-    if (FPaused) {
+    if (FPlaybackPaused) {
         tmrPlayback->SetEnabled(true);
         return;
     }
     tmrPlayback->SetEnabled(true);
-    FStarted = true;
+    FPlaybackStarted = true;
     FActions.ClearEvents->Execute();
     FActions.ClearFileInfo->Execute();
 }
@@ -258,16 +258,16 @@ void TPlayback::Play()
 void TPlayback::Pause()
 {
     tmrPlayback->SetEnabled(!tmrPlayback->Enabled());
-    FPaused = !tmrPlayback->Enabled();
+    FPlaybackPaused = !tmrPlayback->Enabled();
 }
 
 void TPlayback::Stop()
 {
     tmrPlayback->SetEnabled(false);
-    FPaused = false;
+    FPlaybackPaused = false;
     if (FPlaybackFile)
         FPlaybackFile->SeekStart();
-    FStarted = true;
+    FPlaybackStarted = true;
     FActions.ClearEvents->Execute();
     FActions.ClearFileInfo->Execute();
     FLiveData.ClearPlots();
@@ -307,7 +307,7 @@ void TPlayback::ToStart()
 
 void TPlayback::btnLoopPlayBlackClick()
 {
-    FLoop = !FLoop;
+    FLoopPlayback = !FLoopPlayback;
     actnUpdateLoopBackExecute();
 }
 
@@ -315,8 +315,8 @@ void TPlayback::actnUpdateLoopBackExecute()
 {
     if (!btnLoopPlayRed)
         return;
-    btnLoopPlayRed->SetVisible(FLoop);
-    btnLoopPlayBlack->SetVisible(!FLoop);
+    btnLoopPlayRed->SetVisible(FLoopPlayback);
+    btnLoopPlayBlack->SetVisible(!FLoopPlayback);
 }
 
 void TPlayback::scrollSpeedChange()

@@ -70,12 +70,12 @@ public:
     // ---------------------------------------------------------- state
     // A data file is open for playback.
     bool FileOpen() const { return FPlaybackFile != nullptr; }
-    bool Paused() const { return FPaused; }
+    bool PlaybackPaused() const { return FPlaybackPaused; }
     // The record played next (0 when no file is open).
     int64_t Position() const;
     // Continuous play: the file starts again at its end.
-    bool Loop() const { return FLoop; }
-    void SetLoop(bool Value) { FLoop = Value; }
+    bool LoopPlayback() const { return FLoopPlayback; }
+    void SetLoopPlayback(bool Value) { FLoopPlayback = Value; }
 
     // -------------------------------------------------- open and close
     // Opens FileName and plays it; false, after saying why, when it cannot
@@ -95,7 +95,7 @@ public:
     void ToStart();
     // Either continuous-play button: continuous play on or off.
     void btnLoopPlayBlackClick();
-    // The continuous-play button that matches Loop() shows (the window
+    // The continuous-play button that matches LoopPlayback() shows (the window
     // runs it when the settings were read).
     void actnUpdateLoopBackExecute();
     void scrollSpeedChange();
@@ -108,7 +108,7 @@ private:
     void SetFileInfoLine(int Line, const std::string& Text) override { FView.SetFileInfoLine(Line, Text); }
     void UpdateEvents() override;
     void UpdateFileInfo() override;
-    bool PlaybackStarted() const override { return FStarted; }
+    bool PlaybackStarted() const override { return FPlaybackStarted; }
     TDeviceKind PlaybackDeviceKind() const override { return FView.DeviceKind(); }
     void SetPlaybackDeviceKind(TDeviceKind Kind) override { FView.SetPlayedDeviceKind(Kind); }
     void PlayWaveformSample(const TWaveformSample& Sample) override;
@@ -127,9 +127,9 @@ private:
     std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.
     TDeviceKind FLiveDeviceKind = dkAnalyzer;
-    bool FLoop = false;
-    bool FPaused = false;
-    bool FStarted = false;
+    bool FLoopPlayback = false;
+    bool FPlaybackPaused = false;
+    bool FPlaybackStarted = false;
 
     TTimer* tmrPlayback = nullptr;
     TAction* actnPlay = nullptr;

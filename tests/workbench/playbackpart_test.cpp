@@ -110,7 +110,7 @@ TEST(PlaybackPart, TransportAndTimerPlayWholeRecordsIntoTheLiveData)
     R.Timer()->SetEnabled(true);
     R.Action("actnPause")->Execute();
     EXPECT_FALSE(R.Timer()->Enabled());
-    EXPECT_TRUE(R.Playback.Paused());
+    EXPECT_TRUE(R.Playback.PlaybackPaused());
     const int ClearsBefore = R.Runs["ClearEvents"];
     R.Action("actnPlay")->Execute();
     EXPECT_TRUE(R.Timer()->Enabled());
@@ -138,7 +138,7 @@ TEST(PlaybackPart, TransportAndTimerPlayWholeRecordsIntoTheLiveData)
     // Continuous play: the loop button shows it, and the end starts the
     // file over with the window's boxes and the plots cleared.
     Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack")->Click();
-    EXPECT_TRUE(R.Playback.Loop());
+    EXPECT_TRUE(R.Playback.LoopPlayback());
     EXPECT_TRUE(Find<TSpeedButton>(&R.Owner, "btnLoopPlayRed")->Visible());
     EXPECT_FALSE(Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack")->Visible());
     R.Tick();
@@ -205,7 +205,7 @@ TEST(PlaybackPart, UpdateLoopBackShowsTheButtonOfTheSetting)
     EXPECT_FALSE(Red->Visible());
     EXPECT_TRUE(Black->Visible());
     for (bool Loop : {true, false, true}) {
-        R.Playback.SetLoop(Loop);
+        R.Playback.SetLoopPlayback(Loop);
         Update->Execute();
         EXPECT_EQ(Red->Visible(), Loop) << Loop;
         EXPECT_EQ(Black->Visible(), !Loop) << Loop;
