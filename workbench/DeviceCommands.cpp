@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -55,7 +56,10 @@ bool SendGasRecord(TZEBBSerialProtocol& Protocol, uint8_t Channel, const TGasPro
 using TActions = TDeviceCommandActions;
 using TProtocol = TZEBBSerialProtocol;
 
-const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[] = {
+namespace {
+
+// Every one-byte command, a row per action.
+constexpr TDeviceCommands::TByteCommand ByteCommands[] = {
     // Zeroing.
     {&TActions::actnZeroAuto, "actnZeroAuto", "Automatic Zeroing", &TProtocol::SendZero, "1", nullptr},
     {&TActions::actnZeroManual, "actnZeroManual", "Manual Zeroing", &TProtocol::SendZero, "0", nullptr},
@@ -79,6 +83,45 @@ const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[] = {
     {&TActions::actnBDUniExp, "actnBDUniExp", "Expiratory Only", &TProtocol::SendBreathDetectMode, "3", nullptr},
     {&TActions::actnBDNone, "actnBDNone", "Off", &TProtocol::SendBreathDetectMode, "0", nullptr},
 };
+
+// The commands with a handler of their own, which Create makes one by one:
+// every other action of TDeviceCommandActions is a one-byte command.
+constexpr TAction* TActions::*OwnHandlers[] = {
+    &TActions::actnBDThreshold,       &TActions::actnGasSettings,      &TActions::actnAdvancedGasSettings,
+    &TActions::actnGasCalculator,     &TActions::actnBarometricPressure,
+    &TActions::actnLoadFirmware,      &TActions::actnReadHighFlowTable, &TActions::actnReadLowFlowTable,
+    &TActions::actnLoadHighFlowTable, &TActions::actnLoadLowFlowTable,
+};
+
+// How many rows of ByteCommands and entries of OwnHandlers make Action.
+constexpr int TimesMade(TAction* TActions::*Action)
+{
+    int Times = 0;
+    for (const TDeviceCommands::TByteCommand& C : ByteCommands)
+        Times += C.Action == Action;
+    for (TAction* TActions::*Own : OwnHandlers)
+        Times += Own == Action;
+    return Times;
+}
+
+constexpr bool NoActionMadeTwice()
+{
+    for (const TDeviceCommands::TByteCommand& C : ByteCommands)
+        if (TimesMade(C.Action) != 1)
+            return false;
+    for (TAction* TActions::*Own : OwnHandlers)
+        if (TimesMade(Own) != 1)
+            return false;
+    return true;
+}
+
+static_assert(NoActionMadeTwice(), "an action has two rows in ByteCommands, or a row and a handler of its own");
+// TDeviceCommandActions holds actions only: its size counts them. With none
+// made twice, as many made as it holds is every one of them made.
+static_assert(std::size(ByteCommands) + std::size(OwnHandlers) == sizeof(TActions) / sizeof(TAction*),
+              "an action of TDeviceCommandActions has no row in ByteCommands and no handler of its own");
+
+}  // namespace
 
 TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& LiveData)
     : FView(View), FLiveData(LiveData)

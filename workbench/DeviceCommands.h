@@ -138,9 +138,6 @@ private:
     void ReadFlowTable(char Table);
     void LoadFlowTable(char Table);
 
-    // Every one-byte command, a row per action.
-    static const TByteCommand ByteCommands[];
-
     // After a command the analyzer must acknowledge: true when it did (or
     // nothing went out); otherwise the user is told that Action was not
     // done and why (no port open, no answer, refused each time).
