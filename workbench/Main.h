@@ -64,6 +64,7 @@
 #include "workbench/LeakTestPage.h"
 #include "workbench/LiveData.h"
 #include "workbench/Playback.h"
+#include "workbench/PlaybackView.h"
 #include "workbench/PlotLayout.h"
 #include "workbench/PlotLayoutView.h"
 #include "workbench/Recording.h"
@@ -363,13 +364,19 @@ public:
     void actnExtractParameterFileExecute(TObject* Sender);
 
 private:
-    // The transport's components and the actions it runs.
+    // The transport's components.
     void CreatePlaybackComponents();
     // The playback's view: what played records say of the file and the
-    // device.
+    // device, the side bar's lines, a file to open, the Full Test page.
     void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
     void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
+    void UpdateEvents() override { actnUpdateEventsExecute(actnUpdateEvents); }
+    void UpdateFileInfo() override { actnUpdateFileInfoExecute(actnUpdateFileInfo); }
+    void ClearEvents() override { actnClearEventsExecute(actnClearEvents); }
+    void ClearFileInfo() override { actnClearFileInfoExecute(actnClearFileInfo); }
     void SetPlayedDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
+    void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
+    void StatisticsRestarted() override { FFullTest.actnUpdateFullTestExecute(); }
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
     void GiveOutputBack();
@@ -660,7 +667,7 @@ private:
     bool OfferSearch(const std::string& What) override { return FConnection.OfferSearch(What); }
     // The plot layout's view: a handheld record shown is drawn again.
     void MonitorSignalChosen() override;
-    void ResizePlots() { FPlotLayout.Actions().actnResizePlots->Execute(); }
+    void ResizePlots() { FPlotLayout.actnResizePlotsExecute(); }
     // The connection's actions, placed in the menus.
     const TConnectionActions& Conn() const { return FConnection.Actions(); }
 

@@ -39,15 +39,7 @@ void TMainForm::CreatePlaybackComponents()
         Entry.first->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
         Entry.first->SetEnabled(true);
     }
-    TPlaybackActions Actions;
-    Actions.OpenFile = actnOpenFile;
-    Actions.ClearAll = actnClearAll;
-    Actions.UpdateFullTest = FFullTest.Actions().actnUpdateFullTest;
-    Actions.ClearEvents = actnClearEvents;
-    Actions.ClearFileInfo = actnClearFileInfo;
-    Actions.UpdateEvents = actnUpdateEvents;
-    Actions.UpdateFileInfo = actnUpdateFileInfo;
-    FPlayback.Create(*this, *ActionList, ToolImages, *lopFileControls, Actions);
+    FPlayback.Create(*this, *ActionList, ToolImages, *lopFileControls);
 }
 
 // ------------------------------------------------------------ open, close

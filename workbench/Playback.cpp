@@ -37,11 +37,8 @@ TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData) : FView(View), FL
 
 TPlayback::~TPlayback() = default;
 
-void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
-                       const TPlaybackActions& Actions)
+void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page)
 {
-    FActions = Actions;
-
     tmrPlayback = new TTimer(&Owner);
     tmrPlayback->SetName("tmrPlayback");
     tmrPlayback->SetEnabled(false);
@@ -144,7 +141,7 @@ bool TPlayback::Open(const std::string& FileName)
     tmrPlayback->SetEnabled(true);
     FPlaybackStarted = true;
     FView.SetFileInfoLine(0, ExtractFileName(FileName));
-    FActions.UpdateFileInfo->Execute();
+    FView.UpdateFileInfo();
     return true;
 }
 
@@ -199,23 +196,13 @@ void TPlayback::Restart()
 {
     FPlaybackFile->SeekStart();
     FPlaybackStarted = true;
-    FActions.ClearAll->Execute();
+    FLiveData.ClearStatistics();
     FLiveData.ClearPlots();
-    FActions.UpdateFullTest->Execute();
-    FActions.ClearEvents->Execute();
+    FView.StatisticsRestarted();
+    FView.ClearEvents();
 }
 
 // --------------------------------------------------- what records play into
-
-void TPlayback::UpdateEvents()
-{
-    FActions.UpdateEvents->Execute();
-}
-
-void TPlayback::UpdateFileInfo()
-{
-    FActions.UpdateFileInfo->Execute();
-}
 
 void TPlayback::PlayWaveformSample(const TWaveformSample& Sample)
 {
@@ -242,7 +229,7 @@ void TPlayback::PlayHandheldStatus(const uint8_t* Frame)
 void TPlayback::Play()
 {
     if (!FPlaybackFile) {
-        FActions.OpenFile->Execute();
+        FView.OpenFile();
         return;
     }
     if (FPlaybackPaused) {
@@ -251,8 +238,8 @@ void TPlayback::Play()
     }
     tmrPlayback->SetEnabled(true);
     FPlaybackStarted = true;
-    FActions.ClearEvents->Execute();
-    FActions.ClearFileInfo->Execute();
+    FView.ClearEvents();
+    FView.ClearFileInfo();
 }
 
 void TPlayback::Pause()
@@ -268,8 +255,8 @@ void TPlayback::Stop()
     if (FPlaybackFile)
         FPlaybackFile->SeekStart();
     FPlaybackStarted = true;
-    FActions.ClearEvents->Execute();
-    FActions.ClearFileInfo->Execute();
+    FView.ClearEvents();
+    FView.ClearFileInfo();
     FLiveData.ClearPlots();
 }
 

@@ -3,11 +3,14 @@
 // continuous play and the speed bar of the side bar's "File Controls" page.
 // The window decides when a file opens and closes (a running recording, the
 // analyzer's output and the handheld's records are its); what the played
-// records say of the file and the device goes to its view.
+// records say of the file and the device goes to its view
+// (workbench/PlaybackView.h), which shows the file's lines and asks for a
+// file when Play finds none open.
 #pragma once
 
 #include "analyzer/Types.h"
 #include "workbench/Filefunctions.h"
+#include "workbench/PlaybackView.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,31 +30,6 @@ class TToolBar;
 class TWinControl;
 class TZEBBSerialProtocol;
 
-// What the playback asks of the window that runs it; the main window
-// implements it.
-class TPlaybackView {
-public:
-    virtual ~TPlaybackView() = default;
-    // A played record's event (0 to 4) and file-information (0 to 9) lines.
-    virtual void SetEventLine(int Line, const std::string& Text) = 0;
-    virtual void SetFileInfoLine(int Line, const std::string& Text) = 0;
-    virtual TDeviceKind DeviceKind() const = 0;
-    // 'P' and 's' records change the device kind while the file plays.
-    virtual void SetPlayedDeviceKind(TDeviceKind Kind) = 0;
-};
-
-// The actions of the window and its pages the playback runs.
-struct TPlaybackActions {
-    TAction* OpenFile = nullptr;
-    TAction* ClearAll = nullptr;
-    // The Full Test page's refresh.
-    TAction* UpdateFullTest = nullptr;
-    TAction* ClearEvents = nullptr;
-    TAction* ClearFileInfo = nullptr;
-    TAction* UpdateEvents = nullptr;
-    TAction* UpdateFileInfo = nullptr;
-};
-
 class TPlayback : private TPlaybackLink {
 public:
     TPlayback(TPlaybackView& View, TLiveData& LiveData);
@@ -62,8 +40,7 @@ public:
     // Makes the transport actions and actnUpdateLoopBack (in List, pictured
     // from Images), the "Playback Controls" group on Page and the timer, all
     // owned by Owner.
-    void Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
-                const TPlaybackActions& Actions);
+    void Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page);
     // What decodes the played status frames.
     void SetProtocol(TZEBBSerialProtocol& Protocol) { FProtocol = &Protocol; }
 
@@ -106,8 +83,8 @@ private:
     // One record as it is dispatched by its type byte.
     void SetEventLine(int Line, const std::string& Text) override { FView.SetEventLine(Line, Text); }
     void SetFileInfoLine(int Line, const std::string& Text) override { FView.SetFileInfoLine(Line, Text); }
-    void UpdateEvents() override;
-    void UpdateFileInfo() override;
+    void UpdateEvents() override { FView.UpdateEvents(); }
+    void UpdateFileInfo() override { FView.UpdateFileInfo(); }
     bool PlaybackStarted() const override { return FPlaybackStarted; }
     TDeviceKind PlaybackDeviceKind() const override { return FView.DeviceKind(); }
     void SetPlaybackDeviceKind(TDeviceKind Kind) override { FView.SetPlayedDeviceKind(Kind); }
@@ -123,7 +100,6 @@ private:
     TPlaybackView& FView;
     TLiveData& FLiveData;
     TZEBBSerialProtocol* FProtocol = nullptr;
-    TPlaybackActions FActions;
     std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.
     TDeviceKind FLiveDeviceKind = dkAnalyzer;

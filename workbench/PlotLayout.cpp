@@ -61,7 +61,7 @@ void TPlotLayout::RestorePlots()
         P->SetAlign(alNone);
     FControls.SigPlots[0]->SetVisible(true);
     FControls.SigPlots[1]->SetVisible(true);
-    FActions.actnResizePlots->Execute();
+    actnResizePlotsExecute();
 }
 
 void TPlotLayout::SetLeakPlotShown(bool Value)
@@ -70,7 +70,7 @@ void TPlotLayout::SetLeakPlotShown(bool Value)
     if (FPlotMaximized)
         RestorePlots();
     else
-        FActions.actnResizePlots->Execute();
+        actnResizePlotsExecute();
 }
 
 void TPlotLayout::SelectMonitorSignal(int Plot, int Signal)
