@@ -8,10 +8,13 @@
 // the protocol object hands it the raw frames. The link to the analyzer
 // (port, handshake, identity read, serial mode, port choice and search, and
 // what is known of the link) is its TConnection (workbench/Connection.h).
-// The device commands, the playback, the Full Test page and the leak and
-// trend tests are parts of their own (FCommands, FPlayback, FFullTest,
-// FLeakPage, FTrendPage). Each part keeps its state, handlers and actions;
-// the window places the actions in its menus and tool bar.
+// The plot pages' layout, with the signal each monitor plot shows, is its
+// TPlotLayout (workbench/PlotLayout.h). The device commands, the playback,
+// the Full Test page and the leak and trend tests are parts of their own
+// (TDeviceCommands FCommands, TPlayback FPlayback, TFullTestPage FFullTest,
+// TLeakTestPage FLeakPage, TTrendTestPage FTrendPage). Each part keeps its
+// state, handlers and actions and reaches the window through a small view
+// it declares; the window places the actions in its menus and tool bar.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -25,8 +28,9 @@
 //   Mainconnection.cpp status panel 0 and the commands that wait for the
 //                      analyzer, as the connection (TConnection,
 //                      workbench/Connection.h) says; the About box
-//   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
-//                      units and scales
+//   Mainplots.cpp      each plot panel's inner layout and the maximize
+//                      buttons (the pages' layout is TPlotLayout), the
+//                      monitor popup menu, units and scales
 //   Mainfulltest.cpp   the statistics actions and the reset of every live
 //                      display (the Full Test page is TFullTestPage,
 //                      workbench/FullTestPage.h)
