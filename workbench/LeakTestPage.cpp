@@ -4,7 +4,6 @@
 
 #include "platform/controls/ActnList.h"
 #include "platform/controls/Controlbuilder.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/LookOut.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/LeakTestDialog.h"

@@ -5,9 +5,6 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Functions.h"
-#include "analyzer/Gasfunctions.h"
-#include "analyzer/Serialfunctions.h"
-#include "analyzer/Units.h"
 #include "chart/panel/Chart.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/core/SysUtils.h"

@@ -2,7 +2,6 @@
 // when it closes. Every write replaces the file atomically.
 #include "workbench/Main.h"
 
-#include "analyzer/Serialfunctions.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/application/IniFiles.h"

@@ -9,7 +9,6 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ImgList.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"

@@ -1,7 +1,6 @@
 #include "workbench/PlotLayout.h"
 
 #include "analyzer/Types.h"
-#include "platform/controls/ActnList.h"
 #include "platform/controls/ExtCtrls.h"
 #include "workbench/LiveData.h"
 #include "workbench/PartAction.h"
