@@ -1,5 +1,4 @@
 // The handheld unit's file directory and the download of one file.
-#include "analyzer/Devicevalues.h"
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/Zrmobfileinfo.h"
 

@@ -17,8 +17,6 @@
 // dialog asks before anything prints.
 #pragma once
 
-#include "analyzer/Parameterstruct.h"
-#include "analyzer/Signalstats.h"
 #include "platform/controls/Forms.h"
 #include "report/RpReport.h"
 #include "reports/Reportsource.h"

@@ -191,7 +191,11 @@ bool TConnection::OfferSearch(const std::string& What)
     if (MessageDlg(What + "\n\nSearch for the analyzer now (Communications > Search)?", mtInformation, mbYesNo) !=
         mrYes)
         return false;
-    return FActions.actnSearchComm->Execute();
+    // Only while Search itself could be chosen.
+    if (!FActions.actnSearchComm->Enabled())
+        return false;
+    actnSearchCommExecute();
+    return true;
 }
 
 void TConnection::ShowSerialMode(int Mode)

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -55,7 +56,10 @@ bool SendGasRecord(TZEBBSerialProtocol& Protocol, uint8_t Channel, const TGasPro
 using TActions = TDeviceCommandActions;
 using TProtocol = TZEBBSerialProtocol;
 
-const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[] = {
+namespace {
+
+// Every one-byte command, a row per action.
+constexpr TDeviceCommands::TByteCommand ByteCommands[] = {
     // Zeroing.
     {&TActions::actnZeroAuto, "actnZeroAuto", "Automatic Zeroing", &TProtocol::SendZero, "1", nullptr},
     {&TActions::actnZeroManual, "actnZeroManual", "Manual Zeroing", &TProtocol::SendZero, "0", nullptr},
@@ -79,6 +83,45 @@ const TDeviceCommands::TByteCommand TDeviceCommands::ByteCommands[] = {
     {&TActions::actnBDUniExp, "actnBDUniExp", "Expiratory Only", &TProtocol::SendBreathDetectMode, "3", nullptr},
     {&TActions::actnBDNone, "actnBDNone", "Off", &TProtocol::SendBreathDetectMode, "0", nullptr},
 };
+
+// The commands with a handler of their own, which Create makes one by one:
+// every other action of TDeviceCommandActions is a one-byte command.
+constexpr TAction* TActions::*OwnHandlers[] = {
+    &TActions::actnBDThreshold,       &TActions::actnGasSettings,      &TActions::actnAdvancedGasSettings,
+    &TActions::actnGasCalculator,     &TActions::actnBarometricPressure,
+    &TActions::actnLoadFirmware,      &TActions::actnReadHighFlowTable, &TActions::actnReadLowFlowTable,
+    &TActions::actnLoadHighFlowTable, &TActions::actnLoadLowFlowTable,
+};
+
+// How many rows of ByteCommands and entries of OwnHandlers make Action.
+constexpr int TimesMade(TAction* TActions::*Action)
+{
+    int Times = 0;
+    for (const TDeviceCommands::TByteCommand& C : ByteCommands)
+        Times += C.Action == Action;
+    for (TAction* TActions::*Own : OwnHandlers)
+        Times += Own == Action;
+    return Times;
+}
+
+constexpr bool NoActionMadeTwice()
+{
+    for (const TDeviceCommands::TByteCommand& C : ByteCommands)
+        if (TimesMade(C.Action) != 1)
+            return false;
+    for (TAction* TActions::*Own : OwnHandlers)
+        if (TimesMade(Own) != 1)
+            return false;
+    return true;
+}
+
+static_assert(NoActionMadeTwice(), "an action has two rows in ByteCommands, or a row and a handler of its own");
+// TDeviceCommandActions holds actions only: its size counts them. With none
+// made twice, as many made as it holds is every one of them made.
+static_assert(std::size(ByteCommands) + std::size(OwnHandlers) == sizeof(TActions) / sizeof(TAction*),
+              "an action of TDeviceCommandActions has no row in ByteCommands and no handler of its own");
+
+}  // namespace
 
 TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& LiveData)
     : FView(View), FLiveData(LiveData)
@@ -159,7 +202,7 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
         return;
     const TDeviceCommandLock Lock(FView);
     // The dialog keeps the threshold within what the analyzer takes.
-    if (!dlgThreshold->Execute(FSettings.FlowPort, FView.DeviceKind(), FSettings.BreathThreshold))
+    if (!dlgThreshold->Execute(FSettings.FFlowPort, FView.DeviceKind(), FSettings.FBreathThreshold))
         return;
     const int32_t Hundredths = TruncatedCount(dlgThreshold->Threshold(), 2);
     CommandAnswered(Action, FProtocol->SendBreathThreshold(Hundredths));
@@ -271,16 +314,16 @@ void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, TAction& Adv
     dlgGasSettings->actnAdvancedGasSettingsExecute = [&Advanced] { Advanced.Execute(); };
     // The dialog is handed whole numbers; its answer is compared with what
     // it was handed, so confirming it unchanged sends nothing.
-    const int32_t GasTemp = Whole(FSettings.InspGas.Temperature);
-    const int32_t RelHum = Whole(FSettings.InspGas.RelHumidity);
-    const int32_t Ambient = Whole(FSettings.AmbientTemp);
-    if (!dlgGasSettings->Execute(FSettings.GasType, GasTemp, RelHum, Ambient, FSettings.CorrectionMode))
+    const int32_t GasTemp = Whole(FSettings.FInspGas.Temperature);
+    const int32_t RelHum = Whole(FSettings.FInspGas.RelHumidity);
+    const int32_t Ambient = Whole(FSettings.FAmbientTemp);
+    if (!dlgGasSettings->Execute(FSettings.FGasType, GasTemp, RelHum, Ambient, FSettings.FCorrectionMode))
         return;
     // A setting the analyzer did not take ends the sending, said once.
     auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
-    if (dlgGasSettings->GasType() != FSettings.GasType && !Took(FProtocol->SendGasType(dlgGasSettings->GasType())))
+    if (dlgGasSettings->GasType() != FSettings.FGasType && !Took(FProtocol->SendGasType(dlgGasSettings->GasType())))
         return;
-    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.CorrectionMode) &&
+    if (dlgGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.FCorrectionMode) &&
         !Took(FProtocol->SendCorrectionMode(dlgGasSettings->CorrectionMode())))
         return;
     if (dlgGasSettings->GasTemp() != GasTemp &&
@@ -301,11 +344,11 @@ void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAct
         return;
     const TDeviceCommandLock Lock(FView);
     dlgAdvGasSettings->actnGasCalculatorExecute = [&Calculator] { Calculator.Execute(); };
-    const int32_t Ambient = Whole(FSettings.AmbientTemp);
-    if (!dlgAdvGasSettings->Execute(FSettings.InspGas, FSettings.ExpGas, Ambient, FSettings.CorrectionMode))
+    const int32_t Ambient = Whole(FSettings.FAmbientTemp);
+    if (!dlgAdvGasSettings->Execute(FSettings.FInspGas, FSettings.FExpGas, Ambient, FSettings.FCorrectionMode))
         return;
-    const bool InspChanged = GasChanged(FSettings.InspGas, dlgAdvGasSettings->InspGas());
-    const bool ExpChanged = GasChanged(FSettings.ExpGas, dlgAdvGasSettings->ExpGas());
+    const bool InspChanged = GasChanged(FSettings.FInspGas, dlgAdvGasSettings->InspGas());
+    const bool ExpChanged = GasChanged(FSettings.FExpGas, dlgAdvGasSettings->ExpGas());
     auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
     if (InspChanged &&
         !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, dlgAdvGasSettings->InspGas())))
@@ -315,7 +358,7 @@ void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAct
     if (dlgAdvGasSettings->AmbientTemp() != Ambient &&
         !Took(FProtocol->SendGasTemperature(TZEBBSerialProtocol::ChannelAmbient, dlgAdvGasSettings->AmbientTemp())))
         return;
-    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.CorrectionMode) &&
+    if (dlgAdvGasSettings->CorrectionMode() != CorrectionModeComboIndex(FSettings.FCorrectionMode) &&
         !Took(FProtocol->SendCorrectionMode(dlgAdvGasSettings->CorrectionMode())))
         return;
     if (InspChanged || ExpChanged)
@@ -335,8 +378,8 @@ void TDeviceCommands::actnGasCalculatorExecute(const TAction& Action)
 void TDeviceCommands::SendChangedGasRecords(const TAction& Action, const TGasProperties& Insp,
                                             const TGasProperties& Exp)
 {
-    const bool InspChanged = GasChanged(FSettings.InspGas, Insp);
-    const bool ExpChanged = GasChanged(FSettings.ExpGas, Exp);
+    const bool InspChanged = GasChanged(FSettings.FInspGas, Insp);
+    const bool ExpChanged = GasChanged(FSettings.FExpGas, Exp);
     auto Took = [this, &Action](bool Acked) { return CommandAnswered(Action, Acked); };
     if (InspChanged && !Took(SendGasRecord(*FProtocol, TZEBBSerialProtocol::ChannelInsp, Insp)))
         return;

@@ -43,13 +43,13 @@ public:
 
 // The analyzer's settings as it reported them last.
 struct TAnalyzerSettings {
-    TCorrectionMode CorrectionMode = 0;
-    TGasType GasType = 0;
-    TGasProperties InspGas;
-    TGasProperties ExpGas;
-    float AmbientTemp = 0;
-    int32_t FlowPort = 0;
-    float BreathThreshold = NoValue;   // none reported yet
+    TCorrectionMode FCorrectionMode = 0;
+    TGasType FGasType = 0;
+    TGasProperties FInspGas;
+    TGasProperties FExpGas;
+    float FAmbientTemp = 0;
+    int32_t FFlowPort = 0;
+    float FBreathThreshold = NoValue;   // none reported yet
 };
 
 // The actions of the device commands, made by TDeviceCommands::Create.
@@ -138,9 +138,6 @@ public:
 private:
     void ReadFlowTable(char Table);
     void LoadFlowTable(char Table);
-
-    // Every one-byte command, a row per action.
-    static const TByteCommand ByteCommands[];
 
     // After a command the analyzer must acknowledge: true when it did (or
     // nothing went out); otherwise the user is told that Action was not

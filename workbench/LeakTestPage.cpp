@@ -6,7 +6,6 @@
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/LookOut.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/LeakTestDialog.h"

@@ -8,10 +8,13 @@
 // the protocol object hands it the raw frames. The link to the analyzer
 // (port, handshake, identity read, serial mode, port choice and search, and
 // what is known of the link) is its TConnection (workbench/Connection.h).
-// The device commands, the playback, the Full Test page and the leak and
-// trend tests are parts of their own (FCommands, FPlayback, FFullTest,
-// FLeakPage, FTrendPage). Each part keeps its state, handlers and actions;
-// the window places the actions in its menus and tool bar.
+// The plot pages' layout, with the signal each monitor plot shows, is its
+// TPlotLayout (workbench/PlotLayout.h). The device commands, the playback,
+// the Full Test page and the leak and trend tests are parts of their own
+// (TDeviceCommands FCommands, TPlayback FPlayback, TFullTestPage FFullTest,
+// TLeakTestPage FLeakPage, TTrendTestPage FTrendPage). Each part keeps its
+// state, handlers and actions and reaches the window through a small view
+// it declares; the window places the actions in its menus and tool bar.
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -25,8 +28,9 @@
 //   Mainconnection.cpp status panel 0 and the commands that wait for the
 //                      analyzer, as the connection (TConnection,
 //                      workbench/Connection.h) says; the About box
-//   Mainplots.cpp      plot layout, maximizing, the monitor popup menu,
-//                      units and scales
+//   Mainplots.cpp      each plot panel's inner layout and the maximize
+//                      buttons (the pages' layout is TPlotLayout), the
+//                      monitor popup menu, units and scales
 //   Mainfulltest.cpp   the statistics actions and the reset of every live
 //                      display (the Full Test page is TFullTestPage,
 //                      workbench/FullTestPage.h)
@@ -64,6 +68,7 @@
 #include "workbench/LeakTestPage.h"
 #include "workbench/LiveData.h"
 #include "workbench/Playback.h"
+#include "workbench/PlaybackView.h"
 #include "workbench/PlotLayout.h"
 #include "workbench/PlotLayoutView.h"
 #include "workbench/Recording.h"
@@ -366,13 +371,19 @@ public:
     void actnExtractParameterFileExecute(TObject* Sender);
 
 private:
-    // The transport's components and the actions it runs.
+    // The transport's components.
     void CreatePlaybackComponents();
     // The playback's view: what played records say of the file and the
-    // device.
+    // device, the side bar's lines, a file to open, the Full Test page.
     void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
     void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
+    void UpdateEvents() override { actnUpdateEventsExecute(actnUpdateEvents); }
+    void UpdateFileInfo() override { actnUpdateFileInfoExecute(actnUpdateFileInfo); }
+    void ClearEvents() override { actnClearEventsExecute(actnClearEvents); }
+    void ClearFileInfo() override { actnClearFileInfoExecute(actnClearFileInfo); }
     void SetPlayedDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
+    void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
+    void StatisticsRestarted() override { FFullTest.actnUpdateFullTestExecute(); }
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
     void GiveOutputBack();
@@ -666,7 +677,7 @@ private:
     bool OfferSearch(const std::string& What) override { return FConnection.OfferSearch(What); }
     // The plot layout's view: a handheld record shown is drawn again.
     void MonitorSignalChosen() override;
-    void ResizePlots() { FPlotLayout.Actions().actnResizePlots->Execute(); }
+    void ResizePlots() { FPlotLayout.actnResizePlotsExecute(); }
     // The connection's actions, placed in the menus.
     const TConnectionActions& Conn() const { return FConnection.Actions(); }
 

@@ -5,9 +5,6 @@
 #include "workbench/Main.h"
 
 #include "analyzer/Functions.h"
-#include "analyzer/Gasfunctions.h"
-#include "analyzer/Serialfunctions.h"
-#include "analyzer/Units.h"
 #include "chart/panel/Chart.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/core/SysUtils.h"
@@ -93,17 +90,17 @@ void TMainForm::SetSerialNumber(const std::string& Text)
 
 void TMainForm::SetInspGas(TGasProperties Gas)
 {
-    FCommands.Settings().InspGas = Gas;
+    FCommands.Settings().FInspGas = Gas;
 }
 
 void TMainForm::SetExpGas(TGasProperties Gas)
 {
-    FCommands.Settings().ExpGas = Gas;
+    FCommands.Settings().FExpGas = Gas;
 }
 
 void TMainForm::SetAmbientTemp(float Kelvin)
 {
-    FCommands.Settings().AmbientTemp = Kelvin;
+    FCommands.Settings().FAmbientTemp = Kelvin;
 }
 
 void TMainForm::SetDeviceKind(uint8_t Kind)
@@ -113,17 +110,17 @@ void TMainForm::SetDeviceKind(uint8_t Kind)
 
 void TMainForm::SetGasType(int GasType)
 {
-    FCommands.Settings().GasType = GasType;
+    FCommands.Settings().FGasType = GasType;
 }
 
 void TMainForm::SetBreathThreshold(float Threshold)
 {
-    FCommands.Settings().BreathThreshold = Threshold;
+    FCommands.Settings().FBreathThreshold = Threshold;
 }
 
 void TMainForm::SetCorrectionMode(int Mode)
 {
-    FCommands.Settings().CorrectionMode = Mode;
+    FCommands.Settings().FCorrectionMode = Mode;
     const char* Text = Mode == 0 ? "ATP" : Mode == 1 ? "STPD0" : Mode == 2 ? "BTPS" : "STPD21";
     StatusBar->Panels()->Items(2)->SetText(Text);
 }
@@ -156,7 +153,7 @@ void TMainForm::ShowFlowPort(int Port)
 {
     Cmd().actnFlowPortHigh->SetChecked(false);
     Cmd().actnFlowPortLow->SetChecked(false);
-    FCommands.Settings().FlowPort = Port;
+    FCommands.Settings().FFlowPort = Port;
     TStatusPanel* Panel = StatusBar->Panels()->Items(3);
     if (FDeviceKind == dkHandheld) {
         Panel->SetText(Port == 1 ? "High Flow" : Port == 3 ? "Low Press" : Port == 4 ? "Low Flow" : "No Sensor");

@@ -7,7 +7,6 @@
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controls.h"
-#include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"

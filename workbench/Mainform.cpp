@@ -5,7 +5,6 @@
 #include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
-#include "analyzer/Serialfunctions.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controlbuilder.h"

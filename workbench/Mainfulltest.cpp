@@ -1,18 +1,6 @@
 // The statistics actions and the reset of every live display.
 #include "workbench/Main.h"
 
-#include "platform/controls/Buttons.h"
-#include "platform/controls/ComCtrls.h"
-#include "platform/controls/Controlbuilder.h"
-#include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Forms.h"
-#include "platform/controls/Menus.h"
-#include "platform/controls/StdCtrls.h"
-#include "workbench/StackSetup.h"
-
-#include <utility>
-#include <vector>
-
 // --------------------------------------------------------------- statistics
 
 // Each clear asks the statistics for a restart at their next value; until

@@ -3,7 +3,6 @@
 #include "workbench/Main.h"
 
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/Forms.h"
 #include "workbench/FileDownload.h"
 #include "workbench/Zrmobilefilerecord.h"
 

@@ -4,11 +4,9 @@
 
 #include "chart/axes/ChAxisTitle.h"
 #include "chart/panel/Chart.h"
-#include "platform/controls/Controlbuilder.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/LookOut.h"
 #include "platform/controls/StdCtrls.h"
-#include "workbench/LeakTestDialog.h"
 
 void TMainForm::CreateTestPages()
 {

@@ -1,22 +1,11 @@
-// Playback: a data file replayed through the paths the live stream takes,
-// paced by tmrPlayback at most 10 records a tick, with the transport
-// controls and the speed bar of the side bar's "File Controls" page; and
-// the text export of a data file into a signal or parameter table.
+// Opening and closing a data file to play (the playback itself is
+// TPlayback, workbench/Playback.h), and the text export of a data file into
+// a signal or parameter table.
 #include "workbench/Main.h"
 
-#include "analyzer/Serialfunctions.h"
-#include "platform/application/Application.h"
-#include "platform/controls/Buttons.h"
-#include "platform/controls/ComCtrls.h"
-#include "platform/core/SysUtils.h"
-#include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/ExtCtrls.h"
-#include "platform/controls/ImgList.h"
 #include "platform/controls/LookOut.h"
 #include "platform/core/ScopeGuard.h"
-#include "platform/controls/StdCtrls.h"
-#include "platform/application/Timer.h"
 #include "workbench/Zrmobilefilerecord.h"
 
 #include <algorithm>
@@ -39,15 +28,7 @@ void TMainForm::CreatePlaybackComponents()
         Entry.first->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
         Entry.first->SetEnabled(true);
     }
-    TPlaybackActions Actions;
-    Actions.OpenFile = actnOpenFile;
-    Actions.ClearAll = actnClearAll;
-    Actions.UpdateFullTest = FFullTest.Actions().actnUpdateFullTest;
-    Actions.ClearEvents = actnClearEvents;
-    Actions.ClearFileInfo = actnClearFileInfo;
-    Actions.UpdateEvents = actnUpdateEvents;
-    Actions.UpdateFileInfo = actnUpdateFileInfo;
-    FPlayback.Create(*this, *ActionList, ToolImages, *lopFileControls, Actions);
+    FPlayback.Create(*this, *ActionList, ToolImages, *lopFileControls);
 }
 
 // ------------------------------------------------------------ open, close

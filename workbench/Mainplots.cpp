@@ -5,11 +5,8 @@
 // manual scale.
 #include "workbench/Main.h"
 
-#include "analyzer/Functions.h"
-#include "analyzer/Gasfunctions.h"
 #include "analyzer/Units.h"
 #include "chart/panel/Chart.h"
-#include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"

@@ -5,7 +5,6 @@
 
 #include "analyzer/Serialfunctions.h"
 #include "platform/application/Application.h"
-#include "platform/controls/ComCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"

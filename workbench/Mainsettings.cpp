@@ -2,7 +2,6 @@
 // when it closes. Every write replaces the file atomically.
 #include "workbench/Main.h"
 
-#include "analyzer/Serialfunctions.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/application/IniFiles.h"
@@ -100,7 +99,7 @@ void TMainForm::actnInitFromIniExecute(TObject* Sender)
     SetBounds(B.Left, B.Top, B.Width, B.Height);
     SetWindowState(Ini.ReadBool(WindowSection, "Maximized", false) ? wsMaximized : wsNormal);
 
-    FPlayback.SetLoop(Ini.ReadBool(FileSection, "Loop Playback", false));
+    FPlayback.SetLoopPlayback(Ini.ReadBool(FileSection, "Loop Playback", false));
     FPlayback.actnUpdateLoopBackExecute();
 
     FFullTest.SetBreathsToStack(Ini.ReadInteger(SettingsSectionName, "Stacked Test", 5));
@@ -163,7 +162,7 @@ void TMainForm::actnSaveIniSettingsExecute(TObject* Sender)
     if (CommPort->Open() && CommPort->ComNumber() != 0 && CommPort->ComNumber() != FPortOverride &&
         !IsPseudoTerminalPort(CommPort->ComNumber()))
         Ini.WriteInteger(CommSection, "Comm", CommPort->ComNumber());
-    Ini.WriteBool(FileSection, "Loop Playback", FPlayback.Loop());
+    Ini.WriteBool(FileSection, "Loop Playback", FPlayback.LoopPlayback());
     Ini.WriteInteger(SettingsSectionName, "Stacked Test", FFullTest.BreathsToStack());
     for (const TUnitKey& K : UnitKeys)
         Ini.WriteInteger(SettingsSectionName, K.Key, FLiveData.SignalStats(K.Signal).DisplayUnit());

@@ -10,7 +10,6 @@
 #include "platform/core/Classes.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/application/Signals.h"
-#include "platform/core/SysUtils.h"
 #include "report/dialogs/RpDialogs.h"
 #include "workbench/Appforms.h"
 #include "workbench/Main.h"

@@ -9,7 +9,6 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ImgList.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
@@ -37,11 +36,8 @@ TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData) : FView(View), FL
 
 TPlayback::~TPlayback() = default;
 
-void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
-                       const TPlaybackActions& Actions)
+void TPlayback::Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page)
 {
-    FActions = Actions;
-
     tmrPlayback = new TTimer(&Owner);
     tmrPlayback->SetName("tmrPlayback");
     tmrPlayback->SetEnabled(false);
@@ -140,11 +136,11 @@ bool TPlayback::Open(const std::string& FileName)
                        "the " + std::to_string(FPlaybackFile->RecordCount()) + " whole records before it play.",
                    mtWarning, TMsgDlgButtons{mbOK});
     FLiveDeviceKind = FView.DeviceKind();
-    FPaused = false;
+    FPlaybackPaused = false;
     tmrPlayback->SetEnabled(true);
-    FStarted = true;
+    FPlaybackStarted = true;
     FView.SetFileInfoLine(0, ExtractFileName(FileName));
-    FActions.UpdateFileInfo->Execute();
+    FView.UpdateFileInfo();
     return true;
 }
 
@@ -154,7 +150,7 @@ void TPlayback::Close()
     if (!FPlaybackFile)
         return;
     FPlaybackFile.reset();
-    FPaused = false;
+    FPlaybackPaused = false;
     // What the file's records said about the device ends with the file.
     FView.SetPlayedDeviceKind(FLiveDeviceKind);
 }
@@ -170,12 +166,12 @@ void TPlayback::tmrPlaybackTimer()
     // go on receiving it.
     if (StandardDialogShown() || FLiveData.Printing())
         return;
-    FPaused = false;
+    FPlaybackPaused = false;
     for (int Step = 0; Step < RecordsPerTick; ++Step) {
         if (!FPlaybackFile)
             continue;
         if (FPlaybackFile->AtEnd()) {
-            if (!FLoop)
+            if (!FLoopPlayback)
                 return;
             Restart();
             if (FPlaybackFile->AtEnd())
@@ -198,24 +194,14 @@ void TPlayback::tmrPlaybackTimer()
 void TPlayback::Restart()
 {
     FPlaybackFile->SeekStart();
-    FStarted = true;
-    FActions.ClearAll->Execute();
+    FPlaybackStarted = true;
+    FLiveData.ClearStatistics();
     FLiveData.ClearPlots();
-    FActions.UpdateFullTest->Execute();
-    FActions.ClearEvents->Execute();
+    FView.StatisticsRestarted();
+    FView.ClearEvents();
 }
 
 // --------------------------------------------------- what records play into
-
-void TPlayback::UpdateEvents()
-{
-    FActions.UpdateEvents->Execute();
-}
-
-void TPlayback::UpdateFileInfo()
-{
-    FActions.UpdateFileInfo->Execute();
-}
 
 void TPlayback::PlayWaveformSample(const TWaveformSample& Sample)
 {
@@ -242,34 +228,34 @@ void TPlayback::PlayHandheldStatus(const uint8_t* Frame)
 void TPlayback::Play()
 {
     if (!FPlaybackFile) {
-        FActions.OpenFile->Execute();
+        FView.OpenFile();
         return;
     }
-    if (FPaused) {
+    if (FPlaybackPaused) {
         tmrPlayback->SetEnabled(true);
         return;
     }
     tmrPlayback->SetEnabled(true);
-    FStarted = true;
-    FActions.ClearEvents->Execute();
-    FActions.ClearFileInfo->Execute();
+    FPlaybackStarted = true;
+    FView.ClearEvents();
+    FView.ClearFileInfo();
 }
 
 void TPlayback::Pause()
 {
     tmrPlayback->SetEnabled(!tmrPlayback->Enabled());
-    FPaused = !tmrPlayback->Enabled();
+    FPlaybackPaused = !tmrPlayback->Enabled();
 }
 
 void TPlayback::Stop()
 {
     tmrPlayback->SetEnabled(false);
-    FPaused = false;
+    FPlaybackPaused = false;
     if (FPlaybackFile)
         FPlaybackFile->SeekStart();
-    FStarted = true;
-    FActions.ClearEvents->Execute();
-    FActions.ClearFileInfo->Execute();
+    FPlaybackStarted = true;
+    FView.ClearEvents();
+    FView.ClearFileInfo();
     FLiveData.ClearPlots();
 }
 
@@ -307,7 +293,7 @@ void TPlayback::ToStart()
 
 void TPlayback::btnLoopPlayBlackClick()
 {
-    FLoop = !FLoop;
+    FLoopPlayback = !FLoopPlayback;
     actnUpdateLoopBackExecute();
 }
 
@@ -315,8 +301,8 @@ void TPlayback::actnUpdateLoopBackExecute()
 {
     if (!btnLoopPlayRed)
         return;
-    btnLoopPlayRed->SetVisible(FLoop);
-    btnLoopPlayBlack->SetVisible(!FLoop);
+    btnLoopPlayRed->SetVisible(FLoopPlayback);
+    btnLoopPlayBlack->SetVisible(!FLoopPlayback);
 }
 
 void TPlayback::scrollSpeedChange()

@@ -3,11 +3,14 @@
 // continuous play and the speed bar of the side bar's "File Controls" page.
 // The window decides when a file opens and closes (a running recording, the
 // analyzer's output and the handheld's records are its); what the played
-// records say of the file and the device goes to its view.
+// records say of the file and the device goes to its view
+// (workbench/PlaybackView.h), which shows the file's lines and asks for a
+// file when Play finds none open.
 #pragma once
 
 #include "analyzer/Types.h"
 #include "workbench/Filefunctions.h"
+#include "workbench/PlaybackView.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,31 +30,6 @@ class TToolBar;
 class TWinControl;
 class TZEBBSerialProtocol;
 
-// What the playback asks of the window that runs it; the main window
-// implements it.
-class TPlaybackView {
-public:
-    virtual ~TPlaybackView() = default;
-    // A played record's event (0 to 4) and file-information (0 to 9) lines.
-    virtual void SetEventLine(int Line, const std::string& Text) = 0;
-    virtual void SetFileInfoLine(int Line, const std::string& Text) = 0;
-    virtual TDeviceKind DeviceKind() const = 0;
-    // 'P' and 's' records change the device kind while the file plays.
-    virtual void SetPlayedDeviceKind(TDeviceKind Kind) = 0;
-};
-
-// The actions of the window and its pages the playback runs.
-struct TPlaybackActions {
-    TAction* OpenFile = nullptr;
-    TAction* ClearAll = nullptr;
-    // The Full Test page's refresh.
-    TAction* UpdateFullTest = nullptr;
-    TAction* ClearEvents = nullptr;
-    TAction* ClearFileInfo = nullptr;
-    TAction* UpdateEvents = nullptr;
-    TAction* UpdateFileInfo = nullptr;
-};
-
 class TPlayback : private TPlaybackLink {
 public:
     TPlayback(TPlaybackView& View, TLiveData& LiveData);
@@ -62,20 +40,19 @@ public:
     // Makes the transport actions and actnUpdateLoopBack (in List, pictured
     // from Images), the "Playback Controls" group on Page and the timer, all
     // owned by Owner.
-    void Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page,
-                const TPlaybackActions& Actions);
+    void Create(TComponent& Owner, TActionList& List, TImageList* Images, TWinControl& Page);
     // What decodes the played status frames.
     void SetProtocol(TZEBBSerialProtocol& Protocol) { FProtocol = &Protocol; }
 
     // ---------------------------------------------------------- state
     // A data file is open for playback.
     bool FileOpen() const { return FPlaybackFile != nullptr; }
-    bool Paused() const { return FPaused; }
+    bool PlaybackPaused() const { return FPlaybackPaused; }
     // The record played next (0 when no file is open).
     int64_t Position() const;
     // Continuous play: the file starts again at its end.
-    bool Loop() const { return FLoop; }
-    void SetLoop(bool Value) { FLoop = Value; }
+    bool LoopPlayback() const { return FLoopPlayback; }
+    void SetLoopPlayback(bool Value) { FLoopPlayback = Value; }
 
     // -------------------------------------------------- open and close
     // Opens FileName and plays it; false, after saying why, when it cannot
@@ -95,7 +72,7 @@ public:
     void ToStart();
     // Either continuous-play button: continuous play on or off.
     void btnLoopPlayBlackClick();
-    // The continuous-play button that matches Loop() shows (the window
+    // The continuous-play button that matches LoopPlayback() shows (the window
     // runs it when the settings were read).
     void actnUpdateLoopBackExecute();
     void scrollSpeedChange();
@@ -106,9 +83,9 @@ private:
     // One record as it is dispatched by its type byte.
     void SetEventLine(int Line, const std::string& Text) override { FView.SetEventLine(Line, Text); }
     void SetFileInfoLine(int Line, const std::string& Text) override { FView.SetFileInfoLine(Line, Text); }
-    void UpdateEvents() override;
-    void UpdateFileInfo() override;
-    bool PlaybackStarted() const override { return FStarted; }
+    void UpdateEvents() override { FView.UpdateEvents(); }
+    void UpdateFileInfo() override { FView.UpdateFileInfo(); }
+    bool PlaybackStarted() const override { return FPlaybackStarted; }
     TDeviceKind PlaybackDeviceKind() const override { return FView.DeviceKind(); }
     void SetPlaybackDeviceKind(TDeviceKind Kind) override { FView.SetPlayedDeviceKind(Kind); }
     void PlayWaveformSample(const TWaveformSample& Sample) override;
@@ -123,13 +100,12 @@ private:
     TPlaybackView& FView;
     TLiveData& FLiveData;
     TZEBBSerialProtocol* FProtocol = nullptr;
-    TPlaybackActions FActions;
     std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.
     TDeviceKind FLiveDeviceKind = dkAnalyzer;
-    bool FLoop = false;
-    bool FPaused = false;
-    bool FStarted = false;
+    bool FLoopPlayback = false;
+    bool FPlaybackPaused = false;
+    bool FPlaybackStarted = false;
 
     TTimer* tmrPlayback = nullptr;
     TAction* actnPlay = nullptr;

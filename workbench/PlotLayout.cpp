@@ -1,7 +1,6 @@
 #include "workbench/PlotLayout.h"
 
 #include "analyzer/Types.h"
-#include "platform/controls/ActnList.h"
 #include "platform/controls/ExtCtrls.h"
 #include "workbench/LiveData.h"
 #include "workbench/PartAction.h"
@@ -61,7 +60,7 @@ void TPlotLayout::RestorePlots()
         P->SetAlign(alNone);
     FControls.SigPlots[0]->SetVisible(true);
     FControls.SigPlots[1]->SetVisible(true);
-    FActions.actnResizePlots->Execute();
+    actnResizePlotsExecute();
 }
 
 void TPlotLayout::SetLeakPlotShown(bool Value)
@@ -70,7 +69,7 @@ void TPlotLayout::SetLeakPlotShown(bool Value)
     if (FPlotMaximized)
         RestorePlots();
     else
-        FActions.actnResizePlots->Execute();
+        actnResizePlotsExecute();
 }
 
 void TPlotLayout::SelectMonitorSignal(int Plot, int Signal)

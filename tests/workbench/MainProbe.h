@@ -38,12 +38,12 @@ struct TMainFormProbe {
 
     // ----------------------------------------- connection, device status
     bool Connected() const { return F.FConnection.Connected(); }
-    TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().CorrectionMode; }
-    TGasType GasType() const { return F.FCommands.Settings().GasType; }
-    TGasProperties InspGas() const { return F.FCommands.Settings().InspGas; }
-    float AmbientTemp() const { return F.FCommands.Settings().AmbientTemp; }
-    int32_t FlowPort() const { return F.FCommands.Settings().FlowPort; }
-    float BreathThreshold() const { return F.FCommands.Settings().BreathThreshold; }
+    TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().FCorrectionMode; }
+    TGasType GasType() const { return F.FCommands.Settings().FGasType; }
+    TGasProperties InspGas() const { return F.FCommands.Settings().FInspGas; }
+    float AmbientTemp() const { return F.FCommands.Settings().FAmbientTemp; }
+    int32_t FlowPort() const { return F.FCommands.Settings().FFlowPort; }
+    float BreathThreshold() const { return F.FCommands.Settings().FBreathThreshold; }
     int32_t BreathDetectMode() const { return F.FBreathDetectMode; }
     const std::string& SignalsDir() const { return F.FSignalsDir; }
 
@@ -54,10 +54,10 @@ struct TMainFormProbe {
     TDateTime TimedInterval() const { return F.FRecording.TimedInterval(); }
     const std::string& DataFileName() const { return F.FDataFileName; }
     bool PlayingFile() const { return F.FPlayback.FileOpen(); }
-    bool PlaybackPaused() const { return F.FPlayback.Paused(); }
+    bool PlaybackPaused() const { return F.FPlayback.PlaybackPaused(); }
     // The record played next (0 when no file is open).
     int64_t PlaybackPosition() const { return F.FPlayback.Position(); }
-    bool LoopPlayback() const { return F.FPlayback.Loop(); }
+    bool LoopPlayback() const { return F.FPlayback.LoopPlayback(); }
 
     // The data file's information lines (0-7 shown) and event lines (0-4);
     // the side bar shows them after actnUpdateFileInfo / actnUpdateEvents.

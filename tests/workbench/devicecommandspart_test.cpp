@@ -91,6 +91,8 @@ TEST(DeviceCommandsPart, EveryOneByteCommandSendsItsCodes)
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Action);
         TAction* A = Find<TAction>(&R.Owner, C.Action);
+        if (!A)
+            continue;   // Find said it is missing; the other rows are still checked
         EXPECT_EQ(A->Caption(), C.Caption);
         for (const int Answer : {mrCancel, mrOk}) {
             R.C.Sim.ClearReceived();

@@ -1,7 +1,7 @@
 // The playback alone, without a main window: a small data file opened and
 // played into the live data by the part's own timer and transport actions,
-// with a view that keeps the lines it is given and actions of the test's
-// that count how often the part runs them.
+// with a view that keeps the lines it is given and counts what else the
+// part asks of the window.
 #include "workbench/Playback.h"
 
 #include "platform/application/Timer.h"
@@ -32,14 +32,22 @@ struct ViewLog : TPlaybackView {
     std::string FileInfo[10];
     TDeviceKind Kind = dkAnalyzer;
     std::vector<TDeviceKind> KindsSet;
+    // How often the part asked each of the rest, by name.
+    std::map<std::string, int> Runs;
     void SetEventLine(int Line, const std::string& Text) override { Events[Line] = Text; }
     void SetFileInfoLine(int Line, const std::string& Text) override { FileInfo[Line] = Text; }
+    void UpdateEvents() override { ++Runs["UpdateEvents"]; }
+    void UpdateFileInfo() override { ++Runs["UpdateFileInfo"]; }
+    void ClearEvents() override { ++Runs["ClearEvents"]; }
+    void ClearFileInfo() override { ++Runs["ClearFileInfo"]; }
     TDeviceKind DeviceKind() const override { return Kind; }
     void SetPlayedDeviceKind(TDeviceKind K) override
     {
         Kind = K;
         KindsSet.push_back(K);
     }
+    void OpenFile() override { ++Runs["OpenFile"]; }
+    void StatisticsRestarted() override { ++Runs["StatisticsRestarted"]; }
 };
 
 struct PartRig : PartHost {
@@ -49,25 +57,12 @@ struct PartRig : PartHost {
     TPanel* Page = new TPanel(&Owner);
     TPlayback Playback{View, LiveData};
     DialogAnswers Dialogs;
-    // How often the part ran each of the window's actions, by name.
-    std::map<std::string, int> Runs;
+    std::map<std::string, int>& Runs = View.Runs;
 
     PartRig()
     {
         Dialogs.Messages(mrOk);
-        TPlaybackActions A;
-        for (TAction** Field : {&A.OpenFile, &A.ClearAll, &A.UpdateFullTest, &A.ClearEvents, &A.ClearFileInfo,
-                                &A.UpdateEvents, &A.UpdateFileInfo})
-            *Field = new TAction(&Owner);
-        const std::pair<TAction*, const char*> Named[] = {
-            {A.OpenFile, "OpenFile"},       {A.ClearAll, "ClearAll"},         {A.UpdateFullTest, "UpdateFullTest"},
-            {A.ClearEvents, "ClearEvents"}, {A.ClearFileInfo, "ClearFileInfo"}, {A.UpdateEvents, "UpdateEvents"},
-            {A.UpdateFileInfo, "UpdateFileInfo"}};
-        for (const auto& [Action, Name] : Named) {
-            Action->SetActionList(List);
-            Action->OnExecute = [this, Name = std::string(Name)](TObject*) { ++Runs[Name]; };
-        }
-        Playback.Create(Owner, *List, nullptr, *Page, A);
+        Playback.Create(Owner, *List, nullptr, *Page);
     }
     TTimer* Timer() { return Find<TTimer>(&Owner, "tmrPlayback"); }
     void Tick() { Timer()->OnTimer(Timer()); }
@@ -103,6 +98,8 @@ TEST(PlaybackPart, TransportAndTimerPlayWholeRecordsIntoTheLiveData)
     R.Timer()->SetEnabled(false);
     EXPECT_EQ(R.Playback.Position(), 10);
     EXPECT_EQ(R.LiveData.SampleTime(), 5);
+    const double FirstTickSamples = R.LiveData.SignalStats(0).MeanCount();
+    EXPECT_GT(FirstTickSamples, 0);
     EXPECT_EQ(R.View.Events[0], "t1");
     EXPECT_EQ(R.View.FileInfo[2], "Subject:       S");
 
@@ -110,7 +107,7 @@ TEST(PlaybackPart, TransportAndTimerPlayWholeRecordsIntoTheLiveData)
     R.Timer()->SetEnabled(true);
     R.Action("actnPause")->Execute();
     EXPECT_FALSE(R.Timer()->Enabled());
-    EXPECT_TRUE(R.Playback.Paused());
+    EXPECT_TRUE(R.Playback.PlaybackPaused());
     const int ClearsBefore = R.Runs["ClearEvents"];
     R.Action("actnPlay")->Execute();
     EXPECT_TRUE(R.Timer()->Enabled());
@@ -133,18 +130,20 @@ TEST(PlaybackPart, TransportAndTimerPlayWholeRecordsIntoTheLiveData)
     // At the end without continuous play the ticks play nothing.
     R.Tick();
     EXPECT_EQ(R.Playback.Position(), 24);
-    EXPECT_EQ(R.Runs["ClearAll"], 0);
+    EXPECT_EQ(R.Runs["StatisticsRestarted"], 0);
+    EXPECT_GT(R.LiveData.SignalStats(0).MeanCount(), FirstTickSamples);
 
     // Continuous play: the loop button shows it, and the end starts the
-    // file over with the window's boxes and the plots cleared.
+    // file over with the statistics restarted and the window's boxes and
+    // the plots cleared.
     Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack")->Click();
-    EXPECT_TRUE(R.Playback.Loop());
+    EXPECT_TRUE(R.Playback.LoopPlayback());
     EXPECT_TRUE(Find<TSpeedButton>(&R.Owner, "btnLoopPlayRed")->Visible());
     EXPECT_FALSE(Find<TSpeedButton>(&R.Owner, "btnLoopPlayBlack")->Visible());
     R.Tick();
     EXPECT_EQ(R.Playback.Position(), 10);
-    EXPECT_EQ(R.Runs["ClearAll"], 1);
-    EXPECT_EQ(R.Runs["UpdateFullTest"], 1);
+    EXPECT_EQ(R.LiveData.SignalStats(0).MeanCount(), FirstTickSamples);
+    EXPECT_EQ(R.Runs["StatisticsRestarted"], 1);
     EXPECT_EQ(R.LiveData.SampleTime(), 5);
 
     // Stop goes back to the first record with the boxes and plots cleared.
@@ -205,7 +204,7 @@ TEST(PlaybackPart, UpdateLoopBackShowsTheButtonOfTheSetting)
     EXPECT_FALSE(Red->Visible());
     EXPECT_TRUE(Black->Visible());
     for (bool Loop : {true, false, true}) {
-        R.Playback.SetLoop(Loop);
+        R.Playback.SetLoopPlayback(Loop);
         Update->Execute();
         EXPECT_EQ(Red->Visible(), Loop) << Loop;
         EXPECT_EQ(Black->Visible(), !Loop) << Loop;
