@@ -57,16 +57,10 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
     eValue = NewControl<TIcNumSpin>(this, this, "eValue", "", 16, 30, 120);
     eValue->SetFormatStr("#0.#");
     eValue->SetIncrement(1);
-    // Return in the one field confirms the dialog as OK does.
-    eValue->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
-        if (Key == VK_RETURN && Shift.Empty()) {
-            Key = 0;
-            OKBtn->Click();
-        }
-    };
     lblNotReported = NewControl<TLabel>(this, this, "lblNotReported", NotReportedNote, 16, 58);
     lblNotReported->SetVisible(false);
     OnShow = [this](TObject*) { eValue->SetFocus(); };
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     IcRefuseBlankOnOk(this, eValue, std::string(NotReportedNote) + "\nNothing is taken until then.");
     DoCreate();
@@ -106,7 +100,7 @@ bool TdlgValueEntry::Confirmed()
 {
     const bool Reported = FValue != NoValue;
     if (!Reported)
-        eValue->SetText(std::string());
+        eValue->ClearValue();
     lblNotReported->SetVisible(!Reported);
     if (ShowModal() != mrOk)
         return false;
