@@ -279,7 +279,7 @@ TEST(DialogClose, EveryNumericDialogTakesOnlyWhatWasTypedHoweverItIsClosed)
                 ASSERT_TRUE(Stood.Stood) << "the dialog closed on an entry it cannot take";
                 EXPECT_TRUE(Stood.Focused);
                 ASSERT_EQ(A.MessageTexts().size(), 1u) << testing::PrintToString(A.MessageTexts());
-                const std::string& Told = A.MessageTexts()[0];
+                const std::string Told = A.MessageTexts()[0];
                 if (Entry == enPast) {
                     EXPECT_EQ(Stood.Text, Typed);
                     EXPECT_EQ(Stood.State, esError);
