@@ -479,10 +479,8 @@ std::string TIcNumEdit::Rendering() const
 
 bool TIcNumEdit::WantsKey(uint16_t Key) const
 {
-    // Enter commits and Esc restores the field instead of closing the
-    // dialog; a field that holds its entries leaves both to the dialog's
-    // buttons, whose OK commits it and whose Cancel restores it.
-    return (Key == VK_RETURN || Key == VK_ESCAPE) && !FHoldsEntries;
+    // Enter commits and Esc restores the field instead of closing the dialog.
+    return Key == VK_RETURN || Key == VK_ESCAPE;
 }
 
 void TIcNumEdit::SetState(TNumEditState Value)
@@ -573,7 +571,8 @@ TNumEntry TIcNumEdit::CheckText(TCheck How)
     // entry of nothing is refused, not taken as 0.
     if (text.empty() || (FHoldsEntries && check.Empty)) {
         if (FHoldsEntries && (How == TCheck::Entry || How == TCheck::Mark)) {
-            Refuse(How, 1, static_cast<int>(text.size()), IcBlankRefusal());
+            Refuse(How, 1, static_cast<int>(text.size()),
+                   FNoValue && !FNoValueRefusal.empty() ? FNoValueRefusal : IcBlankRefusal());
             return neRefused;
         }
         SetState(esEditing);
@@ -1020,12 +1019,15 @@ void IcCommitNumEditsOnOk(TCustomForm* Form)
 
 void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message)
 {
+    // A field that holds its entries refuses a blank itself, however it is
+    // confirmed, once.
+    if (Field->HoldsEntries()) {
+        Field->SetNoValueRefusal(std::move(Message));
+        return;
+    }
     Form->OnCloseQuery = [Form, Field, Message = std::move(Message),
                           After = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
-        // A field that holds its entries refuses a blank the user made
-        // itself, on OK.
-        const bool Unreported = !Field->HoldsEntries() || !Field->HasValue();
-        if (Form->ModalResult() == mrOk && Field->CanFocus() && Unreported &&
+        if (Form->ModalResult() == mrOk && Field->CanFocus() &&
             Field->Text().find_first_not_of(" \t") == std::string::npos) {
             Field->SetFocus();
             MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});

@@ -190,10 +190,8 @@ public:
     // on it refuses it as it refuses a number past the limits; a field left
     // while out of the user's reach (its page turned away) keeps an entry it
     // cannot take as typed, refused, and tells nothing until OK, instead of
-    // taking the limit in its place; Return and Esc go to the form's default
-    // and cancel buttons (OK commits the fields, Cancel restores them), and
-    // to the field only in a form without such a button. IcCommitNumEdits
-    // reaches such a field on a page turned away as well.
+    // taking the limit in its place. IcCommitNumEdits reaches such a field
+    // on a page turned away as well.
     bool HoldsEntries() const { return FHoldsEntries; }
     void SetHoldsEntries(bool Value) { FHoldsEntries = Value; }
     // Shows the field blank, holding no value (one nobody reported): Esc and
@@ -202,6 +200,9 @@ public:
     // included) ends it.
     void ClearValue();
     bool HasValue() const { return !FNoValue; }
+    // What a field that holds its entries tells when it refuses a blank
+    // while it holds no value; "" for IcBlankRefusal.
+    void SetNoValueRefusal(std::string Value) { FNoValueRefusal = std::move(Value); }
 
     // The value stands at a limit (kept while the limit's option is set).
     bool LimitUp() const { return FLimitUp; }
@@ -290,6 +291,7 @@ private:
     std::optional<std::string> FToldFor;
     bool FHoldsEntries = false;
     bool FNoValue = false;
+    std::string FNoValueRefusal;
     TEditBase FEditBase = ebFloat;
     bool FEditorEnabled = true;
     double FMinValue = 0;
@@ -364,10 +366,11 @@ void IcHoldNumEdits(TWinControl* Parent);
 void IcRestoreNumEdits(TWinControl* Parent);
 
 // OK on Form with Field blank (no number shown, none typed: the value was
-// never reported; for a field that holds its entries, while it holds no
-// value, ClearValue) keeps the form open with Message, the field focused;
+// never reported) keeps the form open with Message, the field focused;
 // installed after IcCommitNumEditsOnOk it runs ahead of it, which would
-// take the blank as 0. Chains the form's OnCloseQuery.
+// take the blank as 0. Chains the form's OnCloseQuery. A field that holds
+// its entries refuses a blank itself: Message is then what it tells of the
+// blank while it holds no value (SetNoValueRefusal).
 void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message);
 
 // OK on Form commits its numeric fields before it closes: a field that

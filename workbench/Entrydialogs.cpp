@@ -57,6 +57,13 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
     eValue = NewControl<TIcNumSpin>(this, this, "eValue", "", 16, 30, 120);
     eValue->SetFormatStr("#0.#");
     eValue->SetIncrement(1);
+    // Return in the one field confirms the dialog as OK does.
+    eValue->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
+        if (Key == VK_RETURN && Shift.Empty()) {
+            Key = 0;
+            OKBtn->Click();
+        }
+    };
     lblNotReported = NewControl<TLabel>(this, this, "lblNotReported", NotReportedNote, 16, 58);
     lblNotReported->SetVisible(false);
     OnShow = [this](TObject*) { eValue->SetFocus(); };

@@ -1,9 +1,10 @@
 // Every numeric dialog of the program closed as a user closes it, against the
-// analyzer simulator on a pseudo-terminal: Return, a click on OK (which takes
-// the keyboard off the field first), Tab until OK has the keyboard and then
-// Space, Escape, and the window's close button; each with a value within the
-// field's limits, one past them, and a blank field (one the analyzer never
-// reported, or one the user cleared). Every key and click is a real input
+// analyzer simulator on a pseudo-terminal: Return (which the field takes, a
+// click on OK following where the dialog still stands), a click on OK (which
+// takes the keyboard off the field first), Tab until OK has the keyboard and
+// then Space, Escape (which the field takes too), and the window's close
+// button; each with a value within the field's limits, one past them, and a
+// blank field (one the analyzer never reported, or one the user cleared). Every key and click is a real input
 // event, one at a time. Only a number typed and taken goes to the analyzer
 // or into what the program keeps; a dialog that cannot take what a field
 // holds stays open at that field, says why once, and never shows or quotes a
@@ -80,7 +81,8 @@ struct CloseRig : DeviceRig {
 
 // One numeric dialog: the action that opens it, the form, its field and its
 // OK button by name; the entries typed within the limits (one per way of
-// confirming: Return, the click, Tab and Space) and what the program then
+// confirming: Return (then OK where Return only takes the entry), the click,
+// Tab and Space) and what the program then
 // did with each; an entry past the limits, which the message quotes with the
 // limits; whether the blank comes from the analyzer (never reported) or
 // from the user clearing the field; and what the program did, read after
@@ -109,6 +111,7 @@ const char* const EntryNames[] = {"within", "past", "blank"};
 // What the dialog left when it stood after the closing attempt.
 struct TStood {
     bool Stood = false;
+    std::string Start;   // the field's text when the dialog came up
     std::string Text;
     TNumEditState State = esNormal;
     bool Focused = false;
@@ -195,13 +198,17 @@ int WorkDialog(TComponent* Dialog, const TNumericDialog& D, TEntry Entry, TClose
     auto* Field = Find<TIcNumSpin>(Dialog, D.Field);
     auto* Ok = Find<TButton>(Dialog, D.OK);
     const auto Stands = [&] {
-        Stood = {true, Field->Text(), Field->State(), Field->Focused()};
+        Stood.Stood = true;
+        Stood.Text = Field->Text();
+        Stood.State = Field->State();
+        Stood.Focused = Field->Focused();
         ClickCloseButton(Form);
         return static_cast<int>(mrNone);
     };
     Application->ProcessMessages();   // the dialog comes up
     if (Round++ > 0)
         return Stands();
+    Stood.Start = Field->Text();
     Field->SetFocus();
     Field->SelectAll();
     if (Entry == enBlank && !D.NeverReported)
@@ -209,7 +216,13 @@ int WorkDialog(TComponent* Dialog, const TNumericDialog& D, TEntry Entry, TClose
     else if (Entry != enBlank)
         TypeKeys(Field, Typed);
     switch (How) {
-    case clReturn: TypeKeysWhereFocused("\r"); break;
+    case clReturn:
+        // The field takes Return for itself: a dialog it does not confirm
+        // is confirmed then with a click on OK.
+        TypeKeysWhereFocused("\r");
+        if (Form->ModalResult() == mrNone)
+            ClickControl(Ok);
+        break;
     case clClick: ClickControl(Ok); break;
     case clTabSpace:
         // A refusal on the way keeps the keyboard in the field: no Space then.
@@ -268,10 +281,13 @@ TEST(DialogClose, EveryNumericDialogTakesOnlyWhatWasTypedHoweverItIsClosed)
                 EXPECT_EQ(After, Before) << "a value nobody typed or confirmed was taken";
                 EXPECT_EQ(A.KeyResults(), std::vector<int>(A.MessageTexts().size(), mrOk));
                 if (!Confirmed) {
-                    // Cancelled: said nothing. A dialog without a cancel
-                    // button leaves Escape to the field, and stands.
+                    // Said nothing. Escape is the field's: it brings back
+                    // what the field showed, and the dialog stands.
                     EXPECT_EQ(A.MessageTexts(), Strings{});
-                    EXPECT_EQ(Stood.Stood, How == clEscape && D.Form == std::string("dlgSyrCal"));
+                    EXPECT_EQ(Stood.Stood, How == clEscape);
+                    if (Stood.Stood) {
+                        EXPECT_EQ(Stood.Text, Stood.Start);
+                    }
                     continue;
                 }
                 // Refused: the dialog stands at the field, which holds what
