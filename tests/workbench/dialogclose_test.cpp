@@ -155,6 +155,9 @@ std::vector<TNumericDialog> NumericDialogs()
         const double Percent = (T.MaxLimit() - T.MinLimit()) / (T.MaxLimit() + T.MinLimit()) * 100;
         return "band " + std::to_string(std::lround(Percent)) + " %";
     };
+    const auto Span = [](CloseRig& G) {
+        return "span " + FloatToStr(Probe(*G.R.Form).MonitorPlot(0).GetTimeSpan()) + " s";
+    };
     const auto Compliance = [](CloseRig& G) {
         const TLeakTest& T = Probe(*G.R.Form).LeakTest();
         return T.IsRunning() ? "compliance " + FormatFloat("0.0#", T.GetCompliance()) : std::string("no leak test");
@@ -185,6 +188,8 @@ std::vector<TNumericDialog> NumericDialogs()
          {"DI<0B>\"", "DI<0B>T", "DI<0B><86>"}, "700", "from 0 to 655.35", false, Frames({"DI"})},
         {"actnGasCalculator", "dlgGasCalculator", "eInspTemperature", "btnOK", {"30", "31", "32"},
          {"TI<01>/", "TI<01>0", "TI<01>1"}, "150", "from 0 to 100", false, Frames({"TI"})},
+        {"actnTime", "dlgTimeScale", "eTime", "btnOK", {"20", "30", "40"}, {"span 20 s", "span 30 s", "span 40 s"},
+         "5", "from 10 to 1200", false, Span},
     };
 }
 
