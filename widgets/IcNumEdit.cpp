@@ -937,28 +937,16 @@ void commitHeld(TIcNumEdit* Edit, TIcNumEdit*& Held)
         Held = Edit;
 }
 
-// IcCommitNumEdits below Parent; Held becomes the first field the user can
-// reach that refused its text.
-void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Held)
+// Do on every numeric field on Parent and below, in the controls' order.
+template <class TDo>
+void forEachNumEdit(TWinControl* Parent, const TDo& Do)
 {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
-        if (auto* edit = dynamic_cast<TIcNumEdit*>(c)) {
-            if (edit->State() != esNormal && edit->HoldsEntries()) {
-                commitHeld(edit, Held);
-            } else if (edit->State() != esNormal) {
-                if (edit->Text().empty())
-                    edit->SetText(std::string("0"));
-                // A field out of the user's reach commits what it can and
-                // says nothing of it.
-                if (!edit->CanFocus())
-                    edit->CheckEdit(true);
-                else if (edit->CommitEntry() != neTaken && !Held)
-                    Held = edit;
-            }
-        }
+        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
+            Do(edit);
         if (auto* win = dynamic_cast<TWinControl*>(c))
-            commitNumEdits(win, Held);
+            forEachNumEdit(win, Do);
     }
 }
 
@@ -966,9 +954,26 @@ void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Held)
 
 bool IcCommitNumEdits(TWinControl* Parent)
 {
+    // Held becomes the first field the user can reach that refused its text.
     TIcNumEdit* Held = nullptr;
-    if (Parent)
-        commitNumEdits(Parent, Held);
+    if (Parent) {
+        forEachNumEdit(Parent, [&Held](TIcNumEdit* edit) {
+            if (edit->State() == esNormal)
+                return;
+            if (edit->HoldsEntries()) {
+                commitHeld(edit, Held);
+                return;
+            }
+            if (edit->Text().empty())
+                edit->SetText(std::string("0"));
+            // A field out of the user's reach commits what it can and says
+            // nothing of it.
+            if (!edit->CanFocus())
+                edit->CheckEdit(true);
+            else if (edit->CommitEntry() != neTaken && !Held)
+                Held = edit;
+        });
+    }
     if (!Held)
         return true;
     // The first such field takes the focus back from any later one, on its
@@ -982,24 +987,12 @@ bool IcCommitNumEdits(TWinControl* Parent)
 
 void IcHoldNumEdits(TWinControl* Parent)
 {
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        TControl* c = Parent->Controls(i);
-        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
-            edit->SetHoldsEntries(true);
-        if (auto* win = dynamic_cast<TWinControl*>(c))
-            IcHoldNumEdits(win);
-    }
+    forEachNumEdit(Parent, [](TIcNumEdit* edit) { edit->SetHoldsEntries(true); });
 }
 
 void IcRestoreNumEdits(TWinControl* Parent)
 {
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        TControl* c = Parent->Controls(i);
-        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
-            edit->RestoreValue();
-        if (auto* win = dynamic_cast<TWinControl*>(c))
-            IcRestoreNumEdits(win);
-    }
+    forEachNumEdit(Parent, [](TIcNumEdit* edit) { edit->RestoreValue(); });
 }
 
 void IcCommitNumEditsOnOk(TCustomForm* Form)
