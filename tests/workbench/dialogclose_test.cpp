@@ -11,7 +11,6 @@
 // number nobody typed.
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
-#include "tests/support/MouseClicks.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/workbench/DeviceRig.h"
 #include "tests/workbench/DialogRig.h"
@@ -21,6 +20,7 @@
 #include "platform/controls/ActnList.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/KeyStrokes.h"
+#include "platform/controls/MouseStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
@@ -80,11 +80,10 @@ struct CloseRig : DeviceRig {
 };
 
 // One numeric dialog: the action that opens it, the form, its field and its
-// OK button by name; the entries typed within the limits (one per way of
-// confirming: Return (then OK where Return only takes the entry), the click,
-// Tab and Space) and what the program then
-// did with each; an entry past the limits, which the message quotes with the
-// limits; whether the blank comes from the analyzer (never reported) or
+// OK button by name; the entries typed within the limits, one per way of
+// confirming (Return, the click, Tab and Space), and what the program then
+// did with each; an entry past the limits, which the message quotes with
+// the limits; whether the blank comes from the analyzer (never reported) or
 // from the user clearing the field; and what the program did, read after
 // each run (the frames sent, what it holds or keeps).
 struct TNumericDialog {

@@ -1,8 +1,9 @@
-// The mouse on the program's windows as the window system delivers it, one
-// event at a time: a press gives the keyboard to the control pressed (or to
-// the nearest parent that takes the keyboard on a click) before the control
-// sees the press, and a button clicks on its release. Tests click, wheel and
-// close windows with it as a user does. Qt stays inside the source file.
+// The mouse on a control's window, one event at a time, as the window system
+// delivers it: a press first gives the keyboard to the control pressed, or
+// to the nearest parent that takes the keyboard on a click (a field being
+// left sees its exit before the press lands), then the press and the
+// release reach the control, and a button clicks on its release. Tests
+// click, wheel and close windows with it as a user does.
 #pragma once
 
 class TControl;
@@ -14,7 +15,7 @@ void ClickControl(TControl* Target);
 // The left button pressed and released on the tab of page Index of Pages.
 void ClickTab(TPageControl* Pages, int Index);
 // The wheel turned by Notches over the tabs of Pages (positive: away from
-// the user).
+// the user, towards the tabs on the left).
 void WheelOverTabs(TPageControl* Pages, int Notches);
 // The close button of Form's window clicked: the window system asks the
 // window to close.
