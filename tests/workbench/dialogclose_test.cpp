@@ -296,9 +296,11 @@ TEST(DialogClose, EveryNumericDialogTakesOnlyWhatWasTypedHoweverItIsClosed)
                 }
                 // Refused: the dialog stands at the field, which holds what
                 // was typed, and says why once.
-                ASSERT_TRUE(Stood.Stood) << "the dialog closed on an entry it cannot take";
+                EXPECT_TRUE(Stood.Stood) << "the dialog closed on an entry it cannot take";
                 EXPECT_TRUE(Stood.Focused);
-                ASSERT_EQ(A.MessageTexts().size(), 1u) << testing::PrintToString(A.MessageTexts());
+                EXPECT_EQ(A.MessageTexts().size(), 1u) << testing::PrintToString(A.MessageTexts());
+                if (!Stood.Stood || A.MessageTexts().empty())
+                    continue;
                 const std::string Told = A.MessageTexts()[0];
                 if (Entry == enPast) {
                     EXPECT_EQ(Stood.Text, Typed);
