@@ -1,5 +1,6 @@
 #include "widgets/IcNumEdit.h"
 
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/core/SysUtils.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 const float Factors[12] = {1e18f, 1e15f, 1e12f, 1e9f, 1e6f, 1e3f,
                            1e-3f, 1e-6f, 1e-9f, 1e-12f, 1e-15f, 1e-18f};
@@ -217,6 +219,12 @@ std::string IcLimitRefusal(const std::string& Text, const std::string& Limits)
 std::string IcCheckRefusal(const std::string& Text, const std::string& Why)
 {
     return "\"" + Text + "\" was not taken: " + Why + "\n" + IcRefusalEnd;
+}
+
+std::string IcBlankRefusal()
+{
+    return "Nothing was typed: this field takes a number.\nType one where it is marked: nothing is taken "
+           "until then.";
 }
 
 TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
@@ -458,6 +466,8 @@ void TIcNumEdit::WriteText(const std::string& S)
 
 std::string TIcNumEdit::Rendering() const
 {
+    if (FNoValue)
+        return std::string();
     switch (FEditBase) {
     case ebBin: return FValueAsBool;
     case ebHex: return FValueAsHex;
@@ -534,24 +544,40 @@ void TIcNumEdit::MarkRefused()
 
 void TIcNumEdit::RestoreValue()
 {
-    FToldFor.clear();
+    FToldFor.reset();
     if (FState == esNormal)
         return;
     {
         TSkipChange skip(this);
         WriteText(Rendering());
     }
-    SetState(esNormal);
+    // A blank is being edited, as ever.
+    SetState(FNoValue ? esEditing : esNormal);
+}
+
+void TIcNumEdit::ClearValue()
+{
+    FNoValue = true;
+    FToldFor.reset();
+    WriteText(std::string());
+    SetState(esEditing);
 }
 
 TNumEntry TIcNumEdit::CheckText(TCheck How)
 {
     const std::string text = Text();
-    if (text.empty()) {
+    const TNumCheck check = IcCheckNumText(text, FEditBase);
+    // A field that holds its entries takes blanks alone for no entry: an
+    // entry of nothing is refused, not taken as 0.
+    if (text.empty() || (FHoldsEntries && check.Empty)) {
+        if (FHoldsEntries && (How == TCheck::Entry || How == TCheck::Mark)) {
+            Refuse(How, 1, static_cast<int>(text.size()),
+                   FNoValue && !FNoValueRefusal.empty() ? FNoValueRefusal : IcBlankRefusal());
+            return neRefused;
+        }
         SetState(esEditing);
         return neTaken;
     }
-    const TNumCheck check = IcCheckNumText(text, FEditBase);
     // While typing, bad text is shown but never selected: the next key
     // would replace the selection, and "2,5" would become 25 or "2.5.1"
     // 2.51 behind the user's back. Commas that digits to come may still
@@ -572,7 +598,7 @@ TNumEntry TIcNumEdit::CheckText(TCheck How)
     const auto Entered = static_cast<double>(check.Result);
     const bool Past = (FOptions.Contains(eoLimitMin) && Entered < FMinValue) ||
                       (FOptions.Contains(eoLimitMax) && Entered > FMaxValue);
-    if (How == TCheck::Entry || How == TCheck::Mark) {
+    if (How == TCheck::Entry || How == TCheck::Mark || How == TCheck::Hold) {
         const std::string Why = Past || !FEntryCheck ? std::string() : FEntryCheck(Entered);
         if (Past || !Why.empty()) {
             Refuse(How, 1, static_cast<int>(text.size()),
@@ -580,7 +606,7 @@ TNumEntry TIcNumEdit::CheckText(TCheck How)
             return neRefused;
         }
     }
-    FToldFor.clear();
+    FToldFor.reset();
     if (How == TCheck::Mark)
         return neTaken;
     SetState(text == FLastText || How != TCheck::Typing ? esNormal : esEditing);
@@ -593,7 +619,7 @@ TNumEntry TIcNumEdit::CheckText(TCheck How)
 void TIcNumEdit::Refuse(TCheck How, int MarkStart, int MarkEnd, const std::string& Message)
 {
     SetState(esError);
-    if (Enabled() && Visible() && CanFocus() && !Focused())
+    if (How != TCheck::Hold && Enabled() && Visible() && CanFocus() && !Focused())
         SetFocus();
     SetSelStart(MarkStart - 1);
     SetSelLength(MarkEnd - MarkStart + 1);
@@ -605,7 +631,7 @@ void TIcNumEdit::Refuse(TCheck How, int MarkStart, int MarkEnd, const std::strin
 
 bool TIcNumEdit::Tell(const std::string& Entry, const std::string& Message)
 {
-    if (Entry == FToldFor)
+    if (FToldFor == Entry)
         return false;
     FToldFor = Entry;
     MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});
@@ -648,6 +674,7 @@ long double TIcNumEdit::CheckValue(double x)
 
 void TIcNumEdit::SetText(long double x)
 {
+    FNoValue = false;
     const TBaseProperties& row = EBase(FEditBase);
     if (std::isnan(x))
         x = 0;
@@ -670,7 +697,7 @@ void TIcNumEdit::SetText(long double x)
 
 void TIcNumEdit::SetValue(double Value)
 {
-    if (Value == FValue)
+    if (Value == FValue && !FNoValue)
         return;
     SetText(CheckValue(Value));
 }
@@ -707,7 +734,7 @@ void TIcNumEdit::SetFormatStr(const std::string& Value)
     if (Value == FFormatStr)
         return;
     FFormatStr = Value;
-    if (FEditBase == ebFloat)
+    if (FEditBase == ebFloat && !FNoValue)
         WriteText(FormatFloat(FFormatStr, FValue));
     CheckEdit(true);
 }
@@ -835,7 +862,7 @@ void TIcNumEdit::KeyPress(char& Key)
     }
     if (Key == '\r') {
         Key = 0;
-        if (Text().empty())
+        if (Text().empty() && !FHoldsEntries)
             WriteText("0");
         CommitEntry();
     }
@@ -852,6 +879,14 @@ void TIcNumEdit::DoEnter()
 void TIcNumEdit::DoExit()
 {
     TCustomEdit::DoExit();
+    if (FHoldsEntries) {
+        // Left blank it stays blank: no entry made. Left out of the user's
+        // reach (its page turned away), what it cannot take as typed stays
+        // refused, told of at OK.
+        if (!IcCheckNumText(Text(), FEditBase).Empty)
+            CheckText(CanFocus() ? TCheck::Entry : TCheck::Hold);
+        return;
+    }
     if (Text().empty())
         WriteText("0");
     // Hidden or greyed on the way out (its form closing), the field says
@@ -864,26 +899,54 @@ void TIcNumEdit::DoExit()
 
 namespace {
 
-// IcCommitNumEdits below Parent; Held becomes the first field the user can
-// reach that refused its text.
-void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Held)
+// The pages to turn to, outermost first, for the user to reach Control: it
+// and its parents enabled, and shown but for pages of a page control whose
+// tab shows. False when no page turned shows it.
+bool pagesShowing(const TControl* Control, std::vector<TTabSheet*>& Pages)
+{
+    for (const TControl* c = Control; c; c = c->Parent()) {
+        if (!c->Enabled())
+            return false;
+        if (c->Visible())
+            continue;
+        const auto* page = dynamic_cast<const TTabSheet*>(c);
+        if (!page || !page->PageControl() || !page->TabVisible())
+            return false;
+        Pages.insert(Pages.begin(), const_cast<TTabSheet*>(page));
+    }
+    return true;
+}
+
+void turnTo(const std::vector<TTabSheet*>& Pages)
+{
+    for (TTabSheet* page : Pages)
+        page->PageControl()->SetActivePage(page);
+}
+
+// A field that holds its entries: in the user's reach on a page turned
+// away as well, which is turned to it when it refuses.
+void commitHeld(TIcNumEdit* Edit, TIcNumEdit*& Held)
+{
+    std::vector<TTabSheet*> pages;
+    if (!pagesShowing(Edit, pages)) {
+        Edit->CheckEdit(true);
+        return;
+    }
+    turnTo(pages);
+    if (Edit->CommitEntry() != neTaken && !Held)
+        Held = Edit;
+}
+
+// Do on every numeric field on Parent and below, in the controls' order.
+template <class TDo>
+void forEachNumEdit(TWinControl* Parent, const TDo& Do)
 {
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
-        if (auto* edit = dynamic_cast<TIcNumEdit*>(c)) {
-            if (edit->State() != esNormal) {
-                if (edit->Text().empty())
-                    edit->SetText(std::string("0"));
-                // A field out of the user's reach commits what it can and
-                // says nothing of it.
-                if (!edit->CanFocus())
-                    edit->CheckEdit(true);
-                else if (edit->CommitEntry() != neTaken && !Held)
-                    Held = edit;
-            }
-        }
+        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
+            Do(edit);
         if (auto* win = dynamic_cast<TWinControl*>(c))
-            commitNumEdits(win, Held);
+            forEachNumEdit(win, Do);
     }
 }
 
@@ -891,31 +954,46 @@ void commitNumEdits(TWinControl* Parent, TIcNumEdit*& Held)
 
 bool IcCommitNumEdits(TWinControl* Parent)
 {
+    // Held becomes the first field the user can reach that refused its text.
     TIcNumEdit* Held = nullptr;
-    if (Parent)
-        commitNumEdits(Parent, Held);
+    if (Parent) {
+        forEachNumEdit(Parent, [&Held](TIcNumEdit* edit) {
+            if (edit->State() == esNormal)
+                return;
+            if (edit->HoldsEntries()) {
+                commitHeld(edit, Held);
+                return;
+            }
+            if (edit->Text().empty())
+                edit->SetText(std::string("0"));
+            // A field out of the user's reach commits what it can and says
+            // nothing of it.
+            if (!edit->CanFocus())
+                edit->CheckEdit(true);
+            else if (edit->CommitEntry() != neTaken && !Held)
+                Held = edit;
+        });
+    }
     if (!Held)
         return true;
-    // The first such field takes the focus back from any later one, its
-    // refused text marked again (the user was told once already).
+    // The first such field takes the focus back from any later one, on its
+    // page, its refused text marked again (the user was told once already).
+    std::vector<TTabSheet*> pages;
+    if (pagesShowing(Held, pages))
+        turnTo(pages);
     Held->MarkRefused();
     return false;
 }
 
-namespace {
-
-void restoreNumEdits(TWinControl* Parent)
+void IcHoldNumEdits(TWinControl* Parent)
 {
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        TControl* c = Parent->Controls(i);
-        if (auto* edit = dynamic_cast<TIcNumEdit*>(c))
-            edit->RestoreValue();
-        if (auto* win = dynamic_cast<TWinControl*>(c))
-            restoreNumEdits(win);
-    }
+    forEachNumEdit(Parent, [](TIcNumEdit* edit) { edit->SetHoldsEntries(true); });
 }
 
-}  // namespace
+void IcRestoreNumEdits(TWinControl* Parent)
+{
+    forEachNumEdit(Parent, [](TIcNumEdit* edit) { edit->RestoreValue(); });
+}
 
 void IcCommitNumEditsOnOk(TCustomForm* Form)
 {
@@ -928,12 +1006,18 @@ void IcCommitNumEditsOnOk(TCustomForm* Form)
         if (Before)
             Before(Sender, CanClose);
         if (!Ok && CanClose)
-            restoreNumEdits(Form);
+            IcRestoreNumEdits(Form);
     };
 }
 
 void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message)
 {
+    // A field that holds its entries refuses a blank itself, however it is
+    // confirmed, once.
+    if (Field->HoldsEntries()) {
+        Field->SetNoValueRefusal(std::move(Message));
+        return;
+    }
     Form->OnCloseQuery = [Form, Field, Message = std::move(Message),
                           After = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
         if (Form->ModalResult() == mrOk && Field->CanFocus() &&

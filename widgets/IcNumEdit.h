@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -99,6 +100,9 @@ std::string IcNumberRefusal(const std::string& Text, const std::string& Marked);
 std::string IcLimitRefusal(const std::string& Text, const std::string& Limits);
 // What the user is told about Text a field's own check refused for Why.
 std::string IcCheckRefusal(const std::string& Text, const std::string& Why);
+// What the user is told about a blank entry, which a field that holds its
+// entries (HoldsEntries) refuses.
+std::string IcBlankRefusal();
 // How every refusal ends: the field keeps the text, marked.
 inline constexpr const char* IcRefusalEnd = "Correct it where it is marked: nothing is taken until then.";
 
@@ -180,6 +184,26 @@ public:
     const TNumEntryCheck& EntryCheck() const { return FEntryCheck; }
     void SetEntryCheck(TNumEntryCheck Value) { FEntryCheck = std::move(Value); }
 
+    // The field holds the user's entry until it can take it as typed (off,
+    // the default, it keeps the rules above). On: a blank is no entry: left
+    // blank the field stays blank instead of showing "0", and OK or Return
+    // on it refuses it as it refuses a number past the limits; a field left
+    // while out of the user's reach (its page turned away) keeps an entry it
+    // cannot take as typed, refused, and tells nothing until OK, instead of
+    // taking the limit in its place. IcCommitNumEdits reaches such a field
+    // on a page turned away as well.
+    bool HoldsEntries() const { return FHoldsEntries; }
+    void SetHoldsEntries(bool Value) { FHoldsEntries = Value; }
+    // Shows the field blank, holding no value (one nobody reported): Esc and
+    // RestoreValue bring the blank back, not the value before; the next
+    // value committed (typed, spun or set by code, SetValue of any value
+    // included) ends it.
+    void ClearValue();
+    bool HasValue() const { return !FNoValue; }
+    // What a field that holds its entries tells when it refuses a blank
+    // while it holds no value; "" for IcBlankRefusal.
+    void SetNoValueRefusal(std::string Value) { FNoValueRefusal = std::move(Value); }
+
     // The value stands at a limit (kept while the limit's option is set).
     bool LimitUp() const { return FLimitUp; }
     bool LimitLo() const { return FLimitLo; }
@@ -243,8 +267,9 @@ private:
     // Holds FSkipChange for one text change made by code.
     class TSkipChange;
     // A text being typed, committed by code, committed as the user's
-    // entry, or an entry refused marked again.
-    enum class TCheck { Typing, Commit, Entry, Mark };
+    // entry, an entry refused marked again, or an entry checked as the
+    // user's out of the user's reach (refused without a word).
+    enum class TCheck { Typing, Commit, Entry, Mark, Hold };
     TNumEntry CheckText(TCheck How);
     // Refuses the entry: error state, the focus, characters MarkStart to
     // MarkEnd (1-based) selected, and with How an entry, Message told.
@@ -262,8 +287,11 @@ private:
     TIcInfo* FIcInfo = nullptr;
     TNumEntryCheck FEntryCheck;
     // The last entry the user was told about, so one entry is not refused
-    // in two messages.
-    std::string FToldFor;
+    // in two messages; none while nothing was told.
+    std::optional<std::string> FToldFor;
+    bool FHoldsEntries = false;
+    bool FNoValue = false;
+    std::string FNoValueRefusal;
     TEditBase FEditBase = ebFloat;
     bool FEditorEnabled = true;
     double FMinValue = 0;
@@ -324,13 +352,25 @@ private:
 // refuses its text (not one number, or past its limits) keeps its value and
 // the text as typed. False when a field the user can reach (shown and
 // enabled) refused its text: the first such field has the focus, the
-// refused part marked.
+// refused part marked. A field that holds its entries (HoldsEntries) is in
+// the user's reach on a page of a page control turned away from it as well
+// (its tab shown): the page is turned to it to refuse and mark it.
 bool IcCommitNumEdits(TWinControl* Parent);
+
+// Every numeric field on Parent (and below) holds its entries
+// (SetHoldsEntries).
+void IcHoldNumEdits(TWinControl* Parent);
+
+// Every numeric field on Parent (and below) shows its committed value again
+// (RestoreValue): what a dialog left without OK held typed is gone.
+void IcRestoreNumEdits(TWinControl* Parent);
 
 // OK on Form with Field blank (no number shown, none typed: the value was
 // never reported) keeps the form open with Message, the field focused;
 // installed after IcCommitNumEditsOnOk it runs ahead of it, which would
-// take the blank as 0. Chains the form's OnCloseQuery.
+// take the blank as 0. Chains the form's OnCloseQuery. A field that holds
+// its entries refuses a blank itself: Message is then what it tells of the
+// blank while it holds no value (SetNoValueRefusal).
 void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message);
 
 // OK on Form commits its numeric fields before it closes: a field that

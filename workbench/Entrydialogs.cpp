@@ -67,6 +67,7 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
     lblNotReported = NewControl<TLabel>(this, this, "lblNotReported", NotReportedNote, 16, 58);
     lblNotReported->SetVisible(false);
     OnShow = [this](TObject*) { eValue->SetFocus(); };
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     IcRefuseBlankOnOk(this, eValue, std::string(NotReportedNote) + "\nNothing is taken until then.");
     DoCreate();
@@ -106,7 +107,7 @@ bool TdlgValueEntry::Confirmed()
 {
     const bool Reported = FValue != NoValue;
     if (!Reported)
-        eValue->SetText(std::string());
+        eValue->ClearValue();
     lblNotReported->SetVisible(!Reported);
     if (ShowModal() != mrOk)
         return false;

@@ -71,6 +71,7 @@ TdlgStartLeakTest::TdlgStartLeakTest(TComponent* Owner) : TForm(Owner), FTestTim
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

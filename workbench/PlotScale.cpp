@@ -61,6 +61,7 @@ TdlgPlotScale::TdlgPlotScale(TComponent* Owner) : TForm(Owner)
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

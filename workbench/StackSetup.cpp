@@ -33,6 +33,7 @@ TdlgStackSetup::TdlgStackSetup(TComponent* Owner) : TForm(Owner)
     btnDefault = NewControl<TButton>(this, this, "btnDefault", "Default", 168, 64, 75, 25);
     btnDefault->OnClick = [this](TObject* Sender) { btnDefaultClick(Sender); };
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

@@ -202,6 +202,7 @@ TdlgSyrCal::TdlgSyrCal(TComponent* Owner, TZEBBSerialProtocol* Link) : TForm(Own
 
     PageControl->SetActivePage(tsCalibration);
     // OK takes only a syringe volume typed as a number within its limits.
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

@@ -52,6 +52,7 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
     btnDefault = NewControl<TButton>(this, this, "btnDefault", "Default", 188, 62, 75, 25);
     btnDefault->OnClick = [this](TObject* Sender) { btnDefaultClick(Sender); };
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     IcRefuseBlankOnOk(this, eThreshold, std::string(NotReportedNote) + "\nNothing is sent until then.");
     DoCreate();
@@ -63,7 +64,7 @@ bool TdlgThreshold::Execute(int32_t FlowPort, int32_t DeviceKind, float Threshol
     if (Reported)
         eThreshold->SetValue(Threshold);
     else
-        eThreshold->SetText(std::string());
+        eThreshold->ClearValue();
     lblNotReported->SetVisible(!Reported);
     FFlowPort = FlowPort;
     FDeviceKind = DeviceKind;

@@ -30,6 +30,7 @@ TdlgTimeScale::TdlgTimeScale(TComponent* Owner) : TForm(Owner)
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

@@ -96,6 +96,7 @@ TdlgTrendTest::TdlgTrendTest(TComponent* Owner) : TForm(Owner)
 
     // Runs once OK has committed the fields.
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

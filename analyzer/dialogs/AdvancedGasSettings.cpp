@@ -45,6 +45,7 @@ TdlgAdvGasSettings::TdlgAdvGasSettings(TComponent* Owner) : TForm(Owner)
     btnCancel = GasButton(this, this, "btnCancel", "Cancel", mrCancel, 462, 252);
     btnCancel->SetCancel(true);
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

@@ -47,6 +47,7 @@ TdlgGasSettings::TdlgGasSettings(TComponent* Owner) : TForm(Owner)
     btnCancel->SetCancel(true);
     btnAdvanced = GasButton(this, this, "btnAdvanced", "Advanced", mrAdvanced, 222, 230);
 
+    IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     DoCreate();
 }

@@ -101,6 +101,7 @@ TdlgGasCalculator::TdlgGasCalculator(TComponent* Owner) : TForm(Owner)
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnHide = [this](TObject* Sender) { FormHide(Sender); };
     OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+    IcHoldNumEdits(this);
     DoCreate();
 }
 
@@ -252,8 +253,11 @@ void TdlgGasCalculator::FormHide(TObject* Sender)
 
 void TdlgGasCalculator::FormCloseQuery(TObject* Sender, bool& CanClose)
 {
-    if (ModalResult() != mrOk)
+    // Left without OK, what was being typed is not kept for the next time.
+    if (ModalResult() != mrOk) {
+        IcRestoreNumEdits(this);
         return;
+    }
     // Typed values count; committing them recomputes and may already have
     // told the user about a bad sum.
     // A field that refuses its text keeps the dialog open, the field marked.

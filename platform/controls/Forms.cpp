@@ -567,6 +567,11 @@ TModalResult TCustomForm::ShowModal()
     Show();
     // A modal form has the keyboard while it stands.
     Handle()->activateWindow();
+    // A window system that kept the window as its focus window while it was
+    // hidden (the offscreen one does) takes no activation of it again: the
+    // form shown again would stand without the keyboard.
+    if (QApplication::activeWindow() != Handle() && QGuiApplication::focusWindow() == Handle()->windowHandle())
+        QApplication::setActiveWindow(Handle());
     TDialogRequest request;
     request.Kind = TDialogKind::ModalForm;
     request.Dialog = this;

@@ -6,9 +6,11 @@
 #include "widgets/IcNumEdit.h"
 
 #include "platform/application/Application.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/KeyStrokes.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ChildTest.h"
@@ -588,6 +590,128 @@ TEST(NumSpinInDialog, ARefusedEntryKeepsTheDialogOpenAtThatField)
 }  // namespace
 
 namespace {
+
+// A form with two pages: the field under test on the first, with its
+// limits 0 to 100, a button to take the keyboard next to it, and a plain
+// field on the second.
+struct TwoPages {
+    TForm Form{nullptr};
+    TPageControl* Pages = new TPageControl(&Form);
+    TTabSheet* First = new TTabSheet(&Form);
+    TTabSheet* Second = new TTabSheet(&Form);
+    TIcNumSpin* Field = new TIcNumSpin(&Form);
+    TButton* Next = new TButton(&Form);
+
+    explicit TwoPages(bool Holds)
+    {
+        EnsureApplication();
+        Form.SetBounds(20, 20, 300, 200);
+        Pages->SetParent(&Form);
+        Pages->SetBounds(0, 0, 300, 150);
+        for (TTabSheet* Page : {First, Second})
+            Page->SetPageControl(Pages);
+        Pages->SetActivePage(First);
+        Field->SetParent(First);
+        Field->SetBounds(10, 10, 80, 24);
+        Field->SetMaxValue(100);
+        Field->SetOptions({eoLimitMin, eoLimitMax});
+        Field->SetValue(5);
+        Next->SetParent(First);
+        Next->SetBounds(10, 50, 75, 25);
+        if (Holds)
+            IcHoldNumEdits(&Form);
+        Form.Show();
+        Application->ProcessMessages();
+        Field->SetFocus();
+        Field->SelectAll();
+    }
+};
+
+// A field that holds its entries never takes what nobody typed: left blank
+// it stays blank, and left on a page turned away with a number past its
+// limits it keeps the number, refused, without a word; OK (IcCommitNumEdits)
+// then turns back to its page, says why once and marks it. Any other
+// field keeps the library's rule: "0" for a blank, the limit for a number
+// past it.
+TEST(NumSpinHeld, ABlankOrARefusedEntryLeftIsKeptAsTyped)
+{
+    struct Case {
+        bool Holds;
+        const char* Keys;     // typed in place of "5"
+        bool TurnPage;        // left by turning the page, else by Tab
+        const char* Left;     // the text once left
+        double Value;
+        bool Taken;           // IcCommitNumEdits takes it
+        std::string Told;
+    };
+    const Case Cases[] = {
+        {false, "\b", false, "0", 0, true, ""},
+        {true, "\b", false, "", 5, false, IcBlankRefusal()},
+        {true, " ", false, " ", 5, false, IcBlankRefusal()},
+        {false, "150", true, "100", 100, true, ""},
+        {true, "150", true, "150", 5, false, IcLimitRefusal("150", "from 0 to 100")},
+        {true, "\b", true, "", 5, false, IcBlankRefusal()},
+        {true, "50", true, "50", 50, true, ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Holds ? "holds " : "") + "\"" + C.Keys + (C.TurnPage ? "\", page turned" : "\", Tab"));
+        TwoPages T(C.Holds);
+        DialogAnswers Answers(mrOk);
+        TypeKeys(T.Field, C.Keys);
+        if (C.TurnPage)
+            T.Pages->SetActivePage(T.Second);
+        else
+            TypeKeys(T.Field, "\t");
+        EXPECT_FALSE(T.Field->Focused());
+        EXPECT_EQ(T.Field->Text(), C.Left);
+        EXPECT_EQ(T.Field->Value(), C.Value);
+        EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{}) << "told while the field was left";
+
+        EXPECT_EQ(IcCommitNumEdits(&T.Form), C.Taken);
+        EXPECT_EQ(T.Field->Value(), C.Value);
+        if (C.Taken) {
+            EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(T.Pages->ActivePage(), T.First);
+        EXPECT_TRUE(T.Field->Focused());
+        EXPECT_EQ(T.Field->Text(), C.Left);
+        EXPECT_EQ(T.Field->State(), esError);
+        EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{C.Told});
+        // Once told, OK again only beeps.
+        EXPECT_FALSE(IcCommitNumEdits(&T.Form));
+        EXPECT_EQ(Answers.MessageTexts().size(), 1u);
+    }
+}
+
+// A value never reported shows blank and stays blank: Esc (in a form
+// without a cancel button) and a restore bring the blank back, not the
+// value the field held before; a value set by code ends the blank, the
+// value held before included. A field on a page whose tab is hidden is out
+// of the user's reach: OK commits it as any field.
+TEST(NumSpinHeld, ANeverReportedValueStaysBlankUntilOneIsGiven)
+{
+    TwoPages T(true);
+    DialogAnswers Answers(mrOk);
+    T.Field->ClearValue();
+    EXPECT_FALSE(T.Field->HasValue());
+    EXPECT_EQ(T.Field->Text(), "");
+    TypeKeys(T.Field, "7\x1b");
+    EXPECT_EQ(T.Field->Text(), "");
+    TypeKeys(T.Field, "7");
+    T.Field->RestoreValue();
+    EXPECT_EQ(T.Field->Text(), "");
+    T.Field->SetValue(5);
+    EXPECT_TRUE(T.Field->HasValue());
+    EXPECT_EQ(T.Field->Text(), "5");
+
+    TypeKeys(T.Field, "\b150");
+    T.First->SetTabVisible(false);
+    T.Pages->SetActivePage(T.Second);
+    EXPECT_TRUE(IcCommitNumEdits(&T.Form));
+    EXPECT_EQ(T.Field->Value(), 100);
+    EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{});
+}
 
 TEST(NumEditColour, WithParentColorTheParentsNewColourIsTheNormalBackground)
 {
