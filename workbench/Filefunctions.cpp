@@ -715,7 +715,7 @@ private:
 // breath parameters for a parameter table, the first line with the
 // record's date and time.
 TExportResult WriteHandheldTable(const std::string& SourceName, const std::string& TargetName, int Kind,
-                                 std::string& Error)
+                                 std::string& Error, std::string* LeftOut)
 {
     TZRMobSavedRecord Record;
     const TZrmReadResult Read = Record.LoadFromFile(SourceName);
@@ -723,6 +723,8 @@ TExportResult WriteHandheldTable(const std::string& SourceName, const std::strin
         Error = ZrmReadResultText(Read, Record.ReadReason());
         return TExportResult::erFailed;
     }
+    if (LeftOut && !Record.ReadNotice().empty())
+        *LeftOut = HandheldLeftOutText(SourceName, Record.ReadNotice());
     TAtomicFileStream Target(TargetName);
     TExportTable Table(Target, Kind);
     Table.SetPendingTime(DateTimeToStr(Record.DateTime()));
@@ -737,14 +739,30 @@ TExportResult WriteHandheldTable(const std::string& SourceName, const std::strin
 
 }  // namespace
 
-TExportResult WriteExportTable(const std::string& SourceName, const std::string& TargetName, int Kind,
-                               std::string& Error, const TExportProgress& Progress)
+std::string PartRecordLeftOutText(const std::string& FileName, int64_t PartBytes, int64_t WholeRecords,
+                                  const std::string& Done)
 {
+    return "The data file \"" + FileName + "\" ends in a record cut short (" + std::to_string(PartBytes) +
+           " of its " + std::to_string(TDataFileRecord::Size) +
+           " bytes), as a recording that was interrupted leaves it. That part record is left out; the " +
+           std::to_string(WholeRecords) + " whole records before it " + Done + ".";
+}
+
+std::string HandheldLeftOutText(const std::string& FileName, const std::string& Notice)
+{
+    return "The handheld file '" + FileName + "' holds more than its record. " + Notice;
+}
+
+TExportResult WriteExportTable(const std::string& SourceName, const std::string& TargetName, int Kind,
+                               std::string& Error, const TExportProgress& Progress, std::string* LeftOut)
+{
+    if (LeftOut)
+        LeftOut->clear();
     if ((Kind != ekSignals && Kind != ekParameters) || !FileExists(SourceName))
         return TExportResult::erNoSource;
     try {
         if (IsHandheldFileName(SourceName))
-            return WriteHandheldTable(SourceName, TargetName, Kind, Error);
+            return WriteHandheldTable(SourceName, TargetName, Kind, Error, LeftOut);
         std::unique_ptr<TDataFileReader> Source = TDataFileReader::Open(SourceName, Error);
         if (!Source)
             return TExportResult::erFailed;
@@ -780,6 +798,8 @@ TExportResult WriteExportTable(const std::string& SourceName, const std::string&
             Error = Source->ErrorText();
             return TExportResult::erFailed;   // the temporary file goes with Target
         }
+        if (const int64_t Part = Source->PartRecordBytes(); LeftOut && Part > 0)
+            *LeftOut = PartRecordLeftOutText(SourceName, Part, Source->RecordCount(), "are extracted");
         return Table.Commit();
     } catch (const EStreamError& E) {
         Error = E.what();
@@ -801,7 +821,7 @@ bool SameFile(const std::string& A, const std::string& B)
 
 }  // namespace
 
-bool ExportDataFile(const std::string& SourceName, int Kind)
+bool ExportDataFile(const std::string& SourceName, int Kind, std::string* LeftOut)
 {
     if ((Kind != ekSignals && Kind != ekParameters) || !FileExists(SourceName))
         return false;
@@ -826,7 +846,7 @@ bool ExportDataFile(const std::string& SourceName, int Kind)
         Window = std::make_unique<TdlgExportProgress>(nullptr, SourceName);
         Progress = [&Window](int64_t Done, int64_t Total) { return Window->Step(Done, Total); };
     }
-    const TExportResult Result = WriteExportTable(SourceName, TargetName, Kind, Error, Progress);
+    const TExportResult Result = WriteExportTable(SourceName, TargetName, Kind, Error, Progress, LeftOut);
     Window.reset();
     switch (Result) {
     case TExportResult::erExported:

@@ -300,12 +300,23 @@ enum class TExportResult {
 // the start, after every block of them; false stops the export.
 using TExportProgress = std::function<bool(int64_t RecordsDone, int64_t RecordsTotal)>;
 
+// What File > Open and the extracts say a source leaves out: a data file's
+// record cut short at its end (PartBytes of a record, as a recording that
+// was interrupted leaves it), after which its WholeRecords records do what
+// Done says ("play", "are extracted"); a handheld file's words after its
+// record (Notice, as the record read them).
+std::string PartRecordLeftOutText(const std::string& FileName, int64_t PartBytes, int64_t WholeRecords,
+                                  const std::string& Done);
+std::string HandheldLeftOutText(const std::string& FileName, const std::string& Notice);
+
 // Writes the table of the source into Target: a temporary file beside it,
 // renamed onto it once complete. Lines end with CR LF. A handheld file
 // (IsHandheldFileName) gives the samples or the breath parameters of its
-// record.
+// record. LeftOut, when given, learns what of the source the table leaves
+// out ("" when nothing).
 TExportResult WriteExportTable(const std::string& SourceName, const std::string& TargetName, int Kind,
-                               std::string& Error, const TExportProgress& Progress = {});
+                               std::string& Error, const TExportProgress& Progress = {},
+                               std::string* LeftOut = nullptr);
 
 // A source of this many bytes or more is exported under a progress window
 // with a Cancel button (TdlgExportProgress).
@@ -318,5 +329,6 @@ constexpr int64_t ExportProgressFromBytes = 8 << 20;
 // which leaves no table (an older one stays). True when the table was
 // written whole with at least one line after its heading; a source with
 // nothing of the kind leaves its heading alone in the table, and the user
-// is told so.
-bool ExportDataFile(const std::string& SourceName, int Kind);
+// is told so. LeftOut, when given, learns what of the source the table
+// leaves out, for the caller to say ("" when nothing).
+bool ExportDataFile(const std::string& SourceName, int Kind, std::string* LeftOut = nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "workbench/FileDownload.h"
+#include "workbench/Filefunctions.h"
 #include "workbench/Zrmobilefilerecord.h"
 
 void TMainForm::actnDownloadFilesExecute(TObject* Sender)
@@ -31,8 +32,7 @@ bool TMainForm::ImportHandheldFile(const std::string& FileName)
         return false;
     }
     if (!Record->ReadNotice().empty())
-        MessageDlg("The handheld file '" + FileName + "' holds more than its record. " + Record->ReadNotice(), mtWarning,
-                   TMsgDlgButtons{mbOK});
+        MessageDlg(HandheldLeftOutText(FileName, Record->ReadNotice()), mtWarning, TMsgDlgButtons{mbOK});
     FShownRecord = std::move(Record);
     ShowHandheldRecord(*FShownRecord);
     return true;

@@ -115,17 +115,19 @@ void TMainForm::ExtractFile(int Kind, const std::string& Done)
     // A long export lets messages through: the window takes no command
     // until it is over.
     bool Exported = false;
+    std::string LeftOut;
     {
         const bool WasEnabled = Enabled();
         SetEnabled(false);
         TScopeExit Restore([this, WasEnabled] { SetEnabled(WasEnabled); });
-        Exported = ExportDataFile(dlgFileOpen->FileName(), Kind);
+        Exported = ExportDataFile(dlgFileOpen->FileName(), Kind, &LeftOut);
     }
     // Said with where the table went: beside the data file, under a name of
-    // its own.
+    // its own; and what of the file it leaves out, as File > Open says it.
     if (Exported)
-        MessageDlg(this, Done + " to \"" + ExportFileName(dlgFileOpen->FileName(), Kind) + "\".", mtInformation,
-                   TMsgDlgButtons{mbOK});
+        MessageDlg(this, Done + " to \"" + ExportFileName(dlgFileOpen->FileName(), Kind) + "\"." +
+                             (LeftOut.empty() ? "" : "\n" + LeftOut),
+                   LeftOut.empty() ? mtInformation : mtWarning, TMsgDlgButtons{mbOK});
 }
 
 void TMainForm::actnExtractSignalFileExecute(TObject* Sender)

@@ -130,11 +130,8 @@ bool TPlayback::Open(const std::string& FileName)
     }
     // What was lost is said; the whole records play.
     if (const int64_t Part = FPlaybackFile->PartRecordBytes(); Part > 0)
-        MessageDlg("The data file \"" + FileName + "\" ends in a record cut short (" + std::to_string(Part) +
-                       " of its " + std::to_string(TDataFileRecord::Size) +
-                       " bytes), as a recording that was interrupted leaves it. That part record is left out; "
-                       "the " + std::to_string(FPlaybackFile->RecordCount()) + " whole records before it play.",
-                   mtWarning, TMsgDlgButtons{mbOK});
+        MessageDlg(PartRecordLeftOutText(FileName, Part, FPlaybackFile->RecordCount(), "play"), mtWarning,
+                   TMsgDlgButtons{mbOK});
     FLiveDeviceKind = FView.DeviceKind();
     FPlaybackPaused = false;
     tmrPlayback->SetEnabled(true);

@@ -169,6 +169,7 @@ void TIniFile::Refresh()
         FLoaded = true;
         FReadFailed = false;
         FReadError.clear();
+        FLineEnd = "\n";
         FDev = 0;
         FIno = 0;
         FSize = -1;
@@ -192,6 +193,7 @@ void TIniFile::Refresh()
     FReadFailed = !ReadWholeFile(source, text, FReadError, MaxIniFileSize) && source == FFileName;
     FUnreadableText = false;
     FEncoding = TEncoding::Plain;
+    FLineEnd = "\n";
     if (!FReadError.empty())
         return;
     // A byte-order mark, as some editors save a settings file: the text
@@ -218,15 +220,19 @@ void TIniFile::Refresh()
         FEncoding = TEncoding::Plain;
         return;
     }
+    // Lines end in LF, CR LF or a lone CR (as old Mac editors save them);
+    // the file is written back with the line end it came with.
+    const size_t firstEnd = text.find_first_of("\r\n");
+    FLineEnd = firstEnd == std::string::npos || text[firstEnd] == '\n' ? "\n"
+               : text.compare(firstEnd, 2, "\r\n") == 0 ? "\r\n"
+                                                         : "\r";
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t eol = text.find('\n', pos);
+        size_t eol = text.find_first_of("\r\n", pos);
         if (eol == std::string::npos)
             eol = text.size();
         std::string line = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        pos = eol + (text.compare(eol, 2, "\r\n") == 0 ? 2 : 1);
         const std::string t = Trim(line);
         if (t.empty())
             continue;
@@ -307,13 +313,13 @@ void TIniFile::Store()
     }
     std::string text;
     for (const TEntry& e : FPreamble)
-        text += (e.Key.empty() ? e.Value : e.Key + '=' + quoteValue(e.Value)) + '\n';
+        text += (e.Key.empty() ? e.Value : e.Key + '=' + quoteValue(e.Value)) + FLineEnd;
     for (size_t s = 0; s < FSections.size(); ++s) {
         if (s > 0 || !FPreamble.empty())
-            text += '\n';
-        text += '[' + FSections[s].Name + "]\n";
+            text += FLineEnd;
+        text += '[' + FSections[s].Name + ']' + FLineEnd;
         for (const TEntry& e : FSections[s].Entries)
-            text += (e.Key.empty() ? e.Value : e.Key + '=' + quoteValue(e.Value)) + '\n';
+            text += (e.Key.empty() ? e.Value : e.Key + '=' + quoteValue(e.Value)) + FLineEnd;
     }
 
     if (FEncoding == TEncoding::Utf8Mark)

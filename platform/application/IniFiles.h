@@ -67,7 +67,8 @@ public:
     bool WritesRefused();
     // The file is there but holds no text the program reads (NUL bytes, or
     // UTF-16 that does not decode; a file with a UTF-8 or UTF-16 byte-order
-    // mark is read as text and written back in its own encoding).
+    // mark is read as text and written back in its own encoding, as one
+    // whose lines end in CR LF or a lone CR is with its own line ends).
     bool UnreadableText();
     // Renames such a file to FileName + ".unreadable" (".unreadable.2" and
     // on when that is taken), so the settings are written anew beside it;
@@ -113,6 +114,8 @@ private:
     // How the file's text is stored: as it stands, or after a byte-order mark.
     enum class TEncoding { Plain, Utf8Mark, Utf16Le, Utf16Be };
     TEncoding FEncoding = TEncoding::Plain;
+    // How its lines end ("\n", "\r\n" or "\r"), kept when it is written.
+    std::string FLineEnd = "\n";
     dev_t FDev = 0;
     ino_t FIno = 0;
     off_t FSize = -1;

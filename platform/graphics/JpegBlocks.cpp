@@ -1,7 +1,10 @@
 #include "platform/graphics/JpegBlocks.h"
 
+#include "platform/graphics/JpegArithmetic.h"
+
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 namespace jpegblocks {
@@ -164,10 +167,11 @@ void TJpegBlocks::Frame(uint8_t Code, const uint8_t* Body, size_t Length)
     using namespace jpegblocks;
     FFollowed = false;
     FComponents.clear();
-    if ((Code != 0xC0 && Code != 0xC1 && Code != 0xC2) || Length < 6 || Body[5] == 0 ||
-        Length < 6 + 3 * static_cast<size_t>(Body[5]))
+    if ((Code != 0xC0 && Code != 0xC1 && Code != 0xC2 && Code != 0xC9 && Code != 0xCA) || Length < 6 ||
+        Body[5] == 0 || Length < 6 + 3 * static_cast<size_t>(Body[5]))
         return;
-    FProgressive = Code == 0xC2;
+    FProgressive = Code == 0xC2 || Code == 0xCA;
+    FArithmetic = Code == 0xC9 || Code == 0xCA;
     const int Height = static_cast<int>(Be16(Body + 1)), Width = static_cast<int>(Be16(Body + 3));
     int HMax = 1, VMax = 1;
     for (int I = 0; I < Body[5]; ++I) {
@@ -206,6 +210,28 @@ void TJpegBlocks::Frame(uint8_t Code, const uint8_t* Body, size_t Length)
     FFollowed = true;
 }
 
+void TJpegBlocks::Conditioning(const uint8_t* Body, size_t Length)
+{
+    for (; Length >= 2; Body += 2, Length -= 2) {
+        const int Class = Body[0] >> 4, Table = Body[0] & 15, Value = Body[1];
+        if (Class > 1 || (Class == 0 && (Value & 15) > (Value >> 4)) || (Class == 1 && (Value < 1 || Value > 63))) {
+            FConditioningValid = false;
+            return;
+        }
+        // Tables beyond the four a scan may name are never used.
+        if (Table > 3)
+            continue;
+        if (Class == 0) {
+            FDcLower[Table] = static_cast<uint8_t>(Value & 15);
+            FDcUpper[Table] = static_cast<uint8_t>(Value >> 4);
+        } else {
+            FAcSplit[Table] = static_cast<uint8_t>(Value);
+        }
+    }
+    if (Length != 0)
+        FConditioningValid = false;
+}
+
 void TJpegBlocks::RestartInterval(const uint8_t* Body, size_t Length)
 {
     FRestart = Length >= 2 ? static_cast<int>(jpegblocks::Be16(Body)) : 0;
@@ -213,14 +239,24 @@ void TJpegBlocks::RestartInterval(const uint8_t* Body, size_t Length)
 
 void TJpegBlocks::Scan(const uint8_t* Header, size_t Length, const uint8_t* Data, size_t Size)
 {
-    TBits Bits(Data, Size);
-    if (!FFollowed || !FollowScan(Header, Length, Bits))
+    TScan S;
+    if (!FFollowed || !ReadScan(Header, Length, S)) {
         FScansWhole = false;
+        return;
+    }
+    TBits Bits(Data, Size);
+    if (FArithmetic ? !FollowArithmeticScan(S, Data, Size) : !FollowScan(S, Bits)) {
+        FScansWhole = false;
+        return;
+    }
+    for (int I = 0; I < S.Count; ++I)
+        for (int K = S.Start; K <= S.End; ++K)
+            S.In[I]->Lowest[K] = static_cast<uint8_t>(S.Low);
 }
 
 bool TJpegBlocks::Whole() const
 {
-    if (!FFollowed || !FScansWhole || FComponents.empty())
+    if (!FFollowed || FArithmetic || !FScansWhole || FComponents.empty())
         return false;
     for (const TComponent& C : FComponents)
         for (const uint8_t Bit : C.Lowest)
@@ -239,48 +275,80 @@ bool TJpegBlocks::ScansComplete() const
     return true;
 }
 
-// Follows one scan's blocks; false when its data ends before its last
-// block, or when its header is not one the frame allows.
-bool TJpegBlocks::FollowScan(const uint8_t* Header, size_t Length, TBits& Bits)
+// Reads a scan's header; false when it is not one the frame allows.
+bool TJpegBlocks::ReadScan(const uint8_t* Header, size_t Length, TScan& S)
 {
-    using namespace jpegblocks;
     if (Length < 1)
         return false;
-    const int Count = Header[0];
-    if (Count < 1 || Count > 4 || Length < 4 + 2 * static_cast<size_t>(Count))
+    S.Count = Header[0];
+    if (S.Count < 1 || S.Count > 4 || Length < 4 + 2 * static_cast<size_t>(S.Count))
         return false;
-    TComponent* In[4] = {};
+    for (int I = 0; I < S.Count; ++I) {
+        const uint8_t* C = Header + 1 + 2 * I;
+        for (TComponent& Component : FComponents)
+            if (Component.Id == C[0])
+                S.In[I] = &Component;
+        if (!S.In[I] || (C[1] >> 4) > 3 || (C[1] & 15) > 3)
+            return false;
+        for (int J = 0; J < I; ++J)
+            if (S.In[J] == S.In[I])
+                return false;
+        S.DcTable[I] = C[1] >> 4;
+        S.AcTable[I] = C[1] & 15;
+    }
+    const uint8_t* Spectral = Header + 1 + 2 * S.Count;
+    if (FProgressive) {
+        S.Start = Spectral[0];
+        S.End = Spectral[1];
+        S.High = Spectral[2] >> 4;
+        S.Low = Spectral[2] & 15;
+        if (S.Start > S.End || S.End > 63 || (S.Start == 0 && S.End != 0) || (S.Start > 0 && S.Count != 1) ||
+            S.High > 13 || S.Low > 13)
+            return false;
+    }
+    return FArithmetic ? FConditioningValid : true;
+}
+
+template <class TBlock, class TRestart>
+bool TJpegBlocks::EachBlock(const TScan& S, TBlock Block, TRestart Restart)
+{
+    const int64_t Mcus = S.Count == 1 ? static_cast<int64_t>(S.In[0]->BlocksWide) * S.In[0]->BlocksHigh
+                                      : static_cast<int64_t>(FMcusWide) * FMcusHigh;
+    for (int64_t M = 0; M < Mcus; ++M) {
+        if (FRestart > 0 && M > 0 && M % FRestart == 0 && !Restart(M / FRestart))
+            return false;
+        if (S.Count == 1) {
+            if (!Block(0, static_cast<int>(M % S.In[0]->BlocksWide), static_cast<int>(M / S.In[0]->BlocksWide)))
+                return false;
+            continue;
+        }
+        const int McuX = static_cast<int>(M % FMcusWide), McuY = static_cast<int>(M / FMcusWide);
+        for (int I = 0; I < S.Count; ++I)
+            for (int V = 0; V < S.In[I]->V; ++V)
+                for (int H = 0; H < S.In[I]->H; ++H)
+                    if (!Block(I, McuX * S.In[I]->H + H, McuY * S.In[I]->V + V))
+                        return false;
+    }
+    return true;
+}
+
+// Follows one scan's Huffman codes; false when its data ends before its
+// last block.
+bool TJpegBlocks::FollowScan(const TScan& S, TBits& Bits)
+{
+    using namespace jpegblocks;
+    const int Count = S.Count, Start = S.Start, End = S.End, High = S.High;
     const THuffman* Dc[4] = {};
     const THuffman* Ac[4] = {};
     for (int I = 0; I < Count; ++I) {
-        const uint8_t* S = Header + 1 + 2 * I;
-        for (TComponent& C : FComponents)
-            if (C.Id == S[0])
-                In[I] = &C;
-        if (!In[I] || (S[1] >> 4) > 3 || (S[1] & 15) > 3)
-            return false;
-        for (int J = 0; J < I; ++J)
-            if (In[J] == In[I])
-                return false;
-        Dc[I] = &FDc[S[1] >> 4];
-        Ac[I] = &FAc[S[1] & 15];
+        Dc[I] = &FDc[S.DcTable[I]];
+        Ac[I] = &FAc[S.AcTable[I]];
     }
-    const uint8_t* Spectral = Header + 1 + 2 * Count;
-    int Start = 0, End = 63, High = 0, Low = 0;
-    if (FProgressive) {
-        Start = Spectral[0];
-        End = Spectral[1];
-        High = Spectral[2] >> 4;
-        Low = Spectral[2] & 15;
-        if (Start > End || End > 63 || (Start == 0 && End != 0) || (Start > 0 && Count != 1) || High > 13 ||
-            Low > 13)
-            return false;
-    }
+    TComponent* const* In = S.In;
     const bool DcScan = Start == 0, NeedsDc = DcScan && High == 0, NeedsAc = !FProgressive || Start > 0;
     for (int I = 0; I < Count; ++I)
         if ((NeedsDc && !Dc[I]->Defined) || (NeedsAc && !Ac[I]->Defined))
             return false;
-
     // A Huffman code's value; a code no table holds reads as 0 after its
     // 17th bit, as a decoder takes it.
     const auto Decode = [&Bits](const THuffman& H, int& Value) {
@@ -394,27 +462,149 @@ bool TJpegBlocks::FollowScan(const uint8_t* Header, size_t Length, TBits& Bits)
         return true;
     };
 
-    const int64_t Mcus = Count == 1 ? static_cast<int64_t>(In[0]->BlocksWide) * In[0]->BlocksHigh
-                                    : static_cast<int64_t>(FMcusWide) * FMcusHigh;
-    for (int64_t M = 0; M < Mcus; ++M) {
-        if (FRestart > 0 && M > 0 && M % FRestart == 0) {
-            Bits.Restart(M / FRestart);
-            EobRun = 0;
+    const auto Restart = [&](int64_t Interval) {
+        Bits.Restart(Interval);
+        EobRun = 0;
+        return true;
+    };
+    return EachBlock(S, Block, Restart);
+}
+
+// Follows one scan's arithmetic-coded decisions; false when its decoder
+// reads more zeros than an encoder leaves out in any restart interval, when
+// a restart marker is missing, or when its data says a coefficient or
+// magnitude no block has.
+bool TJpegBlocks::FollowArithmeticScan(const TScan& S, const uint8_t* Data, size_t Size)
+{
+    TJpegArithmetic Decisions(Data, Size);
+    // The bins of each table, and each component's DC context (the bin
+    // its last difference leads to), from nothing at the scan's start and
+    // at each restart.
+    uint8_t DcBins[4][64];
+    uint8_t AcBins[4][256];
+    int DcContext[4];
+    const auto Reset = [&] {
+        std::memset(DcBins, 0, sizeof DcBins);
+        std::memset(AcBins, 0, sizeof AcBins);
+        std::fill(std::begin(DcContext), std::end(DcContext), 0);
+    };
+    Reset();
+    // A DC difference of the I-th component: whether it is 0, its sign,
+    // its magnitude's bit count, its bits.
+    const auto DcDifference = [&](int I) {
+        const int Table = S.DcTable[I];
+        uint8_t* Bin = DcBins[Table] + DcContext[I];
+        if (Decisions.Decode(Bin[0]) == 0) {
+            DcContext[I] = 0;
+            return true;
         }
-        if (Count == 1) {
-            if (!Block(0, static_cast<int>(M % In[0]->BlocksWide), static_cast<int>(M / In[0]->BlocksWide)))
-                return false;
-            continue;
+        const int Sign = Decisions.Decode(Bin[1]);
+        Bin += 2 + Sign;
+        int Magnitude = Decisions.Decode(*Bin);
+        if (Magnitude != 0) {
+            Bin = DcBins[Table] + 20;
+            while (Decisions.Decode(*Bin)) {
+                if ((Magnitude <<= 1) == 0x8000)
+                    return false;
+                ++Bin;
+            }
         }
-        const int McuX = static_cast<int>(M % FMcusWide), McuY = static_cast<int>(M / FMcusWide);
-        for (int I = 0; I < Count; ++I)
-            for (int V = 0; V < In[I]->V; ++V)
-                for (int H = 0; H < In[I]->H; ++H)
-                    if (!Block(I, McuX * In[I]->H + H, McuY * In[I]->V + V))
+        if (Magnitude < (1 << FDcLower[Table]) >> 1)
+            DcContext[I] = 0;
+        else if (Magnitude > (1 << FDcUpper[Table]) >> 1)
+            DcContext[I] = 12 + 4 * Sign;
+        else
+            DcContext[I] = 4 + 4 * Sign;
+        for (Bin += 14; Magnitude >>= 1;)
+            Decisions.Decode(*Bin);
+        return true;
+    };
+    // The AC coefficients of the band up to Last (an end of block ends them
+    // early): for each, whether the block ends, how many zeros come first,
+    // its sign, its magnitude's bit count and bits. Given, when there is
+    // one, learns which are not 0.
+    const auto AcCoefficients = [&](int I, int First, int Last, uint64_t* Given) {
+        const int Table = S.AcTable[I];
+        for (int K = First; K <= Last; ++K) {
+            uint8_t* Bin = AcBins[Table] + 3 * (K - 1);
+            if (Decisions.Decode(Bin[0]))
+                break;
+            while (Decisions.Decode(Bin[1]) == 0) {
+                Bin += 3;
+                if (++K > Last)
+                    return false;
+            }
+            Decisions.DecodeEven();
+            Bin += 2;
+            int Magnitude = Decisions.Decode(*Bin);
+            if (Magnitude != 0 && Decisions.Decode(*Bin)) {
+                Magnitude <<= 1;
+                Bin = AcBins[Table] + (K <= FAcSplit[Table] ? 189 : 217);
+                while (Decisions.Decode(*Bin)) {
+                    if ((Magnitude <<= 1) == 0x8000)
                         return false;
-    }
-    for (int I = 0; I < Count; ++I)
-        for (int K = Start; K <= End; ++K)
-            In[I]->Lowest[K] = static_cast<uint8_t>(Low);
-    return true;
+                    ++Bin;
+                }
+            }
+            for (Bin += 14; Magnitude >>= 1;)
+                Decisions.Decode(*Bin);
+            if (Given)
+                *Given |= uint64_t(1) << K;
+        }
+        return true;
+    };
+    // A refinement of the band: after the last coefficient given before,
+    // whether the block ends; a bit for each given before, up to each new
+    // one, and the new one's sign.
+    const auto Refinement = [&](int I, uint64_t& Given) {
+        const int Table = S.AcTable[I];
+        int Before = S.End;
+        while (Before > 0 && !(Given >> Before & 1))
+            --Before;
+        for (int K = S.Start; K <= S.End; ++K) {
+            uint8_t* Bin = AcBins[Table] + 3 * (K - 1);
+            if (K > Before && Decisions.Decode(Bin[0]))
+                break;
+            for (;;) {
+                if (Given >> K & 1) {
+                    Decisions.Decode(Bin[2]);
+                    break;
+                }
+                if (Decisions.Decode(Bin[1])) {
+                    Decisions.DecodeEven();
+                    Given |= uint64_t(1) << K;
+                    break;
+                }
+                Bin += 3;
+                if (++K > S.End)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const auto Block = [&](int I, int X, int Y) {
+        if (!FProgressive)
+            return DcDifference(I) && AcCoefficients(I, 1, 63, nullptr);
+        if (S.Start == 0) {
+            if (S.High == 0)
+                return DcDifference(I);
+            Decisions.DecodeEven();
+            return true;
+        }
+        uint64_t& Given = S.In[I]->Nonzero[static_cast<size_t>(Y) * S.In[I]->Stride + X];
+        return S.High == 0 ? AcCoefficients(I, S.Start, S.End, &Given) : Refinement(I, Given);
+    };
+    // Zeros read for decisions of even odds cost a bit each, whatever the
+    // picture: an encoder's data ends in as many as a flat or repeating
+    // picture's last blocks make of them. The rest must be few.
+    const auto EndsWhole = [&] {
+        return Decisions.ZerosRead() - Decisions.EvenDecisionsOnZeros() / 8 <= ArithmeticZerosAllowed;
+    };
+    const auto Restart = [&](int64_t Interval) {
+        if (!EndsWhole() || !Decisions.Restart(Interval))
+            return false;
+        Reset();
+        return true;
+    };
+    return EachBlock(S, Block, Restart) && EndsWhole();
 }

@@ -217,6 +217,8 @@ TJpegEnd WalkJpegMarkers(TWalk& W, TJpegBlocks* Blocks)
             return jeWalked;
         if (Blocks && Code == 0xC4)
             Blocks->Tables(Body, BodyLength);
+        if (Blocks && Code == 0xCC)
+            Blocks->Conditioning(Body, BodyLength);
         if (Blocks && Code == 0xDD)
             Blocks->RestartInterval(Body, BodyLength);
         if (IsJpegFrame(Code)) {

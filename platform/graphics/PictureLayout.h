@@ -31,7 +31,9 @@
 //         FF 00 or a restart (FF D0-D7). Whole when FF D9 follows a scan,
 //         or when the file ends in a scan and the scans hold every block.
 //         Every scan is followed block by block: one that stops short is
-//         cut short even when the end marker follows it.
+//         cut short even when the end marker follows it. Arithmetic-coded
+//         scans, whose data may end before their decoder is done, are whole
+//         only with the end marker.
 //         A comment (FE) is text.
 //   GIF   "GIF87a" or "GIF89a", screen width and height (2 each,
 //         little-endian), flags (1: bit 7 a global colour table of

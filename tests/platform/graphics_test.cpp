@@ -589,9 +589,11 @@ namespace {
 
 // A picture as the JPEG library writes it: baseline or progressive (its
 // usual ten scans), chroma sampled 2 x 2 or not at all, grey or colour, a
-// restart marker every Restart MCUs (0: none). The pixels are a gradient
-// with the pattern on it, so that the blocks have coefficients to code.
-std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, bool Subsampled, bool Grey)
+// restart marker every Restart MCUs (0: none), Huffman or arithmetic
+// coding. The pixels are a gradient with the pattern on it, so that the
+// blocks have coefficients to code.
+std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, bool Subsampled, bool Grey,
+                           bool Arithmetic = false)
 {
     jpeg_compress_struct C{};
     jpeg_error_mgr Errors{};
@@ -611,6 +613,7 @@ std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, boo
             C.comp_info[I].h_samp_factor = C.comp_info[I].v_samp_factor = 1;
     if (Progressive)
         jpeg_simple_progression(&C);
+    C.arith_code = Arithmetic;
     C.restart_interval = Restart;
     jpeg_start_compress(&C, TRUE);
     std::vector<JSAMPLE> Row(static_cast<size_t>(W * C.input_components));
@@ -637,31 +640,42 @@ std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, boo
 
 // Pictures as an encoder writes them, restart markers among their blocks
 // (every MCU or every few, in baseline and progressive scans), chroma
-// sampled or not, grey, read whole with or without their end marker; each
-// with its last scan stopped half-way and closed again is cut short.
+// sampled or not, grey, of Huffman or arithmetic coding, read whole with
+// their end marker, and without it but for arithmetic coding, whose data
+// cannot tell its own end; each with its last scan stopped half-way and
+// closed again is cut short.
 TEST(Graphics, EncodersJpegsReadAndTheirScansStoppedShortAreRefused)
 {
     const struct {
         const char* Name;
         bool Progressive;
         unsigned Restart;
-        bool Subsampled, Grey;
+        bool Subsampled, Grey, Arithmetic;
     } Cases[] = {
-        {"baseline", false, 0, true, false},
-        {"baseline, a restart every MCU", false, 1, true, false},
-        {"baseline 4:4:4, a restart every 7 MCUs", false, 7, false, false},
-        {"progressive", true, 0, true, false},
-        {"progressive, a restart every 3 MCUs", true, 3, true, false},
-        {"progressive 4:4:4, a restart every MCU", true, 1, false, false},
-        {"grey progressive, a restart every 5 MCUs", true, 5, false, true},
+        {"baseline", false, 0, true, false, false},
+        {"baseline, a restart every MCU", false, 1, true, false, false},
+        {"baseline 4:4:4, a restart every 7 MCUs", false, 7, false, false, false},
+        {"progressive", true, 0, true, false, false},
+        {"progressive, a restart every 3 MCUs", true, 3, true, false, false},
+        {"progressive 4:4:4, a restart every MCU", true, 1, false, false, false},
+        {"grey progressive, a restart every 5 MCUs", true, 5, false, true, false},
+        {"arithmetic", false, 0, true, false, true},
+        {"arithmetic 4:4:4, a restart every MCU", false, 1, false, false, true},
+        {"arithmetic progressive", true, 0, true, false, true},
+        {"arithmetic progressive, a restart every 3 MCUs", true, 3, true, false, true},
+        {"grey arithmetic progressive", true, 0, false, true, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        const std::string Jpeg = LibJpegPicture(101, 67, C.Progressive, C.Restart, C.Subsampled, C.Grey);
+        const std::string Jpeg = LibJpegPicture(101, 67, C.Progressive, C.Restart, C.Subsampled, C.Grey, C.Arithmetic);
         TBitmap B;
         ASSERT_NO_THROW(Read(B, Jpeg)) << Refusal(Jpeg);
         EXPECT_EQ(B.Width(), 101);
-        EXPECT_EQ(Refusal(Jpeg.substr(0, Jpeg.size() - 2)), "");
+        const std::string Unended = Refusal(Jpeg.substr(0, Jpeg.size() - 2));
+        if (C.Arithmetic)
+            EXPECT_NE(Unended.find("cut short: its image data ends at byte"), std::string::npos) << Unended;
+        else
+            EXPECT_EQ(Unended, "");
         const size_t LastScan = Jpeg.rfind("\xFF\xDA");
         const std::string Told = Refusal(Jpeg.substr(0, (LastScan + Jpeg.size()) / 2) + "\xFF\xD9");
         EXPECT_EQ(Told.rfind("Cannot read the picture: the picture is cut short: ", 0), 0u) << Told;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,10 +115,34 @@ TEST_F(IniFileTest, ReadsHandEditedFilesAndKeepsTheirComments)
 
     ini.WriteInteger("Settings", "Stacked Test", 5);
     const std::string text = FileText(Name);
-    EXPECT_NE(text.find("; settings of the workbench\n"), std::string::npos);
-    EXPECT_NE(text.find("# a remark\n"), std::string::npos);
-    EXPECT_NE(text.find("Stacked Test=5\n"), std::string::npos);
-    EXPECT_NE(text.find("Print Header=\"  padded  \"\n"), std::string::npos);
+    EXPECT_NE(text.find("; settings of the workbench\r\n"), std::string::npos);
+    EXPECT_NE(text.find("# a remark\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Stacked Test=5\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Print Header=\"  padded  \"\r\n"), std::string::npos);
+}
+
+// Lines may end in LF, CR LF or a lone CR (as old Mac editors save them):
+// each is read as a line, and a write keeps every key, the user's own
+// section after the program's too, with the file's own line ends.
+TEST_F(IniFileTest, LinesEndingInCrLfOrALoneCrAreReadAndKept)
+{
+    for (const std::string End : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(End == "\n" ? "LF" : End == "\r\n" ? "CR LF" : "CR");
+        const auto File = [&End](const std::string& Stacked) {
+            std::string Text;
+            for (const std::string& Line : std::vector<std::string>{"; hand edited", "", "[Settings]",
+                                                                    "Stacked Test=" + Stacked, "", "[Ward]",
+                                                                    "Bed=12 east"})
+                Text += Line + End;
+            return Text;
+        };
+        Put(File("40"));
+        TIniFile ini(Name);
+        EXPECT_EQ(ini.ReadInteger("Settings", "Stacked Test", 5), 40);
+        EXPECT_EQ(ini.ReadString("Ward", "Bed", ""), "12 east");
+        ini.WriteInteger("Settings", "Stacked Test", 6);
+        EXPECT_EQ(FileText(Name), File("6"));
+    }
 }
 
 TEST_F(IniFileTest, AwkwardValuesComeBackAsWrittenAndCannotAddLines)

@@ -1092,6 +1092,18 @@ TEST(HandheldImport, ExtractActionsTabulateTheRecord)
     EXPECT_EQ(ReadFile(I.R.Dir + "/Run.par"),
               ExportHeaderLine(ekParameters) + "\r\n" + ParameterLine(Rec.Parameters()) + When);
 
+    // A second record appended is left out and said, as File > Open says it.
+    I.A.Messages.clear();
+    I.A.OpenName = I.R.Dir + "/Two.zrm";
+    const std::string Good = TokensOf(sim::HandheldImage(Sim));
+    WriteFile(I.A.OpenName, Good + "\n" + Good);
+    Find<TAction>(&F, "actnExtractParameterFile")->Execute();
+    EXPECT_EQ(I.A.Messages, (std::vector<std::string>{
+                                "Parameter File Extracted to \"" + I.R.Dir + "/Two.par\".\nThe handheld file '" +
+                                I.A.OpenName + "' holds more than its record. The file holds 16000 more numbers after "
+                                               "its record (a second record appended); only the first record is read."}));
+    EXPECT_EQ(ReadFile(I.R.Dir + "/Two.par"), ReadFile(I.R.Dir + "/Run.par"));
+
     I.A.Messages.clear();
     I.A.OpenName = I.R.Dir + "/Short.zrm";
     WriteFile(I.A.OpenName, "0x01 0x02");

@@ -837,6 +837,17 @@ TEST(Playback, ExtractActionsWriteTheTablesAndTellTheUser)
     R.Action("actnExtractParameterFile")->Execute();
     EXPECT_EQ(R.Messages().size(), 3u);
     EXPECT_FALSE(Probe(*R.Form).PlayingFile());
+
+    // A file that ends in a part record says what the table leaves out, in
+    // the words File > Open says it.
+    R.OpenName = R.Dir + "/part.zrp";
+    WriteRecords(R.OpenName, {WaveRecord(1, 250), ParamRecord(drtParameters, 100, 200, 150)}, 50);
+    R.Action("actnExtractSignalFile")->Execute();
+    ASSERT_EQ(R.Messages().size(), 4u);
+    EXPECT_EQ(R.Messages()[3], "Signal File Extracted to \"" + R.Dir + "/part.sig\".\nThe data file \"" + R.OpenName +
+                                   "\" ends in a record cut short (50 of its 132 bytes), as a recording that was "
+                                   "interrupted leaves it. That part record is left out; the 2 whole records before "
+                                   "it are extracted.");
 }
 
 // Open and save reset the live displays whether or not a file was open, and
