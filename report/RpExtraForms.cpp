@@ -251,12 +251,12 @@ const bool Registered = (RegisterRpClasses(), true);
 void TRpUnitBase::DefineProperties(TFiler* Filer)
 {
     TPersistent::DefineProperties(Filer);
-    const std::vector<long double> Current = WriteValues();
-    if (Current.empty())
+    const size_t Count = ValueCount();
+    if (Count == 0)
         return;
     Filer->DefineProperty(
         "Values",
-        [this, Count = Current.size()](TReader* Reader) {
+        [this, Count](TReader* Reader) {
             std::vector<long double> Values;
             Reader->ReadListBegin();
             while (!Reader->EndOfList()) {

@@ -130,6 +130,8 @@ public:
     virtual void SetParentSizes() {}
     virtual void SetUnits(TRpUnit Value) { FDisplayUnits = Value; }
     virtual std::vector<long double> WriteValues() const { return {}; }
+    // How many values WriteValues gives, found without reading them.
+    virtual size_t ValueCount() const { return WriteValues().size(); }
     // The form stream's "Values": WriteValues as a list of numbers; a list
     // of another length is refused.
     void DefineProperties(TFiler* Filer) override;
@@ -216,6 +218,8 @@ public:
     // read, unless a paper is set before; without a default queue it keeps
     // the paper it has. The queue is asked once per process.
     void TakeDefaultPrinterPaper() { FPaperPending = true; }
+    // The default queue's paper is still to be taken.
+    bool DefaultPaperPending() const { return FPaperPending; }
     TRpPrintOrder PrintOrder() const { return FPrintOrder; }
     void SetPrintOrder(TRpPrintOrder Value);
     bool Ruler() const { return FRuler; }
@@ -228,6 +232,7 @@ public:
     // ColumnSpace (a shorter list sets the values it holds).
     void ReadValues(const std::vector<long double>& Values) override;
     std::vector<long double> WriteValues() const override;
+    size_t ValueCount() const override { return 7; }
 
 private:
     long double& Field(int Index);
