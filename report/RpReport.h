@@ -220,6 +220,8 @@ public:
     void TakeDefaultPrinterPaper() { FPaperPending = true; }
     // The default queue's paper is still to be taken.
     bool DefaultPaperPending() const { return FPaperPending; }
+    // Takes it now, where it still is.
+    void TakePendingPaper() const;
     TRpPrintOrder PrintOrder() const { return FPrintOrder; }
     void SetPrintOrder(TRpPrintOrder Value);
     bool Ruler() const { return FRuler; }
@@ -238,7 +240,6 @@ private:
     long double& Field(int Index);
     long double FieldValue(int Index) const;
     void PlaceBands();
-    void TakePendingPaper() const;
 
     long double FBottomMargin = 0;
     long double FColumnSpace = 0;

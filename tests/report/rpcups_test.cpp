@@ -5,6 +5,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/core/SysUtils.h"
+#include "platform/streaming/Filer.h"
 #include "report/RpCtrls.h"
 #include "report/RpExtra.h"
 #include "report/dialogs/RpDialogs.h"
@@ -13,6 +14,7 @@
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,19 @@ TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
         }
     }
 
+    // A new report written to a form stores the size of the queue's paper
+    // (it stored the size of the paper it was made with).
+    {
+        TRpReportForm Form(nullptr);
+        Form.SetName("ReportForm");
+        auto* New = new TRpReport(&Form);
+        New->SetName("Report1");
+        const std::string Saved = Dir / "new.rpf";
+        WriteComponentFile(Saved, &Form);
+        const std::string Text = FileText(Saved);
+        EXPECT_NE(Text.find("    Width = 397\n    Height = 559\n"), std::string::npos) << Text;
+    }
+
     // Landscape on the queue's paper prints landscape, on a file.
     const auto R = std::make_unique<TRpReport>(nullptr);
     R->Page()->SetOrientation(poLandscape);
@@ -340,7 +355,8 @@ TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
 // paper's size, an orientation. The default queue's paper is read only
 // when nothing set it first (stored values were replaced by it as the page
 // was first read), and taken in the orientation set (landscape on a custom
-// default paper printed upright).
+// default paper printed upright). A new report written to a form stores
+// that paper's size as its own.
 TEST(RpPrinterCups, APageSetByItsCallerKeepsItsPaper)
 {
     TPrivateCups Cups;
