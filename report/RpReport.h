@@ -215,8 +215,9 @@ public:
     void SetPaperSize(TRpPaperSize Value);
     // The page takes the paper of the system's default queue (a custom size
     // where no table size has its size) when its paper or size is first
-    // read, unless a paper is set before; without a default queue it keeps
-    // the paper it has. The queue is asked once per process.
+    // read, unless its paper or its stored values (ReadValues) are set
+    // before; an orientation set before turns that paper. Without a default
+    // queue it keeps the paper it has. The queue is asked once per process.
     void TakeDefaultPrinterPaper() { FPaperPending = true; }
     // The default queue's paper is still to be taken.
     bool DefaultPaperPending() const { return FPaperPending; }
