@@ -344,20 +344,14 @@ void TCustomRpReport::Publish(TPublisher<TCustomRpReport>& P)
 {
     // The report's size is its page's: a paper still to be read from the
     // default queue is read before the size is stored.
-    P.Integer(
-        "Width",
-        [](TCustomRpReport& R) {
+    const auto PageSize = [](int (TControl::*Size)() const) {
+        return [Size](TCustomRpReport& R) {
             R.Page()->TakePendingPaper();
-            return R.Width();
-        },
-        [](TCustomRpReport& R, int Value) { R.SetWidth(Value); });
-    P.Integer(
-        "Height",
-        [](TCustomRpReport& R) {
-            R.Page()->TakePendingPaper();
-            return R.Height();
-        },
-        [](TCustomRpReport& R, int Value) { R.SetHeight(Value); });
+            return (R.*Size)();
+        };
+    };
+    P.Integer("Width", PageSize(&TControl::Width), &TControl::SetWidth);
+    P.Integer("Height", PageSize(&TControl::Height), &TControl::SetHeight);
     P.String("BackImageControl", &TCustomRpReport::BackImageControl, &TCustomRpReport::SetBackImageControl)
         .Default("");
     P.Object("Description", &TCustomRpReport::Description);
