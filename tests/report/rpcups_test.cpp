@@ -249,8 +249,11 @@ TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
     Printer()->SetFileName("");
     const TTempDir Dir("rppage");
     DialogAnswers Answers(mrOk);
-    const std::string Values = "    Page.Values = (\n      100.0\n      2794.0\n      100.0\n      2159.0\n"
-                               "      100.0\n      100.0\n      0.0)\n";
+    // A form's stored page values: 10 mm margins and the paper's size.
+    const auto Values = [](int Length, int Width) {
+        return "    Page.Values = (\n      100.0\n      " + std::to_string(Length) + ".0\n      100.0\n      " +
+               std::to_string(Width) + ".0\n      100.0\n      100.0\n      0.0)\n";
+    };
     const auto Native = [](TRpPage& P) { P.SetUnits(TRpUnit::Native); };
     // Width and Length in tenths of a millimetre; the queue's A6 is a
     // custom size of 105 x 148 mm.
@@ -281,10 +284,9 @@ TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
          [](TRpPage& P) { P.ReadValues({100, 2794, 100, 2159, 100, 100, 0}); }, "", TRpPaperSize::A4, 2159, 2794,
          false},
         {"a form with a paper size", nullptr,
-         "    Page.Orientation = poLandscape\n    Page.PaperSize = rpA5\n    Page.Values = (\n      100.0\n"
-         "      1480.0\n      100.0\n      2100.0\n      100.0\n      100.0\n      0.0)\n",
-         TRpPaperSize::A5, 2100, 1480, false},
-        {"a form with values and no paper size", nullptr, Values, TRpPaperSize::A4, 2159, 2794, false},
+         "    Page.Orientation = poLandscape\n    Page.PaperSize = rpA5\n" + Values(1480, 2100), TRpPaperSize::A5,
+         2100, 1480, false},
+        {"a form with values and no paper size", nullptr, Values(2794, 2159), TRpPaperSize::A4, 2159, 2794, false},
         {"nothing", [](TRpPage&) {}, "", TRpPaperSize::Custom, 1050, 1480, true},
         {"landscape", [](TRpPage& P) { P.SetOrientation(poLandscape); }, "", TRpPaperSize::Custom, 1480, 1050, true},
         {"a width on the queue's custom paper",
