@@ -251,12 +251,12 @@ const bool Registered = (RegisterRpClasses(), true);
 void TRpUnitBase::DefineProperties(TFiler* Filer)
 {
     TPersistent::DefineProperties(Filer);
-    const std::vector<long double> Current = WriteValues();
-    if (Current.empty())
+    const size_t Count = ValueCount();
+    if (Count == 0)
         return;
     Filer->DefineProperty(
         "Values",
-        [this, Count = Current.size()](TReader* Reader) {
+        [this, Count](TReader* Reader) {
             std::vector<long double> Values;
             Reader->ReadListBegin();
             while (!Reader->EndOfList()) {
@@ -342,6 +342,16 @@ void TRpChildBand::Publish(TPublisher<TRpChildBand>& P)
 
 void TCustomRpReport::Publish(TPublisher<TCustomRpReport>& P)
 {
+    // The report's size is its page's: a paper still to be read from the
+    // default queue is read before the size is stored.
+    const auto PageSize = [](int (TControl::*Size)() const) {
+        return [Size](TCustomRpReport& R) {
+            R.Page()->TakePendingPaper();
+            return (R.*Size)();
+        };
+    };
+    P.Integer("Width", PageSize(&TControl::Width), &TControl::SetWidth);
+    P.Integer("Height", PageSize(&TControl::Height), &TControl::SetHeight);
     P.String("BackImageControl", &TCustomRpReport::BackImageControl, &TCustomRpReport::SetBackImageControl)
         .Default("");
     P.Object("Description", &TCustomRpReport::Description);

@@ -177,7 +177,11 @@ void TCustomRpReport::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     TRpBasePanel::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!FPage)
         return;
-    if (Resized && !FPage->PushingSizes() && FPage->PaperSize() == TRpPaperSize::Custom) {
+    // A custom paper follows the report's size; a paper still to be read
+    // from the default queue is not read for it (the report's size follows
+    // that paper once it is).
+    if (Resized && !FPage->PushingSizes() && !FPage->DefaultPaperPending() &&
+        FPage->PaperSize() == TRpPaperSize::Custom) {
         FPage->SetPixels();
         FPage->SetWidth(AWidth);
         FPage->SetLength(AHeight);

@@ -130,6 +130,8 @@ public:
     virtual void SetParentSizes() {}
     virtual void SetUnits(TRpUnit Value) { FDisplayUnits = Value; }
     virtual std::vector<long double> WriteValues() const { return {}; }
+    // How many values WriteValues gives, found without reading them.
+    virtual size_t ValueCount() const { return WriteValues().size(); }
     // The form stream's "Values": WriteValues as a list of numbers; a list
     // of another length is refused.
     void DefineProperties(TFiler* Filer) override;
@@ -213,9 +215,14 @@ public:
     void SetPaperSize(TRpPaperSize Value);
     // The page takes the paper of the system's default queue (a custom size
     // where no table size has its size) when its paper or size is first
-    // read, unless a paper is set before; without a default queue it keeps
-    // the paper it has. The queue is asked once per process.
+    // read, unless its paper or its stored values (ReadValues) are set
+    // before; an orientation set before turns that paper. Without a default
+    // queue it keeps the paper it has. The queue is asked once per process.
     void TakeDefaultPrinterPaper() { FPaperPending = true; }
+    // The default queue's paper is still to be taken.
+    bool DefaultPaperPending() const { return FPaperPending; }
+    // Takes it now, where it still is.
+    void TakePendingPaper() const;
     TRpPrintOrder PrintOrder() const { return FPrintOrder; }
     void SetPrintOrder(TRpPrintOrder Value);
     bool Ruler() const { return FRuler; }
@@ -228,12 +235,12 @@ public:
     // ColumnSpace (a shorter list sets the values it holds).
     void ReadValues(const std::vector<long double>& Values) override;
     std::vector<long double> WriteValues() const override;
+    size_t ValueCount() const override { return 7; }
 
 private:
     long double& Field(int Index);
     long double FieldValue(int Index) const;
     void PlaceBands();
-    void TakePendingPaper() const;
 
     long double FBottomMargin = 0;
     long double FColumnSpace = 0;

@@ -175,9 +175,12 @@ void TRpPage::SetColumns(int32_t Value)
 
 void TRpPage::SetOrientation(TPrinterOrientation Value)
 {
-    TakePendingPaper();
+    // The default queue's paper, when it is still to be taken, is taken in
+    // this orientation.
+    const bool Pending = FPaperPending;
     FOrientation = Value;
     SetPaperSize(FPaperSize);
+    FPaperPending = Pending;
 }
 
 void TRpPage::SetPaperSize(TRpPaperSize Value)
@@ -241,6 +244,10 @@ void TRpPage::ReadValues(const std::vector<long double>& Values)
     // A shorter list sets what it holds; values past the seventh are not read.
     for (int I = 0; I < 7 && I < static_cast<int>(Values.size()); ++I)
         Field(I) = Values[static_cast<size_t>(I)];
+    // A list that holds the paper's length is the page's own paper: the
+    // default queue's is not taken over it.
+    if (Values.size() > 1)
+        FPaperPending = false;
     SetParentSizes();
 }
 

@@ -5,18 +5,24 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/core/SysUtils.h"
+#include "platform/streaming/Filer.h"
 #include "report/RpCtrls.h"
+#include "report/RpExtra.h"
 #include "report/dialogs/RpDialogs.h"
 #include "tests/report/PrinterRig.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -211,4 +217,154 @@ TEST(RpPrinterCups, ANewReportTakesTheDefaultQueuesPaper)
                                  {"CUPS_SERVER=" + Cups.Socket, "OZ_CUPS_LOG=" + Cups.AccessLog(),
                                   "OZ_QUEUE_PAPER=" + K.Papers.front(), std::string("LC_ALL=") + K.Locale}));
     }
+}
+
+namespace {
+
+// A report form holding one report whose page the lines PageLines set (at
+// the report's depth), read as the program reads a report file. The report
+// is as large as the page's Width and Length (0.1 mm) on the screen, as the
+// program writes it.
+TRpReport* ReadReport(const TTempDir& Dir, const std::string& PageLines, int Width, int Length)
+{
+    const auto Pixels = [](int Tenths) { return std::to_string(std::lround(Tenths * 96 / 254.0)); };
+    return RpLoadReport(Dir.Write("page.rpf", "object ReportForm: TRpReportForm\n"
+                                              "  object Report1: TRpReport\n"
+                                              "    Width = " + Pixels(Width) + "\n"
+                                              "    Height = " + Pixels(Length) + "\n" +
+                                                  PageLines + "  end\nend\n"));
+}
+
+}  // namespace
+
+// Run by the test below in a process of its own (the default queue's paper
+// is read once per process) in a metric locale, whose default queue holds
+// A6, a paper of no size of the report's table.
+TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
+{
+    const std::string Log = ChildVar("OZ_CUPS_LOG");
+    if (Log.empty())
+        GTEST_SKIP() << "run by RpPrinterCups.APageSetByItsCallerKeepsItsPaper";
+    EnsureApplication();
+    Printer()->SetFileName("");
+    const TTempDir Dir("rppage");
+    DialogAnswers Answers(mrOk);
+    // A form's stored page values: 10 mm margins and the paper's size.
+    const auto Values = [](int Length, int Width) {
+        return "    Page.Values = (\n      100.0\n      " + std::to_string(Length) + ".0\n      100.0\n      " +
+               std::to_string(Width) + ".0\n      100.0\n      100.0\n      0.0)\n";
+    };
+    const auto Native = [](TRpPage& P) { P.SetUnits(TRpUnit::Native); };
+    // Width and Length in tenths of a millimetre; the queue's A6 is a
+    // custom size of 105 x 148 mm.
+    const struct {
+        const char* Path;
+        std::function<void(TRpPage&)> Set;   // on a new report's page
+        std::string PageLines;               // else a form's
+        TRpPaperSize Paper;
+        int Width, Length;
+        bool QueuePaper;   // the paper is the default queue's, read from it
+    } Cases[] = {
+        {"a paper size", [](TRpPage& P) { P.SetPaperSize(TRpPaperSize::A5); }, "", TRpPaperSize::A5, 1480, 2100, false},
+        {"landscape, then a paper size",
+         [](TRpPage& P) {
+             P.SetOrientation(poLandscape);
+             P.SetPaperSize(TRpPaperSize::A5);
+         },
+         "", TRpPaperSize::A5, 2100, 1480, false},
+        {"a custom paper's width and length",
+         [&](TRpPage& P) {
+             Native(P);
+             P.SetPaperSize(TRpPaperSize::Custom);
+             P.SetWidth(1000);
+             P.SetLength(2000);
+         },
+         "", TRpPaperSize::Custom, 1000, 2000, false},
+        {"stored values",
+         [](TRpPage& P) { P.ReadValues({100, 2794, 100, 2159, 100, 100, 0}); }, "", TRpPaperSize::A4, 2159, 2794,
+         false},
+        {"a form with a paper size", nullptr,
+         "    Page.Orientation = poLandscape\n    Page.PaperSize = rpA5\n" + Values(1480, 2100), TRpPaperSize::A5,
+         2100, 1480, false},
+        {"a form with values and no paper size", nullptr, Values(2794, 2159), TRpPaperSize::A4, 2159, 2794, false},
+        {"nothing", [](TRpPage&) {}, "", TRpPaperSize::Custom, 1050, 1480, true},
+        {"landscape", [](TRpPage& P) { P.SetOrientation(poLandscape); }, "", TRpPaperSize::Custom, 1480, 1050, true},
+        {"a width on the queue's custom paper",
+         [&](TRpPage& P) {
+             Native(P);
+             P.SetWidth(1000);
+         },
+         "", TRpPaperSize::Custom, 1000, 1480, true},
+    };
+    const int Before = privatecups::RequestsIn(Log);
+    for (const bool FromQueue : {false, true}) {
+        for (const auto& K : Cases) {
+            if (K.QueuePaper != FromQueue)
+                continue;
+            SCOPED_TRACE(K.Path);
+            std::unique_ptr<TRpReport> New;
+            TRpReport* R = nullptr;
+            if (K.Set) {
+                New = std::make_unique<TRpReport>(nullptr);
+                R = New.get();
+                K.Set(*R->Page());
+            } else {
+                R = ReadReport(Dir, K.PageLines, K.Width, K.Length);
+                ASSERT_NE(R, nullptr) << (Answers.Asked().empty() ? "" : Answers.Asked()[0].Text);
+            }
+            EXPECT_EQ(static_cast<int>(R->Page()->PaperSize()), static_cast<int>(K.Paper));
+            EXPECT_NEAR(static_cast<double>(R->Page()->NativeValue(3)), K.Width, 1);
+            EXPECT_NEAR(static_cast<double>(R->Page()->NativeValue(1)), K.Length, 1);
+            if (!K.Set)
+                RpFreeReport(R);
+        }
+        if (!FromQueue) {
+            EXPECT_EQ(privatecups::RequestsIn(Log), Before) << "requests to the print server for pages set";
+        }
+    }
+
+    // A new report written to a form stores the size of the queue's paper
+    // (it stored the size of the paper it was made with).
+    {
+        TRpReportForm Form(nullptr);
+        Form.SetName("ReportForm");
+        auto* New = new TRpReport(&Form);
+        New->SetName("Report1");
+        const std::string Saved = Dir / "new.rpf";
+        WriteComponentFile(Saved, &Form);
+        const std::string Text = FileText(Saved);
+        EXPECT_NE(Text.find("    Width = 397\n    Height = 559\n"), std::string::npos) << Text;
+    }
+
+    // Landscape on the queue's paper prints landscape, on a file.
+    const auto R = std::make_unique<TRpReport>(nullptr);
+    R->Page()->SetOrientation(poLandscape);
+    R->SetShowProgress(false);
+    R->Bands()->SetHasTitle(true);
+    R->Bands()->GetBand(1)->AddPrintable<TRpLabel>()->SetCaption("Breath");
+    const std::string Pdf = Dir / "landscape.pdf";
+    Printer()->SetFileName(Pdf);
+    R->Print();
+    Printer()->SetFileName("");
+    const TPdfInfo Info = PdfInfo(Pdf);
+    EXPECT_EQ(Info.Pages, 1);
+    EXPECT_NEAR(Info.Width, 420, 1);
+    EXPECT_NEAR(Info.Height, 298, 1);
+}
+
+// Whatever a caller sets on a new report's page is its own: its paper, its
+// stored values (from a form too, with or without a paper size), a custom
+// paper's size, an orientation. The default queue's paper is read only
+// when nothing set it first (stored values were replaced by it as the page
+// was first read), and taken in the orientation set (landscape on a custom
+// default paper printed upright). A new report written to a form stores
+// that paper's size as its own.
+TEST(RpPrinterCups, APageSetByItsCallerKeepsItsPaper)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Office", Why, {"A6", "A4"}) || !Cups.SetDefault("Office", Why))
+        GTEST_SKIP() << Why;
+    EXPECT_TRUE(RunChildTest("RpPrinterCupsChild.APageSetByItsCallerKeepsItsPaper",
+                             {"CUPS_SERVER=" + Cups.Socket, "OZ_CUPS_LOG=" + Cups.AccessLog(), "LC_ALL=C.UTF-8"}));
 }

@@ -727,17 +727,33 @@ TEST_F(OrdersDb, ListColumnsFitAPaperChosenAfterTheyAreBuilt)
     RpCreateList(List, Form.get(), Readings(), "Readings", nullptr);
     ASSERT_NE(List, nullptr);
     ASSERT_EQ(List->Page()->Orientation(), poPortrait);
-    const TRpPaperSize Built = List->Page()->PaperSize();
+    // The paper it is built on, the default queue's: a size of the table,
+    // or a custom size, which is set again by its width and length.
+    TRpPage* Page = List->Page();
+    const TRpPaperSize Built = Page->PaperSize();
+    const long double BuiltWidth = Page->NativeValue(3), BuiltLength = Page->NativeValue(1);
+    const auto Choose = [&](TRpPaperSize Paper) {
+        if (Paper == Built && Built == TRpPaperSize::Custom) {
+            const TRpUnit Units = Page->Units();
+            Page->SetPaperSize(TRpPaperSize::Custom);
+            Page->SetUnits(TRpUnit::Native);
+            Page->SetWidth(BuiltWidth);
+            Page->SetLength(BuiltLength);
+            Page->SetUnits(Units);
+        } else {
+            Page->SetPaperSize(Paper);
+        }
+    };
 
     std::vector<std::string> AsBuilt;
     double StampRight = -1;
     for (const TRpPaperSize Paper : {Built, TRpPaperSize::A5, TRpPaperSize::Letter, Built}) {
         SCOPED_TRACE(RpPaperName(Paper));
-        List->Page()->SetPaperSize(Paper);
+        Choose(Paper);
         std::remove(Pdf.c_str());
         List->Print();
         const TPdfInfo Info = PdfInfo(Pdf);
-        const double Right = Info.Width - List->Page()->NativeValue(5) * 72 / 254;
+        const double Right = Info.Width - Page->NativeValue(5) * 72 / 254;
         // The values, without the headings and "Page n" of each page (A5
         // holds fewer rows a page).
         const std::vector<TPdfWord> Words = PdfWords(Pdf);

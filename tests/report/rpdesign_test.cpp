@@ -2,11 +2,14 @@
 
 #include "platform/application/Application.h"
 #include "platform/controls/Forms.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Printers.h"
 #include "report/RpCtrls.h"
 #include "report/RpPrntr.h"
 #include "report/RpReport.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +304,11 @@ TEST_F(DesignView, TheFirstPageOfARunShowsOverTheDesignViewUntilTheReportChanges
     };
     EXPECT_FALSE(BlackAtFoot());
 
+    // Laid out for a PDF file, printed to the paper's edge: a queue's
+    // unprintable margin would lift the footer.
+    const TTempDir Dir("designview");
+    Printer()->SetFileName(Dir / "report.pdf");
+    const TScopeExit NoFile([] { Printer()->SetFileName(""); });
     R->Prepare();
     ASSERT_NE(R->RunPrinter(), nullptr);
     ASSERT_GE(R->RunPrinter()->PageCount(), 1);

@@ -13,8 +13,10 @@
 #include "report/dialogs/RpPreviewDlg.h"
 #include "report/RpReport.h"
 #include "tests/report/PreviewRig.h"
-#include "tests/support/Components.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/Components.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,9 @@ protected:
     }
     static TRpStandardPreview* Window(TRpPrinter* P) { return P ? dynamic_cast<TRpStandardPreview*>(P->PreviewForm()) : nullptr; }
 };
+
+// A test of this program run again in a child process (ChildTest.h).
+class BackgroundChild : public Background {};
 
 // The pages of P whose texts contain Word.
 std::vector<int> PagesWith(TRpPrinter* P, const std::string& Word)
@@ -206,15 +211,30 @@ TEST_F(Background, PrintBackgroundWritesThePdf)
     EXPECT_EQ(PdfInfo(Pdf).Pages, 3);
 }
 
-TEST_F(Background, PrintBackgroundWithoutPrintersStartsNoThread)
+// Run by the test below in a process of its own, whose print server is
+// gone (the queues are read once per process), with a folder of its own.
+TEST_F(BackgroundChild, PrintBackgroundWithoutAPrintServerWritesTheReportsPdf)
 {
+    const std::string Folder = ChildVar("OZ_PDF_FOLDER");
+    if (Folder.empty())
+        GTEST_SKIP() << "run by Background.PrintBackgroundWithoutAPrintServerWritesTheReportsPdf";
     Printer()->SetFileName("");
+    Printer()->SetFileFolder(Folder);
     TTestReport T("Rec", 3, 270);
-    if (T.R->PrepareRpPrinter() && T.R->RunPrinter()->PrintersAvailable())
-        GTEST_SKIP() << "a report always has a printer here: a PDF file when the system has no queue";
+    T.R->SetReportTitle("Flow summary");
     T.R->PrintBackground();
-    EXPECT_FALSE(T.R->WorkerRunning());
-    EXPECT_EQ(T.Served.load(), 0);
+    ASSERT_TRUE(ProcessUntil([&] { return T.R->Available() && !T.R->WorkerRunning(); }, 15000));
+    EXPECT_EQ(PdfInfo(Folder + "/Flow summary.pdf").Pages, 3);
+}
+
+// Without a print server, and so without a queue, a report still has a
+// printer: its PDF file, named by its title, which the background run
+// writes.
+TEST_F(Background, PrintBackgroundWithoutAPrintServerWritesTheReportsPdf)
+{
+    const TTempDir Dir("nocups");
+    EXPECT_TRUE(RunChildTest("BackgroundChild.PrintBackgroundWithoutAPrintServerWritesTheReportsPdf",
+                             {"CUPS_SERVER=" + Dir / "cups.sock", "OZ_PDF_FOLDER=" + Dir.Path()}));
 }
 
 TEST_F(Background, TwoReportsRunningAtOnceKeepTheirOwnPageBreaks)

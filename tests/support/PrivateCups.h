@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -78,7 +79,8 @@ inline int RequestsIn(const std::string& Log)
 }  // namespace privatecups
 
 // A scheduler of the test's own, stopped and removed with the object.
-// Start points the process at it (CUPS_SERVER) until then.
+// Start points the process at it (CUPS_SERVER) until then; the server the
+// process had before is its server again afterwards.
 class TPrivateCups {
 public:
     ~TPrivateCups()
@@ -89,9 +91,15 @@ public:
             ::waitpid(FPid, &Status, 0);
         }
         FFolder.reset();
+        // The server the process had before (the machine's default queue's,
+        // say) is its server again.
         const char* Server = std::getenv("CUPS_SERVER");
-        if (!Socket.empty() && Server && Socket == Server)
-            ::unsetenv("CUPS_SERVER");
+        if (!Socket.empty() && Server && Socket == Server) {
+            if (FFormerServer)
+                ::setenv("CUPS_SERVER", FFormerServer->c_str(), 1);
+            else
+                ::unsetenv("CUPS_SERVER");
+        }
     }
 
     // False with the reason when no scheduler can run here.
@@ -173,12 +181,14 @@ public:
             Why = "the CUPS scheduler does not start here" + (Last.empty() ? std::string() : ": " + Last);
             return false;
         }
+        if (const char* Former = std::getenv("CUPS_SERVER"))
+            FFormerServer = Former;
         ::setenv("CUPS_SERVER", Socket.c_str(), 1);
         return true;
     }
 
     // A queue writing each job to JobFile: a raw one, or with Papers (of
-    // "Letter", "Legal", "A4", "A5" and "Executive", 7.25 x 10.5 in) the
+    // "Letter", "Legal", "A4", "A5", "A6" and "Executive", 7.25 x 10.5 in) the
     // queue of a printer that holds those papers, the first one its default,
     // and takes the PDF as it comes.
     bool AddQueue(const std::string& Name, std::string& Why, const std::vector<std::string>& Papers = {},
@@ -225,7 +235,8 @@ private:
             int Width, Length;
         };
         static const TPaper Known[] = {{"Letter", 612, 792}, {"Legal", 612, 1008}, {"A4", 595, 842},
-                                       {"A5", 420, 595},     {"Executive", 522, 756}};
+                                       {"A5", 420, 595},     {"A6", 298, 420},
+                                       {"Executive", 522, 756}};
         const std::string M = std::to_string(Traits.Margin);
         std::string Sizes, Regions, Areas, Dimensions;
         for (const std::string& Name : Papers) {
@@ -272,6 +283,7 @@ private:
     }
 
     std::unique_ptr<TTempDir> FFolder;
+    std::optional<std::string> FFormerServer;
     std::string FDir;
     pid_t FPid = 0;
 };

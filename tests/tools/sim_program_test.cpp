@@ -88,11 +88,11 @@ public:
         }
         return FEnded ? FStatus : -1;
     }
-    // What it wrote on standard output (until the first line ends, or
-    // everything once it ended) and on standard error.
+    // What it wrote on standard output (its next line, or everything once
+    // it ended) and on standard error.
     // Each waits at most the slow machine's ceiling (Waits.h) of the time
     // named; a line or a closed pipe ends it at once.
-    std::string FirstLine(int NamedMs = 5000) { return ReadFrom(FOut, WaitCeilingMs(NamedMs), true); }
+    std::string NextLine(int NamedMs = 5000) { return ReadFrom(FOut, WaitCeilingMs(NamedMs), true); }
     std::string Output() { return ReadFrom(FOut, WaitCeilingMs(2000), false); }
     std::string Errors() { return ReadFrom(FErr, WaitCeilingMs(2000), false); }
 
@@ -132,7 +132,7 @@ private:
 struct Running {
     explicit Running(const std::vector<std::string>& Options) : Process(Options)
     {
-        const std::string Said = Process.FirstLine();
+        const std::string Said = Process.NextLine();
         const std::string Prefix = "analyzer-sim on ";
         if (Said.rfind(Prefix, 0) != 0)
             return;
@@ -234,15 +234,18 @@ TEST(SimProgram, TrendDriftsTidalVolumesOutOfFivePercentAndBack)
 
 // --nak-record: the boot loader takes a firmware load's records but the one
 // named, which it refuses each time it comes; the line stays up, and the
-// end of the load gives the analyzer back at its own rate.
+// end of the load gives the analyzer back at its own rate. The simulator
+// says each string of the load it hears, and at what rate.
 TEST(SimProgram, NakRecordRefusesThatRecordOfAFirmwareLoadEachTime)
 {
     Running R({"--nak-record", "2", "--status-ms", "0"});
     ASSERT_TRUE(R.Ok());
-    auto Say = [&](speed_t Speed, const std::string& Text) {
+    // Heard at this rate before the rate changes.
+    auto Say = [&](speed_t Speed, int Baud, const std::string& Text) {
         R.Wire->SetSpeed(Speed);
         R.Wire->Write(Bytes(Text.begin(), Text.end()));
-        ::usleep(200000);   // heard at this rate before the next change
+        ASSERT_EQ(R.Process.NextLine(), "boot loader heard \"" + Text.substr(0, Text.find(' ')) + "\" at " +
+                                            std::to_string(Baud) + " baud");
     };
     // ':' count, address, type, data, and the sum that makes them zero.
     auto Record = [](uint8_t Address, Bytes Data) {
@@ -254,15 +257,15 @@ TEST(SimProgram, NakRecordRefusesThatRecordOfAFirmwareLoadEachTime)
         B.push_back(static_cast<uint8_t>(-Sum));
         return B;
     };
-    Say(B2400, "~8 \n\r");
-    Say(B19200, "~8~1~3 \n\r");
+    ASSERT_NO_FATAL_FAILURE(Say(B2400, 2400, "~8 \n\r"));
+    ASSERT_NO_FATAL_FAILURE(Say(B19200, 19200, "~8~1~3 \n\r"));
     const Bytes Answers[] = {Bytes{kAck}, Bytes{kNak}, Bytes{kNak}, Bytes{kNak}};
     const Bytes Records[] = {Record(0, {1, 2}), Record(2, {3, 4}), Record(2, {3, 4}), Record(2, {3, 4})};
     for (size_t i = 0; i < 4; ++i) {
         R.Wire->Write(Records[i]);
         EXPECT_EQ(R.Wire->Read(1), Answers[i]) << "record sent " << i + 1;
     }
-    Say(B19200, "~2 \n\r");
+    ASSERT_NO_FATAL_FAILURE(Say(B19200, 19200, "~2 \n\r"));
     R.Wire->SetSpeed(B38400);
     R.Wire->Write(BuildFrame('G', {}));
     Frame F;

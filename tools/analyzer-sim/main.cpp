@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +33,8 @@ void Usage(std::FILE* To = stderr)
         "every 5 s once the program asks for them. Its sensors start off zero by a\n"
         "little; the zeroing commands clear that. A syringe calibration strokes the\n"
         "size the program sends, read 1.5 % short until the calibration is accepted.\n"
+        "Prints the line's device (\"analyzer-sim on DEVICE\"), then each string of a\n"
+        "firmware load its boot loader hears (\"boot loader heard \"~8\" at 2400 baud\").\n"
         "  --link PATH          make PATH a symbolic link to the line's device\n"
         "  --handheld           act as the handheld unit (with three saved records)\n"
         "  --leak               low pressure decaying from 30 cmH2O (a leak test's circuit)\n"
@@ -178,11 +182,18 @@ int main(int argc, char** argv)
     std::printf("analyzer-sim on %s\n", Sim.SlavePath().c_str());
     std::fflush(stdout);
     const int64_t Started = sim::SimNowMs();
+    size_t Told = 0;   // the boot-loader strings printed so far
     while (!Quit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (HangUpAfter >= 0 && sim::SimNowMs() - Started >= HangUpAfter) {
             Sim.HangUp();
             HangUpAfter = -1;
+        }
+        const std::vector<std::pair<int, std::string>> Heard = Sim.BootLoader().ControlStrings();
+        for (; Told < Heard.size(); ++Told) {
+            const auto& [Baud, Text] = Heard[Told];
+            std::printf("boot loader heard \"%s\" at %d baud\n", Text.substr(0, Text.find(' ')).c_str(), Baud);
+            std::fflush(stdout);
         }
     }
     Sim.Stop();
