@@ -603,8 +603,8 @@ int TChartAxis::LabelSizeAlong(const std::string& Text, int Angle)
 
 bool TChartAxis::KeepsGap(int Pixel, int Size, int OtherPixel, int OtherSize) const
 {
-    // At least a pixel: labels that touch read as one.
-    const int Gap = std::max(1, RoundHalfAway(FLabelsGap * 0.01 * std::max(Size, OtherSize)));
+    // Rounded up, and at least a pixel: labels that touch read as one.
+    const int Gap = std::max(1, static_cast<int>((FLabelsGap * static_cast<long>(std::max(Size, OtherSize)) + 99) / 100));
     return 2 * std::abs(Pixel - OtherPixel) >= Size + OtherSize + 2 * Gap;
 }
 

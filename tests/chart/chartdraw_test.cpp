@@ -355,7 +355,7 @@ TEST(AxisLabels, AGapAskedForKeepsLabelsApartOnAnEvenStep)
         };
         for (size_t i = 1; i < Labels.size(); ++i) {
             const int Larger = std::max(Size(Labels[i].Text), Size(Labels[i - 1].Text));
-            const int Gap = std::max(1, static_cast<int>(std::lround(Larger * 0.1)));
+            const int Gap = std::max(1, (Larger + 9) / 10);
             const int Between = std::abs(A->TickPixels()[i] - A->TickPixels()[i - 1]) -
                                 (Size(Labels[i].Text) + Size(Labels[i - 1].Text) + 1) / 2;
             EXPECT_GE(Between, Gap) << Labels[i - 1].Text << " / " << Labels[i].Text;
