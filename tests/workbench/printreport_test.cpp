@@ -958,6 +958,57 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
     }
 }
 
+// A queue that names no sizes (a raw queue, without a printer description,
+// as for a printer another machine serves) prints each report on the paper
+// chosen in the print dialog, either way up, without a word: every word and
+// all the ink within the margins (each went as an A4 job carrying the
+// chosen paper's layout, "Page 1" falling off Legal, A3 and Tabloid).
+TEST_F(PrintReport, AQueueNamingNoSizesPrintsEachReportOnThePaperChosen)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Ward", Why) || !Cups.SetDefault("Ward", Why))
+        GTEST_SKIP() << Why;
+    ASSERT_TRUE(UseQueue("Ward"));
+    TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+    EndTrendTestWithIncidents(*R.Form);
+    const struct {
+        TReportKind Kind;
+        const char* Name;
+        int Paper;
+        bool Landscape;
+        double Width, Height;   // points
+    } Cases[] = {
+        {rkFullTest, "Legal", DMPAPER_LEGAL, false, 612, 1008},
+        {rkMonitor, "Letter", DMPAPER_LETTER, false, 612, 792},
+        {rkLoops, "A3", DMPAPER_A3, false, 841.9, 1190.6},
+        {rkTrend, "Tabloid", DMPAPER_TABLOID, false, 792, 1224},
+        {rkLeak, "A5 turned", DMPAPER_A5, true, 595.3, 419.5},
+    };
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(K.Kind)) + " on " + K.Name);
+        std::remove(Cups.JobFile.c_str());
+        DialogAnswers Notices;
+        Notices.Messages(mrOk);
+        {
+            PrintAnswer A("", PrintAnswer::ToQueue);
+            A.Paper = K.Paper;
+            A.Landscape = K.Landscape;
+            R.Form->PrintReport(K.Kind, false);
+        }
+        EXPECT_EQ(Notices.Count(TDialogKind::MessageBox), 0);
+        const std::string Job = JobOf(Cups);
+        ASSERT_FALSE(Job.empty()) << "the job reached the queue";
+        const TPdfInfo Info = PdfInfo(Job);
+        EXPECT_NEAR(Info.Width, K.Width, 1);
+        EXPECT_NEAR(Info.Height, K.Height, 1);
+        const std::vector<TPdfWord> Words = PdfWords(Job);
+        ExpectWithinMargins(Job, Info, Words, 36);
+        EXPECT_NE(PdfText(Job, 1).find("Page 1"), std::string::npos);
+        EXPECT_NEAR(CentreOf(Job, "Bench", "B"), K.Width / 2, 6) << "the header centred";
+    }
+}
+
 namespace {
 
 constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
