@@ -16,6 +16,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
+#include "workbench/Plotfunctions.h"
 #include "workbench/Toolimages.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ TChart* NewChart(TComponent* Owner, TWinControl* Parent, const std::string& Name
 {
     auto* C = NewControl<TChart>(Owner, Parent, Name);
     C->SetView3D(false);
+    KeepLabelsApart(C);
     return C;
 }
 

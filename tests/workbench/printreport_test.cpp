@@ -1110,12 +1110,12 @@ constexpr const char* JobFileVar = "OZ_JOB_FILE";
 
 // Run by the test below, once for each font, in a process whose fontconfig
 // knows that font alone and whose print server has the queue "Narrow".
-TEST(PlotLabelsChild, KeepTheirGapAfterPrintAnyway)
+TEST(PlotLabelsChild, KeepTheScreensGap)
 {
     const std::string Family = ChildVar(PlotFamilyVar);
     const std::string JobFile = ChildVar(JobFileVar);
     if (Family.empty() || JobFile.empty())
-        GTEST_SKIP() << "run by PlotLabels.KeepTheirGapAfterPrintAnywayInEveryFont";
+        GTEST_SKIP() << "run by PlotLabels.KeepTheScreensGapInEveryFont";
     WorkbenchDialogs D;
     MainRig R;
     R.Ini("Settings", "Print Header", "Bench 7 Ward B");
@@ -1157,25 +1157,31 @@ TEST(PlotLabelsChild, KeepTheirGapAfterPrintAnyway)
             EXPECT_GT(Plots.size(), 8u);
             ExpectLabelsApart(Plots);
         }
-    // The screen's plots keep the same gap.
-    for (const char* Page : {"tsMonitor", "tsLoop"}) {
-        Find<TPageControl>(R.Form.get(), "PageControl")->SetActivePage(Find<TTabSheet>(R.Form.get(), Page));
-        ProcessFor(100);
-    }
-    for (const char* Name : {"chartMonitor1", "chartMonitor2", "chartMonitor3", "chartLoop1", "chartLoop2"}) {
-        SCOPED_TRACE(std::string(Name) + " on the screen in " + Drawn);
-        ExpectLabelsApart(ScreenWords(Find<TChart>(R.Form.get(), Name), R.Dir + "/screen.pdf"));
+    // The screen's plots keep the same gap in a window of any size.
+    for (const auto& [Width, Height] : {std::pair{900, 600}, {800, 520}, {700, 460}, {600, 380}}) {
+        R.Form->SetBounds(10, 10, Width, Height);
+        for (const char* Page : {"tsMonitor", "tsLoop"}) {
+            Find<TPageControl>(R.Form.get(), "PageControl")->SetActivePage(Find<TTabSheet>(R.Form.get(), Page));
+            ProcessFor(100);
+        }
+        for (const char* Name : {"chartMonitor1", "chartMonitor2", "chartMonitor3", "chartLoop1", "chartLoop2"}) {
+            SCOPED_TRACE(std::string(Name) + " on the screen in a window " + std::to_string(Width) + " wide in " +
+                         Drawn);
+            ExpectLabelsApart(ScreenWords(Find<TChart>(R.Form.get(), Name), R.Dir + "/screen.pdf"));
+        }
     }
 }
 
-// After "Print anyway" on a paper too small for the plots (A6), to a PDF
-// file and to a queue that cannot print within 25 mm of the edges, in each
-// of the faces desktops commonly give "Arial": no two axis labels closer
-// than the screen's gap (the Loops report printed "-10" and "-8" 0.1 pt
-// apart, reading "-10-8", and on the queue "0.20.40.60.8" on an uneven
-// step), and every title within the printable area (the Loops report's
-// "Airway Pressure (cmH2O)" ran 8.8 pt into the queue's margin).
-TEST(PlotLabels, KeepTheirGapAfterPrintAnywayInEveryFont)
+// In each of the faces desktops commonly give "Arial", after "Print
+// anyway" on a paper too small for the plots (A6), to a PDF file and to a
+// queue that cannot print within 25 mm of the edges: no two axis labels
+// closer than the screen's gap, each axis's on an even step (the Loops
+// report printed "-10" and "-8" 0.1 pt apart, reading "-10-8", and on the
+// queue "0.20.40.60.8" on an uneven step), and every title within the
+// printable area (the Loops report's "Airway Pressure (cmH2O)" ran 8.8 pt
+// into the queue's margin). The screen's plots keep the same gap in a
+// smaller window (their labels touched).
+TEST(PlotLabels, KeepTheScreensGapInEveryFont)
 {
     TPrivateCups Cups;
     std::string Why;
@@ -1188,7 +1194,7 @@ TEST(PlotLabels, KeepTheirGapAfterPrintAnywayInEveryFont)
         TTempDir Dir("ozplotgap");
         const std::string Conf = Dir / "fonts.conf";
         WriteFontConfig(Conf, Dir / "cache", F);
-        EXPECT_TRUE(RunChildTest("PlotLabelsChild.KeepTheirGapAfterPrintAnyway",
+        EXPECT_TRUE(RunChildTest("PlotLabelsChild.KeepTheScreensGap",
                                  {"FONTCONFIG_FILE=" + Conf, "CUPS_SERVER=" + Cups.Socket,
                                   std::string(PlotFamilyVar) + "=" + F.Family,
                                   std::string(JobFileVar) + "=" + Cups.JobFile},
