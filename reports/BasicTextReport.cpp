@@ -58,9 +58,9 @@ long double SmallestText(TCustomChart* C)
 }
 
 // The value labels C shows drawn on Designed, kept when it is drawn on
-// fewer pixels with its text as large: none is left out and the step
-// stays. (A report chart takes its screen chart's axes again at every
-// print.)
+// fewer pixels with its text as large: the step stays where the labels
+// keep their gap, else a multiple of it is taken (the axes' LabelsGap).
+// (A report chart takes its screen chart's axes again at every print.)
 void KeepLabels(TCustomChart* C, const TRect& Designed)
 {
     C->ChCreateBitmap(clWhite, Designed, pfDevice);
@@ -69,6 +69,73 @@ void KeepLabels(TCustomChart* C, const TRect& Designed)
             A->SetDesiredIncrement(A->LabelsIncrement());
             A->SetLabelsSeparation(0);
         }
+}
+
+// The words of Text in lines no wider than Room in the canvas's font, a
+// word wider than that on a line of its own.
+std::vector<std::string> WrappedLines(TCanvas3D* C, const std::string& Text, int Room)
+{
+    std::vector<std::string> Lines;
+    std::string Word;
+    const auto Take = [&] {
+        if (Word.empty())
+            return;
+        if (!Lines.empty() && C->TextWidth(Lines.back() + " " + Word) <= Room)
+            Lines.back() += " " + Word;
+        else
+            Lines.push_back(Word);
+        Word.clear();
+    };
+    for (char Ch : Text) {
+        if (Ch == ' ' || Ch == ChLineSeparator)
+            Take();
+        else
+            Word += Ch;
+    }
+    Take();
+    return Lines;
+}
+
+// An axis title of C drawn on Drawn that would reach beyond the chart's
+// edges (centred on an axis of a chart too small for it: beyond the
+// printable area) is broken into lines at its blanks, each within the room
+// the edges leave about the title's centre, and the axis makes room for
+// the lines. (A report chart takes its screen chart's axes again at every
+// print.)
+void KeepTitlesInside(TCustomChart* C, const TRect& Drawn)
+{
+    // A title broken on one axis moves the others: laid out again until
+    // none moves (a few rounds at most).
+    for (int Round = 0; Round < 4; ++Round) {
+        C->ChCreateBitmap(clWhite, Drawn, pfDevice);
+        bool Broken = false;
+        for (TChartAxis* A : {C->LeftAxis(), C->RightAxis(), C->TopAxis(), C->BottomAxis()}) {
+            TChartAxisTitle* T = A->Title();
+            const int Angle = T->Angle();
+            const bool Along = A->Horizontal() ? Angle == 0 || Angle == 180 : Angle == 90 || Angle == 270;
+            if (!C->IsAxisVisible(A) || !T->Visible() || T->Caption().empty() || !Along)
+                continue;
+            const int Centre = A->PixelCenter();
+            const int Room = A->Horizontal() ? 2 * std::min(Centre - Drawn.Left, Drawn.Right - Centre)
+                                             : 2 * std::min(Centre - Drawn.Top, Drawn.Bottom - Centre);
+            TCanvas3D* Canvas = C->ChartCanvas();
+            Canvas->AssignFont(T->Font());
+            int Lines = 0;
+            if (C->MultiLineTextWidth(T->Caption(), Lines) <= Room)
+                continue;
+            const std::vector<std::string> Wrapped = WrappedLines(Canvas, T->Caption(), Room);
+            if (static_cast<int>(Wrapped.size()) <= Lines)
+                continue;
+            std::string Caption;
+            for (const std::string& Line : Wrapped)
+                Caption += (Caption.empty() ? "" : std::string(1, ChLineSeparator)) + Line;
+            T->SetCaption(Caption);
+            A->SetTitleSize(Canvas->GetFontHeight() * static_cast<int>(Wrapped.size()));
+            Broken = true;
+        }
+        if (!Broken)
+            return;
+    }
 }
 
 void Place(TRpPrintable* P, int Left, int Top, int Width, int Height)
@@ -248,9 +315,13 @@ TrptBasicText::TrptBasicText(TComponent* Owner) : TForm(Owner)
                 Smallest > 0 ? std::min(1.0L, RpSmallestReadableText / Smallest) : 0.0L;
             const long double Drawn = FScale < Readable ? FScale / Readable : 1.0L;
             const auto Pixels = [](long double Tenths) { return static_cast<int>(std::lround(Tenths * 96 / 254)); };
-            if (Drawn < 1)
-                KeepLabels(Chart->GetChart(), Rect(0, 0, Pixels(Values[3]), Pixels(Values[0])));
             ChartRect = Rect(0, 0, Pixels(Values[3] * Drawn), Pixels(Values[0] * Drawn));
+            // At its own size the chart is laid out as designed, its titles
+            // within it.
+            if (Drawn < 1) {
+                KeepLabels(Chart->GetChart(), Rect(0, 0, Pixels(Values[3]), Pixels(Values[0])));
+                KeepTitlesInside(Chart->GetChart(), ChartRect);
+            }
         };
     KeepDesign();
     FReport->OnFitToPage = [this](TCustomRpReport*, const TRpMargins& Unprintable) { return FitToPaper(Unprintable); };

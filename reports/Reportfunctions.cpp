@@ -132,10 +132,12 @@ namespace {
 // The paper's axis labels at the step the screen's axis shows them: the
 // report chart is drawn at its own, often larger, size, which would find
 // room for labels at every unit (a wider step still follows where the paper
-// has less room).
+// has less room). They stand at least as far apart as the screen keeps its
+// labels, never touching, whatever room the paper's chart leaves them.
 void KeepLabelStep(const TChartAxis* Screen, TChartAxis* Report)
 {
     Report->SetDesiredIncrement(std::max(Screen->Increment(), Screen->LabelsIncrement()));
+    Report->SetLabelsGap(std::max({1, Screen->LabelsSeparation(), Screen->LabelsGap()}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
+#include "workbench/Plotfunctions.h"
 #include "workbench/Toolimages.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ TChart* NewChart(TComponent* Owner, TWinControl* Parent, const std::string& Name
 {
     auto* C = NewControl<TChart>(Owner, Parent, Name);
     C->SetView3D(false);
+    KeepLabelsApart(C);
     return C;
 }
 

@@ -3,8 +3,11 @@
 #include "analyzer/Units.h"
 #include "chart/engine/ChAxis.h"
 #include "chart/engine/ChValueList.h"
+#include "chart/panel/Chart.h"
 #include "chart/series/Series.h"
 #include "platform/controls/StdCtrls.h"
+
+#include <algorithm>
 
 void AddPointOrGap(TFastLineSeries& Series, double X, double Y, bool Gap, TColor Colour, bool& InGap)
 {
@@ -51,6 +54,12 @@ std::string LabelCaption(const TLabel* Label)
 }
 
 }  // namespace
+
+void KeepLabelsApart(TChart* Chart)
+{
+    for (TChartAxis* A : {Chart->LeftAxis(), Chart->RightAxis(), Chart->TopAxis(), Chart->BottomAxis()})
+        A->SetLabelsGap(std::max(1, A->LabelsSeparation()));
+}
 
 TPlotReportRecord PlotReportRecord(TChart* Chart, const TLabel* Title, const TLabel* Units, const TLabel* Current,
                                    const TLabel* Min, const TLabel* Max, const TLabel* Avg)

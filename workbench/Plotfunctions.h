@@ -28,6 +28,12 @@ void AddPointOrGap(TFastLineSeries& Series, double X, double Y, bool Gap, TColor
 void ConvertPlottedValues(TChartValueList& Values, TUnitCode From, TUnitCode To);
 void ConvertAxisRange(TChartAxis& Axis, TUnitCode From, TUnitCode To);
 
+// The axis labels of one of the program's plots stand at least the gap
+// their axis's LabelsSeparation asks for apart, never touching, whatever
+// room the window leaves them (fewer labels on an even step where it is
+// small).
+void KeepLabelsApart(TChart* Chart);
+
 // A plot as a report shows it: its chart and the texts of its labels as
 // they stand (empty for a label not bound).
 TPlotReportRecord PlotReportRecord(TChart* Chart, const TLabel* Title, const TLabel* Units = nullptr,

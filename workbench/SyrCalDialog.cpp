@@ -15,6 +15,7 @@
 #include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/PlotScale.h"
+#include "workbench/Plotfunctions.h"
 #include "workbench/TimeScale.h"
 
 #include <cmath>
@@ -100,6 +101,7 @@ TdlgSyrCal::TdlgSyrCal(TComponent* Owner, TZEBBSerialProtocol* Link) : TForm(Own
     chartMonitor1->Legend()->SetVisible(false);
     chartMonitor1->Zoom()->SetAllow(false);
     chartMonitor1->SetAllowPanning(pmNone);
+    KeepLabelsApart(chartMonitor1);
     chartMonitor1->BottomAxis()->Title()->SetCaption("Seconds");
     chartMonitor1->BottomAxis()->SetAutomatic(false);
     chartMonitor1->LeftAxis()->SetAutomatic(false);

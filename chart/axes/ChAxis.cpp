@@ -489,6 +489,13 @@ void TChartAxis::SetLabelsSeparation(int Value)
     FChart->SetIntegerProperty(FLabelsSeparation, Value);
 }
 
+void TChartAxis::SetLabelsGap(int Value)
+{
+    if (Value < 0)
+        throw AxisException(ChMsg_AxisLabelSep);
+    FChart->SetIntegerProperty(FLabelsGap, Value);
+}
+
 void TChartAxis::SetLabelsSize(int Value) { FChart->SetIntegerProperty(FLabelsSize, Value); }
 void TChartAxis::SetTitleSize(int Value) { FChart->SetIntegerProperty(FTitleSize, Value); }
 void TChartAxis::SetTickLength(int Value) { FChart->SetIntegerProperty(FTickLength, Value); }

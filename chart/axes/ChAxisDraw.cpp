@@ -361,7 +361,7 @@ void TChartAxis::DrawValueLabel(double Value)
 // Labels from the top of the scale down. The count of labels comes from a
 // whole number of steps with a small tolerance at both ends, so that the
 // rounding of the step arithmetic never loses the first or the last label.
-void TChartAxis::DrawDefaultLabels(double Inc, TDateTimeStep Step)
+void TChartAxis::DefaultLabelValues(double Inc, TDateTimeStep Step, const std::function<void(double)>& Label)
 {
     if (Inc > 0 && std::fabs(FScaleRange / Inc) >= 10000)
         return;
@@ -378,14 +378,14 @@ void TChartAxis::DrawDefaultLabels(double Inc, TDateTimeStep Step)
         IncDecDateTime(false, V, Inc, Step);
 
     if (FScaleRangeIsZero || std::fabs(FScaleMax - FScaleMin) < 1e-10 || FloatToStr(V) == FloatToStr(V - Inc)) {
-        DrawValueLabel(V);
+        Label(V);
         return;
     }
     if (FShowsDateTime && FExactDateTime && Step >= dtHalfMonth && Step != dtNone) {
         // Months and years have no fixed length: step the calendar.
         const double Limit = FScaleMin >= 0 ? (FScaleMin - MinAxisIncrement) / (1 + MinAxisIncrement) : FScaleMin;
         for (int Guard = 0; V >= Limit && Guard < 10000; ++Guard) {
-            DrawValueLabel(V);
+            Label(V);
             IncDecDateTime(false, V, Inc, Step);
         }
         return;
@@ -396,8 +396,46 @@ void TChartAxis::DrawDefaultLabels(double Inc, TDateTimeStep Step)
         double Value = Top - static_cast<double>(k) * Inc;
         if (std::fabs(Value) < Tolerance)
             Value = 0;
-        DrawValueLabel(Value);
+        Label(Value);
     }
+}
+
+double TChartAxis::StepKeepingGap(double Inc, TDateTimeStep Step)
+{
+    // Calendar steps have no multiples of one length.
+    const bool Calendar = FShowsDateTime && FExactDateTime && Step != dtNone && Step >= dtHalfMonth;
+    if (FLabelsGap <= 0 || !FLabels || Inc <= 0 || Calendar)
+        return Inc;
+    static constexpr double Factors[] = {1, 2, 5};
+    for (double Power = 1; Power < 1e15; Power *= 10)
+        for (double Factor : Factors) {
+            const double Tried = Inc * Factor * Power;
+            bool Clear = true;
+            int LastPixel = 0, LastSize = -1;
+            DefaultLabelValues(Tried, Step, [&](double Value) {
+                const int Pixel = CalcPosValue(Value);
+                if (!Clear || !(FLabelsOnAxis || (FPixelStart < Pixel && Pixel < FPixelEnd)))
+                    return;
+                const int Size = LabelSizeAlong(LabelValue(Value), FLabelsAngle);
+                if (Size < 0)
+                    return;
+                if (LastSize >= 0 && !KeepsGap(Pixel, Size, LastPixel, LastSize))
+                    Clear = false;
+                LastPixel = Pixel;
+                LastSize = Size;
+            });
+            // A step as long as the scale leaves one label or two at its ends.
+            if (Clear || Tried >= std::fabs(FScaleRange))
+                return Tried;
+        }
+    return Inc;
+}
+
+void TChartAxis::DrawDefaultLabels(double Inc, TDateTimeStep Step)
+{
+    Inc = StepKeepingGap(Inc, Step);
+    FLabelsIncrement = Inc;
+    DefaultLabelValues(Inc, Step, [this](double Value) { DrawValueLabel(Value); });
 }
 
 void TChartAxis::DrawLogLabels()
@@ -549,19 +587,35 @@ void TChartAxis::DrawDepthTitleLabels()
 
 // ------------------------------------------------------------------ placing one label
 
-bool TChartAxis::RoomForLabel(int Pixel, const std::string& Text, int Angle)
+int TChartAxis::LabelSizeAlong(const std::string& Text, int Angle)
 {
     // Along the axis the text is centred on its pixel; a slanted label,
     // and those of alternate rows, are left as they come.
     const bool Upright = Angle == 0 || Angle == 180 || Angle == 360;
     const bool Turned = Angle == 90 || Angle == 270;
     if (FLabelsAlternate || !(Upright || Turned))
-        return true;
+        return -1;
     int Lines = 0;
     const int Width = FChart->MultiLineTextWidth(Text, Lines);
     const int Height = FChart->ChartCanvas()->GetFontHeight() * std::max(Lines, 1);
-    const int Along = (FHorizontal ? Upright : Turned) ? Width : Height;
-    if (FLastLabelSize >= 0 && 2 * std::abs(Pixel - FLastLabelPixel) < Along + FLastLabelSize)
+    return (FHorizontal ? Upright : Turned) ? Width : Height;
+}
+
+bool TChartAxis::KeepsGap(int Pixel, int Size, int OtherPixel, int OtherSize) const
+{
+    // Rounded up, and at least a pixel: labels that touch read as one.
+    const int Gap = std::max(1, static_cast<int>((FLabelsGap * static_cast<long>(std::max(Size, OtherSize)) + 99) / 100));
+    return 2 * std::abs(Pixel - OtherPixel) >= Size + OtherSize + 2 * Gap;
+}
+
+bool TChartAxis::RoomForLabel(int Pixel, const std::string& Text, int Angle)
+{
+    if (FLabelsGap <= 0)
+        return true;
+    const int Along = LabelSizeAlong(Text, Angle);
+    if (Along < 0)
+        return true;
+    if (FLastLabelSize >= 0 && !KeepsGap(Pixel, Along, FLastLabelPixel, FLastLabelSize))
         return false;
     FLastLabelPixel = Pixel;
     FLastLabelSize = Along;
@@ -572,8 +626,8 @@ void TChartAxis::PlaceAxisLabel(int Pixel, const std::string& Text, TChCustomSha
 {
     TCanvas3D* C = FChart->ChartCanvas();
     C->AssignFont(Format != nullptr ? Format->Font() : FLabelsFont.get());
-    // A label that would lie on the one before it is left out, as a plot
-    // too small for its step shows fewer labels.
+    // With a gap asked for, a label that would come closer to the one
+    // before it is left out.
     if (!IsDepth && !RoomForLabel(Pixel, Text, FLabelsAngle))
         return;
     if (FTickOnLabelsOnly)

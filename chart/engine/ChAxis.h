@@ -74,6 +74,7 @@ struct TChartAxisFields {
     bool FLabelsAlternate = false;
     int FLabelsAngle = 0;
     int FLabelsSeparation = 10;
+    int FLabelsGap = 0;
     int FLabelsSize = 0;
     int FTitleSize = 0;
     int FTickLength = 4;
@@ -177,6 +178,16 @@ public:
     void SetLabelsAngle(int Value);
     int LabelsSeparation() const { return FLabelsSeparation; }
     void SetLabelsSeparation(int Value);
+    // The least gap between two labels drawn next to each other, in percent
+    // of the larger one's size along the axis. 0 (the default): labels are
+    // drawn where the increment puts them, whatever their size. Above 0:
+    // the step of the value labels is the increment times the least of 1,
+    // 2, 5, 10, 20, ... at which every label keeps the gap from the next,
+    // and any other label that would come closer to the one drawn before it
+    // (a power, a series' text, a custom item) is left out, tick and all.
+    // Negative values raise AxisException.
+    int LabelsGap() const { return FLabelsGap; }
+    void SetLabelsGap(int Value);
     int LabelsSize() const { return FLabelsSize; }
     void SetLabelsSize(int Value);
     TChFont* LabelsFont() const { return FLabelsFont.get(); }
@@ -426,12 +437,26 @@ private:
     bool FAlternateRow = false;
     // The label drawn last in this drawing of the axis: its centre and size
     // along the axis (none yet: FLastLabelSize < 0), so that a label that
-    // would lie on it is left out.
+    // would come closer to it than LabelsGap is left out.
     int FLastLabelPixel = 0;
     int FLastLabelSize = -1;
-    // False, and nothing drawn, for a label of Text at Pixel that would lie
-    // on the label drawn before it; else notes it as drawn.
+    // False, and nothing drawn, for a label of Text at Pixel that would come
+    // closer than LabelsGap to the label drawn before it; else notes it as
+    // drawn.
     bool RoomForLabel(int Pixel, const std::string& Text, int Angle);
+    // The size along the axis of a label of Text drawn at Angle in the
+    // canvas's font; -1 where labels are not kept apart (slanted, or in
+    // alternate rows).
+    int LabelSizeAlong(const std::string& Text, int Angle);
+    // Whether a label of Size at Pixel keeps LabelsGap from one of
+    // OtherSize at OtherPixel.
+    bool KeepsGap(int Pixel, int Size, int OtherPixel, int OtherSize) const;
+    // The values of the default labels for Inc, from the top of the scale
+    // down, each handed to Label.
+    void DefaultLabelValues(double Inc, TDateTimeStep Step, const std::function<void(double)>& Label);
+    // Inc, or with LabelsGap the least multiple of it (2, 5, 10, 20, ...
+    // times) at which every default label keeps the gap from the next.
+    double StepKeepingGap(double Inc, TDateTimeStep Step);
     double FZPosition = 0.01;
     TAxisCalcPos FCalcPosValue = &TChartAxis::YPosValueCheck;
     TAxisCalcPos FHorizPosValue = &TChartAxis::XPosValueCheck;

@@ -284,16 +284,21 @@ bool TakesCustomSize(const QPrinterInfo& Info, double Width, double Length)
 std::vector<int> TPrinter::SupportedPaperSizes()
 {
     std::vector<int> Codes;
-    if (PrintsToFile()) {
+    const auto Every = [&Codes] {
         for (const TPaper& P : Papers)
             Codes.push_back(P.Code);
         Codes.push_back(DMPAPER_USER);
         return Codes;
-    }
+    };
+    if (PrintsToFile())
+        return Every();
     // A queue names its sizes; each code of the same size is offered. A
     // queue that takes paper of any size takes every code within its
-    // limits as that size.
+    // limits as that size, and one that names none (a queue without a
+    // printer description) every paper as it comes.
     const QPrinterInfo Info = QueueInfo(FPrinterIndex, Printers());
+    if (Info.supportedPageSizes().isEmpty() && !Info.supportsCustomPageSizes())
+        return Every();
     const auto Offer = [&Codes](int Code) {
         if (std::find(Codes.begin(), Codes.end(), Code) == Codes.end())
             Codes.push_back(Code);

@@ -137,8 +137,9 @@ public:
     int PaperWidth() const;
     int PaperLength() const;
     // The codes of the sizes the selected printer offers (all known codes
-    // and DMPAPER_USER for a file; a queue that takes custom sizes also
-    // every code within its limits, and DMPAPER_USER).
+    // and DMPAPER_USER for a file and for a queue that names no sizes; a
+    // queue that takes custom sizes also every code within its limits, and
+    // DMPAPER_USER).
     std::vector<int> SupportedPaperSizes();
     // A queue that does not hold the paper chosen among its sizes (to
     // within a millimetre) takes its own paper of the same name ("Executive"
@@ -147,7 +148,7 @@ public:
     // true, with the paper asked for and the one taken described for the
     // user ("190.5 x 254 mm", "Executive, 184.2 x 266.7 mm"). False, and
     // nothing changed, for a file, a queue holding the paper or taking it as
-    // a custom size, and one that names no sizes.
+    // a custom size, and one that names no sizes (it takes every paper).
     bool TakeNearestPaper(std::string& Asked, std::string& Taken);
     // The paper of the system's default queue as its description sets it:
     // its code (DMPAPER_USER for a size no code has) and size in 0.1 mm,

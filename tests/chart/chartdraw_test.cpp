@@ -267,6 +267,110 @@ TEST(AxisLabels, NarrowAxisLabelsNeverOverlap)
     }
 }
 
+// The library's own label rules, without a gap asked for: a logarithmic
+// axis whose range holds no power labels a linear pass, every tenth from 2
+// on, however close; series texts with no separation are all drawn.
+TEST(AxisLabels, WithoutAGapEveryLabelOfTheRulesIsDrawn)
+{
+    {
+        TChartFixture F;
+        F.BindAxes();
+        TChartAxis* L = F.Chart->LeftAxis();
+        L->SetMinMax(2, 5);
+        L->SetLogarithmic(true);
+        auto& Labels = F.Watch(L);
+        F.Render();
+        std::vector<std::string> Tenths;
+        for (int k = 20; k <= 50; ++k)
+            Tenths.push_back(L->LabelValue(k / 10.0));
+        EXPECT_EQ(Texts(Labels), Tenths);
+    }
+    {
+        TChartFixture F;
+        auto* S = F.AddSeries(clRed, {});
+        for (int i = 0; i < 40; ++i)
+            S->AddXY(i, i, "Label " + std::to_string(i));
+        TChartAxis* B = F.Chart->BottomAxis();
+        B->SetLabelsSeparation(0);
+        auto& Labels = F.Watch(B);
+        F.Render();
+        EXPECT_EQ(Labels.size(), 40u);
+    }
+}
+
+// With a gap asked for, no label drawn comes closer than the gap to the
+// next (a label that touched the one before it was drawn); value labels
+// keep an even step, a multiple of the increment, with a tick at each.
+TEST(AxisLabels, AGapAskedForKeepsLabelsApartOnAnEvenStep)
+{
+    struct TGapCase {
+        const char* What;
+        bool Vertical;
+        int Width, Height;
+        std::function<void(TChartFixture&, TChartAxis*)> SetUp;
+        double Increment;   // of value labels (0: other labels)
+    };
+    const auto Values = [](double Min, double Max, double Increment) {
+        return [=](TChartFixture& F, TChartAxis* A) {
+            F.BindAxes();
+            A->SetMinMax(Min, Max);
+            A->SetDesiredIncrement(Increment);
+            A->SetLabelsSeparation(0);
+        };
+    };
+    const std::vector<TGapCase> Cases = {
+        {"values across", false, 150, 100, Values(-10, 10, 2), 2},
+        {"tenths across", false, 130, 100, Values(0, 1, 0.1), 0.1},
+        {"values up", true, 200, 90, Values(0, 1, 0.1), 0.1},
+        {"powers up", true, 200, 150,
+         [](TChartFixture& F, TChartAxis* A) {
+             F.BindAxes();
+             A->SetMinMax(2, 5);
+             A->SetLogarithmic(true);
+         },
+         0},
+        {"series texts across", false, 400, 100,
+         [](TChartFixture& F, TChartAxis* A) {
+             auto* S = F.AddSeries(clRed, {});
+             for (int i = 0; i < 40; ++i)
+                 S->AddXY(i, i, "Label " + std::to_string(i));
+             A->SetLabelsSeparation(0);
+         },
+         0},
+    };
+    for (const TGapCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TChartFixture F(C.Width, C.Height);
+        TChartAxis* A = C.Vertical ? F.Chart->LeftAxis() : F.Chart->BottomAxis();
+        C.SetUp(F, A);
+        A->SetLabelsGap(10);
+        auto& Labels = F.Watch(A);
+        F.Render();
+        ASSERT_GE(Labels.size(), 2u);
+        ASSERT_EQ(A->TickPixels().size(), Labels.size());
+        TCanvas3D* Canvas = F.Chart->ChartCanvas();
+        Canvas->AssignFont(A->LabelsFont());
+        const auto Size = [&](const std::string& Text) {
+            return C.Vertical ? Canvas->GetFontHeight() : Canvas->TextWidth(Text);
+        };
+        for (size_t i = 1; i < Labels.size(); ++i) {
+            const int Larger = std::max(Size(Labels[i].Text), Size(Labels[i - 1].Text));
+            const int Gap = std::max(1, (Larger + 9) / 10);
+            const int Between = std::abs(A->TickPixels()[i] - A->TickPixels()[i - 1]) -
+                                (Size(Labels[i].Text) + Size(Labels[i - 1].Text) + 1) / 2;
+            EXPECT_GE(Between, Gap) << Labels[i - 1].Text << " / " << Labels[i].Text;
+        }
+        if (C.Increment > 0) {
+            const double Step = std::stod(Labels[0].Text) - std::stod(Labels[1].Text);
+            for (size_t i = 1; i < Labels.size(); ++i)
+                EXPECT_NEAR(std::stod(Labels[i - 1].Text) - std::stod(Labels[i].Text), Step, 1e-9) << Labels[i].Text;
+            const double Multiple = Step / C.Increment;
+            EXPECT_NEAR(Multiple, std::round(Multiple), 1e-9) << Step;
+            EXPECT_NEAR(A->LabelsIncrement(), Step, 1e-9);
+        }
+    }
+}
+
 TEST(AxisLabels, AxisTitleIsDrawnOutsideTheLabels)
 {
     TChartFixture F;

@@ -115,6 +115,54 @@ TEST(RpPrinterCups, ThePaperTheDialogShowsIsThePaperPrinted)
     EXPECT_EQ(Words(Cups.JobFile, "Breath").size(), 1u);
 }
 
+// The queue of a printer that names no sizes (a raw queue, as for a
+// printer another machine serves) takes the paper chosen in the print
+// dialog as the job's size, either way up, without a word: every paper went
+// as the printer's A4, carrying the layout of the paper chosen, cut on
+// larger ones.
+TEST(RpPrinterCups, AQueueNamingNoSizesPrintsThePaperChosen)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Ward", Why) || !Cups.SetDefault("Ward", Why))
+        GTEST_SKIP() << Why;
+    EnsureApplication();
+    RegisterReportDialogs();
+    const struct {
+        const char* Name;
+        int Paper;
+        bool Landscape;
+        double Width, Height;   // points, of the job's page
+    } Papers[] = {
+        {"Letter", DMPAPER_LETTER, false, 612, 792},     {"Legal", DMPAPER_LEGAL, false, 612, 1008},
+        {"A3", DMPAPER_A3, false, 841.9, 1190.6},        {"Tabloid", DMPAPER_TABLOID, false, 792, 1224},
+        {"A5", DMPAPER_A5, false, 419.5, 595.3},         {"A5 turned", DMPAPER_A5, true, 595.3, 419.5},
+        {"B5", DMPAPER_B5, false, 515.9, 728.5},         {"Executive", DMPAPER_EXECUTIVE, false, 540, 720},
+    };
+    for (const auto& K : Papers) {
+        SCOPED_TRACE(K.Name);
+        const std::unique_ptr<TRpReport> R = LetterReport();
+        std::remove(Cups.JobFile.c_str());
+        DialogAnswers Answers;
+        Answers.Dialog<TPrintDialog>(TDialogKind::Print, mrOk, [&](TPrintDialog& D) {
+            D.DeviceMode().dmPaperSize = static_cast<int16_t>(K.Paper);
+            D.DeviceMode().dmOrientation = static_cast<int16_t>(K.Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+        });
+        Answers.Messages(mrOk);
+        R->PrinterSetup();
+        ASSERT_EQ(R->Tag(), 0);
+        R->Print();
+        EXPECT_EQ(Answers.Count(TDialogKind::MessageBox), 0) << "nothing to tell";
+        ASSERT_TRUE(privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 5000)) << "the job reached the queue";
+        const TPdfInfo Info = PdfInfo(Cups.JobFile);
+        EXPECT_EQ(Info.Pages, 1);
+        EXPECT_NEAR(Info.Width, K.Width, 1);
+        EXPECT_NEAR(Info.Height, K.Height, 1);
+        EXPECT_EQ(Words(Cups.JobFile, "Breath").size(), 1u);
+    }
+    Printer()->ResetDeviceMode();
+}
+
 // With a queue at hand, a report printed to a PDF file asks the print server
 // nothing: not for the queues, not for the default one. The print dialog
 // reads the queues once as it opens.

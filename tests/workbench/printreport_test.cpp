@@ -533,6 +533,85 @@ void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
         }
 }
 
+// The words of page 1 of a report between the title band's last line
+// ("Tech:") and the word Heading that opens its text: the plots and their
+// statistics.
+std::vector<TPdfWord> PlotBandWords(const std::vector<TPdfWord>& Words, const std::string& Heading)
+{
+    double Top = -1, Bottom = -1;
+    for (const TPdfWord& W : Words)
+        if (W.Page == 1 && W.Text == "Tech:")
+            Top = W.Bottom;
+    for (const TPdfWord& W : Words)
+        if (W.Page == 1 && W.Text == Heading && W.Top > Top && (Bottom < 0 || W.Top < Bottom))
+            Bottom = W.Top;
+    std::vector<TPdfWord> Band;
+    for (const TPdfWord& W : Words)
+        if (W.Page == 1 && W.Top > Top && W.Bottom <= Bottom)
+            Band.push_back(W);
+    return Band;
+}
+
+// The axis labels among Words (the numbers with no other word in their
+// line: not the statistics beside a plot), a horizontal axis's in rows (one
+// line, read left to right, the values rising) and a vertical axis's in
+// columns (right-aligned, read downwards, the values falling), the next
+// plot's axis beginning where the values turn: no two labels next to each
+// other closer than a tenth of the larger one's extent along the axis (the
+// gap the screen's plots keep), and each axis's labels on an even step.
+void ExpectLabelsApart(const std::vector<TPdfWord>& Words)
+{
+    const std::regex Number(R"(-?\d{1,3}(,\d{3})*(\.\d+)?)");
+    const auto Text = [&](const TPdfWord& W) { return !std::regex_match(W.Text, Number); };
+    struct TLabel {
+        double Value;
+        TPdfWord Word;
+    };
+    std::vector<TLabel> Labels;
+    for (const TPdfWord& W : Words)
+        if (!Text(W) && std::none_of(Words.begin(), Words.end(), [&](const TPdfWord& O) {
+                return O.Page == W.Page && Text(O) && std::abs(O.Top - W.Top) <= 0.3 &&
+                       std::abs(O.Bottom - W.Bottom) <= 0.3;
+            })) {
+            std::string Digits = W.Text;
+            Digits.erase(std::remove(Digits.begin(), Digits.end(), ','), Digits.end());
+            Labels.push_back({std::stod(Digits), W});
+        }
+    // Rows by their line, columns by their right edge; a label stands in
+    // the one or the other as its axis sets it.
+    for (const bool Rows : {true, false}) {
+        const auto Key = [Rows](const TLabel& L) { return Rows ? L.Word.Top : L.Word.Right; };
+        const auto Along = [Rows](const TLabel& L) { return Rows ? L.Word.Left : L.Word.Top; };
+        std::vector<TLabel> Sorted = Labels;
+        std::sort(Sorted.begin(), Sorted.end(), [&](const TLabel& A, const TLabel& B) {
+            return std::abs(Key(A) - Key(B)) > 0.3 ? Key(A) < Key(B) : Along(A) < Along(B);
+        });
+        std::vector<std::vector<TLabel>> Axes;
+        for (size_t i = 0; i < Sorted.size(); ++i) {
+            const bool Next = i > 0 && std::abs(Key(Sorted[i]) - Key(Sorted[i - 1])) <= 0.3 &&
+                              (Rows ? Sorted[i].Value > Sorted[i - 1].Value : Sorted[i].Value < Sorted[i - 1].Value);
+            if (!Next)
+                Axes.emplace_back();
+            Axes.back().push_back(Sorted[i]);
+        }
+        for (const std::vector<TLabel>& Axis : Axes) {
+            for (size_t i = 1; i < Axis.size(); ++i) {
+                const TPdfWord& A = Axis[i - 1].Word;
+                const TPdfWord& B = Axis[i].Word;
+                const double Larger = Rows ? std::max(A.Right - A.Left, B.Right - B.Left)
+                                           : std::max(A.Bottom - A.Top, B.Bottom - B.Top);
+                const double Gap = Rows ? B.Left - A.Right : B.Top - A.Bottom;
+                EXPECT_GE(Gap, Larger / 10 - 0.1) << "\"" << A.Text << "\" and \"" << B.Text << "\" at " << A.Left
+                                                   << ", " << A.Top << " on page " << A.Page;
+                if (i >= 2) {
+                    EXPECT_NEAR(Axis[i].Value - Axis[i - 1].Value, Axis[i - 1].Value - Axis[i - 2].Value, 1e-6)
+                        << "the step at \"" << B.Text << "\" on page " << B.Page;
+                }
+            }
+        }
+    }
+}
+
 // Got (a report's Content) says every word of Said but for plain numbers,
 // of which it may leave some out: a plot printed smaller shows fewer axis
 // labels.
@@ -879,6 +958,57 @@ TEST_F(PrintReport, EveryReportPrintsWholeOnAQueuesA5AndA4)
     }
 }
 
+// A queue that names no sizes (a raw queue, without a printer description,
+// as for a printer another machine serves) prints each report on the paper
+// chosen in the print dialog, either way up, without a word: every word and
+// all the ink within the margins (each went as an A4 job carrying the
+// chosen paper's layout, "Page 1" falling off Legal, A3 and Tabloid).
+TEST_F(PrintReport, AQueueNamingNoSizesPrintsEachReportOnThePaperChosen)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Ward", Why) || !Cups.SetDefault("Ward", Why))
+        GTEST_SKIP() << Why;
+    ASSERT_TRUE(UseQueue("Ward"));
+    TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+    EndTrendTestWithIncidents(*R.Form);
+    const struct {
+        TReportKind Kind;
+        const char* Name;
+        int Paper;
+        bool Landscape;
+        double Width, Height;   // points
+    } Cases[] = {
+        {rkFullTest, "Legal", DMPAPER_LEGAL, false, 612, 1008},
+        {rkMonitor, "Letter", DMPAPER_LETTER, false, 612, 792},
+        {rkLoops, "A3", DMPAPER_A3, false, 841.9, 1190.6},
+        {rkTrend, "Tabloid", DMPAPER_TABLOID, false, 792, 1224},
+        {rkLeak, "A5 turned", DMPAPER_A5, true, 595.3, 419.5},
+    };
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(K.Kind)) + " on " + K.Name);
+        std::remove(Cups.JobFile.c_str());
+        DialogAnswers Notices;
+        Notices.Messages(mrOk);
+        {
+            PrintAnswer A("", PrintAnswer::ToQueue);
+            A.Paper = K.Paper;
+            A.Landscape = K.Landscape;
+            R.Form->PrintReport(K.Kind, false);
+        }
+        EXPECT_EQ(Notices.Count(TDialogKind::MessageBox), 0);
+        const std::string Job = JobOf(Cups);
+        ASSERT_FALSE(Job.empty()) << "the job reached the queue";
+        const TPdfInfo Info = PdfInfo(Job);
+        EXPECT_NEAR(Info.Width, K.Width, 1);
+        EXPECT_NEAR(Info.Height, K.Height, 1);
+        const std::vector<TPdfWord> Words = PdfWords(Job);
+        ExpectWithinMargins(Job, Info, Words, 36);
+        EXPECT_NE(PdfText(Job, 1).find("Page 1"), std::string::npos);
+        EXPECT_NEAR(CentreOf(Job, "Bench", "B"), K.Width / 2, 6) << "the header centred";
+    }
+}
+
 namespace {
 
 constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
@@ -969,6 +1099,106 @@ TEST(PlotTitles, StandClearOfTheLabelsDrawnInEveryFont)
         WriteFontConfig(Conf, Dir / "cache", F);
         EXPECT_TRUE(RunChildTest("PlotTitlesChild.StandClearOfTheLabelsDrawn",
                                  {"FONTCONFIG_FILE=" + Conf, std::string(PlotFamilyVar) + "=" + F.Family}, 240000));
+    }
+}
+
+namespace {
+
+constexpr const char* JobFileVar = "OZ_JOB_FILE";
+
+}  // namespace
+
+// Run by the test below, once for each font, in a process whose fontconfig
+// knows that font alone and whose print server has the queue "Narrow".
+TEST(PlotLabelsChild, KeepTheScreensGap)
+{
+    const std::string Family = ChildVar(PlotFamilyVar);
+    const std::string JobFile = ChildVar(JobFileVar);
+    if (Family.empty() || JobFile.empty())
+        GTEST_SKIP() << "run by PlotLabels.KeepTheScreensGapInEveryFont";
+    WorkbenchDialogs D;
+    MainRig R;
+    R.Ini("Settings", "Print Header", "Bench 7 Ward B");
+    ASSERT_TRUE(R.ShowConnected(200));
+    ASSERT_TRUE(ProcessUntil([&] { return R.Form->LastParameters().GetValue(parPIP) != NoValue; }, 10000));
+    Find<TAction>(R.Form.get(), "actnSerialModeNone")->Execute();
+    ProcessFor(300);
+    const std::string Drawn = DrawnFontName("Arial");
+    ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
+    ASSERT_TRUE(UseQueue("Narrow"));
+    TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
+    // A6 is too small to read the plots on: the user prints all the same.
+    DialogAnswers Questions;
+    Questions.Messages(mrYes);
+    const std::string Pdf = R.Dir + "/plots.pdf";
+    const struct {
+        const char* Name;
+        bool Queue;
+        double Margin;   // points: the printable area's
+    } Outputs[] = {{"a PDF file", false, 36}, {"a queue with 25 mm margins", true, 71}};
+    for (TReportKind Kind : {rkMonitor, rkLoops, rkLeak})
+        for (const auto& O : Outputs) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(Kind)) + " on A6 to " + O.Name + " in " + Drawn);
+            std::remove(JobFile.c_str());
+            {
+                PrintAnswer A(Pdf, O.Queue ? PrintAnswer::ToQueue : PrintAnswer::ToPdf);
+                A.Paper = DMPAPER_USER;
+                A.Width = 1050;
+                A.Length = 1480;
+                R.Form->PrintReport(Kind, false);
+            }
+            const std::string File = O.Queue ? JobFile : Pdf;
+            ASSERT_TRUE(privatecups::WaitFor([&] { return FileExists(File); }, 10000)) << "the job reached the queue";
+            const TPdfInfo Info = PdfInfo(File);
+            EXPECT_NEAR(Info.Width, 297.6, 1);
+            const std::vector<TPdfWord> Words = PdfWords(File);
+            ExpectWithinMargins(File, Info, Words, O.Margin);
+            const std::vector<TPdfWord> Plots = PlotBandWords(Words, Kind == rkLeak ? "Leak" : "Breath");
+            EXPECT_GT(Plots.size(), 8u);
+            ExpectLabelsApart(Plots);
+        }
+    // The screen's plots keep the same gap in a window of any size.
+    for (const auto& [Width, Height] : {std::pair{900, 600}, {800, 520}, {700, 460}, {600, 380}}) {
+        R.Form->SetBounds(10, 10, Width, Height);
+        for (const char* Page : {"tsMonitor", "tsLoop"}) {
+            Find<TPageControl>(R.Form.get(), "PageControl")->SetActivePage(Find<TTabSheet>(R.Form.get(), Page));
+            ProcessFor(100);
+        }
+        for (const char* Name : {"chartMonitor1", "chartMonitor2", "chartMonitor3", "chartLoop1", "chartLoop2"}) {
+            SCOPED_TRACE(std::string(Name) + " on the screen in a window " + std::to_string(Width) + " wide in " +
+                         Drawn);
+            ExpectLabelsApart(ScreenWords(Find<TChart>(R.Form.get(), Name), R.Dir + "/screen.pdf"));
+        }
+    }
+}
+
+// In each of the faces desktops commonly give "Arial", after "Print
+// anyway" on a paper too small for the plots (A6), to a PDF file and to a
+// queue that cannot print within 25 mm of the edges: no two axis labels
+// closer than the screen's gap, each axis's on an even step (the Loops
+// report printed "-10" and "-8" 0.1 pt apart, reading "-10-8", and on the
+// queue "0.20.40.60.8" on an uneven step), and every title within the
+// printable area (the Loops report's "Airway Pressure (cmH2O)" ran 8.8 pt
+// into the queue's margin). The screen's plots keep the same gap in a
+// smaller window (their labels touched).
+TEST(PlotLabels, KeepTheScreensGapInEveryFont)
+{
+    TPrivateCups Cups;
+    std::string Why;
+    if (!Cups.Start(Why) || !Cups.AddQueue("Narrow", Why, {"A4", "A5"}, {71, true}))
+        GTEST_SKIP() << Why;
+    for (const TFontCase& F : FontCases) {
+        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
+        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
+            << F.Folder << " is missing: scripts/setup installs " << F.Package;
+        TTempDir Dir("ozplotgap");
+        const std::string Conf = Dir / "fonts.conf";
+        WriteFontConfig(Conf, Dir / "cache", F);
+        EXPECT_TRUE(RunChildTest("PlotLabelsChild.KeepTheScreensGap",
+                                 {"FONTCONFIG_FILE=" + Conf, "CUPS_SERVER=" + Cups.Socket,
+                                  std::string(PlotFamilyVar) + "=" + F.Family,
+                                  std::string(JobFileVar) + "=" + Cups.JobFile},
+                                 240000));
     }
 }
 
