@@ -1013,6 +1013,20 @@ namespace {
 
 constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
 
+// Connects R's program to the simulator in a child run whose fontconfig
+// knows Family alone, waits for a breath's parameters and stops the
+// stream. Drawn is the face "Arial" is drawn in, which must be Family.
+void ShowABreathInFace(MainRig& R, const std::string& Family, std::string& Drawn)
+{
+    R.Ini("Settings", "Print Header", "Bench 7 Ward B");
+    ASSERT_TRUE(R.ShowConnected(200));
+    ASSERT_TRUE(ProcessUntil([&] { return R.Form->LastParameters().GetValue(parPIP) != NoValue; }, 10000));
+    Find<TAction>(R.Form.get(), "actnSerialModeNone")->Execute();
+    ProcessFor(300);
+    Drawn = DrawnFontName("Arial");
+    ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
+}
+
 // The words of Chart as the screen draws it, printed from a recording of
 // the screen's drawing to a PDF page of the chart's size, in File.
 std::vector<TPdfWord> ScreenWords(TChart* Chart, const std::string& File)
@@ -1039,13 +1053,8 @@ TEST(PlotTitlesChild, StandClearOfTheLabelsDrawn)
         GTEST_SKIP() << "run by PlotTitles.StandClearOfTheLabelsDrawnInEveryFont";
     WorkbenchDialogs D;
     MainRig R;
-    R.Ini("Settings", "Print Header", "Bench 7 Ward B");
-    ASSERT_TRUE(R.ShowConnected(200));
-    ASSERT_TRUE(ProcessUntil([&] { return R.Form->LastParameters().GetValue(parPIP) != NoValue; }, 10000));
-    Find<TAction>(R.Form.get(), "actnSerialModeNone")->Execute();
-    ProcessFor(300);
-    const std::string Drawn = DrawnFontName("Arial");
-    ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
+    std::string Drawn;
+    ASSERT_NO_FATAL_FAILURE(ShowABreathInFace(R, Family, Drawn));
     EndTrendTestWithIncidents(*R.Form);
     // A6 is too small to read the plots on: the user prints all the same.
     DialogAnswers Questions;
@@ -1118,13 +1127,8 @@ TEST(PlotLabelsChild, KeepTheScreensGap)
         GTEST_SKIP() << "run by PlotLabels.KeepTheScreensGapInEveryFont";
     WorkbenchDialogs D;
     MainRig R;
-    R.Ini("Settings", "Print Header", "Bench 7 Ward B");
-    ASSERT_TRUE(R.ShowConnected(200));
-    ASSERT_TRUE(ProcessUntil([&] { return R.Form->LastParameters().GetValue(parPIP) != NoValue; }, 10000));
-    Find<TAction>(R.Form.get(), "actnSerialModeNone")->Execute();
-    ProcessFor(300);
-    const std::string Drawn = DrawnFontName("Arial");
-    ASSERT_EQ(Drawn.substr(0, Family.size()), Family) << "\"Arial\" is drawn in " << Drawn;
+    std::string Drawn;
+    ASSERT_NO_FATAL_FAILURE(ShowABreathInFace(R, Family, Drawn));
     ASSERT_TRUE(UseQueue("Narrow"));
     TScopeExit NoQueue([] { Printer()->SetPrinterIndex(-1); });
     // A6 is too small to read the plots on: the user prints all the same.
