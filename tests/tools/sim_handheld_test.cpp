@@ -255,20 +255,24 @@ protected:
         return Out;
     }
     // The blocks of a download, each acknowledged; stops after the last
-    // block or when none comes for a while.
+    // block, or once the simulator has heard every ACK and its download is
+    // over (a last block it leaves out), and everything it sent is read.
     std::vector<Bytes> Download(uint8_t Index)
     {
         Wire->Write(BuildFrame('I', {'D', Index}));
         std::vector<Bytes> Out;
         FrameReader Reader;
+        const int64_t GiveUp = SimNowMs() + WaitCeilingMs(2000);
         for (;;) {
+            // Taken before the read: what it sent by then is on the line.
+            const bool Over = Sim.HeardAll() && !Sim.Busy();
             std::vector<Bytes> Got;
-            const Bytes B = Wire->ReadWithin(1, 200);
+            const Bytes B = Wire->ReadWithin(1, 20);
             Reader.Feed(B.data(), B.size(), [&](FrameReader::Event E, const Frame& F) {
                 if (E == FrameReader::Event::Frame)
                     Got.push_back(F.Payload);
             });
-            if (B.empty())
+            if (B.empty() && (Over || SimNowMs() > GiveUp))
                 return Out;
             for (Bytes& P : Got) {
                 Out.push_back(std::move(P));

@@ -143,6 +143,7 @@ void AnalyzerSim::Stop()
     CloseLine();
     std::lock_guard<std::mutex> L(FWorkMu);
     FWork.clear();
+    FPosted = 0;
 }
 
 void AnalyzerSim::CloseLine()
@@ -292,6 +293,7 @@ void AnalyzerSim::Post(std::function<void()> Task)
     {
         std::lock_guard<std::mutex> L(FWorkMu);
         FWork.push_back(std::move(Task));
+        ++FPosted;
     }
     FWorkCv.notify_one();
 }
@@ -537,6 +539,7 @@ void AnalyzerSim::WorkerLoop()
             FWork.pop_front();
         }
         Task();
+        --FPosted;
     }
 }
 

@@ -113,6 +113,11 @@ public:
     // test waits for it before it clears what was received, so that a
     // frame still on the line is not taken for one sent after.
     bool HeardAll() const;
+    // True while work posted to the worker thread (a directory or a
+    // download, sent block by block) waits or runs. Once HeardAll() holds
+    // and the simulator is not busy, everything it sent is on the line: a
+    // test waits for that rather than for a pause in what arrives.
+    bool Busy() const { return FPosted > 0; }
     int AcksReceived() const { return FAcksReceived; }
     int NaksReceived() const { return FNaksReceived; }
     int BadFramesReceived() const { return FBadReceived; }
@@ -168,6 +173,7 @@ private:
     std::mutex FWorkMu;
     std::condition_variable FWorkCv;
     std::deque<std::function<void()>> FWork;
+    std::atomic<int> FPosted{0};   // tasks in FWork or running
 
     mutable std::mutex FRecvMu;
     std::condition_variable FAnswerCv;
