@@ -19,6 +19,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,14 +134,35 @@ public:
             FPending.clear();
             if (sim::SimNowMs() >= End)
                 return false;
-            const Bytes B = FLine.ReadWithin(1, 20);
-            FReader.Feed(B.data(), B.size(), [&](sim::FrameReader::Event E, const sim::Frame& F) {
-                if (E == sim::FrameReader::Event::Frame)
-                    FPending.push_back(F);
-                else if (E == sim::FrameReader::Event::Ack)
-                    ++FAcks;
-            });
+            Take(FLine.ReadWithin(1, 20));
         }
+    }
+    // How many frames of Type have arrived so far, taken or skipped.
+    int Arrived(uint8_t Type) const
+    {
+        const auto It = FArrived.find(Type);
+        return It == FArrived.end() ? 0 : It->second;
+    }
+    // Writes a command the analyzer does not know (it only acknowledges
+    // it), twice, the second once the first was acknowledged, keeping the
+    // frames that come meanwhile. The simulator sends what is due after it
+    // answers a command and before it reads the next, so once the second
+    // ACK is in, every frame it owed when it heard the first has arrived:
+    // a check that nothing comes cannot pass because it was slow. False
+    // when an ACK did not come by the slow machine's ceiling of NamedMs.
+    bool Synced(int NamedMs = 1000)
+    {
+        for (int Round = 0; Round < 2; ++Round) {
+            const int Before = FAcks;
+            FLine.Write(sim::BuildFrame('A', {}));
+            const int64_t End = sim::SimNowMs() + WaitCeilingMs(NamedMs);
+            while (FAcks == Before) {
+                if (sim::SimNowMs() >= End)
+                    return false;
+                Take(FLine.ReadWithin(1, 20));
+            }
+        }
+        return true;
     }
     // Drops what has arrived so far, then waits for the ACK of a command
     // just written: every frame after it was made after the command. A
@@ -149,21 +171,30 @@ public:
     {
         const int Before = FAcks;
         const int64_t End = sim::SimNowMs() + WaitCeilingMs(NamedMs);
-        while (FAcks == Before && sim::SimNowMs() < End) {
-            const Bytes B = FLine.ReadWithin(1, 20);
-            FReader.Feed(B.data(), B.size(), [&](sim::FrameReader::Event E, const sim::Frame&) {
-                if (E == sim::FrameReader::Event::Ack)
-                    ++FAcks;
-            });
-        }
+        while (FAcks == Before && sim::SimNowMs() < End)
+            Take(FLine.ReadWithin(1, 20));
         FPending.clear();
         return FAcks != Before;
     }
 
 private:
+    // Splits B into frames kept in arrival order; counts frames and ACKs.
+    void Take(const Bytes& B)
+    {
+        FReader.Feed(B.data(), B.size(), [&](sim::FrameReader::Event E, const sim::Frame& F) {
+            if (E == sim::FrameReader::Event::Frame) {
+                FPending.push_back(F);
+                ++FArrived[F.Type];
+            } else if (E == sim::FrameReader::Event::Ack) {
+                ++FAcks;
+            }
+        });
+    }
+
     Line& FLine;
     sim::FrameReader FReader;
     std::vector<sim::Frame> FPending;
+    std::map<uint8_t, int> FArrived;
     int FAcks = 0;
 };
 

@@ -121,6 +121,8 @@ TEST_F(SimLine, AnswersTheConnectOnlyAtItsRate)
     {
         Line Slow(Sim.SlavePath(), B2400);
         Slow.Write(BuildFrame('G', {}));
+        // Heard: an answer would be on the line by now.
+        ASSERT_TRUE(WaitUntil([&] { return Sim.HeardAll(); }));
         EXPECT_TRUE(Slow.ReadWithin(1, 150).empty());
         Sim.SetNakOtherRates(true);   // a line that garbles what it hears
         Slow.Write(BuildFrame('G', {}));
@@ -193,7 +195,16 @@ TEST_F(SimLine, StreamsTheScriptWhileTheSerialModeAsksForIt)
         Sim.Device().WaveformPeriodMs = 2;
     }
     Line L(Sim.SlavePath());
-    EXPECT_TRUE(L.ReadWithin(1, 100).empty());  // mode '0': nothing
+    // Nothing within 100 ms, nor by the time it has answered two commands
+    // after them: it sends what is due before it reads the next command.
+    const auto NothingComes = [&L] {
+        EXPECT_TRUE(L.ReadWithin(1, 100).empty());
+        for (int i = 0; i < 2; ++i) {
+            L.Write(BuildFrame('A', {}));
+            EXPECT_EQ(L.Read(1), Bytes{kAck});
+        }
+    };
+    NothingComes();  // mode '0'
     L.Write(BuildFrame('M', {'1'}));
     Bytes Got = L.Read(1 + 2 * 30);
     int Acks = 0;
@@ -203,7 +214,7 @@ TEST_F(SimLine, StreamsTheScriptWhileTheSerialModeAsksForIt)
     EXPECT_EQ(Frames[0].Payload[3], 100);  // 1.00 L/min
     EXPECT_EQ(Frames[1].Payload[3], 200);
     EXPECT_EQ(Frames[1].Payload[19], Frames[0].Payload[19] + 1);  // counter
-    EXPECT_TRUE(L.ReadWithin(1, 100).empty());  // the script is done
+    NothingComes();  // the script is done
     L.Write(BuildFrame('A', {}));  // our ACKs are counted
     Sim.SendRaw({kAck});
     L.Write({kAck, kAck, kNak});
@@ -236,13 +247,16 @@ TEST_F(SimLine, MisbehavesWhenToldTo)
 
     Sim.SetSilent(true);
     L.Write(BuildFrame('J', {}));
+    ASSERT_TRUE(WaitUntil([&] { return Sim.HeardAll(); }));
     EXPECT_TRUE(L.ReadWithin(1, 150).empty());
     EXPECT_EQ(Sim.Received().back().Type, 'J');  // heard, not answered
     Sim.SetSilent(false);
 
     Sim.HangUp();
-    L.ReadWithin(1, 200);
-    EXPECT_TRUE(L.HungUp());
+    EXPECT_TRUE(WaitUntil([&] {
+        L.ReadWithin(1, 5);
+        return L.HungUp();
+    }));
 }
 
 TEST_F(SimLine, SendsTheHandheldDirectoryAndFileBlockByBlock)

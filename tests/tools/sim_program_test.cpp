@@ -212,8 +212,12 @@ TEST(SimProgram, LeakStreamsLowPressureDecayingFromThirty)
         Last = W.Low;
     }
     EXPECT_LT(Last, First);
-    // No breaths: no breath records.
-    EXPECT_FALSE(R.Tap->NextWithin('P', F, 300));
+    // No breaths: no breath records in 300 ms of its stream, counted by the
+    // samples it sends 2 ms apart (a paused simulator sends none meanwhile).
+    const int Records = R.Tap->Arrived('P');
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(R.Tap->Next('?', F));
+    EXPECT_EQ(R.Tap->Arrived('P'), Records);
 }
 
 TEST(SimProgram, TrendDriftsTidalVolumesOutOfFivePercentAndBack)

@@ -99,7 +99,8 @@ protected:
     }
     // The frames of Type: the Count a script sends, each waited for as long
     // as a loaded machine may take, then any more that come within 200 ms
-    // (a script that ends sends none).
+    // and until the simulator has answered after them (a script that ends
+    // sends none).
     std::vector<Frame> All(uint8_t Type, size_t Count)
     {
         std::vector<Frame> Out;
@@ -107,6 +108,9 @@ protected:
         while (Out.size() < Count && Tap->Next(Type, F, 5000))
             Out.push_back(F);
         while (Tap->NextWithin(Type, F, 200))
+            Out.push_back(F);
+        EXPECT_TRUE(Tap->Synced());
+        while (Tap->NextWithin(Type, F, 0))
             Out.push_back(F);
         return Out;
     }
