@@ -16,15 +16,14 @@ public:
     TEchoingPty()
         : FEcho([this] {
               while (!FStop) {
-                  // Returns as soon as anything came: what the code sent
+                  // Goes on as soon as anything came: what the code sent
                   // goes back while it is still waiting for an answer.
-                  const std::vector<uint8_t> Got = FPeer.Read(1, 20);
-                  if (Got.empty())
+                  if (!FPeer.WaitForBytes(20))
                       continue;
-                  std::vector<uint8_t> All = Got;
-                  const std::vector<uint8_t> More = FPeer.ReadAvailable();
-                  All.insert(All.end(), More.begin(), More.end());
-                  FPeer.Write(All);
+                  // Busy before it takes a byte, until all went back.
+                  FEchoing = true;
+                  FPeer.Write(FPeer.ReadAvailable());
+                  FEchoing = false;
               }
           })
     {
@@ -39,9 +38,13 @@ public:
 
     bool Ok() const { return FPeer.Ok(); }
     const std::string& DevicePath() const { return FPeer.DevicePath(); }
+    // True once every byte the code sent has gone back: an echo it waits
+    // for is on its way to it.
+    bool EchoedAll() const { return FPeer.Waiting() == 0 && !FEchoing; }
 
 private:
     TPtyPeer FPeer;
     std::atomic<bool> FStop{false};
+    std::atomic<bool> FEchoing{false};
     std::thread FEcho;
 };

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,6 +120,22 @@ std::vector<uint8_t> TPtyPeer::Read(size_t MaxLen, int TimeoutMs)
 std::vector<uint8_t> TPtyPeer::ReadAvailable()
 {
     return Read(SIZE_MAX, 0);
+}
+
+bool TPtyPeer::WaitForBytes(int TimeoutMs)
+{
+    if (FMaster < 0)
+        return false;
+    pollfd pfd{FMaster, POLLIN, 0};
+    return ::poll(&pfd, 1, TimeoutMs) > 0 && (pfd.revents & POLLIN) != 0;
+}
+
+size_t TPtyPeer::Waiting() const
+{
+    int n = 0;
+    if (FMaster < 0 || ::ioctl(FMaster, FIONREAD, &n) != 0 || n < 0)
+        return 0;
+    return static_cast<size_t>(n);
 }
 
 int TPtyPeer::Baud() const

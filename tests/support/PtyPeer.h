@@ -31,6 +31,11 @@ public:
     std::vector<uint8_t> Read(size_t MaxLen, int TimeoutMs);
     // Whatever has arrived by now, without waiting.
     std::vector<uint8_t> ReadAvailable();
+    // Waits up to TimeoutMs for bytes to arrive, reading none; true once
+    // some are there.
+    bool WaitForBytes(int TimeoutMs);
+    // How many bytes have arrived and are not read yet.
+    size_t Waiting() const;
 
     // The baud rate and stop bits the device side is set to now; 0 when
     // unknown. (A pseudo-terminal always runs 8 data bits without parity,

@@ -58,6 +58,8 @@ struct DeviceRig {
         dlgGasSettings = Gas.get();
         dlgAdvGasSettings = AdvGas.get();
         dlgGasCalculator = Calculator.get();
+        // A frame still on the line would be taken for one sent after.
+        EXPECT_TRUE(WaitUntil([this] { return R.Sim.HeardAll(); }));
         R.Sim.ClearReceived();
     }
     ~DeviceRig()

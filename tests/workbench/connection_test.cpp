@@ -446,10 +446,12 @@ TEST(Handshake, AnsweredAt2400SkipsTheMiddleRate)
     EXPECT_EQ(Watch.Rates(), (std::vector<int>{2400, 38400}));
     EXPECT_FALSE(Probe(*R.Form).Connected());
     // Not connected: no version or serial-number reading of its own.
+    ASSERT_TRUE(WaitUntil([&R] { return R.Sim.HeardAll(); }));
     EXPECT_EQ(R.Types(), "GJ");
     R.Sim.ClearReceived();
     R.Form->Close();
     ProcessFor(100);
+    ASSERT_TRUE(WaitUntil([&R] { return R.Sim.HeardAll(); }));   // what it sent is heard by now
     EXPECT_EQ(R.Types(), "");
 }
 
@@ -616,7 +618,7 @@ TEST(Shutdown, SavesEvenWhenTheAnalyzerIsGone)
     R.ConnectAtOwnRate();
     ASSERT_TRUE(Probe(*R.Form).Connected());
     R.Sim.HangUp();
-    ProcessFor(50);
+    ASSERT_TRUE(ProcessUntil([&R] { return !Find<TApdComPort>(R.Form.get(), "CommPort")->Open(); }));
     R.Form->SetBounds(30, 40, 700, 500);
     R.Form->Close();
     EXPECT_EQ(R.IniValue("Window Settings", "Width"), "700");
@@ -761,7 +763,9 @@ TEST(SilentAnalyzer, TheWindowAndItsCommandsSayThatNothingAnswers)
     R.Sim.SetSilent(true);
     const std::string Port = R.Sim.SlavePath();
     R.Options.PortOverride = DeviceToPortNumber(Port);
-    QuickTimeOuts Quick;
+    // Quick once the simulator has handled what it was sent: its refusals
+    // and its answers to the search come inside the program's waits.
+    QuickTimeOuts Quick([&R] { return R.Sim.HeardAll(); });
     R.Connect();
     TMainForm& F = *R.Form;
     EXPECT_FALSE(Probe(F).Connected());
@@ -855,7 +859,7 @@ TEST(SilentAnalyzer, AnEchoingDeviceIsSaidAsSearchSaysIt)
     TEchoingPty Echo;
     ASSERT_TRUE(Echo.Ok());
     const std::string Port = Echo.DevicePath();
-    QuickTimeOuts Quick;   // nothing but the echo answers
+    QuickTimeOuts Quick([&Echo] { return Echo.EchoedAll(); });   // nothing but the echo answers
     std::vector<std::string> AtStart;
     std::vector<std::string> FromSearch;
     {
@@ -892,7 +896,7 @@ TEST(SilentAnalyzer, AnEchoAnswersNoCommand)
     const std::string Port = Echo.DevicePath();
     MainRig R;
     R.Options.PortOverride = DeviceToPortNumber(Port);
-    QuickTimeOuts Quick;
+    QuickTimeOuts Quick([&Echo] { return Echo.EchoedAll(); });
     {
         DialogAnswers Answers(mrOk);
         R.Connect();

@@ -232,7 +232,9 @@ TEST(FuzzSeeds, ReceivedBytesAreWhatTheSimulatorSends)
             auto L = Rig.Sim.Lock();
             Rig.Sim.Device().StatusPeriodMs = 0;
         }
-        ProcessFor(50);
+        // Answered after any status frame it had begun: the simulator sends
+        // what is due before it reads the next command.
+        EXPECT_TRUE(Rig.Proto->SendSerialMode('X'));
         Rig.Sim.SetKeepSent(true);   // from here on: the handheld's files only
         Rig.Proto->RequestFileList();
         ProcessFor(200);

@@ -143,7 +143,12 @@ TEST(Playback, RecordingOfTheSimulatorPlaysBackToTheSameResults)
             return R.Sim.Device().WaveformNext >= WaveCount && R.Sim.Device().ParametersNext >= ParamCount;
         },
         15000));
-    ProcessFor(300);
+    // The last of them may still be on their way: until the window has
+    // every one (checked below).
+    ProcessUntil([&] {
+        return F.SignalStats(sigLowPressure).MeanCount() >= static_cast<double>(WaveCount) &&
+               Probe(F).ParamStats(parTidalVolume2).MeanCount() >= static_cast<double>(ParamCount);
+    });
     R.Action("actnSerialModeNone")->Execute();
     ProcessFor(100);
     ShowEveryLabel(F);

@@ -16,6 +16,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/application/Signals.h"
+#include "platform/application/Timer.h"
 #include "workbench/Appforms.h"
 
 #include <filesystem>
@@ -274,6 +275,7 @@ TEST(Settings, PseudoTerminalInTheFileIsNotOpenedAndOverrideNotWritten)
         R.Form->Show();
         ProcessFor(300);   // past the start's handshake
         EXPECT_FALSE(Find<TApdComPort>(R.Form.get(), "CommPort")->Open());
+        ASSERT_TRUE(WaitUntil([&R] { return R.Sim.HeardAll(); }));   // anything sent is heard by now
         EXPECT_TRUE(R.Sim.Received().empty());
         EXPECT_TRUE(R.Sim.RatesHeard().empty());
         R.Form->Close();
@@ -510,8 +512,8 @@ const char* const CloseChildHowVar = "OZ_SETTINGS_CHILD_CLOSE";
 
 // The program in a child, in "program/" on a full disk: its settings cannot
 // be saved and the box that says so is the real one (noted first in
-// "boxes"). The user closes the window, or a request to end the program
-// does.
+// "boxes", then in "shown" from the box's own loop, once it is up). The
+// user closes the window, or a request to end the program does.
 TEST(SettingsChild, ClosesOnAFullDisk)
 {
     const std::string Dir = ChildVar(CloseChildDirVar);
@@ -522,9 +524,17 @@ TEST(SettingsChild, ClosesOnAFullDisk)
     auto Form = std::make_unique<TMainForm>(nullptr, Options);
     MainForm = Form.get();
     SetApplicationMainForm(Form.get());
+    TTimer Up(nullptr);   // its first tick comes in the loop of the box shown
+    Up.SetEnabled(false);
+    Up.SetInterval(1);
+    Up.OnTimer = [&Dir, &Up](TObject*) {
+        Up.SetEnabled(false);
+        AddText(Dir + "/shown", "");
+    };
     DialogAnswers Watch;   // the message boxes are noted, and shown
-    Watch.On(TDialogKind::MessageBox, [&Dir](const TDialogRequest& Q, TDialogAnswer&) {
+    Watch.On(TDialogKind::MessageBox, [&Dir, &Up](const TDialogRequest& Q, TDialogAnswer&) {
         AddText(Dir + "/boxes", Q.Text + "\n");
+        Up.SetEnabled(true);
         return false;
     });
     CloseMainFormOnTerminationSignal();
@@ -559,9 +569,9 @@ TEST(Settings, ARequestToEndTheProgramEndsItWhileASaveFailureIsShown)
 
         const pid_t Pid = StartChildTest("SettingsChild.ClosesOnAFullDisk", {std::string(CloseChildDirVar) + "=" + Dir,
                                                                           std::string(CloseChildHowVar) + "=" + How});
-        const std::string Mark = Dir + (std::string(How) == "user" ? "/boxes" : "/ready");
+        // The box up, or the window running.
+        const std::string Mark = Dir + (std::string(How) == "user" ? "/shown" : "/ready");
         const bool Up = WaitUntil([&] { return std::filesystem::exists(Mark); }, 20000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::kill(Pid, SIGTERM);
         const int Status = WaitChild(Pid, 15000);
         ASSERT_TRUE(Up);

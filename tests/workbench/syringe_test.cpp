@@ -53,6 +53,8 @@ struct SyringeRig {
         SyrCal.reset(new TdlgSyrCal(nullptr, ZebbSer));
         dlgSyrCal = SyrCal.get();
         ProcessFor(100);
+        // A frame still on the line would be taken for one sent after.
+        EXPECT_TRUE(WaitUntil([this] { return R.Sim.HeardAll(); }));
         R.Sim.ClearReceived();
     }
     ~SyringeRig() { dlgSyrCal = nullptr; }
