@@ -177,6 +177,7 @@ TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
     Printer()->SetFileName(Pdf);
     const std::unique_ptr<TRpReport> R = LetterReport();
     const int Before = Cups.Requests();
+    ASSERT_GE(Before, 0) << "the print server's log tells its requests";
     for (int Run = 0; Run < 3; ++Run)
         R->Print();
     EXPECT_EQ(Cups.Requests(), Before) << "requests to the print server for three prints to a file";
@@ -203,28 +204,30 @@ TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
 TEST(RpPrinterCupsChild, ANewReportTakesTheDefaultQueuesPaper)
 {
     const std::string Log = ChildVar("OZ_CUPS_LOG");
+    const std::string Server = ChildVar("CUPS_SERVER");
     const std::string Paper = ChildVar("OZ_QUEUE_PAPER");
     if (Log.empty() || Paper.empty())
         GTEST_SKIP() << "run by RpPrinterCups.ANewReportTakesTheDefaultQueuesPaper";
     const TRpPaperSize Expected = Paper == "Letter" ? TRpPaperSize::Letter : TRpPaperSize::A4;
     EnsureApplication();
     Printer()->SetFileName("");
-    const int Before = privatecups::RequestsIn(Log);
+    const int Before = privatecups::RequestsIn(Log, Server);
+    ASSERT_GE(Before, 0) << "the print server's log tells its requests";
     const auto R = std::make_unique<TRpReport>(nullptr);
-    EXPECT_EQ(privatecups::RequestsIn(Log), Before) << "requests to the print server for making a report";
+    EXPECT_EQ(privatecups::RequestsIn(Log, Server), Before) << "requests to the print server for making a report";
     // A report that chooses its paper itself never asks.
     {
         const auto Own = std::make_unique<TRpReport>(nullptr);
         Own->Page()->SetPaperSize(TRpPaperSize::A5);
         EXPECT_EQ(Own->Page()->PaperSize(), TRpPaperSize::A5);
-        EXPECT_EQ(privatecups::RequestsIn(Log), Before) << "requests for a report on a paper of its own";
+        EXPECT_EQ(privatecups::RequestsIn(Log, Server), Before) << "requests for a report on a paper of its own";
     }
     EXPECT_EQ(R->Page()->PaperSize(), Expected);
-    const int Asked = privatecups::RequestsIn(Log);
+    const int Asked = privatecups::RequestsIn(Log, Server);
     EXPECT_GT(Asked, Before) << "the default queue's paper is read";
     // Once per process.
     EXPECT_EQ(std::make_unique<TRpReport>(nullptr)->Page()->PaperSize(), Expected);
-    EXPECT_EQ(privatecups::RequestsIn(Log), Asked) << "the default queue's paper is read once";
+    EXPECT_EQ(privatecups::RequestsIn(Log, Server), Asked) << "the default queue's paper is read once";
 
     // Printed to a file without a dialog, on that paper, asking nothing more.
     R->SetShowProgress(false);
@@ -234,7 +237,7 @@ TEST(RpPrinterCupsChild, ANewReportTakesTheDefaultQueuesPaper)
     Printer()->SetFileName(Pdf);
     R->Print();
     Printer()->SetFileName("");
-    EXPECT_EQ(privatecups::RequestsIn(Log), Asked) << "requests to the print server for printing it to a file";
+    EXPECT_EQ(privatecups::RequestsIn(Log, Server), Asked) << "requests to the print server for printing it to a file";
     const TPdfInfo Info = PdfInfo(Pdf);
     EXPECT_EQ(Info.Pages, 1);
     EXPECT_NEAR(Info.Width, Expected == TRpPaperSize::Letter ? 612 : 595.3, 1);
@@ -291,6 +294,7 @@ TRpReport* ReadReport(const TTempDir& Dir, const std::string& PageLines, int Wid
 TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
 {
     const std::string Log = ChildVar("OZ_CUPS_LOG");
+    const std::string Server = ChildVar("CUPS_SERVER");
     if (Log.empty())
         GTEST_SKIP() << "run by RpPrinterCups.APageSetByItsCallerKeepsItsPaper";
     EnsureApplication();
@@ -344,7 +348,8 @@ TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
          },
          "", TRpPaperSize::Custom, 1000, 1480, true},
     };
-    const int Before = privatecups::RequestsIn(Log);
+    const int Before = privatecups::RequestsIn(Log, Server);
+    ASSERT_GE(Before, 0) << "the print server's log tells its requests";
     for (const bool FromQueue : {false, true}) {
         for (const auto& K : Cases) {
             if (K.QueuePaper != FromQueue)
@@ -367,7 +372,7 @@ TEST(RpPrinterCupsChild, APageSetByItsCallerKeepsItsPaper)
                 RpFreeReport(R);
         }
         if (!FromQueue) {
-            EXPECT_EQ(privatecups::RequestsIn(Log), Before) << "requests to the print server for pages set";
+            EXPECT_EQ(privatecups::RequestsIn(Log, Server), Before) << "requests to the print server for pages set";
         }
     }
 

@@ -8,6 +8,7 @@
 #include "tests/support/Waits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -23,8 +24,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,26 +58,64 @@ struct TPrinterTraits {
     bool CustomSizes = false;
 };
 
-// The requests a scheduler has answered so far, read from its access log
-// Log once that has stood still for 200 ms (a request is logged after its
-// answer has gone).
-inline int RequestsIn(const std::string& Log)
+// Sends the scheduler on Socket a request of the test's own for the page
+// Mark, which it answers as not found, and reads the answer; false when
+// none came.
+inline bool AskForMark(const std::string& Socket, const std::string& Mark)
 {
-    const auto Count = [&Log] {
-        std::ifstream In(Log);
-        int Lines = 0;
-        for (std::string Line; std::getline(In, Line);)
-            ++Lines;
-        return Lines;
-    };
-    int Last = Count();
-    for (int Still = 0, Waited = 0; Still < 200 && Waited < 3000; Waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const int Now = Count();
-        Still = Now == Last ? Still + 20 : 0;
-        Last = Now;
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (Fd < 0)
+        return false;
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::strncpy(Address.sun_path, Socket.c_str(), sizeof Address.sun_path - 1);
+    const std::string Request = "GET " + Mark + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+    bool Answered = ::connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0 &&
+                    ::send(Fd, Request.data(), Request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(Request.size());
+    if (Answered) {
+        Answered = false;
+        pollfd P{Fd, POLLIN, 0};
+        char Buffer[512];
+        while (::poll(&P, 1, WaitCeilingMs(1000)) > 0) {
+            const ssize_t N = ::recv(Fd, Buffer, sizeof Buffer, 0);
+            if (N <= 0)
+                break;
+            Answered = true;
+        }
     }
-    return Last;
+    ::close(Fd);
+    return Answered;
+}
+
+// The requests the scheduler on Socket has answered so far, read from its
+// access log Log; -1 when that cannot be told. A request is logged just
+// after its answer has gone, and the scheduler handles one request at a
+// time: once a request of the test's own, asked now, is in the log, so is
+// every request answered before it. The test's own are not counted.
+inline int RequestsIn(const std::string& Log, const std::string& Socket)
+{
+    const std::string Own = "/ozezudo-test-mark-";
+    const std::string Mark = Own + std::to_string(::getpid()) + "-" +
+                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!AskForMark(Socket, Mark))
+        return -1;
+    int Before = -1;
+    WaitFor(
+        [&] {
+            std::ifstream In(Log);
+            int Lines = 0;
+            for (std::string Line; std::getline(In, Line);) {
+                if (Line.find(Mark + " ") != std::string::npos) {
+                    Before = Lines;
+                    return true;
+                }
+                if (Line.find(Own) == std::string::npos)
+                    ++Lines;
+            }
+            return false;
+        },
+        1000);
+    return Before;
 }
 
 }  // namespace privatecups
@@ -208,7 +250,7 @@ public:
     bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin("-x " + Name, "remove a queue", Why); }
 
     // The requests the scheduler has answered so far (privatecups::RequestsIn).
-    int Requests() const { return privatecups::RequestsIn(AccessLog()); }
+    int Requests() const { return privatecups::RequestsIn(AccessLog(), Socket); }
     std::string AccessLog() const { return FDir + "/log/access_log"; }
 
     std::string Socket;
