@@ -590,7 +590,8 @@ void TApdComPort::DeliverInput()
     if (port.bytesToWrite() > 0)
         port.flush();
     port.clearError();
-    if (FImpl->LineLost || LineHungUp(static_cast<int>(port.handle())))
+    // The reading thread watches for the line going away and says so here.
+    if (FImpl->LineLost)
         FDeviceGone = true;
     if (FDeviceGone) {
         DeviceLost();
