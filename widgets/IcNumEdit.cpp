@@ -1010,28 +1010,6 @@ void IcCommitNumEditsOnOk(TCustomForm* Form)
     };
 }
 
-void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message)
-{
-    // A field that holds its entries refuses a blank itself, however it is
-    // confirmed, once.
-    if (Field->HoldsEntries()) {
-        Field->SetNoValueRefusal(std::move(Message));
-        return;
-    }
-    Form->OnCloseQuery = [Form, Field, Message = std::move(Message),
-                          After = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
-        if (Form->ModalResult() == mrOk && Field->CanFocus() &&
-            Field->Text().find_first_not_of(" \t") == std::string::npos) {
-            Field->SetFocus();
-            MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});
-            CanClose = false;
-            return;
-        }
-        if (After)
-            After(Sender, CanClose);
-    };
-}
-
 // -------------------------------------------------------------- TIcNumSpin
 
 TIcNumSpin::TIcNumSpin(TComponent* AOwner) : TIcNumEdit(AOwner)
