@@ -923,20 +923,6 @@ void turnTo(const std::vector<TTabSheet*>& Pages)
         page->PageControl()->SetActivePage(page);
 }
 
-// A field that holds its entries: in the user's reach on a page turned
-// away as well, which is turned to it when it refuses.
-void commitHeld(TIcNumEdit* Edit, TIcNumEdit*& Held)
-{
-    std::vector<TTabSheet*> pages;
-    if (!pagesShowing(Edit, pages)) {
-        Edit->CheckEdit(true);
-        return;
-    }
-    turnTo(pages);
-    if (Edit->CommitEntry() != neTaken && !Held)
-        Held = Edit;
-}
-
 // Do on every numeric field on Parent and below, in the controls' order.
 template <class TDo>
 void forEachNumEdit(TWinControl* Parent, const TDo& Do)
@@ -960,17 +946,18 @@ bool IcCommitNumEdits(TWinControl* Parent)
         forEachNumEdit(Parent, [&Held](TIcNumEdit* edit) {
             if (edit->State() == esNormal)
                 return;
-            if (edit->HoldsEntries()) {
-                commitHeld(edit, Held);
-                return;
-            }
-            if (edit->Text().empty())
+            if (!edit->HoldsEntries() && edit->Text().empty())
                 edit->SetText(std::string("0"));
             // A field out of the user's reach commits what it can and says
-            // nothing of it.
-            if (!edit->CanFocus())
+            // nothing of it. One that holds its entries is in reach on a
+            // page turned away as well, which is turned to it.
+            std::vector<TTabSheet*> pages;
+            if (edit->HoldsEntries() ? !pagesShowing(edit, pages) : !edit->CanFocus()) {
                 edit->CheckEdit(true);
-            else if (edit->CommitEntry() != neTaken && !Held)
+                return;
+            }
+            turnTo(pages);
+            if (edit->CommitEntry() != neTaken && !Held)
                 Held = edit;
         });
     }
