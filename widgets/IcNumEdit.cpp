@@ -923,20 +923,6 @@ void turnTo(const std::vector<TTabSheet*>& Pages)
         page->PageControl()->SetActivePage(page);
 }
 
-// A field that holds its entries: in the user's reach on a page turned
-// away as well, which is turned to it when it refuses.
-void commitHeld(TIcNumEdit* Edit, TIcNumEdit*& Held)
-{
-    std::vector<TTabSheet*> pages;
-    if (!pagesShowing(Edit, pages)) {
-        Edit->CheckEdit(true);
-        return;
-    }
-    turnTo(pages);
-    if (Edit->CommitEntry() != neTaken && !Held)
-        Held = Edit;
-}
-
 // Do on every numeric field on Parent and below, in the controls' order.
 template <class TDo>
 void forEachNumEdit(TWinControl* Parent, const TDo& Do)
@@ -960,17 +946,18 @@ bool IcCommitNumEdits(TWinControl* Parent)
         forEachNumEdit(Parent, [&Held](TIcNumEdit* edit) {
             if (edit->State() == esNormal)
                 return;
-            if (edit->HoldsEntries()) {
-                commitHeld(edit, Held);
-                return;
-            }
-            if (edit->Text().empty())
+            if (!edit->HoldsEntries() && edit->Text().empty())
                 edit->SetText(std::string("0"));
             // A field out of the user's reach commits what it can and says
-            // nothing of it.
-            if (!edit->CanFocus())
+            // nothing of it. One that holds its entries is in reach on a
+            // page turned away as well, which is turned to it.
+            std::vector<TTabSheet*> pages;
+            if (edit->HoldsEntries() ? !pagesShowing(edit, pages) : !edit->CanFocus()) {
                 edit->CheckEdit(true);
-            else if (edit->CommitEntry() != neTaken && !Held)
+                return;
+            }
+            turnTo(pages);
+            if (edit->CommitEntry() != neTaken && !Held)
                 Held = edit;
         });
     }
@@ -1007,28 +994,6 @@ void IcCommitNumEditsOnOk(TCustomForm* Form)
             Before(Sender, CanClose);
         if (!Ok && CanClose)
             IcRestoreNumEdits(Form);
-    };
-}
-
-void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message)
-{
-    // A field that holds its entries refuses a blank itself, however it is
-    // confirmed, once.
-    if (Field->HoldsEntries()) {
-        Field->SetNoValueRefusal(std::move(Message));
-        return;
-    }
-    Form->OnCloseQuery = [Form, Field, Message = std::move(Message),
-                          After = std::move(Form->OnCloseQuery)](TObject* Sender, bool& CanClose) {
-        if (Form->ModalResult() == mrOk && Field->CanFocus() &&
-            Field->Text().find_first_not_of(" \t") == std::string::npos) {
-            Field->SetFocus();
-            MessageDlg(Message, mtError, TMsgDlgButtons{mbOK});
-            CanClose = false;
-            return;
-        }
-        if (After)
-            After(Sender, CanClose);
     };
 }
 

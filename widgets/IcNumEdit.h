@@ -365,14 +365,6 @@ void IcHoldNumEdits(TWinControl* Parent);
 // (RestoreValue): what a dialog left without OK held typed is gone.
 void IcRestoreNumEdits(TWinControl* Parent);
 
-// OK on Form with Field blank (no number shown, none typed: the value was
-// never reported) keeps the form open with Message, the field focused;
-// installed after IcCommitNumEditsOnOk it runs ahead of it, which would
-// take the blank as 0. Chains the form's OnCloseQuery. A field that holds
-// its entries refuses a blank itself: Message is then what it tells of the
-// blank while it holds no value (SetNoValueRefusal).
-void IcRefuseBlankOnOk(TCustomForm* Form, TIcNumEdit* Field, std::string Message);
-
 // OK on Form commits its numeric fields before it closes: a field that
 // refuses its text keeps the form open; closed any other way, every field
 // shows its committed value again (RestoreValue)

@@ -69,7 +69,8 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
     OnShow = [this](TObject*) { eValue->SetFocus(); };
     IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
-    IcRefuseBlankOnOk(this, eValue, std::string(NotReportedNote) + "\nNothing is taken until then.");
+    // A blank where no value was reported is refused, however OK comes.
+    eValue->SetNoValueRefusal(std::string(NotReportedNote) + "\nNothing is taken until then.");
     DoCreate();
 }
 

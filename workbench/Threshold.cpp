@@ -54,7 +54,8 @@ TdlgThreshold::TdlgThreshold(TComponent* Owner) : TForm(Owner)
 
     IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
-    IcRefuseBlankOnOk(this, eThreshold, std::string(NotReportedNote) + "\nNothing is sent until then.");
+    // A blank where no threshold was reported is refused, however OK comes.
+    eThreshold->SetNoValueRefusal(std::string(NotReportedNote) + "\nNothing is sent until then.");
     DoCreate();
 }
 

@@ -9,6 +9,7 @@
 // or into what the program keeps; a dialog that cannot take what a field
 // holds stays open at that field, says why once, and never shows or quotes a
 // number nobody typed.
+#include "tests/support/CommandRig.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,12 +62,7 @@ struct CloseRig : DeviceRig {
         for (const std::string& F : Sent()) {
             if (std::none_of(Prefixes.begin(), Prefixes.end(), [&](const std::string& P) { return F.rfind(P, 0) == 0; }))
                 continue;
-            Out += Out.empty() ? "" : " ";
-            for (const char C : F) {
-                char Hex[8];
-                std::snprintf(Hex, sizeof Hex, C >= 32 && C < 127 ? "%c" : "<%02X>", static_cast<unsigned char>(C));
-                Out += Hex;
-            }
+            Out += (Out.empty() ? "" : " ") + Shown(Bytes(F.begin(), F.end()));
         }
         return Out;
     }
