@@ -20,10 +20,7 @@
 #include "workbench/Threshold.h"
 
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <iterator>
-#include <utility>
 
 namespace {
 
@@ -84,23 +81,51 @@ constexpr TDeviceCommands::TByteCommand ByteCommands[] = {
     {&TActions::actnBDNone, "actnBDNone", "Off", &TProtocol::SendBreathDetectMode, "0", nullptr},
 };
 
-// The commands with a handler of their own, which Create makes one by one:
-// every other action of TDeviceCommandActions is a one-byte command.
-constexpr TAction* TActions::*OwnHandlers[] = {
-    &TActions::actnBDThreshold,       &TActions::actnGasSettings,      &TActions::actnAdvancedGasSettings,
-    &TActions::actnGasCalculator,     &TActions::actnBarometricPressure,
-    &TActions::actnLoadFirmware,      &TActions::actnReadHighFlowTable, &TActions::actnReadLowFlowTable,
-    &TActions::actnLoadHighFlowTable, &TActions::actnLoadLowFlowTable,
+// A command with a handler of its own: Run runs it on the commands.
+struct TOwnCommand {
+    TAction* TActions::*Action;
+    const char* Name;
+    const char* Caption;
+    void (*Run)(TDeviceCommands& Commands);
 };
 
-// How many rows of ByteCommands and entries of OwnHandlers make Action.
+// Every command with a handler of its own, a row per action: every other
+// action of TDeviceCommandActions is a one-byte command.
+constexpr TOwnCommand OwnCommands[] = {
+    {&TActions::actnBDThreshold, "actnBDThreshold", "Threshold",
+     [](TDeviceCommands& D) { D.BreathThreshold(*D.Actions().actnBDThreshold); }},
+    {&TActions::actnGasSettings, "actnGasSettings", "&Gas Settings",
+     [](TDeviceCommands& D) {
+         D.actnGasSettingsExecute(*D.Actions().actnGasSettings, *D.Actions().actnAdvancedGasSettings);
+     }},
+    {&TActions::actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
+     [](TDeviceCommands& D) {
+         D.actnAdvancedGasSettingsExecute(*D.Actions().actnAdvancedGasSettings, *D.Actions().actnGasCalculator);
+     }},
+    {&TActions::actnGasCalculator, "actnGasCalculator", "Gas Calculator",
+     [](TDeviceCommands& D) { D.actnGasCalculatorExecute(*D.Actions().actnGasCalculator); }},
+    {&TActions::actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
+     [](TDeviceCommands& D) { D.actnBarometricPressureExecute(*D.Actions().actnBarometricPressure); }},
+    {&TActions::actnLoadFirmware, "actnLoadFirmware", "Load Flash",
+     [](TDeviceCommands& D) { D.actnLoadFirmwareExecute(); }},
+    {&TActions::actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
+     [](TDeviceCommands& D) { D.actnReadHighFlowTableExecute(); }},
+    {&TActions::actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
+     [](TDeviceCommands& D) { D.actnReadLowFlowTableExecute(); }},
+    {&TActions::actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
+     [](TDeviceCommands& D) { D.actnLoadHighFlowTableExecute(); }},
+    {&TActions::actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
+     [](TDeviceCommands& D) { D.actnLoadLowFlowTableExecute(); }},
+};
+
+// How many rows of ByteCommands and OwnCommands make Action.
 constexpr int TimesMade(TAction* TActions::*Action)
 {
     int Times = 0;
     for (const TDeviceCommands::TByteCommand& C : ByteCommands)
         Times += C.Action == Action;
-    for (TAction* TActions::*Own : OwnHandlers)
-        Times += Own == Action;
+    for (const TOwnCommand& C : OwnCommands)
+        Times += C.Action == Action;
     return Times;
 }
 
@@ -109,17 +134,17 @@ constexpr bool NoActionMadeTwice()
     for (const TDeviceCommands::TByteCommand& C : ByteCommands)
         if (TimesMade(C.Action) != 1)
             return false;
-    for (TAction* TActions::*Own : OwnHandlers)
-        if (TimesMade(Own) != 1)
+    for (const TOwnCommand& C : OwnCommands)
+        if (TimesMade(C.Action) != 1)
             return false;
     return true;
 }
 
-static_assert(NoActionMadeTwice(), "an action has two rows in ByteCommands, or a row and a handler of its own");
+static_assert(NoActionMadeTwice(), "an action has two rows in ByteCommands or OwnCommands");
 // TDeviceCommandActions holds actions only: its size counts them. With none
 // made twice, as many made as it holds is every one of them made.
-static_assert(std::size(ByteCommands) + std::size(OwnHandlers) == sizeof(TActions) / sizeof(TAction*),
-              "an action of TDeviceCommandActions has no row in ByteCommands and no handler of its own");
+static_assert(std::size(ByteCommands) + std::size(OwnCommands) == sizeof(TActions) / sizeof(TAction*),
+              "an action of TDeviceCommandActions has no row in ByteCommands or OwnCommands");
 
 }  // namespace
 
@@ -130,30 +155,10 @@ TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& Liv
 
 void TDeviceCommands::Create(TComponent& Owner, TActionList& List)
 {
-    auto Make = [&](TAction*& Field, const char* Name, const char* Caption, std::function<void()> Run) {
-        Field = NewPartAction(Owner, List, Name, Caption, std::move(Run));
-    };
     for (const TByteCommand& C : ByteCommands)
-        Make(FActions.*C.Action, C.Name, C.Caption, [this, &C] { RunByteCommand(C); });
-    TDeviceCommandActions& A = FActions;
-    Make(A.actnBDThreshold, "actnBDThreshold", "Threshold", [this] { BreathThreshold(*FActions.actnBDThreshold); });
-    Make(A.actnGasSettings, "actnGasSettings", "&Gas Settings",
-         [this] { actnGasSettingsExecute(*FActions.actnGasSettings, *FActions.actnAdvancedGasSettings); });
-    Make(A.actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
-         [this] { actnAdvancedGasSettingsExecute(*FActions.actnAdvancedGasSettings, *FActions.actnGasCalculator); });
-    Make(A.actnGasCalculator, "actnGasCalculator", "Gas Calculator",
-         [this] { actnGasCalculatorExecute(*FActions.actnGasCalculator); });
-    Make(A.actnBarometricPressure, "actnBarometricPressure", "Barometric Pressure",
-         [this] { actnBarometricPressureExecute(*FActions.actnBarometricPressure); });
-    Make(A.actnLoadFirmware, "actnLoadFirmware", "Load Flash", [this] { actnLoadFirmwareExecute(); });
-    Make(A.actnReadHighFlowTable, "actnReadHighFlowTable", "Download High Flow Table",
-         [this] { actnReadHighFlowTableExecute(); });
-    Make(A.actnReadLowFlowTable, "actnReadLowFlowTable", "Download Low Flow Table",
-         [this] { actnReadLowFlowTableExecute(); });
-    Make(A.actnLoadHighFlowTable, "actnLoadHighFlowTable", "Load High Flow Table",
-         [this] { actnLoadHighFlowTableExecute(); });
-    Make(A.actnLoadLowFlowTable, "actnLoadLowFlowTable", "Load Low Flow Table",
-         [this] { actnLoadLowFlowTableExecute(); });
+        FActions.*C.Action = NewPartAction(Owner, List, C.Name, C.Caption, [this, &C] { RunByteCommand(C); });
+    for (const TOwnCommand& C : OwnCommands)
+        FActions.*C.Action = NewPartAction(Owner, List, C.Name, C.Caption, [this, &C] { C.Run(*this); });
 }
 
 void TDeviceCommands::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable,
