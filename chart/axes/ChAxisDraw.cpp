@@ -350,12 +350,22 @@ void TChartAxis::DrawTitle(int X, int Y)
 void TChartAxis::DrawValueLabel(double Value)
 {
     const int Pixel = CalcPosValue(Value);
-    if (FLabelsOnAxis || (FPixelStart < Pixel && Pixel < FPixelEnd)) {
+    if (ShowsLabelAt(Pixel)) {
         if (!FTickOnLabelsOnly)
             AddTick(Pixel);
         if (FLabels)
             PlaceAxisLabel(Pixel, LabelValue(Value));
     }
+}
+
+bool TChartAxis::ShowsLabelAt(int Pixel) const
+{
+    return FLabelsOnAxis || (FPixelStart < Pixel && Pixel < FPixelEnd);
+}
+
+bool TChartAxis::StepsCalendar(TDateTimeStep Step) const
+{
+    return FShowsDateTime && FExactDateTime && Step != dtNone && Step >= dtHalfMonth;
 }
 
 // Labels from the top of the scale down. The count of labels comes from a
@@ -381,7 +391,7 @@ void TChartAxis::DefaultLabelValues(double Inc, TDateTimeStep Step, const std::f
         Label(V);
         return;
     }
-    if (FShowsDateTime && FExactDateTime && Step >= dtHalfMonth && Step != dtNone) {
+    if (StepsCalendar(Step)) {
         // Months and years have no fixed length: step the calendar.
         const double Limit = FScaleMin >= 0 ? (FScaleMin - MinAxisIncrement) / (1 + MinAxisIncrement) : FScaleMin;
         for (int Guard = 0; V >= Limit && Guard < 10000; ++Guard) {
@@ -403,8 +413,7 @@ void TChartAxis::DefaultLabelValues(double Inc, TDateTimeStep Step, const std::f
 double TChartAxis::StepKeepingGap(double Inc, TDateTimeStep Step)
 {
     // Calendar steps have no multiples of one length.
-    const bool Calendar = FShowsDateTime && FExactDateTime && Step != dtNone && Step >= dtHalfMonth;
-    if (FLabelsGap <= 0 || !FLabels || Inc <= 0 || Calendar)
+    if (FLabelsGap <= 0 || !FLabels || Inc <= 0 || StepsCalendar(Step))
         return Inc;
     static constexpr double Factors[] = {1, 2, 5};
     for (double Power = 1; Power < 1e15; Power *= 10)
@@ -414,7 +423,7 @@ double TChartAxis::StepKeepingGap(double Inc, TDateTimeStep Step)
             int LastPixel = 0, LastSize = -1;
             DefaultLabelValues(Tried, Step, [&](double Value) {
                 const int Pixel = CalcPosValue(Value);
-                if (!Clear || !(FLabelsOnAxis || (FPixelStart < Pixel && Pixel < FPixelEnd)))
+                if (!Clear || !ShowsLabelAt(Pixel))
                     return;
                 const int Size = LabelSizeAlong(LabelValue(Value), FLabelsAngle);
                 if (Size < 0)

@@ -451,6 +451,12 @@ private:
     // Whether a label of Size at Pixel keeps LabelsGap from one of
     // OtherSize at OtherPixel.
     bool KeepsGap(int Pixel, int Size, int OtherPixel, int OtherSize) const;
+    // Whether a value label at Pixel is drawn: within the axis, or anywhere
+    // with LabelsOnAxis.
+    bool ShowsLabelAt(int Pixel) const;
+    // Whether Step walks the calendar (half months and longer on exact
+    // dates), whose steps have no one length.
+    bool StepsCalendar(TDateTimeStep Step) const;
     // The values of the default labels for Inc, from the top of the scale
     // down, each handed to Label.
     void DefaultLabelValues(double Inc, TDateTimeStep Step, const std::function<void(double)>& Label);

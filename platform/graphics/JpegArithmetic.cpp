@@ -1,5 +1,7 @@
 #include "platform/graphics/JpegArithmetic.h"
 
+#include "platform/graphics/JpegRestart.h"
+
 namespace {
 namespace jpegarithmetic {
 
@@ -125,15 +127,11 @@ int TJpegArithmetic::DecodeEven()
 
 bool TJpegArithmetic::Restart(int64_t Count)
 {
-    while (FAt + 1 < FSize && !(FData[FAt] == 0xFF && FData[FAt + 1] != 0x00 && FData[FAt + 1] != 0xFF))
-        ++FAt;
     FC = 0;
     FA = 0;
     FCount = -16;
     FZerosRead = 0;
     FEvenOnZeros = 0;
-    FStopped = !(FAt + 1 < FSize && FData[FAt + 1] == 0xD0 + (Count - 1) % 8);
-    if (!FStopped)
-        FAt += 2;
+    FStopped = !PassJpegRestart(FData, FSize, FAt, Count);
     return !FStopped;
 }

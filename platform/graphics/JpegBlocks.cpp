@@ -1,6 +1,7 @@
 #include "platform/graphics/JpegBlocks.h"
 
 #include "platform/graphics/JpegArithmetic.h"
+#include "platform/graphics/JpegRestart.h"
 
 #include <algorithm>
 #include <bit>
@@ -91,13 +92,7 @@ public:
     void Restart(int64_t Count)
     {
         FHave = 0;
-        FStopped = false;
-        while (FAt + 1 < FSize && !(FData[FAt] == 0xFF && FData[FAt + 1] != 0x00 && FData[FAt + 1] != 0xFF))
-            ++FAt;
-        if (FAt + 1 < FSize && FData[FAt + 1] == 0xD0 + (Count - 1) % 8)
-            FAt += 2;
-        else
-            FStopped = true;
+        FStopped = !PassJpegRestart(FData, FSize, FAt, Count);
     }
 
 private:
@@ -244,8 +239,7 @@ void TJpegBlocks::Scan(const uint8_t* Header, size_t Length, const uint8_t* Data
         FScansWhole = false;
         return;
     }
-    TBits Bits(Data, Size);
-    if (FArithmetic ? !FollowArithmeticScan(S, Data, Size) : !FollowScan(S, Bits)) {
+    if (FArithmetic ? !FollowArithmeticScan(S, Data, Size) : !FollowScan(S, Data, Size)) {
         FScansWhole = false;
         return;
     }
@@ -334,9 +328,10 @@ bool TJpegBlocks::EachBlock(const TScan& S, TBlock Block, TRestart Restart)
 
 // Follows one scan's Huffman codes; false when its data ends before its
 // last block.
-bool TJpegBlocks::FollowScan(const TScan& S, TBits& Bits)
+bool TJpegBlocks::FollowScan(const TScan& S, const uint8_t* Data, size_t Size)
 {
     using namespace jpegblocks;
+    TBits Bits(Data, Size);
     const int Count = S.Count, Start = S.Start, End = S.End, High = S.High;
     const THuffman* Dc[4] = {};
     const THuffman* Ac[4] = {};

@@ -112,7 +112,7 @@ private:
     // N-th restart interval; false as soon as either is.
     template <class TBlock, class TRestart>
     bool EachBlock(const TScan& S, TBlock Block, TRestart Restart);
-    bool FollowScan(const TScan& S, TBits& Bits);
+    bool FollowScan(const TScan& S, const uint8_t* Data, size_t Size);
     bool FollowArithmeticScan(const TScan& S, const uint8_t* Data, size_t Size);
 
     THuffman FDc[4];

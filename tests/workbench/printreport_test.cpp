@@ -1013,6 +1013,24 @@ namespace {
 
 constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
 
+// Runs the child test Test once in each face of FontCases, in a process
+// whose fontconfig knows that face alone and which is told its family
+// (PlotFamilyVar), with Vars besides.
+void RunInEveryFont(const std::string& Test, const std::vector<std::string>& Vars = {})
+{
+    for (const TFontCase& F : FontCases) {
+        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
+        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
+            << F.Folder << " is missing: scripts/setup installs " << F.Package;
+        TTempDir Dir("ozplotfonts");
+        const std::string Conf = Dir / "fonts.conf";
+        WriteFontConfig(Conf, Dir / "cache", F);
+        std::vector<std::string> Env = {"FONTCONFIG_FILE=" + Conf, std::string(PlotFamilyVar) + "=" + F.Family};
+        Env.insert(Env.end(), Vars.begin(), Vars.end());
+        EXPECT_TRUE(RunChildTest(Test, Env, 240000));
+    }
+}
+
 // Connects R's program to the simulator in a child run whose fontconfig
 // knows Family alone, waits for a breath's parameters and stops the
 // stream. Drawn is the face "Arial" is drawn in, which must be Family.
@@ -1099,16 +1117,7 @@ TEST(PlotTitlesChild, StandClearOfTheLabelsDrawn)
 // on A6, and the screen's plots.
 TEST(PlotTitles, StandClearOfTheLabelsDrawnInEveryFont)
 {
-    for (const TFontCase& F : FontCases) {
-        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
-        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
-            << F.Folder << " is missing: scripts/setup installs " << F.Package;
-        TTempDir Dir("ozplotfonts");
-        const std::string Conf = Dir / "fonts.conf";
-        WriteFontConfig(Conf, Dir / "cache", F);
-        EXPECT_TRUE(RunChildTest("PlotTitlesChild.StandClearOfTheLabelsDrawn",
-                                 {"FONTCONFIG_FILE=" + Conf, std::string(PlotFamilyVar) + "=" + F.Family}, 240000));
-    }
+    RunInEveryFont("PlotTitlesChild.StandClearOfTheLabelsDrawn");
 }
 
 namespace {
@@ -1191,19 +1200,8 @@ TEST(PlotLabels, KeepTheScreensGapInEveryFont)
     std::string Why;
     if (!Cups.Start(Why) || !Cups.AddQueue("Narrow", Why, {"A4", "A5"}, {71, true}))
         GTEST_SKIP() << Why;
-    for (const TFontCase& F : FontCases) {
-        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
-        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
-            << F.Folder << " is missing: scripts/setup installs " << F.Package;
-        TTempDir Dir("ozplotgap");
-        const std::string Conf = Dir / "fonts.conf";
-        WriteFontConfig(Conf, Dir / "cache", F);
-        EXPECT_TRUE(RunChildTest("PlotLabelsChild.KeepTheScreensGap",
-                                 {"FONTCONFIG_FILE=" + Conf, "CUPS_SERVER=" + Cups.Socket,
-                                  std::string(PlotFamilyVar) + "=" + F.Family,
-                                  std::string(JobFileVar) + "=" + Cups.JobFile},
-                                 240000));
-    }
+    RunInEveryFont("PlotLabelsChild.KeepTheScreensGap",
+                   {"CUPS_SERVER=" + Cups.Socket, std::string(JobFileVar) + "=" + Cups.JobFile});
 }
 
 // While the printer set-up is open samples come but no point is drawn;
