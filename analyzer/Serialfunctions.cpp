@@ -146,11 +146,14 @@ void TZEBBSerialProtocol::DeliverWaiting()
     if (!FPort || !FPort->Open() || FAnswering)
         return;
     const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
-    for (;;) {
-        const size_t Taken = TakeFromPort(FPort->InBuffUsed());
+    // What waits now; what comes meanwhile is the next delivery's.
+    size_t Left = FPort->InBuffUsed();
+    while (Left > 0) {
+        const size_t Taken = TakeFromPort(Left);
+        Left -= Taken;
         if (GetCount() > 0)
             ProcessInput(GetCount());
-        if (Taken == 0 || !FPort || !FPort->Open())
+        if (Taken == 0 || !FPort->Open())
             return;
     }
 }

@@ -79,6 +79,18 @@ protected:
         PumpFor(Ms);
     }
 
+    // The peer writes In, more than the input buffer holds, until it is
+    // full; the rest waits in the device.
+    void FillBeyondTheBuffer(const Bytes& In)
+    {
+        bool Written = false;
+        std::thread Writer([&] { Written = Peer.Write(In, 10000); });
+        const bool Full = PumpUntil([&] { return Port->InBuffFree() == 0; }, 10000, false);
+        Writer.join();
+        ASSERT_TRUE(Written);
+        ASSERT_TRUE(Full);
+    }
+
     // Takes everything in the input buffer.
     void Drain(Bytes& Into)
     {
@@ -274,12 +286,7 @@ TEST_F(ComPortTest, FlushOutBufferDropsQueuedBytes)
 TEST_F(ComPortTest, InputBufferHoldsAtMostItsSizeAndTheRestWaits)
 {
     const Bytes in = Pattern(TApdComPort::InBuffSize + 2952, 2);
-    bool Written = false;
-    std::thread Writer([&] { Written = Peer.Write(in, 10000); });
-    const bool Full = PumpUntil([&] { return Port->InBuffFree() == 0; }, 10000, false);
-    Writer.join();
-    ASSERT_TRUE(Written);
-    ASSERT_TRUE(Full);
+    ASSERT_NO_FATAL_FAILURE(FillBeyondTheBuffer(in));
     PumpFor(50, false);
     EXPECT_EQ(Port->InBuffUsed(), TApdComPort::InBuffSize);
 
@@ -427,12 +434,7 @@ TEST_F(ComPortTest, BytesReadBeforeAHangUpAreDeliveredBeforeThePortCloses)
 TEST_F(ComPortTest, GetBlockTakesTheOldestBytesInOrder)
 {
     const Bytes in = Pattern(TApdComPort::InBuffSize + 2952, 3);
-    bool Written = false;
-    std::thread Writer([&] { Written = Peer.Write(in, 10000); });
-    const bool Full = PumpUntil([&] { return Port->InBuffFree() == 0; }, 10000, false);
-    Writer.join();
-    ASSERT_TRUE(Written);
-    ASSERT_TRUE(Full);
+    ASSERT_NO_FATAL_FAILURE(FillBeyondTheBuffer(in));
     Bytes got;
     uint8_t Block[777];
     while (got.size() < in.size()) {

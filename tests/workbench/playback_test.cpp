@@ -758,6 +758,20 @@ std::set<std::pair<std::string, std::string>> RateAndInspTime(const std::string&
     return Out;
 }
 
+// Plays the recording at the top speed through its Count records.
+void PlayToTheEnd(RecordingRig& R, size_t Count)
+{
+    TMainForm& F = *R.Form;
+    {
+        DialogAnswers Open;   // the rest as the recording rig answers
+        Open.OpenFile(R.FileName);
+        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
+        R.Action("actnOpenFile")->Execute();
+    }
+    ASSERT_TRUE(Probe(F).PlayingFile());
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Count); }, 20000));
+}
+
 }  // namespace
 
 // The simulator as an analyzer of old firmware sends breaths of 12 per
@@ -804,15 +818,7 @@ TEST(Playback, AnOldFirmwareRecordingKeepsItsScalingInTheExportAndThePlayback)
     SetFirmware(R.Sim, false);
     R.Action("actnInitCommunications")->Execute();
     ASSERT_EQ(F.DeviceKind(), dkAnalyzer);
-    {
-        DialogAnswers Open;
-        Open.OpenFile(R.FileName);
-        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
-        R.Action("actnOpenFile")->Execute();
-    }
-    ASSERT_TRUE(Probe(F).PlayingFile());
-    ASSERT_TRUE(
-        ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(R, Records.size()));
     EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parInspTime), 1.5f);
     EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parRespiratoryRate), 12.0f);
     EXPECT_TRUE(ShowsTheAnalyzersBreaths()) << Label("lblTi") << " " << Label("lblRR");
@@ -971,15 +977,7 @@ TEST(Playback, SamplesLostWhileRecordingAreShownWhereTheyWereLost)
     const std::string Text = "Analyzer data lost: about " + std::to_string(Missing) + " samples";
     EXPECT_EQ(GetRecordField(Records[At].Payload, 0), Text);
 
-    {
-        DialogAnswers Open;   // the rest as the recording rig answers
-        Open.OpenFile(R.FileName);
-        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
-        R.Action("actnOpenFile")->Execute();
-    }
-    ASSERT_TRUE(Probe(F).PlayingFile());
-    ASSERT_TRUE(
-        ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(R, Records.size()));
     const std::string Events = Find<TMemo>(&F, "CommentMemo")->Text();
     EXPECT_NE(Events.find(GetRecordField(Records[At - 1].Payload, 0)), std::string::npos) << Events;
     EXPECT_NE(Events.find(Text), std::string::npos) << Events;
