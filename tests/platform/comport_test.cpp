@@ -416,6 +416,8 @@ TEST_F(ComPortTest, BytesReadBeforeAHangUpAreDeliveredBeforeThePortCloses)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(port.InBuffUsed(), in.size());
         peer.HangUp();
+        // Still busy a while: the reading thread has seen the line go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int64_t end = MonotonicMs() + WaitCeilingMs(2000);
         while (port.Open() && MonotonicMs() < end) {
             if (events)

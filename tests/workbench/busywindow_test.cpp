@@ -81,16 +81,20 @@ void RecordThrough(RecordingRig& R, const std::function<void()>& Busy)
 
     Busy();
 
-    // Everything the line carried while the window was busy reaches the
+    // Everything the line carried while the window was busy, and while it
+    // caught up (a line that stayed full lost on meanwhile), reaches the
     // recording: the frames come in order, so all of it has once a later
     // sample has.
-    const auto SentThen = R.Sim.Carried();
-    uint16_t LastSent = 0;
-    for (const Bytes& F : SentThen)
-        if (IsWaveform(F))
-            LastSent = CounterOfFrame(F);
-    EXPECT_TRUE(ProcessUntil([&] { return Probe(*R.Form).SampleTime() > LastSent; }, 60000))
-        << "the last sample shown is " << Probe(*R.Form).SampleTime() << ", the last sent " << LastSent;
+    std::vector<Bytes> SentThen;
+    for (int Round = 0; Round < 2; ++Round) {
+        SentThen = R.Sim.Carried();
+        uint16_t LastSent = 0;
+        for (const Bytes& F : SentThen)
+            if (IsWaveform(F))
+                LastSent = CounterOfFrame(F);
+        EXPECT_TRUE(ProcessUntil([&] { return Probe(*R.Form).SampleTime() > LastSent; }, 60000))
+            << "the last sample shown is " << Probe(*R.Form).SampleTime() << ", the last sent " << LastSent;
+    }
     R.Action("actnCloseFile")->Execute();
 
     const auto Records = ReadDataFile(R.FileName);
