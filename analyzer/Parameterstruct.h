@@ -25,7 +25,7 @@ constexpr int ParameterSlotCount = 24;
 //   workbench/Mainfulltest.cpp        its row on the Full Test page, with
 //                                     its select button when it has one
 //   workbench/TrendTestSettings.cpp   its row of trend limits
-//   workbench/Filefunctions.cpp       its column of the text export
+//   workbench/DataFileExport.cpp      its column of the text export
 //   reports/Reportfunctions.cpp       its cell of the printed parameters
 //   workbench/Zrmobilefilerecord.cpp  where a handheld record stores it,
 //                                     when it does

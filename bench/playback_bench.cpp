@@ -20,7 +20,8 @@
 #include "platform/core/SysUtils.h"
 #include "platform/application/Timer.h"
 #include "tests/support/DialogAnswers.h"
-#include "workbench/Filefunctions.h"
+#include "workbench/DataFileExport.h"
+#include "workbench/DataFileRecord.h"
 #include "workbench/Main.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "platform/core/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "workbench/AnnotateDialog.h"
-#include "workbench/Filefunctions.h"
+#include "workbench/DataFileRecord.h"
 #include "workbench/Main.h"
 #include "workbench/RecordDialog.h"
 #include "workbench/TimedBreakDialog.h"

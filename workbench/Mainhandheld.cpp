@@ -3,8 +3,8 @@
 #include "workbench/Main.h"
 
 #include "platform/controls/Dialogs.h"
+#include "workbench/DataFileExport.h"
 #include "workbench/FileDownload.h"
-#include "workbench/Filefunctions.h"
 #include "workbench/Zrmobilefilerecord.h"
 
 void TMainForm::actnDownloadFilesExecute(TObject* Sender)

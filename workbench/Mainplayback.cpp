@@ -6,6 +6,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/LookOut.h"
 #include "platform/core/ScopeGuard.h"
+#include "workbench/DataFileExport.h"
 #include "workbench/Zrmobilefilerecord.h"
 
 #include <algorithm>

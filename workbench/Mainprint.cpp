@@ -5,9 +5,9 @@
 #include "platform/application/Application.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/application/IniFiles.h"
+#include "platform/core/CodePage.h"
 #include "reports/BasicTextReport.h"
 #include "workbench/Entrydialogs.h"
-#include "workbench/Filefunctions.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/controls/ImgList.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"
+#include "workbench/DataFileExport.h"
 #include "workbench/LiveData.h"
 #include "workbench/PartAction.h"
 

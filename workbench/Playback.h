@@ -9,7 +9,8 @@
 #pragma once
 
 #include "analyzer/Types.h"
-#include "workbench/Filefunctions.h"
+#include "workbench/DataFilePlayback.h"
+#include "workbench/DataFileReader.h"
 #include "workbench/PlaybackView.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/core/ScopeGuard.h"
+#include "workbench/InterruptedRecordings.h"
 
 #include <cmath>
 #include <vector>

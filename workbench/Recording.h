@@ -23,7 +23,7 @@
 
 #include "analyzer/Framerecorder.h"
 #include "platform/core/SysUtils.h"
-#include "workbench/Filefunctions.h"
+#include "workbench/RecordFile.h"
 #include "workbench/RecordingView.h"
 
 #include <array>

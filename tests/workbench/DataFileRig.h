@@ -2,7 +2,7 @@
 // records, written record after record.
 #pragma once
 
-#include "workbench/Filefunctions.h"
+#include "workbench/DataFileRecord.h"
 
 #include <algorithm>
 #include <cstdint>

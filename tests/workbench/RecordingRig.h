@@ -9,7 +9,7 @@
 #include "tests/support/DialogAnswers.h"
 #include "tests/workbench/MainRig.h"
 #include "workbench/AnnotateDialog.h"
-#include "workbench/Filefunctions.h"
+#include "workbench/DataFileRecord.h"
 #include "workbench/RecordDialog.h"
 #include "workbench/TimedBreakDialog.h"
 

@@ -7,7 +7,9 @@
 #include "platform/core/SysUtils.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TempDir.h"
-#include "workbench/Filefunctions.h"
+#include "workbench/DataFileExport.h"
+#include "workbench/DataFilePlayback.h"
+#include "workbench/DataFileReader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,6 +10,7 @@
 #include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFiles.h"
+#include "workbench/DataFileExport.h"
 
 #include <gtest/gtest.h>
 

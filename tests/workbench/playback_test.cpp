@@ -18,6 +18,7 @@
 #include "tools/analyzer-sim/SimScripts.h"
 #include "tests/support/Artifacts.h"
 #include "tests/support/ReportDialogs.h"
+#include "workbench/DataFileExport.h"
 #include "workbench/TrendTestSettings.h"
 
 #include <chrono>

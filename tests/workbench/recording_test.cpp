@@ -6,6 +6,8 @@
 #include "tests/workbench/DataFileRig.h"
 
 #include "platform/controls/ComCtrls.h"
+#include "workbench/DataFileExport.h"
+#include "workbench/RecordFile.h"
 
 #include <fstream>
 #include <memory>

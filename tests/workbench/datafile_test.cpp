@@ -1,6 +1,6 @@
 // Data-file records byte for byte, the field reader, and the recording's
 // file: written beside its target and put in place only when complete.
-#include "workbench/Filefunctions.h"
+#include "workbench/RecordFile.h"
 
 #include "platform/core/SysUtils.h"
 #include "tests/support/TempDir.h"
