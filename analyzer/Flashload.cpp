@@ -128,7 +128,7 @@ TFlashLoadResult TZEBBSerialProtocol::SendHexFile(TFlashFileQueue& Queue, int32_
                 break;
             FAcked = false;
             FNacked = false;
-            ExpectEcho(Record, Length);
+            FEchoes.Expect(Record, Length);
             FPort->PutBlock(Record, Length);
             WaitForAckLong();
             if (FAcked) {

@@ -45,8 +45,7 @@ void TZEBBSerialProtocol::Reset()
     FRxWrite = RxBufferSize + 1;
     FConnectReply = false;
     FClosing = false;
-    for (TSentBlock& Sent : FSentBlocks)
-        Sent.Length = 0;
+    FEchoes.Clear();
     FStreamLoss.Restart();
     if (FPort && FPort->Open()) {
         FPort->FlushInBuffer();
@@ -212,11 +211,12 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
         // the line's echo, no word of the analyzer's: answered, it would
         // come back as an acknowledgement of its own.
         int Echo = 0;
-        const TEchoMatch Match = MatchEcho(Echo);
-        if (Match == emPartial)
+        const TEchoFilter::TMatch Match =
+            FEchoes.Match(FRxCount, [this](int k) { return Peek(static_cast<uint8_t>(k)); }, Echo);
+        if (Match == TEchoFilter::emPartial)
             return;
-        if (Match == emWhole) {
-            for (int i = 0; i < FSentBlocks[Echo].Length; ++i)
+        if (Match == TEchoFilter::emWhole) {
+            for (int i = 0; i < Echo; ++i)
                 PopByte();
             ++FEchoedFrames;
             Log("Echo of a frame sent, ignored");
@@ -254,41 +254,6 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
         SendByte(ACK);
         DispatchFrame(Frame);
     }
-}
-
-void TZEBBSerialProtocol::ExpectEcho(const uint8_t* Block, size_t Length)
-{
-    if (Length == 0 || Length > static_cast<size_t>(SendBufferSize))
-        return;
-    for (const TSentBlock& Sent : FSentBlocks)
-        if (Sent.Length == static_cast<int>(Length) && std::memcmp(Sent.Bytes, Block, Length) == 0)
-            return;
-    TSentBlock& Slot = FSentBlocks[FNextSentBlock];
-    FNextSentBlock = (FNextSentBlock + 1) % EchoHistory;
-    std::memcpy(Slot.Bytes, Block, Length);
-    Slot.Length = static_cast<int>(Length);
-}
-
-TZEBBSerialProtocol::TEchoMatch TZEBBSerialProtocol::MatchEcho(int& Index) const
-{
-    TEchoMatch Found = emNone;
-    for (int b = 0; b < EchoHistory; ++b) {
-        const TSentBlock& Sent = FSentBlocks[b];
-        const int Have = FRxCount < Sent.Length ? FRxCount : Sent.Length;
-        if (Have == 0)
-            continue;
-        int k = 0;
-        while (k < Have && Peek(static_cast<uint8_t>(k)) == Sent.Bytes[k])
-            ++k;
-        if (k < Have)
-            continue;
-        if (Have == Sent.Length) {
-            Index = b;
-            return emWhole;
-        }
-        Found = emPartial;
-    }
-    return Found;
 }
 
 void TZEBBSerialProtocol::SendByte(uint8_t B)
@@ -336,7 +301,7 @@ void TZEBBSerialProtocol::SendFrame(uint8_t Type, int Count, const uint8_t* Data
         Buffer[L - 1] = 0x0D;
         if (PortGone() || !FPort->Open())
             return;
-        ExpectEcho(Buffer, static_cast<size_t>(L));
+        FEchoes.Expect(Buffer, static_cast<size_t>(L));
         FPort->PutBlock(Buffer, static_cast<size_t>(L));
         FAcked = false;
         FNacked = false;

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "analyzer/Devicelink.h"
+#include "analyzer/Echofilter.h"
 #include "analyzer/Filedownloadlink.h"
 #include "analyzer/Flashloadmonitor.h"
 #include "analyzer/Framerecorder.h"
@@ -298,13 +299,6 @@ private:
     // logged) and not opened by itself.
     void AbandonPort();
     static std::string OpenFailureText(int32_t Number, const Exception& E);
-    // Keeps Block (a frame or a firmware record about to go out) among the
-    // last ones sent, whose echo is looked for in what comes in.
-    void ExpectEcho(const uint8_t* Block, size_t Length);
-    // Whether the ring starts with one of the blocks sent last, whole
-    // (Index tells which), only in part so far, or not at all.
-    enum TEchoMatch { emNone, emPartial, emWhole };
-    TEchoMatch MatchEcho(int& Index) const;
 
     uint8_t FRxBuffer[RxBufferSize];
     int32_t FRxCount = 0;
@@ -314,16 +308,9 @@ private:
     bool FNacked = false;
     int32_t FRefusedFrames = 0;
     int32_t FEchoedFrames = 0;
-    // The distinct blocks sent last (a resend is the same block), oldest
-    // overwritten first: an echo that comes late, after the next command
-    // went out, is still known as ours.
-    static constexpr int EchoHistory = 4;
-    struct TSentBlock {
-        uint8_t Bytes[SendBufferSize] = {};
-        int Length = 0;
-    };
-    TSentBlock FSentBlocks[EchoHistory];
-    int FNextSentBlock = 0;
+    // The blocks sent last, whose echo is looked for in what comes in.
+    TEchoFilter FEchoes;
+    static_assert(SendBufferSize <= TEchoFilter::MaxBlockSize, "every frame sent is known by its echo");
     bool FReplyReceived = false;
     int32_t FReplyAddress = 0;
     uint8_t FReplyData[ReplyDataSize];
