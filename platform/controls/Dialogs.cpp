@@ -4,7 +4,6 @@
 #include "platform/private/CanvasQt.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/KeyStrokes.h"
 #include "platform/graphics/Printers.h"
 #include "platform/core/SysUtils.h"
 
@@ -113,7 +112,7 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     request.Buttons = Buttons.Bits();
     TDialogAnswer answer;
     const bool Answered = AnswerDialog(request, answer);
-    if (Answered && answer.Keys.empty())
+    if (Answered && !answer.WhileShown)
         return answer.ModalResult == mrNone ? mrCancel : answer.ModalResult;
     // The program is ending (a request to end it came): nobody may be there
     // to answer.
@@ -160,18 +159,18 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     // reaches the window behind.
     QPointer<QWidget> FocusBefore = QApplication::focusWidget();
     QPointer<QWidget> WindowBefore = QApplication::activeWindow();
-    bool KeysLeftOpen = false;
-    QTimer::singleShot(0, &box, [&box, &answer, &KeysLeftOpen, Answered] {
+    bool LeftOpen = false;
+    QTimer::singleShot(0, &box, [&box, &answer, &LeftOpen, Answered] {
         box.activateWindow();
         if (!Answered)
             return;
-        TypeKeysWhereFocused(answer.Keys);
+        answer.WhileShown();
         if (box.isVisible()) {
-            KeysLeftOpen = true;
+            LeftOpen = true;
             box.done(QDialog::Rejected);
         }
-        // The keys were handled in a loop of their own: the box's loop
-        // wakes to see that it has ended.
+        // What the answer did was handled in a loop of its own: the box's
+        // loop wakes to see that it has ended.
         QMetaObject::invokeMethod(&box, [] {}, Qt::QueuedConnection);
     });
     box.exec();
@@ -184,8 +183,8 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     for (const auto& r : results)
         if (box.clickedButton() == r.first)
             Result = r.second;
-    if (Answered && answer.KeysClosed)
-        answer.KeysClosed(KeysLeftOpen ? mrNone : Result);
+    if (Answered && answer.Closed)
+        answer.Closed(LeftOpen ? mrNone : Result);
     return Result;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "tests/support/Artifacts.h"

@@ -18,7 +18,7 @@
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
 
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/graphics/Graphics.h"

@@ -14,7 +14,7 @@
 #include "analyzer/dialogs/BasicGasSettings.h"
 #include "analyzer/dialogs/CalculatorGasSettings.h"
 #include "platform/application/Application.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/LeakTestDialog.h"
