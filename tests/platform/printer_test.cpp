@@ -72,7 +72,7 @@ TEST(Printer, TwoPagePdfHasTwoPagesOfThePaperSize)
         EXPECT_EQ(I.Pages, 2);
         EXPECT_NEAR(I.Width, K.Width, 1);
         EXPECT_NEAR(I.Height, K.Height, 1);
-        const std::string Text = RunTool("pdftotext '" + File + "' - 2>&1");
+        const std::string Text = PdfReadingText(File);
         EXPECT_NE(Text.find("First page"), std::string::npos);
         EXPECT_NE(Text.find("Second page"), std::string::npos);
     }
@@ -99,7 +99,7 @@ TEST(Printer, RecordedPageStretchedOntoThePrinterKeepsItsText)
     P.Canvas()->StretchDraw(Rect(0, 0, P.PageWidth(), P.PageHeight()), &Page);
     P.EndDoc();
     EXPECT_EQ(PdfInfo(File).Pages, 1);
-    const std::string Bbox = RunTool("pdftotext -bbox '" + File + "' - 2>&1");
+    const std::string Bbox = PdfBoxes(File);
     EXPECT_NE(Bbox.find(">Breath<"), std::string::npos);
     // The word sits an inch from the left edge: 72 points.
     std::smatch M;
@@ -203,7 +203,7 @@ TEST(Printer, WhiteFillsOverBlankPaperAreLeftOutOfAPdf)
     for (const TCase& K : Cases) {
         SCOPED_TRACE(K.Name);
         const std::string File = Print(K.Name, K.First, K.Second);
-        EXPECT_EQ(RunTool("pdftotext '" + File + "' - 2>&1").find("Breath") != std::string::npos, true);
+        EXPECT_EQ(PdfReadingText(File).find("Breath") != std::string::npos, true);
         if (K.LeftOut)
             EXPECT_EQ(Size(File), Size(Plain));
         else

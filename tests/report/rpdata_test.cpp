@@ -620,7 +620,7 @@ TEST_F(OrdersDb, ListBuilderMakesAColumnPerFieldAndTurnsThePage)
 
     // The built report prints the records.
     Built->Print();
-    const std::string Text = RunTool("pdftotext '" + Pdf + "' - 2>&1");
+    const std::string Text = PdfReadingText(Pdf);
     EXPECT_NE(Text.find("Orders"), std::string::npos);
     EXPECT_NE(Text.find("Paris"), std::string::npos);
     EXPECT_NE(Text.find("Page 1"), std::string::npos);

@@ -3,8 +3,7 @@
 // simulator's live data; the screen charts' series lent and given back.
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
-#include "tests/support/FontConfigs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EveryFont.h"
 #include "tests/support/StringLines.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
@@ -158,18 +157,11 @@ std::string Words(const std::string& S)
     return Out;
 }
 
-// The page text of a PDF, laid out (-layout).
-std::string PdfText(const std::string& Pdf, int Page = 0)
-{
-    const std::string Range = Page > 0 ? " -f " + std::to_string(Page) + " -l " + std::to_string(Page) : "";
-    return RunTool("pdftotext -layout" + Range + " '" + Pdf + "' -");
-}
-
 // The horizontal centre (points) of the words of a line of page 1 that
 // begins with First and ends with Last.
 double CentreOf(const std::string& Pdf, const std::string& First, const std::string& Last)
 {
-    const std::string Bbox = RunTool("pdftotext -f 1 -l 1 -bbox '" + Pdf + "' - 2>&1");
+    const std::string Bbox = PdfBoxes(Pdf, 1);
     const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
     double Left = -1, Right = -1;
     for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It) {
@@ -1013,24 +1005,6 @@ namespace {
 
 constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
 
-// Runs the child test Test once in each face of FontCases, in a process
-// whose fontconfig knows that face alone and which is told its family
-// (PlotFamilyVar), with Vars besides.
-void RunInEveryFont(const std::string& Test, const std::vector<std::string>& Vars = {})
-{
-    for (const TFontCase& F : FontCases) {
-        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
-        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
-            << F.Folder << " is missing: scripts/setup installs " << F.Package;
-        TTempDir Dir("ozplotfonts");
-        const std::string Conf = Dir / "fonts.conf";
-        WriteFontConfig(Conf, Dir / "cache", F);
-        std::vector<std::string> Env = {"FONTCONFIG_FILE=" + Conf, std::string(PlotFamilyVar) + "=" + F.Family};
-        Env.insert(Env.end(), Vars.begin(), Vars.end());
-        EXPECT_TRUE(RunChildTest(Test, Env, 240000));
-    }
-}
-
 // Connects R's program to the simulator in a child run whose fontconfig
 // knows Family alone, waits for a breath's parameters and stops the
 // stream. Drawn is the face "Arial" is drawn in, which must be Family.
@@ -1117,7 +1091,7 @@ TEST(PlotTitlesChild, StandClearOfTheLabelsDrawn)
 // on A6, and the screen's plots.
 TEST(PlotTitles, StandClearOfTheLabelsDrawnInEveryFont)
 {
-    RunInEveryFont("PlotTitlesChild.StandClearOfTheLabelsDrawn");
+    RunInEveryFont("PlotTitlesChild.StandClearOfTheLabelsDrawn", PlotFamilyVar, 240000);
 }
 
 namespace {
@@ -1200,7 +1174,7 @@ TEST(PlotLabels, KeepTheScreensGapInEveryFont)
     std::string Why;
     if (!Cups.Start(Why) || !Cups.AddQueue("Narrow", Why, {"A4", "A5"}, {71, true}))
         GTEST_SKIP() << Why;
-    RunInEveryFont("PlotLabelsChild.KeepTheScreensGap",
+    RunInEveryFont("PlotLabelsChild.KeepTheScreensGap", PlotFamilyVar, 240000,
                    {"CUPS_SERVER=" + Cups.Socket, std::string(JobFileVar) + "=" + Cups.JobFile});
 }
 
