@@ -329,3 +329,10 @@ private:
     std::string FDir;
     pid_t FPid = 0;
 };
+
+// The job a print sent to the queue of Cups, once it is there ("" when it
+// does not come).
+inline std::string JobOf(const TPrivateCups& Cups)
+{
+    return privatecups::WaitFor([&] { return std::filesystem::exists(Cups.JobFile); }, 10000) ? Cups.JobFile : std::string();
+}
