@@ -706,10 +706,12 @@ TEST(Graphics, EncodersJpegsReadAndTheirScansStoppedShortAreRefused)
 // its coding of alike blocks ends in thousands of zero bytes its encoder
 // leaves out, at 800 x 600 and 3000 x 2000 (a 6000 x 4000 one reads as
 // well, in a few seconds: left out here). Such files and photograph-like
-// ones, sequential and progressive, cut at many points inside their image
-// data and closed again by their end marker are refused as cut short,
-// in any scan: a cut within a scan's last bytes, or whose bits happen to
-// run out into nothing, cannot be told, fewer than 1 in 30 of them.
+// ones, sequential and progressive, small ones too, cut at many points
+// inside their image data and closed again by their end marker are
+// refused as cut short, in any scan: a cut within a scan's last bytes, or
+// whose bits happen to run out into nothing, cannot be told, fewer than
+// 1 in 30 of them (an earlier rule, counting the zeros read, let 1 in 20
+// to 1 in 6 of the small ones through).
 TEST(Graphics, ArithmeticCodedPicturesReadWholeAndTheirCutsAreRefused)
 {
     for (const auto& [W, H, Cell, Grey] : {std::tuple{800, 600, 2, true}, {800, 600, 4, false}, {3000, 2000, 2, true}}) {
@@ -728,10 +730,12 @@ TEST(Graphics, ArithmeticCodedPicturesReadWholeAndTheirCutsAreRefused)
         {"grey checker of 2", ArithmeticChecker(800, 600, 2, true)},
         {"colour checker of 4", ArithmeticChecker(400, 300, 4, false)},
         {"sequential", LibJpegPicture(320, 240, false, 0, true, false, true)},
+        {"sequential of 64 x 48", LibJpegPicture(64, 48, false, 0, true, false, true)},
+        {"grey sequential of 64 x 48", LibJpegPicture(64, 48, false, 0, false, true, true)},
         {"progressive", LibJpegPicture(320, 240, true, 0, true, false, true)},
         {"progressive, a restart every 5 MCUs", LibJpegPicture(320, 240, true, 5, false, false, true)},
     };
-    constexpr int Cuts = 90;
+    constexpr int Cuts = 200;
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         const size_t First = C.Jpeg.find("\xFF\xDA"), End = C.Jpeg.size() - 2;
