@@ -10,8 +10,8 @@ size_t TApdPortAdapter::OutBuffUsed() const { return FPort->OutBuffUsed(); }
 void TApdPortAdapter::ProcessCommunications() { FPort->ProcessCommunications(); }
 void TApdPortAdapter::FlushInBuffer() { FPort->FlushInBuffer(); }
 void TApdPortAdapter::FlushOutBuffer() { FPort->FlushOutBuffer(); }
-uint8_t TApdPortAdapter::GetChar() { return FPort->GetChar(); }
-uint16_t TApdPortAdapter::InBuffFree() const { return FPort->InBuffFree(); }
+size_t TApdPortAdapter::GetBlock(uint8_t* Into, size_t Len) { return FPort->GetBlock(Into, Len); }
+uint16_t TApdPortAdapter::InBuffUsed() const { return FPort->InBuffUsed(); }
 void TApdPortAdapter::SetBaud(int Baud) { FPort->SetBaud(Baud); }
 
 TZEBBSerialProtocol::TZEBBSerialProtocol(TApdComPort* Port)

@@ -16,6 +16,17 @@ std::string TwoDigits(int Value)
 
 }  // namespace
 
+void TZEBBSerialProtocol::WatchStream(const uint8_t* Frame)
+{
+    if (Frame[1] != '?')
+        return;
+    const uint16_t Counter = static_cast<uint16_t>(Frame[21] << 8 | Frame[22]);
+    if (FStreamLoss.Sample(Counter) && FDevice)
+        FDevice->AnalyzerDataLost();
+    if (FStreamLoss.Missing() > 0 && FRecorder)
+        FRecorder->RecordDataLost(FStreamLoss.Missing());
+}
+
 void TZEBBSerialProtocol::RecordFrame(const uint8_t* Frame)
 {
     if (!FRecorder)
@@ -46,8 +57,6 @@ void TZEBBSerialProtocol::DispatchFrame(const uint8_t* Frame)
     switch (Type) {
     case '?': {
         const TWaveformSample Sample = DecodeWaveformSample(Frame);
-        if (FStreamLoss.Sample(static_cast<uint16_t>(Sample.SampleCounter)) && FDevice)
-            FDevice->AnalyzerDataLost();
         if (FMeasurements)
             FMeasurements->NewWaveformSample(Sample);
         break;

@@ -14,4 +14,8 @@ public:
     // The raw frame (RecordType 'W', 'p' or 0xF2; 'P' for a breath record
     // of old firmware), Length bytes from its start byte on.
     virtual void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) = 0;
+    // About Samples waveform samples of the stream never arrived (the
+    // sample counter jumped ahead); the frame recorded next is the first
+    // after the gap.
+    virtual void RecordDataLost(int32_t Samples) = 0;
 };

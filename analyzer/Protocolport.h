@@ -18,8 +18,10 @@ public:
     virtual void ProcessCommunications() = 0;
     virtual void FlushInBuffer() = 0;
     virtual void FlushOutBuffer() = 0;
-    virtual uint8_t GetChar() = 0;
-    virtual uint16_t InBuffFree() const = 0;
+    // Takes the oldest bytes waiting, up to Len, into Into; how many it
+    // took.
+    virtual size_t GetBlock(uint8_t* Into, size_t Len) = 0;
+    virtual uint16_t InBuffUsed() const = 0;
     // The line's rate; what is queued goes out at the old rate first. A port
     // without a rate of its own ignores it.
     virtual void SetBaud(int Baud) {}
@@ -52,8 +54,8 @@ public:
     void ProcessCommunications() override;
     void FlushInBuffer() override;
     void FlushOutBuffer() override;
-    uint8_t GetChar() override;
-    uint16_t InBuffFree() const override;
+    size_t GetBlock(uint8_t* Into, size_t Len) override;
+    uint16_t InBuffUsed() const override;
     void SetBaud(int Baud) override;
 
 private:

@@ -118,23 +118,44 @@ void TZEBBSerialProtocol::CommPortTriggerAvail(uint16_t Count)
 {
     if (!FPort)
         return;
+    if (FClosing)
+        return;
     const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
-    // A full buffer holds seconds of the link: the program cannot keep up,
-    // and starts again from what comes next.
-    if (FPort->InBuffFree() <= 9) {
-        FPort->FlushInBuffer();
-        if (FStreamLoss.Discarded() && FDevice)
-            FDevice->AnalyzerDataLost();
-    } else {
-        if (FClosing)
-            return;
-        for (uint16_t i = 0; i < Count && !IsFull(); ++i)
-            PutByte(FPort->GetChar());
-    }
+    // However much waits (a window busy for seconds leaves the port's whole
+    // buffer full), it is data the line delivered: taken as far as the ring
+    // has room, the rest at the next delivery.
+    TakeFromPort(Count);
     // While an ACK or NAK drains, the frame it answers is not dispatched yet;
     // the parse that sent it goes on with these bytes afterwards, in order.
     if (GetCount() > 0 && !FAnswering)
         ProcessInput(GetCount());
+}
+
+size_t TZEBBSerialProtocol::TakeFromPort(size_t Count)
+{
+    const size_t Room = static_cast<size_t>(RxBufferSize - 1 - FRxCount);
+    uint8_t Block[RxBufferSize];
+    const size_t Taken = FPort->GetBlock(Block, Count < Room ? Count : Room);
+    for (size_t i = 0; i < Taken; ++i)
+        PutByte(Block[i]);
+    return Taken;
+}
+
+void TZEBBSerialProtocol::DeliverWaiting()
+{
+    if (!FPort || !FPort->Open() || FAnswering)
+        return;
+    const TValueRollback<int> Depth(FReceiveDepth, FReceiveDepth + 1);
+    // What waits now; what comes meanwhile is the next delivery's.
+    size_t Left = FPort->InBuffUsed();
+    while (Left > 0) {
+        const size_t Taken = TakeFromPort(Left);
+        Left -= Taken;
+        if (GetCount() > 0)
+            ProcessInput(GetCount());
+        if (Taken == 0 || !FPort->Open())
+            return;
+    }
 }
 
 // --------------------------------------------------- parsing and answering
@@ -228,6 +249,7 @@ void TZEBBSerialProtocol::ProcessInput(int Count)
             Frame[i] = PopByte();
         // A frame that belongs in a recording is handed over before it is
         // acknowledged: once the analyzer has its ACK it will not resend it.
+        WatchStream(Frame);
         RecordFrame(Frame);
         SendByte(ACK);
         DispatchFrame(Frame);

@@ -98,9 +98,13 @@ public:
     uint8_t Peek(uint8_t K) const;
 
     // The port's data-available handler: moves up to Count bytes from the
-    // port into the ring (or flushes a nearly full port buffer) and parses
-    // what is complete.
+    // port into the ring, as far as it has room, and parses what is
+    // complete. Nothing while closing.
     void CommPortTriggerAvail(uint16_t Count);
+    // Takes everything the port has read and parses and dispatches it (into
+    // the live data and a recording), also while closing: before the port
+    // closes or the program ends, so nothing already read is lost.
+    void DeliverWaiting();
     // Inside CommPortTriggerAvail (also nested, through a wait there): a
     // frame is being handled, so no message box may open now.
     bool Receiving() const { return FReceiveDepth > 0; }
@@ -125,6 +129,10 @@ public:
     // A waveform, parameter or handheld status frame goes to the frame
     // recorder's RecordMessage (before its ACK is sent); others go nowhere.
     void RecordFrame(const uint8_t* Frame);
+    // A waveform frame's sample counter, before the frame is recorded:
+    // samples missing before it are said to the device link (once a spell)
+    // and kept in the recording, where the gap is.
+    void WatchStream(const uint8_t* Frame);
     void DispatchFrame(const uint8_t* Frame);
     std::string QueryDeviceVersion();
 
@@ -283,6 +291,9 @@ private:
     void WaitForAnswer(int Ms);
     void PumpOnce();
     bool PortGone() const { return FPort == nullptr || FClosing; }
+    // Moves up to Count bytes waiting in the port into the ring, as far as
+    // it has room; how many it moved.
+    size_t TakeFromPort(size_t Count);
     // After a failed open: the port closed again (a close that fails too is
     // logged) and not opened by itself.
     void AbandonPort();

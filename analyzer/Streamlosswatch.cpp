@@ -5,19 +5,15 @@
 void TStreamLossWatch::Restart()
 {
     FLast = -1;
+    FMissing = 0;
     FInSpell = false;
     FInOrder = 0;
-}
-
-bool TStreamLossWatch::Discarded()
-{
-    FLast = -1;
-    return StartSpell();
 }
 
 bool TStreamLossWatch::Sample(uint16_t Counter)
 {
     const int32_t Last = std::exchange(FLast, Counter);
+    FMissing = 0;
     if (Last < 0)
         return false;
     const uint16_t Step = static_cast<uint16_t>(Counter - Last);
@@ -30,6 +26,7 @@ bool TStreamLossWatch::Sample(uint16_t Counter)
     // a new start at 0: no loss.
     if (Step == 0 || Step >= 0x8000 || Counter == 0)
         return false;
+    FMissing = Step - 1;
     return StartSpell();
 }
 

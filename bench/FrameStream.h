@@ -13,6 +13,7 @@
 #include "tools/analyzer-sim/SimEncode.h"
 
 #include <dirent.h>
+#include <valgrind/callgrind.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,6 +48,19 @@ inline int MeasuredFrames()
     const int S = Seconds ? std::atoi(Seconds) : 0;
     return (S > 0 ? S : 10) * 1000 / FramePeriodMs;
 }
+
+// The frames measured, as an instruction count sees them: under callgrind
+// (scripts/frame-instructions) the costs of every thread are zeroed where
+// the measured frames start and dumped where they end, so the count takes
+// in all the program's threads (the port's reading thread among them); the
+// script leaves the simulator's threads out. Nothing otherwise.
+class TInstructionWindow {
+public:
+    TInstructionWindow() { CALLGRIND_ZERO_STATS; }
+    ~TInstructionWindow() { CALLGRIND_DUMP_STATS_AT("measured frames"); }
+    TInstructionWindow(const TInstructionWindow&) = delete;
+    TInstructionWindow& operator=(const TInstructionWindow&) = delete;
+};
 
 // The ids of this process's threads.
 inline std::set<int> ThreadIds()

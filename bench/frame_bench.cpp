@@ -108,8 +108,9 @@ struct Rig {
     return TFrameSender::Clock::now() <= Sender.Due(N + 1) ? TFramePeriod::OnTime : TFramePeriod::Late;
 }
 
-// A period measured; the frames before (the first breath) are not. The
-// instruction count (scripts/frame-instructions) collects in here alone.
+// A period measured; the frames before (the first breath) are not (the
+// instruction count of scripts/frame-instructions takes the measured
+// periods of every thread: TInstructionWindow).
 [[gnu::noinline]] TFramePeriod MeasuredPeriod(Rig& R, uint16_t N, const TFrameSender& Sender)
 {
     return RunPeriod(R, N, Sender);
@@ -144,12 +145,15 @@ void BM_FrameWholeProgram(benchmark::State& State)
     const double CpuBefore = R.Stream.CpuNs();
     std::vector<double> MainUs;   // the main thread's CPU time of each frame
     MainUs.reserve(static_cast<size_t>(State.max_iterations));
-    for (auto _ : State) {
-        const double Before = ClockCpuNs(CLOCK_THREAD_CPUTIME_ID);
-        const TFramePeriod Took = MeasuredPeriod(R, N++, Sender);
-        Late += Took == TFramePeriod::Late;
-        Missed += Took == TFramePeriod::Missed;
-        MainUs.push_back((ClockCpuNs(CLOCK_THREAD_CPUTIME_ID) - Before) / 1e3);
+    {
+        const TInstructionWindow Counted;
+        for (auto _ : State) {
+            const double Before = ClockCpuNs(CLOCK_THREAD_CPUTIME_ID);
+            const TFramePeriod Took = MeasuredPeriod(R, N++, Sender);
+            Late += Took == TFramePeriod::Late;
+            Missed += Took == TFramePeriod::Missed;
+            MainUs.push_back((ClockCpuNs(CLOCK_THREAD_CPUTIME_ID) - Before) / 1e3);
+        }
     }
     const double Frames = static_cast<double>(State.iterations());
     const double CpuUs = (R.Stream.CpuNs() - CpuBefore) / 1e3 / Frames;

@@ -178,7 +178,8 @@ private:
     return TFrameSender::Clock::now() <= Sender.Due(N + 1) ? TFramePeriod::OnTime : TFramePeriod::Late;
 }
 
-// A period measured; scripts/frame-instructions collects in here alone.
+// A period measured (scripts/frame-instructions counts the measured periods
+// of every thread: TInstructionWindow).
 [[gnu::noinline]] TFramePeriod MeasuredPeriod(const TStreamReader& Reader, uint16_t N, const TFrameSender& Sender)
 {
     return RunPeriod(Reader, N, Sender);
@@ -204,10 +205,13 @@ void Measure(benchmark::State& State, TStreamSim& Stream, TStreamReader& Reader)
         const long PaintsBefore = Counter->Paints();
         const long AllocationsBefore = AllocationCount();
         const double CpuBefore = Stream.CpuNs();
-        for (auto _ : State) {
-            const TFramePeriod Took = MeasuredPeriod(Reader, N++, Sender);
-            Late += Took == TFramePeriod::Late;
-            Missed += Took == TFramePeriod::Missed;
+        {
+            const TInstructionWindow Counted;
+            for (auto _ : State) {
+                const TFramePeriod Took = MeasuredPeriod(Reader, N++, Sender);
+                Late += Took == TFramePeriod::Late;
+                Missed += Took == TFramePeriod::Missed;
+            }
         }
         const double Frames = static_cast<double>(State.iterations());
         State.counters["cpu_us_per_frame"] = (Stream.CpuNs() - CpuBefore) / 1e3 / Frames;

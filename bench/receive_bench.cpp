@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 namespace {
 
 // A port that serves a fixed run of bytes and swallows what is sent.
@@ -24,8 +26,13 @@ public:
     void ProcessCommunications() override {}
     void FlushInBuffer() override { Next = Size; }
     void FlushOutBuffer() override {}
-    uint8_t GetChar() override { return Data[Next++]; }
-    uint16_t InBuffFree() const override { return 2048; }
+    size_t GetBlock(uint8_t* Into, size_t Len) override
+    {
+        std::memcpy(Into, Data + Next, Len);
+        Next += Len;
+        return Len;
+    }
+    uint16_t InBuffUsed() const override { return static_cast<uint16_t>(Size - Next); }
 };
 
 // A main window that keeps the last sample and nothing else.

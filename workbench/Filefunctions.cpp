@@ -671,6 +671,23 @@ namespace {
 // The lines of an export table after its heading, gathered and written to
 // the target a block at a time; a line's Time column holds the pending
 // time text, which it uses up.
+// A comments record's fields as one cell of a table: the fields not empty,
+// a space between, tabs as spaces.
+std::string CommentText(const TDataFileRecord& Record)
+{
+    std::string Text;
+    for (int i = 0; i < 4; ++i) {
+        const std::string Field = GetRecordField(Record.Payload, i);
+        if (Field.empty())
+            continue;
+        if (!Text.empty())
+            Text += ' ';
+        Text += Field;
+    }
+    std::replace(Text.begin(), Text.end(), '\t', ' ');
+    return Text;
+}
+
 class TExportTable {
 public:
     TExportTable(TAtomicFileStream& Target, int Kind) : FTarget(Target), FOut(ExportHeaderLine(Kind) + LineEnd) {}
@@ -679,13 +696,27 @@ public:
         FPendingTime = std::move(Time);
         FTimePending = true;
     }
+    // A comments record (such as where the recording lost data) goes
+    // beside the next line, in a column after the time's.
+    void SetPendingComment(std::string Comment)
+    {
+        if (!FPendingComment.empty())
+            FPendingComment += "; ";
+        FPendingComment += Comment;
+    }
     void Add(const std::string& Line)
     {
         FOut += Line;
-        if (FTimePending) {
+        if (FTimePending || !FPendingComment.empty()) {
             FOut += '\t';
-            FOut += FPendingTime;
+            if (FTimePending)
+                FOut += FPendingTime;
             FTimePending = false;
+        }
+        if (!FPendingComment.empty()) {
+            FOut += '\t';
+            FOut += FPendingComment;
+            FPendingComment.clear();
         }
         FOut += LineEnd;
         ++FLines;
@@ -708,6 +739,7 @@ private:
     std::string FOut;
     std::string FPendingTime;
     bool FTimePending = false;
+    std::string FPendingComment;
     int64_t FLines = 0;
 };
 
@@ -776,6 +808,9 @@ TExportResult WriteExportTable(const std::string& SourceName, const std::string&
                 switch (Record.RecordType) {
                 case drtTimeStamp:
                     Table.SetPendingTime(GetRecordField(Record.Payload, 0));
+                    break;
+                case drtComments:
+                    Table.SetPendingComment(CommentText(Record));
                     break;
                 case drtWaveform:
                     if (Kind == ekSignals)

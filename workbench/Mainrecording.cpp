@@ -168,6 +168,11 @@ void TMainForm::actnTimedBreaksExecute(TObject* Sender)
 
 void TMainForm::actnCloseFileExecute(TObject* Sender)
 {
+    // What the port read while the window was busy belongs in the recording
+    // (and the live data) before it closes; so also when the window closes
+    // or the program is asked to end, which close the file through here.
+    if (FProtocol)
+        FProtocol->DeliverWaiting();
     FPlayback.Close();
     FShownRecord.reset();
     FDataFileName = "";

@@ -15,6 +15,14 @@ void TRecording::RecordMessage(int RecordType, uint8_t Length, const uint8_t* Fr
         RecordWrite(MakeDataRecord(static_cast<uint8_t>(RecordType), Length, Frame, 0));
 }
 
+void TRecording::RecordDataLost(int32_t Samples)
+{
+    if (!FRecordFile || FRecordSuspended)
+        return;
+    WriteTimeMark(TimeToStr(Now()));
+    RecordWrite(MakeFieldsRecord(drtComments, "Analyzer data lost: about " + std::to_string(Samples) + " samples", "", "", "", 0));
+}
+
 void TRecording::RecordWrite(const TDataFileRecord& Record)
 {
     if (!FRecordFile)

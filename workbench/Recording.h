@@ -48,6 +48,11 @@ public:
     // A timed break when one is due, then the frame into the file while a
     // recording runs and is not suspended.
     void RecordMessage(int RecordType, uint8_t Length, const uint8_t* Frame) override;
+    // Where samples were lost, while a recording runs and is not suspended:
+    // '!', 'T' with the time of day and 'C' "Analyzer data lost: about N
+    // samples", which playback shows among the events and the signal
+    // export beside the next sample.
+    void RecordDataLost(int32_t Samples) override;
 
     // A data file is open for recording.
     bool Active() const { return FRecordFile != nullptr; }

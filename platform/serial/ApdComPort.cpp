@@ -1,6 +1,7 @@
 #include "platform/serial/ApdComPort.h"
 
 #include "platform/application/Application.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/serial/SerialPorts.h"
 
 #include <QMetaObject>
@@ -24,6 +25,100 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// The input buffer: a ring the reading thread fills from the device and the
+// window's thread empties, with the lock that guards it. Every byte stored
+// or taken, and every reset, moves Progress.
+class TInputRing {
+public:
+    static constexpr size_t Size = TApdComPort::InBuffSize;
+
+    uint16_t Used() const
+    {
+        const std::lock_guard<std::mutex> Hold(FLock);
+        return FCount;
+    }
+    uint64_t Progress() const
+    {
+        const std::lock_guard<std::mutex> Hold(FLock);
+        return FProgress;
+    }
+    // Takes the oldest bytes, up to Len, into Into; how many it took.
+    // WakeReader: the reading thread waits for room and must be woken.
+    size_t Take(uint8_t* Into, size_t Len, bool& WakeReader)
+    {
+        const std::lock_guard<std::mutex> Hold(FLock);
+        const size_t Count = std::min<size_t>(Len, FCount);
+        const size_t First = std::min(Count, Size - FHead);
+        std::memcpy(Into, FBuff + FHead, First);
+        std::memcpy(Into + First, FBuff, Count - First);
+        FHead = static_cast<uint16_t>((FHead + Count) % Size);
+        FCount = static_cast<uint16_t>(FCount - Count);
+        FProgress += Count;
+        WakeReader = Count > 0 && std::exchange(FReaderWaitsForRoom, false);
+        return Count;
+    }
+    // Empties the ring; AlsoUnderLock runs under its lock, so that what the
+    // reading thread read before falls wholly before it and what it reads
+    // after wholly after. True when the reading thread must be woken.
+    template <typename F>
+    bool Reset(F AlsoUnderLock)
+    {
+        const std::lock_guard<std::mutex> Hold(FLock);
+        FHead = 0;
+        FCount = 0;
+        ++FProgress;
+        AlsoUnderLock();
+        return std::exchange(FReaderWaitsForRoom, false);
+    }
+    // On the reading thread: whether the ring is full, noted so that the
+    // next take wakes the thread.
+    bool FullForReader()
+    {
+        const std::lock_guard<std::mutex> Hold(FLock);
+        FReaderWaitsForRoom = FCount == Size;
+        return FReaderWaitsForRoom;
+    }
+    // On the reading thread: moves what the device holds into the ring, as
+    // far as it has room. False when the device failed.
+    bool Store(int Fd, bool& Stored)
+    {
+        const std::lock_guard<std::mutex> Hold(FLock);
+        size_t Count = 0;
+        bool Readable = true;
+        while (FCount < Size) {
+            const size_t Tail = (FHead + FCount) % Size;
+            const size_t Room = std::min(Size - FCount, Size - Tail);
+            const ssize_t n = ::read(Fd, FBuff + Tail, Room);
+            if (n > 0) {
+                FCount = static_cast<uint16_t>(FCount + n);
+                Count += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A raw line without a minimum reads 0 when it holds nothing.
+            Readable = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+            break;
+        }
+        FProgress += Count;
+        Stored = Count > 0;
+        return Readable;
+    }
+
+private:
+    mutable std::mutex FLock;
+    uint8_t FBuff[Size] = {};
+    uint16_t FHead = 0;   // the oldest byte
+    uint16_t FCount = 0;  // Size fits: the count never passes it
+    bool FReaderWaitsForRoom = false;
+    uint64_t FProgress = 0;
+};
+static_assert(TInputRing::Size <= 0xFFFF, "the ring's count is 16 bits");
+
+}  // namespace
+
 class TApdComPort::TImpl {
 public:
     QSerialPort Port;
@@ -35,10 +130,8 @@ public:
     // thread reads the device through it.
     int HeldFd = -1;
 
-    // The reading thread. InLock guards the input ring, FProgress and
-    // FReaderWaitsForRoom; the thread reads the device under it too, so a
-    // flush on the GUI thread falls wholly before or after a read.
-    std::mutex InLock;
+    // The input buffer, and the reading thread that fills it.
+    TInputRing In;
     std::thread Reader;
     std::atomic<bool> StopReader{false};
     // The thread found the device gone (hung up, unplugged, failing) and
@@ -288,14 +381,29 @@ void TApdComPort::CloseDevice(bool Notify)
 
 void TApdComPort::DeviceLost()
 {
-    if (!FDeviceGone)
-        return;   // handled already (the port may be open again by now)
+    if (!FDeviceGone || FDeliveringRemaining)
+        return;   // handled already (the port may be open again by now), or being handled
     if (!FOpen) {
         FDeviceGone = false;
         return;
     }
     FDeviceWentAway = true;
-    CloseDevice(true);
+    // What the reading thread took from the line before it went away is
+    // data like any other: the program gets it before the port closes.
+    DeliverRemaining();
+    if (FOpen)
+        CloseDevice(true);
+}
+
+void TApdComPort::DeliverRemaining()
+{
+    const TValueRollback<bool> Delivering(FDeliveringRemaining, true);
+    while (FOpen && OnTriggerAvail && InBuffUsed() > 0) {
+        const uint64_t Before = Progress();
+        FireTriggerAvail();
+        if (Progress() == Before)
+            break;
+    }
 }
 
 // ------------------------------------------------------------ line settings
@@ -416,7 +524,9 @@ void TApdComPort::PutBlock(const void* Block, size_t Len)
 {
     if (!FOpen)
         throw EPortNotOpen("Port not open");
-    if (Len == 0)
+    // A device that went away takes nothing (the port closes once what it
+    // read is delivered).
+    if (Len == 0 || FDeviceGone)
         return;
     QSerialPort& port = FImpl->Port;
     port.write(static_cast<const char*>(Block), static_cast<qint64>(Len));
@@ -454,37 +564,29 @@ void TApdComPort::FlushOutBuffer()
 
 uint8_t TApdComPort::GetChar()
 {
-    bool Empty = false;
-    bool WakeReader = false;
-    uint8_t c = 0;
-    {
-        const std::lock_guard<std::mutex> Lock(FImpl->InLock);
-        Empty = FInCount == 0;
-        if (!Empty) {
-            c = FInBuff[FInHead];
-            FInHead = static_cast<uint16_t>((FInHead + 1) % InBuffSize);
-            --FInCount;
-            ++FProgress;
-            WakeReader = std::exchange(FReaderWaitsForRoom, false);
-        }
-    }
-    if (Empty)
+    uint8_t C = 0;
+    if (GetBlock(&C, 1) == 0)
         throw EBufferIsEmpty("Input buffer is empty");
+    return C;
+}
+
+size_t TApdComPort::GetBlock(void* Into, size_t Len)
+{
+    bool WakeReader = false;
+    const size_t Taken = FImpl->In.Take(static_cast<uint8_t*>(Into), Len, WakeReader);
     if (WakeReader)
         TImpl::Ring(FImpl->WakeFd);
-    return c;
+    return Taken;
 }
 
 uint16_t TApdComPort::InBuffUsed() const
 {
-    const std::lock_guard<std::mutex> Lock(FImpl->InLock);
-    return FInCount;
+    return FImpl->In.Used();
 }
 
 uint64_t TApdComPort::Progress() const
 {
-    const std::lock_guard<std::mutex> Lock(FImpl->InLock);
-    return FProgress;
+    return FImpl->In.Progress();
 }
 
 void TApdComPort::FlushInBuffer()
@@ -494,19 +596,11 @@ void TApdComPort::FlushInBuffer()
 
 void TApdComPort::ResetInBuffer(bool WithDevice)
 {
-    bool WakeReader = false;
-    {
-        const std::lock_guard<std::mutex> Lock(FImpl->InLock);
-        FInHead = 0;
-        FInCount = 0;
-        ++FProgress;
-        // Under the lock the reading thread reads under: what it read before
-        // is dropped here, what it reads after came after the flush.
-        if (WithDevice)
-            ::tcflush(FImpl->HeldFd, TCIFLUSH);
-        WakeReader = std::exchange(FReaderWaitsForRoom, false);
-    }
-    if (WakeReader)
+    const int Fd = FImpl->HeldFd;
+    if (FImpl->In.Reset([&] {
+            if (WithDevice)
+                ::tcflush(Fd, TCIFLUSH);
+        }))
         TImpl::Ring(FImpl->WakeFd);
 }
 
@@ -521,14 +615,9 @@ void TApdComPort::ReadDevice()
 {
     const int Fd = FImpl->HeldFd;
     for (;;) {
-        bool Full = false;
-        {
-            const std::lock_guard<std::mutex> Lock(FImpl->InLock);
-            Full = FInCount == InBuffSize;
-            FReaderWaitsForRoom = Full;
-        }
         // A full ring leaves the bytes in the device: then only a wake-up
         // (room again, or the stop) or the device going away ends the wait.
+        const bool Full = FImpl->In.FullForReader();
         pollfd P[2] = {{FImpl->WakeFd, POLLIN, 0}, {Fd, static_cast<short>(Full ? 0 : POLLIN), 0}};
         if (::poll(P, 2, -1) < 0) {
             if (errno == EINTR)
@@ -539,45 +628,22 @@ void TApdComPort::ReadDevice()
             TImpl::Silence(FImpl->WakeFd);
         if (FImpl->StopReader)
             return;
-        // The other end hung up or the device went away.
-        if (P[1].revents & (POLLHUP | POLLERR | POLLNVAL))
-            break;
-        if (P[1].revents & POLLIN) {
+        const bool HungUp = P[1].revents & (POLLHUP | POLLERR | POLLNVAL);
+        // What came before the line went away is taken all the same.
+        if (P[1].revents & POLLIN || (HungUp && !Full)) {
             bool Stored = false;
-            const bool Readable = StoreInput(Fd, Stored);
+            const bool Readable = FImpl->In.Store(Fd, Stored);
             if (Stored)
                 TImpl::Ring(FImpl->ArrivedFd);
             if (!Readable)
                 break;
         }
+        // The other end hung up or the device went away.
+        if (HungUp)
+            break;
     }
     FImpl->LineLost = true;
     TImpl::Ring(FImpl->ArrivedFd);
-}
-
-bool TApdComPort::StoreInput(int Fd, bool& Stored)
-{
-    const std::lock_guard<std::mutex> Lock(FImpl->InLock);
-    uint16_t Count = 0;
-    bool Readable = true;
-    while (FInCount < InBuffSize) {
-        const uint16_t tail = static_cast<uint16_t>((FInHead + FInCount) % InBuffSize);
-        const size_t room = std::min<size_t>(InBuffSize - FInCount, InBuffSize - tail);
-        const ssize_t n = ::read(Fd, FInBuff + tail, room);
-        if (n > 0) {
-            FInCount = static_cast<uint16_t>(FInCount + n);
-            Count = static_cast<uint16_t>(Count + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // A raw line without a minimum reads 0 when it holds nothing.
-        Readable = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
-        break;
-    }
-    FProgress += Count;
-    Stored = Count > 0;
-    return Readable;
 }
 
 // ---------------------------------------------------------------- delivery

@@ -125,8 +125,10 @@ public:
     void FlushOutBuffer();
 
     // Input. GetChar takes the oldest byte of the input buffer and raises
-    // EBufferIsEmpty when there is none.
+    // EBufferIsEmpty when there is none; GetBlock takes the oldest bytes,
+    // up to Len, at once and says how many it took (0 when there are none).
     uint8_t GetChar();
+    size_t GetBlock(void* Into, size_t Len);
     uint16_t InBuffUsed() const;
     uint16_t InBuffFree() const { return static_cast<uint16_t>(InBuffSize - InBuffUsed()); }
     // Discards the input buffer and whatever the device still holds.
@@ -142,6 +144,8 @@ public:
     // those it left; inside a handler only after bytes came or went.
     TTriggerAvailEvent OnTriggerAvail;
     // The port was closed: by SetOpen(false) or because the device went away.
+    // When the device went away, what the input buffer still held was
+    // offered to OnTriggerAvail first (writes go nowhere by then).
     TNotifyEvent OnPortClose;
     // The last close was the device going away (unplugged, the other end
     // hung up, the system reported the device lost), not SetOpen(false);
@@ -159,6 +163,9 @@ private:
     void FireTriggerAvail();
     void PostDelivery();
     void DeviceLost();
+    // Fires OnTriggerAvail while the input buffer holds bytes and the
+    // handler takes some.
+    void DeliverRemaining();
     // Empties the input buffer; WithDevice: what the open device holds too.
     void ResetInBuffer(bool WithDevice = false);
     // The reading thread: started once the device is open (a failure closes
@@ -166,9 +173,6 @@ private:
     void StartReading(const std::string& Device);
     void StopReading();
     void ReadDevice();
-    // On the reading thread: moves what the device holds into the input
-    // buffer, as far as it has room. False when the device failed.
-    bool StoreInput(int Fd, bool& Stored);
     // Every byte stored or taken; the reading thread stores too.
     uint64_t Progress() const;
 
@@ -185,21 +189,13 @@ private:
     bool FAutoOpen = false;
     bool FPromptForPort = false;
 
-    // Input ring, shared with the reading thread under FImpl's lock.
-    uint8_t FInBuff[InBuffSize] = {};
-    uint16_t FInHead = 0;    // oldest byte
-    uint16_t FInCount = 0;
-    // The ring was full when the reading thread last looked: it waits until
-    // bytes are taken.
-    bool FReaderWaitsForRoom = false;
-
-    // Delivery bookkeeping: every byte stored or taken moves FProgress (under
-    // the lock too), so a nested delivery fires only when something changed
-    // since the handler around it started.
-    uint64_t FProgress = 0;
+    // Delivery bookkeeping: every byte stored or taken moves the input
+    // buffer's progress, so a nested delivery fires only when something
+    // changed since the handler around it started.
     uint64_t FFireStamp = 0;
     int FFireDepth = 0;
     bool FDeviceGone = false;
+    bool FDeliveringRemaining = false;
     bool FDeviceWentAway = false;
 };
 

@@ -1,6 +1,6 @@
 // Data of the analyzer's stream lost on the way: the waveform sample
-// counter jumping ahead is said to the window as a full input buffer is,
-// once for a spell of loss.
+// counter jumping ahead is said to the window once for a spell of loss, and
+// each jump is handed to the recording with the samples missing.
 #include "analyzer/Streamlosswatch.h"
 #include "tests/support/CommandRig.h"
 #include "tests/support/LinkFakes.h"
@@ -19,6 +19,17 @@ namespace {
 int LossesSaid(const FakeMainWindow& W)
 {
     return static_cast<int>(std::count(W.Calls.begin(), W.Calls.end(), "AnalyzerDataLost"));
+}
+
+// The samples missing of each loss handed to the recording.
+std::vector<int> LossesKept(const FakeMainWindow& W)
+{
+    const std::string Kept = "RecordDataLost ";
+    std::vector<int> Out;
+    for (const std::string& C : W.Calls)
+        if (C.rfind(Kept, 0) == 0)
+            Out.push_back(std::stoi(C.substr(Kept.size())));
+    return Out;
 }
 
 // One step of what the link sees.
@@ -43,21 +54,27 @@ TEST(StreamLoss, ACounterJumpIsSaidOnceASpellAndNoRestartIs)
         const char* Name;
         std::vector<Step> Steps;
         int Said;
+        std::vector<int> Kept;   // the samples missing at each jump
     } Cases[] = {
-        {"in order across the wrap", {InOrder(65530, 10)}, 0},
-        {"a jump ahead", {InOrder(100, 3), InOrder(110, 3)}, 1},
-        {"a jump across the wrap", {InOrder(65530, 3), InOrder(4, 3)}, 1},
-        {"jumps close together are one spell", {InOrder(100, 3), InOrder(110, 3), InOrder(130, 20), InOrder(200)}, 1},
+        {"in order across the wrap", {InOrder(65530, 10)}, 0, {}},
+        {"a jump ahead", {InOrder(100, 3), InOrder(110, 3)}, 1, {7}},
+        {"a jump across the wrap", {InOrder(65530, 3), InOrder(4, 3)}, 1, {7}},
+        {"jumps close together are one spell",
+         {InOrder(100, 3), InOrder(110, 3), InOrder(130, 20), InOrder(200)}, 1, {7, 17, 50}},
         {"a second spell after the stream ran on in order",
-         {InOrder(100, 3), InOrder(110, Spell + 1), InOrder(110 + Spell + 5, 3)}, 2},
-        {"the same sample again", {InOrder(100, 3), InOrder(102, 3)}, 0},
-        {"the stream starts again at 0", {InOrder(5000, 3), InOrder(0, 3)}, 0},
-        {"the counter goes back", {InOrder(5000, 3), InOrder(4000, 3)}, 0},
-        {"another serial mode commanded", {InOrder(100, 3), Command('2'), Command('3'), InOrder(900, 3)}, 0},
-        {"another serial mode reported", {InOrder(100, 3), Status('3'), Status('2'), InOrder(900, 3)}, 0},
-        {"the same serial mode reported", {InOrder(100, 3), Status('3'), Status('3'), InOrder(900, 3)}, 1},
-        {"a full input buffer, then the jump it made", {InOrder(100, 3), Full(), InOrder(900, 3)}, 1},
-        {"a full input buffer within a spell", {InOrder(100, 3), InOrder(110, 3), Full(), InOrder(900, 3)}, 1},
+         {InOrder(100, 3), InOrder(110, Spell + 1), InOrder(110 + Spell + 5, 3)}, 2, {7, 4}},
+        {"the same sample again", {InOrder(100, 3), InOrder(102, 3)}, 0, {}},
+        {"the stream starts again at 0", {InOrder(5000, 3), InOrder(0, 3)}, 0, {}},
+        {"the counter goes back", {InOrder(5000, 3), InOrder(4000, 3)}, 0, {}},
+        {"another serial mode commanded", {InOrder(100, 3), Command('2'), Command('3'), InOrder(900, 3)}, 0, {}},
+        {"another serial mode reported", {InOrder(100, 3), Status('3'), Status('2'), InOrder(900, 3)}, 0, {}},
+        {"the same serial mode reported", {InOrder(100, 3), Status('3'), Status('3'), InOrder(900, 3)}, 1, {797}},
+        // A full port buffer is taken like any other (junk here): only the
+        // counter's jump tells of a loss.
+        {"a full port buffer, then a jump", {InOrder(100, 3), Full(), InOrder(900, 3)}, 1, {797}},
+        {"a full port buffer within a spell", {InOrder(100, 3), InOrder(110, 3), Full(), InOrder(900, 3)}, 1,
+         {7, 787}},
+        {"a full port buffer alone", {InOrder(100, 3), Full(), InOrder(103, 3)}, 0, {}},
     };
     for (const auto& C : Cases) {
         LinkRig R;
@@ -81,6 +98,7 @@ TEST(StreamLoss, ACounterJumpIsSaidOnceASpellAndNoRestartIs)
             }
         }
         EXPECT_EQ(LossesSaid(R.Window), C.Said) << C.Name;
+        EXPECT_EQ(LossesKept(R.Window), C.Kept) << C.Name;
     }
 }
 

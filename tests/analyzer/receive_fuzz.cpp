@@ -12,6 +12,7 @@
 #include "analyzer/Serialfunctions.h"
 #include "tests/support/NullMainWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -60,13 +61,17 @@ public:
     }
     void FlushInBuffer() override { Next = Size; }
     void FlushOutBuffer() override {}
-    uint8_t GetChar() override
+    size_t GetBlock(uint8_t* Into, size_t Len) override
     {
-        if (Taken < Deliver.size())
-            return Deliver[Taken++];
-        return Next < Size ? Data[Next++] : 0;
+        for (size_t i = 0; i < Len; ++i)
+            Into[i] = Taken < Deliver.size() ? Deliver[Taken++] : Next < Size ? Data[Next++] : 0;
+        return Len;
     }
-    uint16_t InBuffFree() const override { return 2000; }
+    uint16_t InBuffUsed() const override
+    {
+        const size_t Answered = Taken < Deliver.size() ? Deliver.size() - Taken : 0;
+        return static_cast<uint16_t>(std::min<size_t>(Answered + Size - Next, 0xFFFF));
+    }
     bool HasInput() const { return !Answers.empty() || Next < Size; }
 
 private:

@@ -149,16 +149,26 @@ TEST(FrameParser, ACommandStartedWhileTheAckDrainsStillSeesItsAnswer)
     EXPECT_EQ(R.Window.Counters(), std::vector<int>{1});
 }
 
-TEST(DataAvailable, FlushesANearlyFullPortAndStopsAtAFullRing)
+// However full the port is (a window busy for seconds), what it holds is
+// the line's data: taken, never flushed.
+TEST(DataAvailable, TakesAFullPortAndStopsAtAFullRing)
 {
     LinkRig R;
     const int Flushes = R.Port.Flushes;
-    R.Port.Deliver(Bytes(2040, 'x'));  // 8 bytes free
-    R.Proto.CommPortTriggerAvail(2040);
-    EXPECT_EQ(R.Port.Flushes, Flushes + 1);
+    Bytes Full(540, 'x');   // 2,040 bytes in all: 8 free
+    for (uint16_t i = 0; i < 60; ++i) {
+        const Bytes F = WaveFrame(i);
+        Full.insert(Full.end(), F.begin(), F.end());
+    }
+    R.Port.Deliver(Full);
+    R.Proto.CommPortTriggerAvail(static_cast<uint16_t>(Full.size()));
+    for (int i = 0; i < 5 && !R.Port.In.empty(); ++i)
+        R.Port.ProcessCommunications();
+    EXPECT_EQ(R.Port.Flushes, Flushes);
+    EXPECT_TRUE(R.Port.In.empty());
     EXPECT_EQ(R.Proto.GetCount(), 0);
-    // The window hears of the loss; a full ring below only waits.
-    EXPECT_EQ(std::count(R.Window.Calls.begin(), R.Window.Calls.end(), "AnalyzerDataLost"), 1);
+    EXPECT_EQ(R.Window.Samples.size(), 60u);
+    EXPECT_EQ(std::count(R.Window.Calls.begin(), R.Window.Calls.end(), "AnalyzerDataLost"), 0);
 
     for (int i = 0; i < 2495; ++i)
         R.Proto.PutByte('y');
@@ -166,7 +176,7 @@ TEST(DataAvailable, FlushesANearlyFullPortAndStopsAtAFullRing)
     R.Proto.CommPortTriggerAvail(20);
     EXPECT_EQ(R.Port.In.size(), 16u);  // four fitted; the rest waits in the port
     EXPECT_EQ(R.Proto.GetCount(), 0);  // and the junk was dropped
-    EXPECT_EQ(std::count(R.Window.Calls.begin(), R.Window.Calls.end(), "AnalyzerDataLost"), 1);
+    EXPECT_EQ(std::count(R.Window.Calls.begin(), R.Window.Calls.end(), "AnalyzerDataLost"), 0);
 
     LinkRig Closing;
     Closing.Proto.SetClosing(true);

@@ -79,6 +79,18 @@ protected:
         PumpFor(Ms);
     }
 
+    // The peer writes In, more than the input buffer holds, until it is
+    // full; the rest waits in the device.
+    void FillBeyondTheBuffer(const Bytes& In)
+    {
+        bool Written = false;
+        std::thread Writer([&] { Written = Peer.Write(In, 10000); });
+        const bool Full = PumpUntil([&] { return Port->InBuffFree() == 0; }, 10000, false);
+        Writer.join();
+        ASSERT_TRUE(Written);
+        ASSERT_TRUE(Full);
+    }
+
     // Takes everything in the input buffer.
     void Drain(Bytes& Into)
     {
@@ -274,12 +286,7 @@ TEST_F(ComPortTest, FlushOutBufferDropsQueuedBytes)
 TEST_F(ComPortTest, InputBufferHoldsAtMostItsSizeAndTheRestWaits)
 {
     const Bytes in = Pattern(TApdComPort::InBuffSize + 2952, 2);
-    bool Written = false;
-    std::thread Writer([&] { Written = Peer.Write(in, 10000); });
-    const bool Full = PumpUntil([&] { return Port->InBuffFree() == 0; }, 10000, false);
-    Writer.join();
-    ASSERT_TRUE(Written);
-    ASSERT_TRUE(Full);
+    ASSERT_NO_FATAL_FAILURE(FillBeyondTheBuffer(in));
     PumpFor(50, false);
     EXPECT_EQ(Port->InBuffUsed(), TApdComPort::InBuffSize);
 
@@ -379,6 +386,67 @@ TEST_F(ComPortTest, HangUpClosesThePortAndFiresOnPortClose)
         EXPECT_TRUE(port.PromptForPort());
         EXPECT_THROW(port.PutChar(0x06), EPortNotOpen);
     }
+}
+
+// Bytes the reading thread took from the line before the other end hung up
+// are data like any other: they reach the handler, in order, before the
+// port closes, also when the handler takes them a part at a time.
+TEST_F(ComPortTest, BytesReadBeforeAHangUpAreDeliveredBeforeThePortCloses)
+{
+    for (bool events : {true, false}) {
+        SCOPED_TRACE(events ? "event loop" : "ProcessCommunications alone");
+        TPtyPeer peer;
+        ASSERT_TRUE(peer.Ok());
+        TApdComPort port(nullptr);
+        Bytes got;
+        Bytes gotAtClose;
+        port.OnTriggerAvail = [&](TObject*, uint16_t Count) {
+            for (int i = 0; i < std::min<int>(Count, 500); ++i)
+                got.push_back(port.GetChar());
+        };
+        port.OnPortClose = [&](TObject*) { gotAtClose = got; };
+        port.SetComNumber(DeviceToPortNumber(peer.DevicePath()));
+        port.SetOpen(true);
+        ASSERT_TRUE(port.Open());
+        const Bytes in = Pattern(3000, 5);
+        ASSERT_TRUE(peer.Write(in));
+        // Not delivered yet: the window was busy when the line went away.
+        const int64_t stored = MonotonicMs() + WaitCeilingMs(2000);
+        while (port.InBuffUsed() < in.size() && MonotonicMs() < stored)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(port.InBuffUsed(), in.size());
+        peer.HangUp();
+        // Still busy a while: the reading thread has seen the line go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int64_t end = MonotonicMs() + WaitCeilingMs(2000);
+        while (port.Open() && MonotonicMs() < end) {
+            if (events)
+                Application->ProcessMessages();
+            else
+                port.ProcessCommunications();
+        }
+        EXPECT_FALSE(port.Open());
+        EXPECT_EQ(gotAtClose, in);
+        EXPECT_TRUE(port.DeviceWentAway());
+    }
+}
+
+// GetBlock takes the oldest bytes, across the end of the ring and on to
+// what waited in the device.
+TEST_F(ComPortTest, GetBlockTakesTheOldestBytesInOrder)
+{
+    const Bytes in = Pattern(TApdComPort::InBuffSize + 2952, 3);
+    ASSERT_NO_FATAL_FAILURE(FillBeyondTheBuffer(in));
+    Bytes got;
+    uint8_t Block[777];
+    while (got.size() < in.size()) {
+        const size_t Taken = Port->GetBlock(Block, sizeof Block);
+        got.insert(got.end(), Block, Block + Taken);
+        if (Taken == 0 && !PumpUntil([&] { return Port->InBuffUsed() > 0; }, 2000, false))
+            break;
+    }
+    EXPECT_EQ(got, in);
+    EXPECT_EQ(Port->GetBlock(Block, sizeof Block), 0u);
 }
 
 TEST_F(ComPortTest, ClosingFiresOnPortCloseOnceAndReopenWorks)

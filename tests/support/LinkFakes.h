@@ -8,6 +8,7 @@
 #include "platform/core/SysUtils.h"
 #include "tests/support/NullMainWindow.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -112,13 +113,14 @@ public:
         In.clear();
     }
     void FlushOutBuffer() override {}
-    uint8_t GetChar() override
+    size_t GetBlock(uint8_t* Into, size_t Len) override
     {
-        const uint8_t B = In.front();
-        In.pop_front();
-        return B;
+        const size_t Count = std::min(Len, In.size());
+        std::copy_n(In.begin(), Count, Into);
+        In.erase(In.begin(), In.begin() + static_cast<std::ptrdiff_t>(Count));
+        return Count;
     }
-    uint16_t InBuffFree() const override { return static_cast<uint16_t>(2048 - In.size()); }
+    uint16_t InBuffUsed() const override { return static_cast<uint16_t>(In.size()); }
 
     // The control bytes written (ACK and NAK) in order, a frame's bytes
     // aside.
@@ -185,6 +187,7 @@ public:
         Calls.push_back("RecordMessage " + std::to_string(RecordType) + " " + std::to_string(Length));
         Recorded.emplace_back(Frame, Frame + Length);
     }
+    void RecordDataLost(int32_t Samples) override { Calls.push_back("RecordDataLost " + std::to_string(Samples)); }
     void NewWaveformSample(TWaveformSample Sample) override
     {
         Calls.push_back("NewWaveformSample");

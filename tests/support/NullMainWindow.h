@@ -19,6 +19,7 @@ public:
 
     TDeviceKind DeviceKind() const override { return Kind; }
     void RecordMessage(int, uint8_t, const uint8_t*) override {}
+    void RecordDataLost(int32_t) override {}
     void NewWaveformSample(TWaveformSample) override {}
     void NewParameters(TParameterStruct) override {}
     void ConfigureForDevice(int, const std::string&) override {}

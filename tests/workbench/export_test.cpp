@@ -115,6 +115,26 @@ TEST(Export, SignalAndParameterTablesOfASmallRecordingByteForByte)
                   "\t09:00:03\r\n");
 }
 
+// Where a recording lost data it holds a comments record after the time
+// mark: the table shows it beside the next line, in a column after the
+// time's (the time column empty when no time mark came before it).
+TEST(Export, ACommentGoesBesideTheNextLineAfterItsTime)
+{
+    ExportRig R;
+    const std::string Source =
+        R.Write("lost.zrp", {WaveOf(30, 0x00, 250, 2981, 455), MakeMarkerRecord(0),
+                             MakeTextRecord(drtTimeStamp, "09:00:01", 0),
+                             MakeFieldsRecord(drtComments, "Analyzer data lost: about 40 samples", "", "", "", 0),
+                             WaveOf(30, 0x00, 250, 2981, 455), WaveOf(30, 0x00, 250, 2981, 455),
+                             MakeFieldsRecord(drtComments, "one", "", "two\tcells", "", 0),
+                             WaveOf(30, 0x00, 250, 2981, 455)});
+    ASSERT_TRUE(ExportDataFile(Source, 0));
+    const std::string Line = "2.50\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t25.0\t45.5";
+    EXPECT_EQ(FileText(R.Dir + "/lost.sig"), SignalHeader + Line + "\r\n" + Line +
+                                                 "\t09:00:01\tAnalyzer data lost: about 40 samples\r\n" + Line +
+                                                 "\r\n" + Line + "\t\tone two cells\r\n");
+}
+
 namespace {
 
 // A C++ locale that writes a decimal comma.

@@ -758,6 +758,20 @@ std::set<std::pair<std::string, std::string>> RateAndInspTime(const std::string&
     return Out;
 }
 
+// Plays the recording at the top speed through its Count records.
+void PlayToTheEnd(RecordingRig& R, size_t Count)
+{
+    TMainForm& F = *R.Form;
+    {
+        DialogAnswers Open;   // the rest as the recording rig answers
+        Open.OpenFile(R.FileName);
+        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
+        R.Action("actnOpenFile")->Execute();
+    }
+    ASSERT_TRUE(Probe(F).PlayingFile());
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Count); }, 20000));
+}
+
 }  // namespace
 
 // The simulator as an analyzer of old firmware sends breaths of 12 per
@@ -804,15 +818,7 @@ TEST(Playback, AnOldFirmwareRecordingKeepsItsScalingInTheExportAndThePlayback)
     SetFirmware(R.Sim, false);
     R.Action("actnInitCommunications")->Execute();
     ASSERT_EQ(F.DeviceKind(), dkAnalyzer);
-    {
-        DialogAnswers Open;
-        Open.OpenFile(R.FileName);
-        Find<TScrollBar>(&F, "scrollSpeed")->SetPosition(20);
-        R.Action("actnOpenFile")->Execute();
-    }
-    ASSERT_TRUE(Probe(F).PlayingFile());
-    ASSERT_TRUE(
-        ProcessUntil([&] { return Probe(F).PlaybackPosition() == static_cast<int64_t>(Records.size()); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(R, Records.size()));
     EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parInspTime), 1.5f);
     EXPECT_FLOAT_EQ(F.LastParameters().GetValue(parRespiratoryRate), 12.0f);
     EXPECT_TRUE(ShowsTheAnalyzersBreaths()) << Label("lblTi") << " " << Label("lblRR");
@@ -924,4 +930,55 @@ TEST(Playback, OpenOrSaveWhileTheAnalyzerStreamsResetsTheDisplaysAndCloseGivesTh
     R.Action("actnCloseFile")->Execute();
     auto L = R.Sim.Lock();
     EXPECT_EQ(R.Sim.Device().SerialMode, '0');
+}
+
+// Samples the analyzer sent that never arrived while a recording ran are
+// kept where they were lost ('!', 'T' and a comments record before the
+// first frame after the gap), and playback shows them among the events.
+TEST(Playback, SamplesLostWhileRecordingAreShownWhereTheyWereLost)
+{
+    RecordingRig R;
+    R.StartSim();
+    R.ConnectAtOwnRate();
+    TMainForm& F = *R.Form;
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).SampleTime() > 5; }, 10000));
+    R.Action("actnSaveFile")->Execute();
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).RecordedCount() > 20; }, 10000));
+    {
+        auto L = R.Sim.Lock();
+        R.Sim.Device().SampleCounter = static_cast<uint16_t>(R.Sim.Device().SampleCounter + 40);
+    }
+    const int64_t Before = Probe(F).RecordedCount();
+    ASSERT_TRUE(ProcessUntil([&] { return Probe(F).RecordedCount() > Before + 20; }, 10000));
+    R.Action("actnCloseFile")->Execute();
+
+    const auto Records = ReadDataFile(R.FileName);
+    const auto Counter = [](const TDataFileRecord& Rec) {
+        return static_cast<uint16_t>(Rec.Payload[21] << 8 | Rec.Payload[22]);
+    };
+    std::vector<size_t> Kept;
+    for (size_t i = 0; i < Records.size(); ++i)
+        if (Records[i].RecordType == drtComments)
+            Kept.push_back(i);
+    ASSERT_EQ(Kept.size(), 1u) << TypesOf(Records);
+    const size_t At = Kept[0];
+    ASSERT_GE(At, 3u);
+    EXPECT_EQ(Records[At - 2].RecordType, drtMarker);
+    EXPECT_EQ(Records[At - 1].RecordType, drtTimeStamp);
+    size_t Last = At - 3;
+    while (Last > 0 && Records[Last].RecordType != drtWaveform)
+        --Last;
+    size_t Next = At + 1;
+    while (Next < Records.size() && Records[Next].RecordType != drtWaveform)
+        ++Next;
+    ASSERT_LT(Next, Records.size());
+    const int Missing = static_cast<uint16_t>(Counter(Records[Next]) - Counter(Records[Last]) - 1);
+    EXPECT_GE(Missing, 39);
+    const std::string Text = "Analyzer data lost: about " + std::to_string(Missing) + " samples";
+    EXPECT_EQ(GetRecordField(Records[At].Payload, 0), Text);
+
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(R, Records.size()));
+    const std::string Events = Find<TMemo>(&F, "CommentMemo")->Text();
+    EXPECT_NE(Events.find(GetRecordField(Records[At - 1].Payload, 0)), std::string::npos) << Events;
+    EXPECT_NE(Events.find(Text), std::string::npos) << Events;
 }

@@ -218,8 +218,10 @@ void AnalyzerSim::SetKeepSent(bool On)
 {
     std::lock_guard<std::mutex> L(FRecvMu);
     FKeepSent = On;
-    if (On)
+    if (On) {
         FSent.clear();
+        FCarried.clear();
+    }
 }
 
 std::vector<Bytes> AnalyzerSim::Sent() const
@@ -228,30 +230,47 @@ std::vector<Bytes> AnalyzerSim::Sent() const
     return FSent;
 }
 
-void AnalyzerSim::Write(const Bytes& Data)
+bool AnalyzerSim::Write(const Bytes& Data)
 {
     std::lock_guard<std::mutex> L(FWriteMu);
     if (FMaster < 0)
-        return;
+        return false;
     // What the program has not read yet, as its end of the line counts it.
     int Unread = 0;
     if (const int Holds = FLineHolds; Holds > 0 && FSlave >= 0 && ::ioctl(FSlave, FIONREAD, &Unread) == 0 &&
                                       Unread + static_cast<int>(Data.size()) > Holds)
-        return;
+        return false;
     if (!FSplit) {
         WriteAll(FMaster, Data.data(), Data.size());
-        return;
+        return true;
     }
     constexpr size_t Chunk = 3;
     for (size_t i = 0; i < Data.size(); i += Chunk) {
         WriteAll(FMaster, Data.data() + i, std::min(Chunk, Data.size() - i));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return true;
 }
 
 void AnalyzerSim::SendFrame(uint8_t Type, const Bytes& Payload)
 {
-    Write(Framed(Type, Payload));
+    if (Write(Framed(Type, Payload)))
+        KeepCarried({BuildFrame(Type, Payload)});
+}
+
+void AnalyzerSim::KeepCarried(std::vector<Bytes> Frames)
+{
+    if (!FKeepSent || Frames.empty())
+        return;
+    std::lock_guard<std::mutex> L(FRecvMu);
+    for (Bytes& F : Frames)
+        FCarried.push_back(std::move(F));
+}
+
+std::vector<Bytes> AnalyzerSim::Carried() const
+{
+    std::lock_guard<std::mutex> L(FRecvMu);
+    return FCarried;
 }
 
 void AnalyzerSim::SendRaw(const Bytes& Data)
@@ -264,6 +283,7 @@ void AnalyzerSim::Reply(uint8_t Type, const Bytes& Payload)
     if (std::this_thread::get_id() == FReaderId.load() && FBurst) {
         Bytes F = Framed(Type, Payload);
         FBurst->insert(FBurst->end(), F.begin(), F.end());
+        FBurstFrames.push_back(BuildFrame(Type, Payload));
     } else {
         SendFrame(Type, Payload);
     }
@@ -454,7 +474,9 @@ void AnalyzerSim::HandleEvent(FrameReader::Event E, const Frame& F)
         H->second(*this, F);
         FBurst = nullptr;
     }
-    Write(Burst);
+    if (Write(Burst))
+        KeepCarried(std::move(FBurstFrames));
+    FBurstFrames.clear();
     for (auto& Task : FDeferred)
         Post(std::move(Task));
     FDeferred.clear();

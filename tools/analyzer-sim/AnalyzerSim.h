@@ -124,8 +124,11 @@ public:
     int FramesSent() const { return FFramesSent; }
     // Keeps every frame sent from now on (off at start): Sent() lists them
     // in the order they went out, whole as they went (':' to CR).
+    // Carried() lists those of them the line took (all but what a line that
+    // holds a limit lost on the way).
     void SetKeepSent(bool On);
     std::vector<Bytes> Sent() const;
+    std::vector<Bytes> Carried() const;
     // The baud rate the program set on its side of the line.
     int CurrentBaud() const;
     // The rates at which bytes arrived, each change of rate once, in order
@@ -145,7 +148,9 @@ private:
     // sleep before the next one is.
     int TickStreams();
     void WakeReader();  // any thread
-    void Write(const Bytes& Data);  // applies the split fault
+    // Applies the split fault; false when the line lost it (SetLineHolds).
+    bool Write(const Bytes& Data);
+    void KeepCarried(std::vector<Bytes> Frames);
     Bytes Framed(uint8_t Type, const Bytes& Payload);  // applies checksum and garbage faults
     void CloseLine();
 
@@ -185,6 +190,8 @@ private:
     std::atomic<int> FFramesSent{0};
     std::atomic<bool> FKeepSent{false};
     std::vector<Bytes> FSent;   // under FRecvMu
+    std::vector<Bytes> FCarried;   // under FRecvMu
+    std::vector<Bytes> FBurstFrames;  // the frames in the burst being built
 
     std::atomic<int> FBadChecksums{0};
     std::atomic<int> FNakFrames{0};
