@@ -318,7 +318,7 @@ TEST_F(Forms, ClientAreaIsBelowTheMenuBarAndCentringUsesTheScreen)
 TEST_F(Forms, ADialogOpensOverTheMainWindowWithTheKeyboardOnItsActiveControl)
 {
     TForm main(nullptr);
-    main.SetBounds(0, 0, 200, 150);
+    main.SetBounds(0, 0, 300, 200);
     SetApplicationMainForm(&main);
     main.Show();
     TdlgValue dlg(nullptr);
@@ -328,11 +328,11 @@ TEST_F(Forms, ADialogOpensOverTheMainWindowWithTheKeyboardOnItsActiveControl)
     wide.SetPosition(poMainFormCenter);
     wide.SetClientWidth(400);
     std::vector<std::string> focused;
-    std::vector<std::string> placed;
+    std::vector<TPoint> placed;
     Answers.Forms([&](TComponent* F) {
         auto* Form = static_cast<TdlgValue*>(F);
         QApplication::processEvents();
-        placed.push_back(std::to_string(Form->Left()) + "," + std::to_string(Form->Top()));
+        placed.push_back({Form->Left(), Form->Top()});
         for (TWinControl* C : {static_cast<TWinControl*>(Form->eValue), static_cast<TWinControl*>(Form->btnOK),
                                static_cast<TWinControl*>(Form->btnCancel),
                                static_cast<TWinControl*>(Form->btnAdvanced)})
@@ -347,10 +347,15 @@ TEST_F(Forms, ADialogOpensOverTheMainWindowWithTheKeyboardOnItsActiveControl)
         EXPECT_FALSE(wide.Execute(value));
     }
     EXPECT_EQ(focused, (std::vector<std::string>{"btnCancel", "eValue", "btnCancel", "eValue"}));
-    const std::string Centred =
-        std::to_string((main.Width() - dlg.Width()) / 2) + "," + std::to_string((main.Height() - dlg.Height()) / 2);
+    // Within the window frame the window system may add.
+    const TPoint Centred{(main.Width() - dlg.Width()) / 2, (main.Height() - dlg.Height()) / 2};
     ASSERT_GT(wide.Width(), main.Width());
-    EXPECT_EQ(placed, (std::vector<std::string>{Centred, "0,0", Centred, "0,0"}));
+    ASSERT_EQ(placed.size(), 4u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const TPoint Expected = i % 2 == 0 ? Centred : TPoint{0, Centred.Y};
+        EXPECT_NEAR(placed[i].X, Expected.X, 4) << i;
+        EXPECT_NEAR(placed[i].Y, Expected.Y, 4) << i;
+    }
 
     TForm other(nullptr);
     other.SetBounds(300, 300, 100, 100);

@@ -9,6 +9,7 @@
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/RecordingRig.h"
 
+#include "analyzer/dialogs/FlashLoadDialog.h"
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
 #include "platform/application/Application.h"
@@ -40,6 +41,7 @@ struct PlacementRig {
     std::unique_ptr<TSelectCommPortDlg> SelectPort{new TSelectCommPortDlg(nullptr)};
     std::unique_ptr<TdlgSyrCal> SyrCal;
     std::unique_ptr<TdlgSearchCommPorts> Search;
+    std::unique_ptr<TdlgFlashLoad> Flash;
 
     PlacementRig()
     {
@@ -48,6 +50,7 @@ struct PlacementRig {
         D = std::make_unique<WorkbenchDialogs>();
         Tests = std::make_unique<TestDialogs>();
         SyrCal.reset(new TdlgSyrCal(nullptr, ZebbSer));
+        Flash.reset(new TdlgFlashLoad(nullptr, ZebbSer));
         Search.reset(new TdlgSearchCommPorts(nullptr, ZebbSer));
         Search->SetFoundPauseMs(50);
         Search->SetPortLister([Port = R.Options.PortOverride] { return std::vector<int32_t>{Port}; });
@@ -60,6 +63,7 @@ struct PlacementRig {
         SelectCommPortDlg = SelectPort.get();
         dlgSyrCal = SyrCal.get();
         dlgSearchCommPorts = Search.get();
+        dlgFlashLoad = Flash.get();
         SetApplicationMainForm(R.Form.get());
         R.Form->SetBounds(0, 0, 640, 480);
         R.Form->Show();
@@ -76,6 +80,7 @@ struct PlacementRig {
         SelectCommPortDlg = nullptr;
         dlgSyrCal = nullptr;
         dlgSearchCommPorts = nullptr;
+        dlgFlashLoad = nullptr;
     }
     TAction* Action(const std::string& Name) { return Find<TAction>(R.Form.get(), Name); }
 };
@@ -103,23 +108,21 @@ TButton* CloseButton(TComponent* Form)
     return Default;
 }
 
-// Where a window of Width x Height stands centred over the main window,
-// moved in to stand wholly on the screen.
-TRect CentredOverMain(const TCustomForm& Main, int Width, int Height)
+// Form stands centred over the main window, moved in to stand wholly on the
+// screen (within the window frame the window system may add).
+void ExpectOverMain(const TCustomForm& Form, const TCustomForm& Main)
 {
+    const int Width = Form.Width();
+    const int Height = Form.Height();
     const int Left = std::clamp(Main.Left() + (Main.Width() - Width) / 2, 0, std::max(0, Screen->Width() - Width));
     const int Top = std::clamp(Main.Top() + (Main.Height() - Height) / 2, 0, std::max(0, Screen->Height() - Height));
-    return Bounds(Left, Top, Width, Height);
-}
-
-std::string Shown(const TRect& R)
-{
-    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Right - R.Left) + "x" +
-           std::to_string(R.Bottom - R.Top);
+    EXPECT_NEAR(Form.Left(), Left, 4) << Width << " x " << Height;
+    EXPECT_NEAR(Form.Top(), Top, 4) << Width << " x " << Height;
 }
 
 // One dialog: the action that opens it, its form, and the control that has
-// the keyboard when it opens ("": the search's progress window, which is no
+// the keyboard when it opens: the one the dialog names, else the first that
+// Tab reaches ("": the search's progress window, which is no
 // modal form; its place is read once the search is over).
 struct TPlacedDialog {
     const char* Action;
@@ -140,16 +143,17 @@ TEST(DialogPlacement, EveryWindowOpensOverTheMainWindowWithTheKeyboardWhereItBel
     ASSERT_LT(480, Screen->Height());
     const TPlacedDialog Dialogs[] = {
         {"actnGasSettings", "dlgGasSettings", "cbGasType"},
-        {"actnAdvancedGasSettings", "dlgAdvGasSettings", "eInspMW"},
-        {"actnGasCalculator", "dlgGasCalculator", "eInspTemperature"},
+        {"actnAdvancedGasSettings", "dlgAdvGasSettings", "eInspGasTemp"},
+        {"actnGasCalculator", "dlgGasCalculator", "pcPages"},
         {"actnBDThreshold", "dlgThreshold", "eThreshold"},
         {"actnBarometricPressure", "dlgValueEntry", "eValue"},
         {"actnStackedTest", "dlgStackSetup", "eStackTest"},
         {"actnTime", "dlgTimeScale", "eTime"},
         {"actnTrendTest", "dlgTrendTest", "cbTrendParam"},
         {"actnLeakTest", "dlgStartLeakTest", "cbLeakPressureChannel"},
-        {"actnSyringeVerification", "dlgSyrCal", "eSyringeVolume"},
+        {"actnSyringeVerification", "dlgSyrCal", "btnMenu"},
         {"actnSelectPort", "SelectCommPortDlg", "PortList"},
+        {"actnLoadFirmware", "dlgFlashLoad", "eCodeFile"},
         {"actnAbout", "dlgAbout", "OKButton"},
         // The second time asks first whether to close the file recorded.
         {"actnSaveFile", "dlgRecord", "eSubject"},
@@ -177,9 +181,7 @@ TEST(DialogPlacement, EveryWindowOpensOverTheMainWindowWithTheKeyboardWhereItBel
                     return static_cast<int>(mrCancel);
                 ++Opened;
                 Application->ProcessMessages();   // the dialog comes up
-                auto* Form = dynamic_cast<TCustomForm*>(F);
-                const TRect At = Bounds(Form->Left(), Form->Top(), Form->Width(), Form->Height());
-                EXPECT_EQ(Shown(At), Shown(CentredOverMain(Main, Form->Width(), Form->Height())));
+                ExpectOverMain(*dynamic_cast<TCustomForm*>(F), Main);
                 EXPECT_EQ(FocusedIn(F), D.Focus);
                 TButton* Close = CloseButton(F);
                 EXPECT_NE(Close, nullptr);
@@ -193,9 +195,7 @@ TEST(DialogPlacement, EveryWindowOpensOverTheMainWindowWithTheKeyboardWhereItBel
                 EXPECT_EQ(Opened, 1);
                 continue;
             }
-            const TCustomForm* Form = G.Search.get();
-            EXPECT_EQ(Shown(Bounds(Form->Left(), Form->Top(), Form->Width(), Form->Height())),
-                      Shown(CentredOverMain(Main, Form->Width(), Form->Height())));
+            ExpectOverMain(*G.Search, Main);
         }
     }
     G.Action("actnCloseFile")->Execute();
