@@ -27,38 +27,21 @@
 
 namespace {
 
-// The main window of 640 x 480 at the screen's top-left corner, shown and
-// connected, with every dialog its menus open.
-struct PlacementRig {
-    MainRig R;
-    std::unique_ptr<WorkbenchDialogs> D;
-    std::unique_ptr<TestDialogs> Tests;
-    std::unique_ptr<TdlgThreshold> Threshold{new TdlgThreshold(nullptr)};
-    std::unique_ptr<TdlgGasSettings> Gas{new TdlgGasSettings(nullptr)};
-    std::unique_ptr<TdlgAdvGasSettings> AdvGas{new TdlgAdvGasSettings(nullptr)};
-    std::unique_ptr<TdlgGasCalculator> Calculator{new TdlgGasCalculator(nullptr)};
+// The connected main window of 640 x 480 at the screen's top-left corner,
+// shown, with every dialog its menus open.
+struct PlacementRig : DeviceRig {
+    std::unique_ptr<TestDialogs> Tests{new TestDialogs};
     std::unique_ptr<TdlgAbout> About{new TdlgAbout(nullptr)};
     std::unique_ptr<TSelectCommPortDlg> SelectPort{new TSelectCommPortDlg(nullptr)};
-    std::unique_ptr<TdlgSyrCal> SyrCal;
-    std::unique_ptr<TdlgSearchCommPorts> Search;
-    std::unique_ptr<TdlgFlashLoad> Flash;
+    std::unique_ptr<TdlgSyrCal> SyrCal{new TdlgSyrCal(nullptr, ZebbSer)};
+    std::unique_ptr<TdlgFlashLoad> Flash{new TdlgFlashLoad(nullptr, ZebbSer)};
+    std::unique_ptr<TdlgSearchCommPorts> Search{new TdlgSearchCommPorts(nullptr, ZebbSer)};
 
     PlacementRig()
     {
-        R.StartSim();
-        R.Build();
-        D = std::make_unique<WorkbenchDialogs>();
-        Tests = std::make_unique<TestDialogs>();
-        SyrCal.reset(new TdlgSyrCal(nullptr, ZebbSer));
-        Flash.reset(new TdlgFlashLoad(nullptr, ZebbSer));
-        Search.reset(new TdlgSearchCommPorts(nullptr, ZebbSer));
         Search->SetFoundPauseMs(50);
         Search->SetPortLister([Port = R.Options.PortOverride] { return std::vector<int32_t>{Port}; });
         CreateRecordingDialogs();
-        dlgThreshold = Threshold.get();
-        dlgGasSettings = Gas.get();
-        dlgAdvGasSettings = AdvGas.get();
-        dlgGasCalculator = Calculator.get();
         dlgAbout = About.get();
         SelectCommPortDlg = SelectPort.get();
         dlgSyrCal = SyrCal.get();
@@ -72,17 +55,12 @@ struct PlacementRig {
     ~PlacementRig()
     {
         SetApplicationMainForm(nullptr);
-        dlgThreshold = nullptr;
-        dlgGasSettings = nullptr;
-        dlgAdvGasSettings = nullptr;
-        dlgGasCalculator = nullptr;
         dlgAbout = nullptr;
         SelectCommPortDlg = nullptr;
         dlgSyrCal = nullptr;
         dlgSearchCommPorts = nullptr;
         dlgFlashLoad = nullptr;
     }
-    TAction* Action(const std::string& Name) { return Find<TAction>(R.Form.get(), Name); }
 };
 
 // The name of the control of Form that has the keyboard; "" for none.
