@@ -138,9 +138,9 @@ private:
     void LayoutFrame();
     void ApplyWindowFlags();
     void PlaceOnShow();
-    // Makes the window the active one; one JustShown has the
-    // keyboard on ActiveControl.
-    void ActivateOnShow(bool Placed);
+    // Makes the window the active one; one JustShown has the keyboard on
+    // ActiveControl.
+    void ActivateOnShow(bool JustShown);
     // Ends a modal run: false when OnCloseQuery or OnClose refused.
     bool CloseModal();
     int MenuBarHeight() const;
