@@ -51,7 +51,7 @@ TdlgTrendTest::TdlgTrendTest(TComponent* Owner) : TForm(Owner)
     SetName("dlgTrendTest");
     SetCaption("Trend Test");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(300);
     SetClientHeight(250);
 

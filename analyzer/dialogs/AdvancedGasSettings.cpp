@@ -14,7 +14,7 @@ TdlgAdvGasSettings::TdlgAdvGasSettings(TComponent* Owner) : TForm(Owner)
     SetName("dlgAdvGasSettings");
     SetCaption("Advanced Gas Settings");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(560);
     SetClientHeight(290);
 

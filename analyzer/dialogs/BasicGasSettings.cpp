@@ -14,7 +14,7 @@ TdlgGasSettings::TdlgGasSettings(TComponent* Owner) : TForm(Owner)
     SetName("dlgGasSettings");
     SetCaption("Gas Settings");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(330);
     SetClientHeight(270);
 

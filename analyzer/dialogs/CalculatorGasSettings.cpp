@@ -72,7 +72,7 @@ TdlgGasCalculator::TdlgGasCalculator(TComponent* Owner) : TForm(Owner)
     SetName("dlgGasCalculator");
     SetCaption("Gas Calculator");
     SetBorderStyle(bsDialog);
-    SetPosition(poDesktopCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(580);
     SetClientHeight(390);
 

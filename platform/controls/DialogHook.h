@@ -27,6 +27,8 @@ struct TDialogRequest {
     TDialogKind Kind = TDialogKind::ModalForm;
     TObject* Dialog = nullptr;   // the form or dialog component asking; message
                                  // boxes: the shown form that asked (null: none said)
+    TObject* Window = nullptr;   // message boxes: the form whose window the box
+                                 // stands over (null: a window that is no form)
     std::string Name;            // its component name, "" for message boxes;
                                  // input boxes: the prompt
     std::string Caption;         // window caption

@@ -2,6 +2,7 @@
 
 #include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
+#include "platform/private/ControlsQt.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Printers.h"
@@ -72,10 +73,6 @@ QStringList nameFilters(const std::string& Filter)
     return out;
 }
 
-// The window a dialog belongs to: the shown form that owns the dialog's
-// component, else the modal window or the window the user works in. A
-// window's own dialog stands above it, also above a window that stays on
-// top of the others (the desktop would put a dialog of no window below it).
 // The shown form that is Component or owns it; null when there is none.
 const TCustomForm* ShownForm(const TComponent* Component)
 {
@@ -85,12 +82,19 @@ const TCustomForm* ShownForm(const TComponent* Component)
     return nullptr;
 }
 
+// The window a dialog belongs to: the shown form that owns the dialog's
+// component; for a dialog nobody asked for, the modal window the user
+// answers, else the main window, else the window the user works in. A
+// window's own dialog stands above it, also above a window that stays on
+// top of the others (the desktop would put a dialog of no window below it).
 QWidget* OwnerWindow(const TComponent* Dialog)
 {
     if (const TCustomForm* Form = ShownForm(Dialog))
         return Form->Handle()->window();
     if (QWidget* Modal = QApplication::activeModalWidget())
         return Modal;
+    if (const TCustomForm* Main = ApplicationMainForm(); Main && Main->Visible())
+        return Main->Handle()->window();
     return QApplication::activeWindow();
 }
 
@@ -110,6 +114,9 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     request.Caption = captionOf(DlgType);
     request.Text = Msg;
     request.Buttons = Buttons.Bits();
+    EnsureApplication();
+    QWidget* Owner = OwnerWindow(AskingForm);
+    request.Window = Owner ? dynamic_cast<TCustomForm*>(ControlOf(Owner)) : nullptr;
     TDialogAnswer answer;
     const bool Answered = AnswerDialog(request, answer);
     if (Answered && !answer.WhileShown)
@@ -119,7 +126,6 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     if (Application && Application->Terminated())
         return mrCancel;
 
-    EnsureApplication();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (DlgType) {
     case mtWarning:
@@ -137,7 +143,6 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     default:
         break;
     }
-    QWidget* Owner = OwnerWindow(AskingForm);
     QMessageBox box(icon, qs(request.Caption), qs(Msg), QMessageBox::NoButton, Owner);
     // A window that stays on top of the others would stand above a box of
     // its own on a desktop that stacks by that hint alone.
