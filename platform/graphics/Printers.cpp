@@ -167,7 +167,15 @@ void TPrinter::SetFileName(const std::string& Value)
 
 bool TPrinter::PrintsToFile() { return !FFileName.empty() || Printers().empty(); }
 
-bool TPrinter::WritesPdf() { return PrintsToFile() && FColor != DMCOLOR_MONOCHROME; }
+bool TPrinter::WritesPdf()
+{
+    if (!PrintsToFile())
+        return false;
+    // Only the print system writes a PDF file in grey, and it would wait on
+    // a server that does not answer for minutes: the file is then written
+    // in colour.
+    return FColor != DMCOLOR_MONOCHROME || TPrintServer::State() == TPrintServerState::Silent;
+}
 
 void TPrinter::SetOrientation(TPrinterOrientation Value)
 {

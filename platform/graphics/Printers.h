@@ -229,7 +229,8 @@ private:
     // The paper of that size (0.1 mm, upright): the code of the size, or a
     // custom size.
     void TakePaperOfSize(int Width, int Length);
-    // A PDF file in colour: written without the print system.
+    // A PDF file in colour, or in any colour while the print server does
+    // not answer: written without the print system.
     bool WritesPdf();
     // A device set up for the output now selected, for a job or metrics.
     std::unique_ptr<QPagedPaintDevice> NewDevice();
