@@ -201,6 +201,9 @@ TPrintServerState AskWithin(const std::string& Server, int LimitMs)
     }).detach();
     const bool Window = OnGuiThread();
     std::unique_lock<std::mutex> Hold(Question->Lock);
+    // A server that answers does so at once: the window's events wait for
+    // one that takes longer.
+    Question->Answered.wait_for(Hold, std::chrono::milliseconds(20), [&] { return Question->Done; });
     // A little past the deadline: the worker's own answer of silence comes first.
     const TAskClock::time_point GiveUp = Deadline + std::chrono::milliseconds(100);
     while (!Question->Done && TAskClock::now() < GiveUp) {

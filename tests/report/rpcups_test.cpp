@@ -190,10 +190,10 @@ TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
     Answers.PrintToFile(Pdf);
     TPrintDialog(nullptr).Execute();
     const int Opened = Cups.Requests();
-    // The list and the default queue: one or two requests, as the system's
-    // client library asks them.
+    // Whether the server answers, then the list and the default queue: one
+    // or two requests, as the system's client library asks them.
     EXPECT_GT(Opened, Before) << "the dialog reads the queues";
-    EXPECT_LE(Opened, Before + 2) << "the dialog reads the queues once";
+    EXPECT_LE(Opened, Before + 3) << "the dialog reads the queues once";
     EXPECT_EQ(Printer()->Printers(), std::vector<std::string>{"Office"});
     R->Print();
     EXPECT_EQ(Cups.Requests(), Opened);
