@@ -429,6 +429,23 @@ void TPrintDialog::TakeOver()
     }
 }
 
+bool TPrintDialog::OfferFile(const std::string& Server)
+{
+    const std::string Said = "The print server " + Server + " does not answer.";
+    if (FOptions.Contains(poDisablePrintToFile)) {
+        MessageDlg(Said + "\nNothing can be printed until it does.", mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+    const std::string File = Printer()->OutputFile();
+    if (MessageDlg(Said + "\nPrint to the PDF file " + File + "?", mtWarning, TMsgDlgButtons{mbOK, mbCancel}) !=
+        mrOk)
+        return false;
+    FPrintToFile = true;
+    FFileName = File;
+    TakeOver();
+    return true;
+}
+
 bool TPrintDialog::Execute()
 {
     TPrinter* printer = Printer();
@@ -436,6 +453,9 @@ bool TPrintDialog::Execute()
     // runs is seen.
     printer->Refresh();
     FDeviceMode = printer->DeviceMode();
+    // The print system's dialog would wait on the silent server as long.
+    if (!printer->SilentServer().empty())
+        return OfferFile(printer->SilentServer());
     TDialogRequest request;
     request.Kind = TDialogKind::Print;
     request.Dialog = this;
