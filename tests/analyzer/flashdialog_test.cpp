@@ -214,7 +214,7 @@ TEST_F(FlashDialog, AnUnplugIsSaidAsSuchWithWhatTheAnalyzerHolds)
 
         EXPECT_EQ(Status(), "Flash Load Failed");
         ASSERT_EQ(Dialogs.MessageTexts().size(), 1u);
-        const std::string& Said = Dialogs.MessageTexts()[0];
+        const std::string Said = Dialogs.MessageTexts()[0];
         EXPECT_EQ(Said.rfind("The analyzer's port went away during the firmware load, ", 0), 0u) << Said;
         EXPECT_NE(Said.find(C.Holds), std::string::npos) << Said;
         EXPECT_EQ(Said.find("not acknowledged"), std::string::npos) << Said;

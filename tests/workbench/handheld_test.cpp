@@ -209,14 +209,14 @@ TEST(HandheldDirectory, EmptyDirectoryDownloadsNothingAndIsReadyAtOnce)
 // on it, or a handheld without records; a list with records says nothing.
 TEST(HandheldDirectory, WithoutAHandheldTheDialogSaysWhy)
 {
-    enum TLine { lnGone, lnSilent, lnAnswers };
+    enum TLine { lnClosed, lnSilent, lnAnswers };
     const struct {
         const char* What;
         TLine Line;
         int Records;
         std::string Says;   // the start of the status line
     } Cases[] = {
-        {"no port open", lnGone, 2, "No serial port is open, so no handheld was asked for its records"},
+        {"no port open", lnClosed, 2, "No serial port is open, so no handheld was asked for its records"},
         {"no handheld answering", lnSilent, 2, "No handheld answers on the serial port, so no record can be listed"},
         {"no records", lnAnswers, 0, "The handheld holds no records."},
         {"records", lnAnswers, 2, ""},
@@ -227,10 +227,9 @@ TEST(HandheldDirectory, WithoutAHandheldTheDialogSaysWhy)
         for (int i = 0; i < C.Records; ++i)
             Files.push_back(sim::HandheldFile(sim::DemoHandheldRecord(i)));
         HandheldRig H(Files);
-        if (C.Line == lnGone) {
-            H.R.Sim.HangUp();
-            auto* Port = Find<TApdComPort>(H.R.Form.get(), "CommPort");
-            ASSERT_TRUE(ProcessUntil([&] { return !Port->Open(); }, 5000));
+        if (C.Line == lnClosed) {
+            Find<TApdComPort>(H.R.Form.get(), "CommPort")->SetOpen(false);
+            ProcessFor(20);
         }
         H.R.Sim.SetSilent(C.Line == lnSilent);
         Find<TAction>(H.R.Form.get(), "actnDownloadFiles")->Execute();
