@@ -291,10 +291,12 @@ void TDeviceCommands::actnLoadFirmwareExecute()
     switch (Result) {
     case flNothingSent:
     case flNoAnswer:
-        // Nothing reached an analyzer: what it held before it holds now,
-        // and the link is as it was (the dialog said why).
+    case flPortGoneBeforeErase:
+        // Nothing reached an analyzer's flash: what it held before it holds
+        // now, and the link is as it was (the dialog said why).
         return;
     case flFailed:
+    case flPortGone:
         // The boot loader holds an erased flash: nothing streams, and the
         // dialog said the firmware must be loaded again.
         FView.FirmwareLost();

@@ -617,6 +617,8 @@ void TMainForm::CreateComponents()
     StatusBar->SetHeight(20);
     for (int W : {FileStatusWidth, 100, 75, 100, DataLostStatusWidth})
         StatusBar->Panels()->Add()->SetWidth(W);
+    // The data file's path gives way to the panels after it.
+    StatusBar->Panels()->Items(0)->SetElideMiddle(true);
 
     CreatePages();
 

@@ -178,3 +178,55 @@ TEST_F(FlashDialog, AFailedLoadSaysWhatTheAnalyzerHoldsNow)
         EXPECT_EQ(Sim.Received().empty(), C.BadFile);
     }
 }
+
+// The line unplugged before the erase and during the records: the box says
+// the port went away and what the analyzer holds now, and its counts are
+// those the dialog shows.
+TEST_F(FlashDialog, AnUnplugIsSaidAsSuchWithWhatTheAnalyzerHolds)
+{
+    using P = sim::SimBootLoader::Phase;
+    const struct {
+        const char* What;
+        std::function<bool(const sim::SimBootLoader&)> When;
+        TFlashLoadResult Result;
+        std::string Holds;
+    } Cases[] = {
+        {"before the erase", [](const sim::SimBootLoader& B) { return B.CurrentPhase() == P::Woken; },
+         flPortGoneBeforeErase, "No firmware was loaded: the analyzer keeps the firmware it has."},
+        {"during the records", [](const sim::SimBootLoader& B) { return B.RecordsReceived() >= 5; }, flPortGone,
+         "The analyzer's flash was erased for the load, so it holds no whole firmware now"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Dialogs.ForgetAsked();
+        Choices = {CodePath, TextPath};
+        UnplugWhen(C.When);
+        OnShown = [&] {
+            Button("btnCodeFile")->Click();
+            Button("btnTextFile")->Click();
+            Button("btnOk")->Click();
+            TTimer* Done = Timer("tmrDone");
+            Done->OnTimer(Done);
+            return mrNone;
+        };
+
+        EXPECT_EQ(Dialog->Execute(), C.Result);
+
+        EXPECT_EQ(Status(), "Flash Load Failed");
+        ASSERT_EQ(Dialogs.MessageTexts().size(), 1u);
+        const std::string Said = Dialogs.MessageTexts()[0];
+        EXPECT_EQ(Said.rfind("The analyzer's port went away during the firmware load, ", 0), 0u) << Said;
+        EXPECT_NE(Said.find(C.Holds), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("not acknowledged"), std::string::npos) << Said;
+        // "A of S acknowledged" on the dialog, "A of S records sent were
+        // acknowledged" in the box.
+        if (C.Result == flPortGone) {
+            const std::string Lines = Caption("lblLines");
+            ASSERT_EQ(Lines.size() > 13 ? Lines.substr(Lines.size() - 13) : "", " acknowledged") << Lines;
+            EXPECT_NE(Said.find(": " + Lines.substr(0, Lines.size() - 13) + " records sent were acknowledged."),
+                      std::string::npos)
+                << Said << "\n" << Lines;
+        }
+        ASSERT_NO_FATAL_FAILURE(Replug());
+    }
+}
