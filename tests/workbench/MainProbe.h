@@ -41,6 +41,7 @@ struct TMainFormProbe {
     TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().FCorrectionMode; }
     TGasType GasType() const { return F.FCommands.Settings().FGasType; }
     TGasProperties InspGas() const { return F.FCommands.Settings().FInspGas; }
+    const TDeviceCommands& Commands() const { return F.FCommands; }
     float AmbientTemp() const { return F.FCommands.Settings().FAmbientTemp; }
     int32_t FlowPort() const { return F.FCommands.Settings().FFlowPort; }
     float BreathThreshold() const { return F.FCommands.Settings().FBreathThreshold; }
