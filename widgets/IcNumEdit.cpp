@@ -547,6 +547,11 @@ void TIcNumEdit::MarkRefused()
     CheckText(TCheck::Mark);
 }
 
+TNumEntry TIcNumEdit::HoldEntry()
+{
+    return CheckText(TCheck::Hold);
+}
+
 void TIcNumEdit::RestoreValue()
 {
     FToldFor.reset();
@@ -962,8 +967,14 @@ bool IcCommitNumEdits(TWinControl* Parent)
                 edit->CheckEdit(true);
                 return;
             }
+            // Past the first refusal the user is told of, later fields
+            // refuse without a word: one message at a time.
+            if (Held) {
+                edit->HoldEntry();
+                return;
+            }
             turnTo(pages);
-            if (edit->CommitEntry() != neTaken && !Held)
+            if (edit->CommitEntry() != neTaken)
                 Held = edit;
         });
     }

@@ -227,6 +227,10 @@ public:
     // Marks again what the entry refused, with the focus on the field;
     // says nothing.
     void MarkRefused();
+    // Checks the text as the user's entry and refuses it as CommitEntry
+    // does, but says nothing and leaves the focus: the user hears of one
+    // refusal at a time.
+    TNumEntry HoldEntry();
     // The text of the committed value again, as Esc brings it back, and no
     // refusal remembered: a dialog left without OK opens next time with its
     // values, not with what it refused.

@@ -847,7 +847,7 @@ TEST(DeviceCommands, EveryDeviceCommandWaitsWhileOneRuns)
             return static_cast<int>(mrCancel);
         });
         A.Messages(mrCancel);
-        const TDeviceCommandLock Lock(static_cast<TDeviceCommandGate&>(*G.R.Form));
+        const TDeviceCommandLock Lock(Probe(*G.R.Form).DeviceCommandGate());
         for (TAction* Action : Every) {
             SCOPED_TRACE(Action->Name());
             EXPECT_FALSE(Action->Enabled());

@@ -111,6 +111,7 @@ struct TStood {
     std::string Text;
     TNumEditState State = esNormal;
     bool Focused = false;
+    TEditBase Base = ebFloat;
 };
 
 void ReportThreshold(CloseRig& G, bool Reported)
@@ -203,6 +204,7 @@ int WorkDialog(TComponent* Dialog, const TNumericDialog& D, TEntry Entry, TClose
         Stood.Text = Field->Text();
         Stood.State = Field->State();
         Stood.Focused = Field->Focused();
+        Stood.Base = Field->EditBase();
         ClickCloseButton(Form);
         return static_cast<int>(mrNone);
     };
@@ -306,8 +308,10 @@ TEST(DialogClose, EveryNumericDialogTakesOnlyWhatWasTypedHoweverItIsClosed)
                     EXPECT_EQ(Stood.State, esError);
                     EXPECT_EQ(Told, IcLimitRefusal(Typed, D.Limits));
                 } else if (Entry >= enSign) {
+                    // A whole-number field takes no point at all.
                     EXPECT_EQ(Stood.Text, Typed);
-                    EXPECT_EQ(Told, IcBlankRefusal());
+                    EXPECT_EQ(Told, IcCheckNumText(Typed, Stood.Base).Good ? IcBlankRefusal()
+                                                                           : IcNumberRefusal(Typed, Typed));
                 } else {
                     EXPECT_EQ(Stood.Text, "") << "the field shows a number nobody typed";
                     if (D.NeverReported)
