@@ -8,7 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/MouseStrokes.h"
+#include "platform/testing/MouseStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"

@@ -13,7 +13,7 @@
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
 #include "platform/application/Application.h"
-#include "platform/controls/MouseStrokes.h"
+#include "platform/testing/MouseStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "workbench/About.h"
 #include "workbench/SyrCalDialog.h"
