@@ -830,8 +830,9 @@ TEST_F(OrdersDb, ListTextShrinksWholeAndNeverUnreadablyUnasked)
         return Answers.Count(TDialogKind::MessageBox);
     };
 
-    const TRpPaperSize Built = List->Page()->PaperSize();
-    ASSERT_EQ(PrintOn(cRpPaperTranslate[static_cast<int>(Built)], 0, 0, mrNo), 0);
+    // A4 holds the list at the size it was built at, whatever paper it was
+    // built on (the default queue's, which may be as small as A5).
+    ASSERT_EQ(PrintOn(DMPAPER_A4, 0, 0, mrNo), 0);
     const TSizes AsBuilt = SizesOf(Pdf);
     EXPECT_GE(AsBuilt.Value, RpSmallestReadableText);
     ASSERT_GT(AsBuilt.Title, AsBuilt.Value);

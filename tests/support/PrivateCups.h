@@ -34,7 +34,10 @@
 
 namespace privatecups {
 
+// The administration tools by their full paths: a user's PATH has no
+// /usr/sbin.
 inline const char* const Cupsd = "/usr/sbin/cupsd";
+inline const char* const Lpadmin = "/usr/sbin/lpadmin";
 inline const char* const CupsServerBin = "/usr/lib/cups";
 
 // Polls Done every 20 ms; true once it holds. A typical machine sees it
@@ -147,7 +150,7 @@ public:
     // False with the reason when no scheduler can run here.
     bool Start(std::string& Why)
     {
-        if (::access(privatecups::Cupsd, X_OK) != 0 ||
+        if (::access(privatecups::Cupsd, X_OK) != 0 || ::access(privatecups::Lpadmin, X_OK) != 0 ||
             ::access((std::string(privatecups::CupsServerBin) + "/daemon/cups-exec").c_str(), X_OK) != 0) {
             Why = "the CUPS scheduler is not installed";
             return false;
@@ -237,17 +240,19 @@ public:
                   const privatecups::TPrinterTraits& Traits = {})
     {
         JobFile = FDir + "/job.prn";
-        std::string Driver = " -m raw";
-        if (!Papers.empty()) {
-            Driver = " -P " + FDir + "/" + Name + ".ppd";
-            if (!WriteDriver(FDir + "/" + Name + ".ppd", Papers, Traits, Why))
-                return false;
-        }
-        return Admin("-p " + Name + " -E -v tofile:" + JobFile + Driver, "add a queue", Why);
+        const std::string Driver = FDir + "/" + Name + ".ppd";
+        if (!Papers.empty() && !WriteDriver(Driver, Papers, Traits, Why))
+            return false;
+        std::vector<std::string> Arguments = {"-p", Name, "-E", "-v", "tofile:" + JobFile};
+        if (Papers.empty())
+            Arguments.insert(Arguments.end(), {"-m", "raw"});
+        else
+            Arguments.insert(Arguments.end(), {"-P", Driver});
+        return Admin(Arguments, "add a queue", Why);
     }
     // The system's default queue from now on.
-    bool SetDefault(const std::string& Name, std::string& Why) { return Admin("-d " + Name, "choose the default", Why); }
-    bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin("-x " + Name, "remove a queue", Why); }
+    bool SetDefault(const std::string& Name, std::string& Why) { return Admin({"-d", Name}, "choose the default", Why); }
+    bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin({"-x", Name}, "remove a queue", Why); }
 
     // The requests the scheduler has answered so far (privatecups::RequestsIn).
     int Requests() const { return privatecups::RequestsIn(AccessLog(), Socket); }
@@ -257,14 +262,29 @@ public:
     std::string JobFile;
 
 private:
-    bool Admin(const std::string& Arguments, const std::string& What, std::string& Why)
+    // Runs lpadmin with Arguments (its own, no shell between), its output
+    // into the log; false with that output when it fails.
+    bool Admin(const std::vector<std::string>& Arguments, const std::string& What, std::string& Why)
     {
-        const std::string Command = "lpadmin " + Arguments + " >" + FDir + "/log/lpadmin 2>&1";
-        if (std::system(Command.c_str()) == 0)
+        const std::string Log = FDir + "/log/lpadmin";
+        std::vector<char*> Argv{const_cast<char*>("lpadmin")};
+        for (const std::string& A : Arguments)
+            Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        const pid_t Pid = ::fork();
+        if (Pid == 0) {
+            const int Out = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(Out, 1);
+            ::dup2(Out, 2);
+            ::execv(privatecups::Lpadmin, Argv.data());
+            ::_exit(127);
+        }
+        int Status = -1;
+        if (Pid > 0 && ::waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
             return true;
-        std::ifstream Log(FDir + "/log/lpadmin");
-        const std::string Text((std::istreambuf_iterator<char>(Log)), std::istreambuf_iterator<char>());
-        Why = "lpadmin cannot " + What + ": " + Text;
+        std::ifstream In(Log);
+        const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        Why = "lpadmin cannot " + What + ": " + (Pid < 0 ? std::string("cannot start a process") : Text);
         return false;
     }
 
