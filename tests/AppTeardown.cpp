@@ -4,7 +4,7 @@
 // after the last test, before static destruction, so Qt's own statics are
 // never used after they are gone. The home goes last.
 #include "platform/application/Application.h"
-#include "platform/controls/DialogHook.h"
+#include "platform/testing/DialogAnswerer.h"
 #include "platform/controls/Forms.h"
 #include "tests/support/PrivateHome.h"
 
