@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -445,8 +446,11 @@ TEST(PrinterWithADefaultQueue, TestsOfPdfFilesPassAsWithoutPrinters)
             Suite = ::testing::UnitTest::GetInstance()->GetTestSuite(I);
     ASSERT_NE(Suite, nullptr);
     ASSERT_GE(Suite->total_test_count(), 5);
+    // The runner may run the same tests meanwhile: their files go elsewhere.
+    const std::string Own = Artifact("with-a-default-queue");
+    std::filesystem::create_directories(Own);
     for (int I = 0; I < Suite->total_test_count(); ++I) {
         const std::string Test = std::string("Printer.") + Suite->GetTestInfo(I)->name();
-        EXPECT_TRUE(RunChildTest(Test, {"CUPS_SERVER=" + Cups.Socket}));
+        EXPECT_TRUE(RunChildTest(Test, {"CUPS_SERVER=" + Cups.Socket, std::string(OwnArtifactFolderVar) + "=" + Own}));
     }
 }
