@@ -49,6 +49,18 @@ protected:
     // The status line above the progress bar.
     std::string Status() { return Caption("Label2"); }
 
+    // Both files chosen and OK clicked; once the load is over, its close
+    // timer fires at once rather than five seconds later.
+    void LoadAndClose()
+    {
+        Button("btnCodeFile")->Click();
+        Button("btnTextFile")->Click();
+        Button("btnOk")->Click();
+        EXPECT_TRUE(Timer("tmrDone")->Enabled());
+        TTimer* Done = Timer("tmrDone");
+        Done->OnTimer(Done);
+    }
+
     std::unique_ptr<TdlgFlashLoad> Dialog;
     std::vector<std::string> Choices;
     std::vector<std::string> Filters;
@@ -161,12 +173,7 @@ TEST_F(FlashDialog, AFailedLoadSaysWhatTheAnalyzerHoldsNow)
             Sim.BootLoader().NakRecord(5, 5);
         Choices = {CodePath, TextPath};
         OnShown = [&] {
-            Button("btnCodeFile")->Click();
-            Button("btnTextFile")->Click();
-            Button("btnOk")->Click();
-            EXPECT_TRUE(Timer("tmrDone")->Enabled());
-            TTimer* Done = Timer("tmrDone");
-            Done->OnTimer(Done);
+            LoadAndClose();
             return mrNone;
         };
 
@@ -202,11 +209,7 @@ TEST_F(FlashDialog, AnUnplugIsSaidAsSuchWithWhatTheAnalyzerHolds)
         Choices = {CodePath, TextPath};
         UnplugWhen(C.When);
         OnShown = [&] {
-            Button("btnCodeFile")->Click();
-            Button("btnTextFile")->Click();
-            Button("btnOk")->Click();
-            TTimer* Done = Timer("tmrDone");
-            Done->OnTimer(Done);
+            LoadAndClose();
             return mrNone;
         };
 
