@@ -125,7 +125,11 @@ inline int RequestsIn(const std::string& Log, const std::string& Socket)
 
 // A scheduler of the test's own, stopped and removed with the object.
 // Start points the process at it (CUPS_SERVER) until then; the server the
-// process had before is its server again afterwards.
+// process had before is its server again afterwards. The print library's
+// configuration folder (CUPS_SERVERROOT) is the scheduler's too: the library
+// takes a queue's description from the machine's folder when a file of the
+// queue's name stands there, so a machine queue named as one of the test's
+// ("Office") would otherwise lend it its papers.
 class TPrivateCups {
 public:
     ~TPrivateCups()
@@ -140,10 +144,8 @@ public:
         // say) is its server again.
         const char* Server = std::getenv("CUPS_SERVER");
         if (!Socket.empty() && Server && Socket == Server) {
-            if (FFormerServer)
-                ::setenv("CUPS_SERVER", FFormerServer->c_str(), 1);
-            else
-                ::unsetenv("CUPS_SERVER");
+            Restore("CUPS_SERVER", FFormerServer);
+            Restore("CUPS_SERVERROOT", FFormerRoot);
         }
     }
 
@@ -228,7 +230,10 @@ public:
         }
         if (const char* Former = std::getenv("CUPS_SERVER"))
             FFormerServer = Former;
+        if (const char* Former = std::getenv("CUPS_SERVERROOT"))
+            FFormerRoot = Former;
         ::setenv("CUPS_SERVER", Socket.c_str(), 1);
+        ::setenv("CUPS_SERVERROOT", (FDir + "/root").c_str(), 1);
         return true;
     }
 
@@ -344,8 +349,18 @@ private:
         return true;
     }
 
+    // A variable of the environment back as it was (unset when it was).
+    static void Restore(const char* Name, const std::optional<std::string>& Former)
+    {
+        if (Former)
+            ::setenv(Name, Former->c_str(), 1);
+        else
+            ::unsetenv(Name);
+    }
+
     std::unique_ptr<TTempDir> FFolder;
     std::optional<std::string> FFormerServer;
+    std::optional<std::string> FFormerRoot;
     std::string FDir;
     pid_t FPid = 0;
 };
