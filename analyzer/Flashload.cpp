@@ -27,7 +27,7 @@ public:
 
 void TZEBBSerialProtocol::SendRawString(const std::string& Text)
 {
-    if (PortGone() || !FPort->Open())
+    if (PortGone())
         return;
     FPort->PutBlock(Text.data(), Text.size());
 }
@@ -56,11 +56,17 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
 
     SendSerialMode('X');
     SendSerialMode('X');
-    if (PortGone() || !FPort->Open()) {
+    if (PortGone()) {
         Show.LoadFailed("The analyzer is not connected; no firmware was loaded.");
         return flNothingSent;
     }
 
+    // Said when the port goes away: what had reached the analyzer.
+    auto PortGoneText = [this](const std::string& When) {
+        return std::string(FClosing && FPort && FPort->Open() ? "The analyzer's port was closed"
+                                                               : "The analyzer's port went away") +
+               " during the firmware load, " + When + ". The firmware load was stopped.";
+    };
     FPort->SetBaud(WakeUpBaud);
     Delay(500);
     SendRawString(WakeUpString);
@@ -68,13 +74,21 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
     if (!PortGone())
         FPort->SetBaud(LoadBaud);
     Delay(2000);
+    if (PortGone()) {
+        Show.LoadFailed(PortGoneText("before its flash was erased: no record was sent"));
+        return flPortGoneBeforeErase;
+    }
     Position = 20;
     Show.ShowProgress(Position, EraseMax);
     SendRawString(EraseString);
-    for (int i = 0; i < EraseSeconds; ++i) {
+    for (int i = 0; i < EraseSeconds && !PortGone(); ++i) {
         Delay(1000);
         Position += 2;
         Show.ShowProgress(Position, EraseMax);
+    }
+    if (PortGone()) {
+        Show.LoadFailed(PortGoneText("while its flash was being erased: no record was sent"));
+        return flPortGone;
     }
 
     int32_t Acked = 0;
@@ -88,22 +102,30 @@ TFlashLoadResult TZEBBSerialProtocol::FlashLoad(const std::string& TextFile, con
     for (const auto& File : Files) {
         Show.ShowStatus(File.Status);
         const int32_t SentBefore = Sent;
-        if (SendHexFile(*File.Queue, Acked, Naks, Sent, &Show) != flLoaded) {
-            if (Acked == 0 && Naks == 0 && FEchoedFrames > EchoesBefore) {
-                // Only our own records came back: whatever is on the line
-                // took nothing, and no analyzer's flash was reached.
-                Show.LoadFailed("Flash File " + File.Queue->FileName() +
-                                ": record 1 came back exactly as it was sent, and nothing answered it. The device "
-                                "on the port returns what it hears (a loop-back plug, an adapter or a modem): it "
-                                "is no analyzer. The firmware load was stopped.");
-                return flNoAnswer;
-            }
-            // The flash now holds part of the firmware: going on would only
-            // hide that, so the load stops and says which record failed.
-            Show.LoadFailed("Flash File " + File.Queue->FileName() + ": record " + IntToStr(Sent - SentBefore) +
-                            " was not acknowledged. " + "The firmware load was stopped.");
-            return flFailed;
+        const TFlashLoadResult Result = SendHexFile(*File.Queue, Acked, Naks, Sent, &Show);
+        if (Result == flLoaded)
+            continue;
+        if (Acked == 0 && Naks == 0 && FEchoedFrames > EchoesBefore) {
+            // Only our own records came back: whatever is on the line
+            // took nothing, and no analyzer's flash was reached.
+            Show.LoadFailed("Flash File " + File.Queue->FileName() +
+                            ": record 1 came back exactly as it was sent, and nothing answered it. The device "
+                            "on the port returns what it hears (a loop-back plug, an adapter or a modem): it "
+                            "is no analyzer. The firmware load was stopped.");
+            return flNoAnswer;
         }
+        if (Result == flPortGone) {
+            // The counts are those the monitor shows last.
+            Show.LoadFailed(PortGoneText("while Flash File " + File.Queue->FileName() + " was being sent: " +
+                                         IntToStr(Acked) + " of " + IntToStr(Sent) +
+                                         " records sent were acknowledged"));
+            return flPortGone;
+        }
+        // The flash now holds part of the firmware: going on would only
+        // hide that, so the load stops and says which record failed.
+        Show.LoadFailed("Flash File " + File.Queue->FileName() + ": record " + IntToStr(Sent - SentBefore) +
+                        " was not acknowledged. " + "The firmware load was stopped.");
+        return flFailed;
     }
     SendRawString(EndString);
     Delay(500);
@@ -123,9 +145,11 @@ TFlashLoadResult TZEBBSerialProtocol::SendHexFile(TFlashFileQueue& Queue, int32_
             break;
         const size_t Length = static_cast<size_t>(Record[1]) + 6;
         bool Accepted = false;
+        bool WentOut = false;
         for (int Try = 0; Try < FlashRecordTries && !Accepted; ++Try) {
-            if (PortGone() || !FPort->Open())
+            if (PortGone())
                 break;
+            WentOut = true;
             FAcked = false;
             FNacked = false;
             FEchoes.Expect(Record, Length);
@@ -138,12 +162,14 @@ TFlashLoadResult TZEBBSerialProtocol::SendHexFile(TFlashFileQueue& Queue, int32_
                 ++Naks;
             }
         }
+        if (!WentOut)
+            return flPortGone;
         Queue.Next();
         ++Sent;
         Show.ShowProgress(i + 1, Count);
         Show.ShowCounts(Naks, Acked, Sent);
         if (!Accepted)
-            return flFailed;
+            return PortGone() ? flPortGone : flFailed;
     }
     return flLoaded;
 }

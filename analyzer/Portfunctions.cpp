@@ -117,6 +117,14 @@ std::string TZEBBSerialProtocol::OpenFailureText(int32_t Number, const Exception
     // system's and no permission the user lacks: only what it means is said.
     if (dynamic_cast<const EAlreadyOpen*>(&E))
         return Lead + "it is in use by another program.\nClose the other program, then " + Choose;
+    // A lock file whose program has ended: nothing has the port, only the
+    // file's owner (or root) may remove it.
+    if (const auto* Stale = dynamic_cast<const EStaleLock*>(&E))
+        return Lead + "a lock file left by a program that has ended holds it.\n"
+                      "The lock file " + Stale->Lock().File + " belongs to " + Stale->Lock().Owner +
+               "; the program that made it (process " + std::to_string(Stale->Lock().Pid) +
+               ") has ended, and nothing has the port open. Remove the lock file:\n"
+               "    sudo rm " + Stale->Lock().File + "\nthen " + Choose;
     if (dynamic_cast<const EBadId*>(&E))
         return Lead + "no such device." + System +
                "\nCheck that the analyzer's cable or USB adapter is plugged in, or " + Choose;

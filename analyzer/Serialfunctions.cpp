@@ -299,14 +299,14 @@ void TZEBBSerialProtocol::SendFrame(uint8_t Type, int Count, const uint8_t* Data
             Sum = static_cast<uint8_t>(Sum + Buffer[i]);
         Buffer[L - 2] = Sum;
         Buffer[L - 1] = 0x0D;
-        if (PortGone() || !FPort->Open())
+        if (PortGone())
             return;
         FEchoes.Expect(Buffer, static_cast<size_t>(L));
         FPort->PutBlock(Buffer, static_cast<size_t>(L));
         FAcked = false;
         FNacked = false;
         FClock->ProcessMessages();
-        if (PortGone() || !FPort->Open())
+        if (PortGone())
             return;
         FPort->ProcessCommunications();
         if (GetCount() > 0)

@@ -238,7 +238,11 @@ public:
     // reached the analyzer); flFailed for a record refused five times (the
     // flash was erased by then); flNoAnswer when no record was acknowledged
     // or refused but they came back as they were sent (a device that
-    // echoes: no analyzer's boot loader is there to erase or load).
+    // echoes: no analyzer's boot loader is there to erase or load);
+    // flPortGone when the port went away once the erase was sent and
+    // flPortGoneBeforeErase when it went before (the load stops within a
+    // wait's round of the port's closing, and the counts it told hold only
+    // records that went out).
     // Monitor (may be null) hears the progress
     // and why a load failed. The port is left at 19,200 baud once the load
     // began.
@@ -248,7 +252,8 @@ public:
     // Sends the records of one loaded file, each up to FlashRecordTries
     // times. Acked, Naks and Sent run on across files. flLoaded when every
     // record was acknowledged, flFailed at the first one that was not (the
-    // load stops there).
+    // load stops there), flPortGone when the port went away (a record that
+    // never went out is not counted as sent).
     TFlashLoadResult SendHexFile(class TFlashFileQueue& Queue, int32_t& Acked, int32_t& Naks, int32_t& Sent,
                                  TFlashLoadMonitor* Monitor);
     // A boot-loader string, sent as it stands (not as a frame).
@@ -283,6 +288,9 @@ public:
     // The abort flag: set, every wait ends at once and nothing more is sent
     // (the port closes or the program ends); Reset and OpenPort clear it.
     bool Closing() const { return FClosing; }
+    // No port, the port closed (the device went away, or the program closed
+    // it) or the program closing: every wait ends at once, nothing is sent.
+    bool PortGone() const { return FPort == nullptr || FClosing || !FPort->Open(); }
     void SetClosing(bool Value) { FClosing = Value; }
     TApdComPort* ComPort() const { return FComPort; }
 
@@ -291,7 +299,6 @@ private:
     bool SendByteCommand(char Command, char Code);
     void WaitForAnswer(int Ms);
     void PumpOnce();
-    bool PortGone() const { return FPort == nullptr || FClosing; }
     // Moves up to Count bytes waiting in the port into the ring, as far as
     // it has room; how many it moved.
     size_t TakeFromPort(size_t Count);

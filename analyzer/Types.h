@@ -192,6 +192,8 @@ enum TFlashLoadResult : int {
     flFailed = 0,        // stopped after the flash was erased: the analyzer holds no whole firmware
     flNothingSent = 2,   // refused before anything reached the analyzer: it keeps its firmware
     flNoAnswer = 3,      // the records came back as sent and nothing else answered: no analyzer took the load
+    flPortGone = 4,      // the port went away once the erase was sent: the analyzer holds no whole firmware
+    flPortGoneBeforeErase = 5,  // the port went away before the erase was sent: the flash holds what it held
 };
 enum TFlowTableReadResult : int {
     ftWritten,           // every register read, checksum right, file written

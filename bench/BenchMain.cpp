@@ -6,6 +6,7 @@
 // as a child (--bench-child=NAME), the program runs that work alone, in the
 // parent's folder.
 #include "bench/BenchMain.h"
+#include "tests/support/PrivateHome.h"
 
 #include "platform/application/Application.h"
 
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
     const char* Tmp = std::getenv("TMPDIR");
     RunDir = MakeDir(Tmp && *Tmp ? Tmp : "/tmp", "ozbench");
     ::setenv("TMPDIR", RunDir.c_str(), 1);
+    // Nothing goes into the user's home either.
+    PointHomeAt(RunDir + "/.home");
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

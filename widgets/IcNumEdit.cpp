@@ -223,7 +223,7 @@ std::string IcCheckRefusal(const std::string& Text, const std::string& Why)
 
 std::string IcBlankRefusal()
 {
-    return "Nothing was typed: this field takes a number.\nType one where it is marked: nothing is taken "
+    return "No number was typed: this field takes a number.\nType one where it is marked: nothing is taken "
            "until then.";
 }
 
@@ -348,6 +348,10 @@ TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
     std::string number = End >= Start ? Text.substr(static_cast<size_t>(Start - 1),
                                                      static_cast<size_t>(End - Start + 1))
                                       : std::string();
+    const bool digitless = std::none_of(number.begin(), number.end(), [entry](char c) {
+        return entry == ebHex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                              : std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
     if (number.size() == 1 && isIn(number[0], row.Signs))
         number += '0';
     if (row.AllowExp && !number.empty() && isIn(number[0], ExpChars))
@@ -378,6 +382,7 @@ TNumCheck IcCheckNumText(const std::string& Text, TEditBase EditBase)
     }
     check.Good = true;
     check.Result = result;
+    check.NoDigit = digitless;
     return check;
 }
 
@@ -542,6 +547,11 @@ void TIcNumEdit::MarkRefused()
     CheckText(TCheck::Mark);
 }
 
+TNumEntry TIcNumEdit::HoldEntry()
+{
+    return CheckText(TCheck::Hold);
+}
+
 void TIcNumEdit::RestoreValue()
 {
     FToldFor.reset();
@@ -567,9 +577,10 @@ TNumEntry TIcNumEdit::CheckText(TCheck How)
 {
     const std::string text = Text();
     const TNumCheck check = IcCheckNumText(text, FEditBase);
-    // A field that holds its entries takes blanks alone for no entry: an
-    // entry of nothing is refused, not taken as 0.
-    if (text.empty() || (FHoldsEntries && check.Empty)) {
+    // A field that holds its entries takes blanks alone, or a sign or a
+    // point with no digit, for no entry: an entry of nothing is refused,
+    // not taken as 0.
+    if (text.empty() || (FHoldsEntries && NoEntry(check))) {
         if (FHoldsEntries && (How == TCheck::Entry || How == TCheck::Mark)) {
             Refuse(How, 1, static_cast<int>(text.size()),
                    FNoValue && !FNoValueRefusal.empty() ? FNoValueRefusal : IcBlankRefusal());
@@ -880,10 +891,10 @@ void TIcNumEdit::DoExit()
 {
     TCustomEdit::DoExit();
     if (FHoldsEntries) {
-        // Left blank it stays blank: no entry made. Left out of the user's
+        // Left blank (or with no digit) it stays so: no entry made. Left out of the user's
         // reach (its page turned away), what it cannot take as typed stays
         // refused, told of at OK.
-        if (!IcCheckNumText(Text(), FEditBase).Empty)
+        if (!NoEntry(IcCheckNumText(Text(), FEditBase)))
             CheckText(CanFocus() ? TCheck::Entry : TCheck::Hold);
         return;
     }
@@ -956,8 +967,14 @@ bool IcCommitNumEdits(TWinControl* Parent)
                 edit->CheckEdit(true);
                 return;
             }
+            // Past the first refusal the user is told of, later fields
+            // refuse without a word: one message at a time.
+            if (Held) {
+                edit->HoldEntry();
+                return;
+            }
             turnTo(pages);
-            if (edit->CommitEntry() != neTaken && !Held)
+            if (edit->CommitEntry() != neTaken)
                 Held = edit;
         });
     }

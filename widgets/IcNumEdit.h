@@ -80,6 +80,9 @@ struct TNumCheck {
     // Refused for its commas, which digits typed on at its end could still
     // make thousands groups ("2," on its way to "2,000").
     bool CommaUnfinished = false;
+    // Good text with no digit in its number ("-", "+", ".", "-."), read as 0
+    // by the default rule.
+    bool NoDigit = false;
 };
 
 // Reads Text as a number typed into a field whose base is EditBase (Text
@@ -100,8 +103,8 @@ std::string IcNumberRefusal(const std::string& Text, const std::string& Marked);
 std::string IcLimitRefusal(const std::string& Text, const std::string& Limits);
 // What the user is told about Text a field's own check refused for Why.
 std::string IcCheckRefusal(const std::string& Text, const std::string& Why);
-// What the user is told about a blank entry, which a field that holds its
-// entries (HoldsEntries) refuses.
+// What the user is told about a blank entry, or one with no digit, which a
+// field that holds its entries (HoldsEntries) refuses.
 std::string IcBlankRefusal();
 // How every refusal ends: the field keeps the text, marked.
 inline constexpr const char* IcRefusalEnd = "Correct it where it is marked: nothing is taken until then.";
@@ -191,7 +194,8 @@ public:
     // while out of the user's reach (its page turned away) keeps an entry it
     // cannot take as typed, refused, and tells nothing until OK, instead of
     // taking the limit in its place. IcCommitNumEdits reaches such a field
-    // on a page turned away as well.
+    // on a page turned away as well. An entry with no digit ("-", ".") is no
+    // entry either, refused as a blank is, where the rules above read it as 0.
     bool HoldsEntries() const { return FHoldsEntries; }
     void SetHoldsEntries(bool Value) { FHoldsEntries = Value; }
     // Shows the field blank, holding no value (one nobody reported): Esc and
@@ -223,6 +227,10 @@ public:
     // Marks again what the entry refused, with the focus on the field;
     // says nothing.
     void MarkRefused();
+    // Checks the text as the user's entry and refuses it as CommitEntry
+    // does, but says nothing and leaves the focus: the user hears of one
+    // refusal at a time.
+    TNumEntry HoldEntry();
     // The text of the committed value again, as Esc brings it back, and no
     // refusal remembered: a dialog left without OK opens next time with its
     // values, not with what it refused.
@@ -271,6 +279,8 @@ private:
     // user's out of the user's reach (refused without a word).
     enum class TCheck { Typing, Commit, Entry, Mark, Hold };
     TNumEntry CheckText(TCheck How);
+    // No entry in a field that holds its entries: a blank, or no digit.
+    static bool NoEntry(const TNumCheck& Check) { return Check.Empty || Check.NoDigit; }
     // Refuses the entry: error state, the focus, characters MarkStart to
     // MarkEnd (1-based) selected, and with How an entry, Message told.
     void Refuse(TCheck How, int MarkStart, int MarkEnd, const std::string& Message);

@@ -12,7 +12,7 @@ TdlgAnnotate::TdlgAnnotate(TComponent* Owner) : TForm(Owner)
     SetName("dlgAnnotate");
     SetCaption("Annotate");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(260);
     SetClientHeight(190);
 
@@ -38,7 +38,7 @@ bool TdlgAnnotate::Execute()
 
 void TdlgAnnotate::FormShow(TObject* Sender)
 {
-    eNotes->SetFocus();
+    SetActiveControl(eNotes);
     eNotes->SelectAll();
 }
 

@@ -32,11 +32,13 @@ constexpr double MaxBaroPressure = 799.4;
 constexpr int32_t LowestBaroCount = 501;
 constexpr int32_t HighestBaroCount = 799;
 
-// Whole kelvin or percent as the gas dialogs are handed them.
+// Whole kelvin or percent as the gas dialogs are handed them; NoValue, whole
+// already, stays NoValue.
 int32_t Whole(float Value)
 {
     return std::isfinite(Value) ? static_cast<int32_t>(std::trunc(Value)) : 0;
 }
+static_assert(static_cast<float>(static_cast<int32_t>(NoValue)) == NoValue);
 
 bool GasChanged(const TGasProperties& Stored, const TGasProperties& Chosen)
 {
@@ -96,7 +98,8 @@ constexpr TOwnCommand OwnCommands[] = {
      [](TDeviceCommands& D) { D.BreathThreshold(*D.Actions().actnBDThreshold); }},
     {&TActions::actnGasSettings, "actnGasSettings", "&Gas Settings",
      [](TDeviceCommands& D) {
-         D.actnGasSettingsExecute(*D.Actions().actnGasSettings, *D.Actions().actnAdvancedGasSettings);
+         D.actnGasSettingsExecute(*D.Actions().actnGasSettings, *D.Actions().actnAdvancedGasSettings,
+                                  *D.Actions().actnGasCalculator);
      }},
     {&TActions::actnAdvancedGasSettings, "actnAdvancedGasSettings", "Advanced Gas Settings",
      [](TDeviceCommands& D) {
@@ -159,6 +162,16 @@ void TDeviceCommands::Create(TComponent& Owner, TActionList& List)
         FActions.*C.Action = NewPartAction(Owner, List, C.Name, C.Caption, [this, &C] { RunByteCommand(C); });
     for (const TOwnCommand& C : OwnCommands)
         FActions.*C.Action = NewPartAction(Owner, List, C.Name, C.Caption, [this, &C] { C.Run(*this); });
+}
+
+std::vector<TAction*> TDeviceCommands::EveryAction() const
+{
+    std::vector<TAction*> Every;
+    for (const TByteCommand& C : ByteCommands)
+        Every.push_back(FActions.*C.Action);
+    for (const TOwnCommand& C : OwnCommands)
+        Every.push_back(FActions.*C.Action);
+    return Every;
 }
 
 void TDeviceCommands::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable,
@@ -291,10 +304,12 @@ void TDeviceCommands::actnLoadFirmwareExecute()
     switch (Result) {
     case flNothingSent:
     case flNoAnswer:
-        // Nothing reached an analyzer: what it held before it holds now,
-        // and the link is as it was (the dialog said why).
+    case flPortGoneBeforeErase:
+        // Nothing reached an analyzer's flash: what it held before it holds
+        // now, and the link is as it was (the dialog said why).
         return;
     case flFailed:
+    case flPortGone:
         // The boot loader holds an erased flash: nothing streams, and the
         // dialog said the firmware must be loaded again.
         FView.FirmwareLost();
@@ -311,12 +326,16 @@ void TDeviceCommands::actnLoadFirmwareExecute()
 
 // ------------------------------------------------------------ gas settings
 
-void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, TAction& Advanced)
+void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, const TAction& Advanced,
+                                             const TAction& Calculator)
 {
     if (!dlgGasSettings)
         return;
     const TDeviceCommandLock Lock(FView);
-    dlgGasSettings->actnAdvancedGasSettingsExecute = [&Advanced] { Advanced.Execute(); };
+    // Run here, under this lock: the lock disables the action itself.
+    dlgGasSettings->actnAdvancedGasSettingsExecute = [this, &Advanced, &Calculator] {
+        actnAdvancedGasSettingsExecute(Advanced, Calculator);
+    };
     // The dialog is handed whole numbers; its answer is compared with what
     // it was handed, so confirming it unchanged sends nothing.
     const int32_t GasTemp = Whole(FSettings.FInspGas.Temperature);
@@ -343,12 +362,13 @@ void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, TAction& Adv
         Took(FProtocol->SendGasHumidity(TZEBBSerialProtocol::ChannelExp, dlgGasSettings->RelHumidity()));
 }
 
-void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, TAction& Calculator)
+void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, const TAction& Calculator)
 {
     if (!dlgAdvGasSettings)
         return;
     const TDeviceCommandLock Lock(FView);
-    dlgAdvGasSettings->actnGasCalculatorExecute = [&Calculator] { Calculator.Execute(); };
+    // Run here, under this lock: the lock disables the action itself.
+    dlgAdvGasSettings->actnGasCalculatorExecute = [this, &Calculator] { actnGasCalculatorExecute(Calculator); };
     const int32_t Ambient = Whole(FSettings.FAmbientTemp);
     if (!dlgAdvGasSettings->Execute(FSettings.FInspGas, FSettings.FExpGas, Ambient, FSettings.FCorrectionMode))
         return;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAction;
 class TActionList;
@@ -45,9 +46,10 @@ public:
 struct TAnalyzerSettings {
     TCorrectionMode FCorrectionMode = 0;
     TGasType FGasType = 0;
-    TGasProperties FInspGas;
-    TGasProperties FExpGas;
-    float FAmbientTemp = 0;
+    // None reported yet: every value NoValue.
+    TGasProperties FInspGas{NoValue, NoValue, NoValue, NoValue};
+    TGasProperties FExpGas{NoValue, NoValue, NoValue, NoValue};
+    float FAmbientTemp = NoValue;
     int32_t FFlowPort = 0;
     float FBreathThreshold = NoValue;   // none reported yet
 };
@@ -109,6 +111,9 @@ public:
     // Makes the commands' actions in List, owned by Owner.
     void Create(TComponent& Owner, TActionList& List);
     const TDeviceCommandActions& Actions() const { return FActions; }
+    // Every action Create made, a row of the commands' tables each: what the
+    // device-command lock holds.
+    std::vector<TAction*> EveryAction() const;
 
     // The link and the table file dialogs the commands use.
     void Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable, TOpenDialog& OpenTable);
@@ -130,9 +135,10 @@ public:
     void actnLoadLowFlowTableExecute() { LoadFlowTable(LowFlowTable); }
     void actnLoadFirmwareExecute();
     // Each sends only what the user changed. The basic dialog's button runs
-    // Advanced, the advanced dialog's runs Calculator.
-    void actnGasSettingsExecute(const TAction& Action, TAction& Advanced);
-    void actnAdvancedGasSettingsExecute(const TAction& Action, TAction& Calculator);
+    // Advanced Gas Settings, the advanced dialog's runs the Gas Calculator,
+    // each under the lock the first one holds.
+    void actnGasSettingsExecute(const TAction& Action, const TAction& Advanced, const TAction& Calculator);
+    void actnAdvancedGasSettingsExecute(const TAction& Action, const TAction& Calculator);
     void actnGasCalculatorExecute(const TAction& Action);
 
 private:

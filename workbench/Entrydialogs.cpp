@@ -66,7 +66,7 @@ TdlgValueEntry::TdlgValueEntry(TComponent* Owner) : TForm(Owner)
     };
     lblNotReported = NewControl<TLabel>(this, this, "lblNotReported", NotReportedNote, 16, 58);
     lblNotReported->SetVisible(false);
-    OnShow = [this](TObject*) { eValue->SetFocus(); };
+    SetActiveControl(eValue);
     IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
     // A blank where no value was reported is refused, however OK comes.
@@ -129,7 +129,7 @@ TdlgPassword::TdlgPassword(TComponent* Owner) : TForm(Owner)
     Label1 = NewControl<TLabel>(this, this, "Label1", "Enter Password", 16, 12);
     ePassword = NewControl<TMaskEdit>(this, this, "ePassword", "", 16, 30, 180);
     ePassword->SetPasswordChar('*');
-    OnShow = [this](TObject*) { ePassword->SetFocus(); };
+    SetActiveControl(ePassword);
     DoCreate();
 }
 
@@ -152,7 +152,7 @@ TdlgStringEntry::TdlgStringEntry(TComponent* Owner) : TForm(Owner)
     BuildEntryForm(this, "dlgStringEntry", "Dialog", pnlButtons, OKBtn, CancelBtn);
     Label = NewControl<TLabel>(this, this, "Label", "", 16, 12);
     eString = NewControl<TEdit>(this, this, "eString", "", 16, 30, DialogWidth - 32);
-    OnShow = [this](TObject*) { eString->SetFocus(); };
+    SetActiveControl(eString);
     DoCreate();
 }
 

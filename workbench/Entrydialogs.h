@@ -5,6 +5,7 @@
 // dialogs check nothing themselves.
 #pragma once
 
+#include "analyzer/NotReported.h"
 #include "platform/controls/Forms.h"
 
 #include <cstdint>
@@ -17,10 +18,6 @@ class TIcNumSpin;
 class TLabel;
 class TMaskEdit;
 class TPanel;
-
-// The note beside a field whose value the analyzer never reported: the field
-// stands blank, and OK waits for a number typed.
-inline constexpr const char* NotReportedNote = "Not reported by the analyzer: type a value.";
 
 class TdlgValueEntry : public TForm {
 public:

@@ -53,15 +53,18 @@ TdlgFileDownload::TdlgFileDownload(TComponent* Owner, TZEBBSerialProtocol* Proto
     // Over the main window, clear of its menu bar.
     SetPosition(poMainFormCenter);
     SetClientWidth(330);
-    SetClientHeight(290);
+    SetClientHeight(310);
 
     FileList = NewControl<TCheckListBox>(this, this, "FileList", "", 8, 8, 314, 200);
-    ProgressBar = NewControl<TProgressBar>(this, this, "ProgressBar", "", 8, 216, 314, 16);
+    lblStatus = NewControl<TLabel>(this, this, "lblStatus", "", 8, 214, 314, 30);
+    lblStatus->SetAutoSize(false);
+    lblStatus->SetWordWrap(true);
+    ProgressBar = NewControl<TProgressBar>(this, this, "ProgressBar", "", 8, 248, 314, 16);
     ProgressBar->SetMin(0);
     ProgressBar->SetMax(100);
     ProgressBar->SetVisible(false);
-    btnDownload = NewControl<TButton>(this, this, "btnDownload", "Download", 8, 250, 100, 27);
-    btnClose = NewControl<TButton>(this, this, "btnClose", "Close", 222, 250, 100, 27);
+    btnDownload = NewControl<TButton>(this, this, "btnDownload", "Download", 8, 272, 100, 27);
+    btnClose = NewControl<TButton>(this, this, "btnClose", "Close", 222, 272, 100, 27);
     btnDownload->OnClick = [this](TObject* Sender) { btnDownloadClick(Sender); };
     btnClose->OnClick = [this](TObject* Sender) { btnCloseClick(Sender); };
 
@@ -95,8 +98,17 @@ void TdlgFileDownload::Execute()
     FLineEntries.clear();
     for (TZRMobFileInfo& Info : FFileInfos)
         ClearFileIndexEntry(Info);
-    if (FProtocol)
+    // An empty list says why it is empty.
+    if (!FProtocol || FProtocol->PortGone()) {
+        lblStatus->SetCaption("No serial port is open, so no handheld was asked for its records - choose the "
+                              "handheld's port with Communications > Comm Port.");
+    } else {
+        lblStatus->SetCaption("Asking the handheld for its records...");
         FProtocol->RequestFileList();
+        if (!FProtocol->Acked())
+            lblStatus->SetCaption("No handheld answers on the serial port, so no record can be listed - find "
+                                  "it with Communications > Search.");
+    }
     Show();
 }
 
@@ -125,6 +137,7 @@ void TdlgFileDownload::UpdateFileList()
                                FormatDateTime("dd/mmm/yyyy hh:nn a/p", Info.DateTime));
         FLineEntries.push_back(i);
     }
+    lblStatus->SetCaption(FLineEntries.empty() ? "The handheld holds no records." : "");
 }
 
 void TdlgFileDownload::btnCloseClick(TObject* Sender)
@@ -166,37 +179,73 @@ void TdlgFileDownload::btnDownloadClick(TObject* Sender)
     const std::string Folder = SelectDirectory->Directory();
 
     std::vector<uint8_t> Buffer(DownloadBufferSize);
-    int Saved = 0, Kept = 0, Failed = 0;
+    int Kept = 0;
+    std::vector<int> Saved, Failed;
+    bool PortGone = false;
     for (int Entry : Checked) {
         const TZRMobFileInfo Info = FFileInfos[Entry];
+        if (PortGone) {
+            Failed.push_back(Entry);
+            continue;
+        }
         if (!FProtocol->DownloadFile(static_cast<uint8_t>(Info.Index), Buffer.data(), Buffer.size(),
                                      FProgressLink.get())) {
-            MessageDlg(this, "ERROR: Could Not Download File", mtError, TMsgDlgButtons{mbOK});
-            ++Failed;
+            // Without the analyzer nothing more can come: the rest is told
+            // once, at the end.
+            PortGone = FProtocol->PortGone();
+            if (!PortGone)
+                MessageDlg(this, "ERROR: Could Not Download File", mtError, TMsgDlgButtons{mbOK});
+            Failed.push_back(Entry);
             continue;
         }
         switch (SaveImage(Buffer, Info, Folder)) {
         case siSaved:
-            ++Saved;
+            Saved.push_back(Entry);
             break;
         case siSkipped:
             ++Kept;
             break;
         case siFailed:
-            ++Failed;
+            Failed.push_back(Entry);
             break;
         }
     }
-    // The download is over: what it came to, and where the files are.
-    auto Files = [](int N) { return IntToStr(N) + (N == 1 ? " file" : " files"); };
-    std::string Text = "The download has ended: " + Files(Saved) + (Saved == 1 ? " was" : " were") +
-                       " saved in \"" + Folder + "\".";
+    // A saved record is done: only what is still to come stays ticked.
+    for (size_t Line = 0; Line < FLineEntries.size(); ++Line)
+        if (std::find(Saved.begin(), Saved.end(), FLineEntries[Line]) != Saved.end())
+            FileList->SetChecked(static_cast<int>(Line), false);
+    MessageDlg(this, DownloadSummary(Saved, Kept, Failed, Folder, PortGone),
+               Failed.empty() ? mtInformation : mtWarning, TMsgDlgButtons{mbOK});
+}
+
+std::string TdlgFileDownload::DownloadSummary(const std::vector<int>& Saved, int Kept,
+                                              const std::vector<int>& Failed, const std::string& Folder,
+                                              bool PortGone) const
+{
+    auto Files = [](size_t N) { return IntToStr(static_cast<int>(N)) + (N == 1 ? " file" : " files"); };
+    auto Was = [](size_t N) { return N == 1 ? " was" : " were"; };
+    // Which ones: the files saved by name, the records not saved as the
+    // list shows them.
+    auto Names = [this](const std::vector<int>& Entries, bool AsFiles) {
+        std::string List;
+        for (int Entry : Entries) {
+            const TZRMobFileInfo& Info = FFileInfos[Entry];
+            List += (List.empty() ? "" : ", ") +
+                    (AsFiles ? HandheldFileName(Info) : "(" + IntToStr(Info.Index) + ") " + Info.Name);
+        }
+        return List;
+    };
+    std::string Text = PortGone ? "The analyzer went away during the download, so it was stopped: "
+                                : "The download has ended: ";
+    Text += Files(Saved.size()) + Was(Saved.size()) + " saved in \"" + Folder + "\"" +
+            (PortGone && !Saved.empty() ? " (" + Names(Saved, true) + ")." : ".");
     if (Kept > 0)
-        Text += "\n" + Files(Kept) + " already there " + (Kept == 1 ? "was" : "were") + " kept as " +
-                (Kept == 1 ? "it was." : "they were.");
-    if (Failed > 0)
-        Text += "\n" + Files(Failed) + (Failed == 1 ? " was" : " were") + " not saved (said above).";
-    MessageDlg(this, Text, Failed > 0 ? mtWarning : mtInformation, TMsgDlgButtons{mbOK});
+        Text += "\n" + Files(static_cast<size_t>(Kept)) + " already there" + Was(static_cast<size_t>(Kept)) +
+                " kept as " + (Kept == 1 ? "it was." : "they were.");
+    if (!Failed.empty())
+        Text += "\n" + Files(Failed.size()) + Was(Failed.size()) + " not saved" +
+                (PortGone ? ": " + Names(Failed, false) + "." : " (said above).");
+    return Text;
 }
 
 TSaveImageResult TdlgFileDownload::SaveImage(const std::vector<uint8_t>& Image, const TZRMobFileInfo& Entry,

@@ -18,6 +18,7 @@
 class TBrowseForFolderDialog;
 class TButton;
 class TCheckListBox;
+class TLabel;
 class TProgressBar;
 class TZEBBSerialProtocol;
 
@@ -67,7 +68,14 @@ public:
     int LineEntry(int Line) const { return FLineEntries[static_cast<size_t>(Line)]; }
 
 private:
+    // What a download came to: Saved and Failed are directory entries; with
+    // PortGone the analyzer went away, and each is named.
+    std::string DownloadSummary(const std::vector<int>& Saved, int Kept, const std::vector<int>& Failed,
+                                const std::string& Folder, bool PortGone) const;
+
     TCheckListBox* FileList = nullptr;
+    // Why the list is empty, while it is.
+    TLabel* lblStatus = nullptr;
     TButton* btnDownload = nullptr;
     TButton* btnClose = nullptr;
     TProgressBar* ProgressBar = nullptr;

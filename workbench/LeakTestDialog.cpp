@@ -30,7 +30,7 @@ TdlgStartLeakTest::TdlgStartLeakTest(TComponent* Owner) : TForm(Owner), FTestTim
     SetName("dlgStartLeakTest");
     SetCaption("Start Leak Test");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(290);
     SetClientHeight(190);
 
@@ -73,6 +73,7 @@ TdlgStartLeakTest::TdlgStartLeakTest(TComponent* Owner) : TForm(Owner), FTestTim
 
     IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
+    SetActiveControl(cbLeakPressureChannel);
     DoCreate();
 }
 
@@ -86,8 +87,6 @@ bool TdlgStartLeakTest::Execute()
     if (Time.size() < 8)
         Time.insert(0, 8 - Time.size(), ' ');
     eLeakTestTime->SetText(Time);
-    if (cbLeakPressureChannel->CanFocus())
-        cbLeakPressureChannel->SetFocus();
 
     if (ShowModal() != mrOk)
         return false;

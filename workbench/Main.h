@@ -695,8 +695,7 @@ private:
     std::unique_ptr<TProtocolLogMemo> FLogAdapter;
     std::vector<TAction*> FDeviceCommands;
     // The commands that talk to the analyzer, disabled while it is gone
-    // (the device commands but those that find it and the printout header,
-    // and the gas calculator).
+    // (the device commands but those that find it and the printout header).
     std::vector<TAction*> FAnalyzerCommands;
     std::map<TAction*, bool> FWanted;
     int FDeviceCommandDepth = 0;

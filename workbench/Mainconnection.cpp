@@ -34,17 +34,17 @@ void TMainForm::ShowFileStatus()
     int LostWidth = DataLostStatusWidth;
     if (TCanvas* C = StatusBar->Canvas()) {
         C->SetFont(StatusBar->Font());
-        const int Needed = C->TextWidth(Text) + StatusPanelPadding;
-        Width = std::max(Width, Needed);
-        // Data lost is said where the window shows it: in a window too
-        // narrow for every panel, panel 0 gives the room its own text does
-        // not need to the last panel, which is as wide as its text.
+        Width = std::max(Width, C->TextWidth(Text) + StatusPanelPadding);
+        // Data lost is said whole where the window shows it: in a window
+        // too narrow for every panel, panel 0 gives way to the last panel,
+        // which is as wide as its text; a path in panel 0 then loses its
+        // middle.
         if (!Lost->Text().empty()) {
             LostWidth = C->TextWidth(Lost->Text()) + StatusPanelPadding;
             int Between = 0;
             for (int i = 1; i < 4; ++i)
                 Between += Panels->Items(i)->Width();
-            Width = std::max(Needed, std::min(Width, StatusBar->ClientWidth() - Between - LostWidth));
+            Width = std::max(0, std::min(Width, StatusBar->ClientWidth() - Between - LostWidth));
         }
     }
     Panel->SetWidth(Width);

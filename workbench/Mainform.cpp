@@ -208,22 +208,16 @@ void TMainForm::CreateActions()
 
 void TMainForm::RegisterDeviceCommands()
 {
-    const TDeviceCommandActions& C = Cmd();
     const TConnectionActions& L = Conn();
-    FDeviceCommands = {L.actnSerialModeBoth, L.actnSerialModeWaveform, L.actnSerialModeParameters,
-                       L.actnSerialModeNone, L.actnSelectPort, L.actnSearchComm, L.actnInitCommunications,
-                       actnDownloadFiles,
-                       C.actnLoadFirmware, C.actnZeroAll, C.actnZeroFlow, C.actnZeroHPress, C.actnZeroLPress,
-                       C.actnZeroVolume, C.actnZeroOxygen21, C.actnZeroOxygen100, C.actnFlowPortHigh, C.actnFlowPortLow,
-                       C.actnZeroAuto, C.actnZeroManual, C.actnBDBiDi, C.actnBDUniInsp, C.actnBDUniExp, C.actnBDNone,
-                       C.actnBDThreshold, C.actnGasSettings, C.actnBarometricPressure, actnPrintHeader,
-                       actnSyringeCalibration, actnSyringeVerification, C.actnReadHighFlowTable,
-                       C.actnReadLowFlowTable, C.actnLoadHighFlowTable, C.actnLoadLowFlowTable};
+    // The device commands' own table, so a command added there waits too.
+    FDeviceCommands = FCommands.EveryAction();
+    FDeviceCommands.insert(FDeviceCommands.end(),
+                           {L.actnSerialModeBoth, L.actnSerialModeWaveform, L.actnSerialModeParameters,
+                            L.actnSerialModeNone, L.actnSelectPort, L.actnSearchComm, L.actnInitCommunications,
+                            actnDownloadFiles, actnPrintHeader, actnSyringeCalibration, actnSyringeVerification});
     for (TAction* A : FDeviceCommands)
         if (A != L.actnSelectPort && A != L.actnSearchComm && A != L.actnInitCommunications && A != actnPrintHeader)
             FAnalyzerCommands.push_back(A);
-    FAnalyzerCommands.push_back(C.actnGasCalculator);
-    FWanted[C.actnGasCalculator] = true;
     for (TAction* A : FDeviceCommands)
         FWanted[A] = true;
     for (TAction* A : FDeviceCommands)
@@ -617,6 +611,8 @@ void TMainForm::CreateComponents()
     StatusBar->SetHeight(20);
     for (int W : {FileStatusWidth, 100, 75, 100, DataLostStatusWidth})
         StatusBar->Panels()->Add()->SetWidth(W);
+    // The data file's path gives way to the panels after it.
+    StatusBar->Panels()->Items(0)->SetElideMiddle(true);
 
     CreatePages();
 

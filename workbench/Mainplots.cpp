@@ -95,8 +95,9 @@ void TMainForm::LayoutPlotPanel(int Panel)
         Value->SetBounds(X + ValueLeft, Top, 105 - ValueLeft, 16);
         Top += 16;
     }
-    btnMonitorMenu[Panel]->SetBounds(X, 104, 30, 20);
-    btnMonitorMax[Panel]->SetBounds(X + 34, 104, 30, 20);
+    // The buttons right below the readings, whole in the first-start window.
+    btnMonitorMenu[Panel]->SetBounds(X, Top + 4, 30, 20);
+    btnMonitorMax[Panel]->SetBounds(X + 34, Top + 4, 30, 20);
 }
 
 void TMainForm::LayoutLoopPanel(int Loop)

@@ -78,8 +78,9 @@ int main(int argc, char** argv)
             return Refuse("unknown option " + Arg);
     }
     InitApplication(argc, argv);
-    // The report library's preview, progress and print windows.
-    RegisterReportDialogs();
+    // The report library's preview, progress and print windows, over the
+    // main window as the program's own dialogs are.
+    RegisterReportDialogs(poMainFormCenter);
     try {
         Application->SetTitle("RO Ziv Ozezudo");
         Options.ExeName = Application->ExeName();

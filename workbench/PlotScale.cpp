@@ -11,6 +11,7 @@ namespace {
 
 constexpr int RangeHeight = 84;
 constexpr int ButtonsHeight = 40;
+constexpr double PlotRangeLimit = 1e38;
 
 TPanel* Strip(TComponent* Owner, TWinControl* Parent, const std::string& Name, TAlign Align, int Height)
 {
@@ -29,6 +30,11 @@ TIcNumSpin* RangeSpin(TComponent* Owner, TWinControl* Parent, const std::string&
     auto* Spin = NewControl<TIcNumSpin>(Owner, Parent, Name, "", 120, Top, 90);
     Spin->SetFormatStr("#0.#");
     Spin->SetIncrement(1);
+    // What a plot's axis can take: its ranges are single floats, and their
+    // span must be one too.
+    Spin->SetMinValue(-PlotRangeLimit);
+    Spin->SetMaxValue(PlotRangeLimit);
+    Spin->SetOptions({eoLimitMin, eoLimitMax});
     return Spin;
 }
 

@@ -24,7 +24,7 @@ TdlgRecord::TdlgRecord(TComponent* Owner) : TForm(Owner)
     SetName("dlgRecord");
     SetCaption("Record File");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(330);
     SetClientHeight(250);
 
@@ -58,7 +58,7 @@ bool TdlgRecord::Execute()
 
 void TdlgRecord::FormShow(TObject* Sender)
 {
-    eSubject->SetFocus();
+    SetActiveControl(eSubject);
 }
 
 std::string TdlgRecord::TimeText() const { return lblTime->Caption(); }

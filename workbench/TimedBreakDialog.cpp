@@ -19,7 +19,7 @@ TdlgTimedBreaks::TdlgTimedBreaks(TComponent* Owner) : TForm(Owner)
     SetName("dlgTimedBreaks");
     SetCaption("Timing");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(250);
     SetClientHeight(110);
 

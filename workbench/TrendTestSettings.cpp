@@ -4,9 +4,12 @@
 #include "platform/controls/Controlbuilder.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
 
 #include <algorithm>
+#include <string>
 
 TdlgTrendTest* dlgTrendTest = nullptr;
 
@@ -51,7 +54,7 @@ TdlgTrendTest::TdlgTrendTest(TComponent* Owner) : TForm(Owner)
     SetName("dlgTrendTest");
     SetCaption("Trend Test");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(300);
     SetClientHeight(250);
 
@@ -80,6 +83,10 @@ TdlgTrendTest::TdlgTrendTest(TComponent* Owner) : TForm(Owner)
     eMin = LimitSpin(this, GroupBox2, "eMin", 120, 50);
     Label6 = NewControl<TLabel>(this, GroupBox2, "Label6", "Maximum:", 10, 84);
     eMax = LimitSpin(this, GroupBox2, "eMax", 120, 80);
+    // No limits until a live value proposes them or the user types them:
+    // blank, never a band of 0 to 0.
+    eMin->ClearValue();
+    eMax->ClearValue();
 
     btnOK = NewControl<TButton>(this, this, "btnOK", "OK", 55, 216, 80, 25);
     btnOK->SetModalResult(mrOk);
@@ -107,8 +114,11 @@ bool TdlgTrendTest::Execute(int32_t ParamId, TParameterStruct Params)
     FParams = Params;
     cbTrendParam->SetItemIndex(ParamToComboIndex(ParamId));
     UpdateDisplay(FParams);
+    // Left without OK, the percentage is the one taken last.
+    TScopeExit KeepPercent([this, Percent = ePercent->Value()] { ePercent->SetValue(Percent); });
     if (ShowModal() != mrOk)
         return false;
+    KeepPercent.Release();
     FParamId = ComboIndexToParam(cbTrendParam->ItemIndex());
     FMinLimit = static_cast<float>(eMin->Value());
     FMaxLimit = static_cast<float>(eMax->Value());
@@ -183,7 +193,13 @@ void TdlgTrendTest::FormCloseQuery(TObject* Sender, bool& CanClose)
     // quotes them as they stand, and the user corrects what it quotes.
     FMinEdited = true;
     FMaxEdited = true;
-    MessageDlg("The minimum, " + eMin->Text() + ", is above the maximum, " + eMax->Text() +
+    // Shown with as many decimals as it takes for the two to differ.
+    std::string Min = eMin->Text(), Max = eMax->Text();
+    for (int Decimals = 1; Min == Max && Decimals <= 15; ++Decimals) {
+        Min = FormatFloat("0." + std::string(static_cast<size_t>(Decimals), '0'), eMin->Value());
+        Max = FormatFloat("0." + std::string(static_cast<size_t>(Decimals), '0'), eMax->Value());
+    }
+    MessageDlg("The minimum, " + Min + ", is above the maximum, " + Max +
                    ": no value could pass the test.\nSet a minimum at or below the maximum.",
                mtError, TMsgDlgButtons{mbOK});
     eMin->SetFocus();

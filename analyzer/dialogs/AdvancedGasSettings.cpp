@@ -14,9 +14,9 @@ TdlgAdvGasSettings::TdlgAdvGasSettings(TComponent* Owner) : TForm(Owner)
     SetName("dlgAdvGasSettings");
     SetCaption("Advanced Gas Settings");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(560);
-    SetClientHeight(290);
+    SetClientHeight(310);
 
     gbInspGas = GasGroup(this, this, "Inpiratory Gas Settings", 8, 8, 268, 140);
     const TGasSpins Insp = GasRecordGroup(gbInspGas, "Insp");
@@ -39,14 +39,17 @@ TdlgAdvGasSettings::TdlgAdvGasSettings(TComponent* Owner) : TForm(Owner)
     GasLabel(this, gbGasCorrection, "Correction Mode", 10, 52);
     eCorrMode = GasCombo(this, gbGasCorrection, "eCorrMode", {"ATP", "BTPS", "STPD0", "STPD21"}, 140, 48, 150);
 
-    btnCalculator = GasButton(this, this, "btnCalculator", "Gas Calculator", mrGasCalculator, 8, 252);
-    btnOk = GasButton(this, this, "btnOk", "OK", mrOk, 366, 252);
+    btnCalculator = GasButton(this, this, "btnCalculator", "Gas Calculator", mrGasCalculator, 8, 272);
+    btnOk = GasButton(this, this, "btnOk", "OK", mrOk, 366, 272);
     btnOk->SetDefault(true);
-    btnCancel = GasButton(this, this, "btnCancel", "Cancel", mrCancel, 462, 252);
+    btnCancel = GasButton(this, this, "btnCancel", "Cancel", mrCancel, 462, 272);
     btnCancel->SetCancel(true);
+
+    lblNotReported = NotReportedLabel(this, this, 16, 246);
 
     IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
+    RefuseNotReported(this);
     DoCreate();
 }
 
@@ -75,9 +78,9 @@ TdlgAdvGasSettings::TGasSpins TdlgAdvGasSettings::GasRecordGroup(TGroupBox* Grou
 void TdlgAdvGasSettings::ShowGas(const TGasSpins& Spins, const TGasProperties& Gas)
 {
     ShowKelvinAsCelsius(Spins.Temp, Gas.Temperature);
-    Spins.RelHum->SetValue(Gas.RelHumidity);
-    Spins.Visc->SetValue(Gas.Viscosity);
-    Spins.MW->SetValue(Gas.MolWeight);
+    ShowGasValue(Spins.RelHum, Gas.RelHumidity);
+    ShowGasValue(Spins.Visc, Gas.Viscosity);
+    ShowGasValue(Spins.MW, Gas.MolWeight);
 }
 
 void TdlgAdvGasSettings::TakeGas(const TGasSpins& Spins, TGasProperties& Gas)
@@ -102,6 +105,8 @@ bool TdlgAdvGasSettings::Execute(const TGasProperties& Insp, const TGasPropertie
     ShowGas(ExpSpins, Exp);
     ShowKelvinAsCelsius(eAmbTemp, static_cast<float>(AmbientK));
     eCorrMode->SetItemIndex(CorrectionModeComboIndex(CorrectionMode));
+    ShowNotReported(lblNotReported, {eInspGasTemp, eInspRelHum, eInspVisc, eInspMW, eExpGasTemp, eExpRelHum,
+                                     eExpVisc, eExpMW, eAmbTemp});
 
     const TModalResult Result = ShowModal();
     if (Result == mrOk) {

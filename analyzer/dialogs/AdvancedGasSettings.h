@@ -14,13 +14,15 @@ class TButton;
 class TComboBox;
 class TGroupBox;
 class TIcNumSpin;
+class TLabel;
 
 class TdlgAdvGasSettings : public TForm {
 public:
     explicit TdlgAdvGasSettings(TComponent* Owner);
 
     // Temperatures in kelvin, the correction mode in the analyzer's
-    // numbering. True when closed with OK; the values below then hold the
+    // numbering; a value the analyzer never reported is NoValue, shown
+    // blank with a note, and OK waits until one is typed. True when closed with OK; the values below then hold the
     // choice (CorrectionMode as the combo index: 0 ATP, 1 BTPS, 2 STPD0,
     // 3 STPD21). The fields take what the analyzer keeps (TGasLimits): OK
     // on an entry past that holds the field at its limit, says so and keeps
@@ -70,6 +72,7 @@ private:
     TButton* btnCalculator;
     TButton* btnOk;
     TButton* btnCancel;
+    TLabel* lblNotReported;
 };
 
 extern TdlgAdvGasSettings* dlgAdvGasSettings;

@@ -14,9 +14,9 @@ TdlgGasSettings::TdlgGasSettings(TComponent* Owner) : TForm(Owner)
     SetName("dlgGasSettings");
     SetCaption("Gas Settings");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(330);
-    SetClientHeight(270);
+    SetClientHeight(290);
 
     gbGasSettings = GasGroup(this, this, "Gas Settings", 8, 8, 314, 110);
     GasLabel(this, gbGasSettings, "Gas Type", 10, 22);
@@ -41,14 +41,17 @@ TdlgGasSettings::TdlgGasSettings(TComponent* Owner) : TForm(Owner)
     GasLabel(this, gbGasCorrection, "Correction Mode", 10, 52);
     cbCorrMode = GasCombo(this, gbGasCorrection, "cbCorrMode", {"ATP", "BTPS", "STPD0", "STPD21 "}, 140, 48, 150);
 
-    btnOK = GasButton(this, this, "btnOK", "OK", mrOk, 30, 230);
+    btnOK = GasButton(this, this, "btnOK", "OK", mrOk, 30, 250);
     btnOK->SetDefault(true);
-    btnCancel = GasButton(this, this, "btnCancel", "Cancel", mrCancel, 126, 230);
+    btnCancel = GasButton(this, this, "btnCancel", "Cancel", mrCancel, 126, 250);
     btnCancel->SetCancel(true);
-    btnAdvanced = GasButton(this, this, "btnAdvanced", "Advanced", mrAdvanced, 222, 230);
+    btnAdvanced = GasButton(this, this, "btnAdvanced", "Advanced", mrAdvanced, 222, 250);
+
+    lblNotReported = NotReportedLabel(this, this, 16, 220);
 
     IcHoldNumEdits(this);
     IcCommitNumEditsOnOk(this);
+    RefuseNotReported(this);
     DoCreate();
 }
 
@@ -64,8 +67,9 @@ bool TdlgGasSettings::Execute(TGasType GasType, int32_t GasTempK, int32_t RelHum
     cbGasType->SetItemIndex(GasType);
     cbCorrMode->SetItemIndex(CorrectionModeComboIndex(CorrectionMode));
     ShowKelvinAsCelsius(eGasTemp, static_cast<float>(GasTempK));
-    eRelHum->SetValue(RelHumidity);
+    ShowGasValue(eRelHum, static_cast<float>(RelHumidity));
     ShowKelvinAsCelsius(eAmbTemp, static_cast<float>(AmbientK));
+    ShowNotReported(lblNotReported, {eGasTemp, eRelHum, eAmbTemp});
 
     const TModalResult Result = ShowModal();
     if (Result == mrOk) {

@@ -72,7 +72,7 @@ TdlgGasCalculator::TdlgGasCalculator(TComponent* Owner) : TForm(Owner)
     SetName("dlgGasCalculator");
     SetCaption("Gas Calculator");
     SetBorderStyle(bsDialog);
-    SetPosition(poDesktopCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(580);
     SetClientHeight(390);
 
@@ -226,8 +226,10 @@ bool TdlgGasCalculator::Execute(float BaroPressure)
     // FormShow brings the balance up to date; doing it here as well would
     // tell of a bad sum twice.
     pcPages->SetActivePage(tsCalculator);
+    TScopeExit Restore([this, Saved = Entries()] { RestoreEntries(Saved); });
     const TModalResult Result = ShowModal();
     if (Result == mrOk) {
+        Restore.Release();
         FInspResult.Temperature = ConvertUnits(ucCelsius, ucKelvin, static_cast<float>(eInspTemperature->Value()));
         FInspResult.RelHumidity = static_cast<float>(eInspHumidity->Value());
         FInspResult.Viscosity = FMixViscosity[0];
@@ -238,6 +240,46 @@ bool TdlgGasCalculator::Execute(float BaroPressure)
         FExpResult.MolWeight = FMixMolWeight[1];
     }
     return Result == mrOk;
+}
+
+TdlgGasCalculator::TEntries TdlgGasCalculator::Entries() const
+{
+    TEntries Saved;
+    Saved.BalanceGas = FBalanceGas;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        TComponent* c = Components(i);
+        if (auto* Spin = dynamic_cast<TIcNumSpin*>(c))
+            Saved.Values.push_back(Spin->Value());
+        else if (auto* Combo = dynamic_cast<TComboBox*>(c))
+            Saved.Choices.push_back(Combo->ItemIndex());
+        else if (auto* Button = dynamic_cast<TRadioButton*>(c))
+            Saved.Checked.push_back(Button->Checked());
+        if (auto* Control = dynamic_cast<TControl*>(c))
+            Saved.Enabled.push_back(Control->Enabled());
+    }
+    return Saved;
+}
+
+void TdlgGasCalculator::RestoreEntries(const TEntries& Saved)
+{
+    {
+        THold Hold(this);
+        size_t Value = 0, Choice = 0, Check = 0, Enabled = 0;
+        for (int i = 0; i < ComponentCount(); ++i) {
+            TComponent* c = Components(i);
+            if (auto* Spin = dynamic_cast<TIcNumSpin*>(c))
+                Spin->SetValue(Saved.Values.at(Value++));
+            else if (auto* Combo = dynamic_cast<TComboBox*>(c))
+                Combo->SetItemIndex(Saved.Choices.at(Choice++));
+            else if (auto* Button = dynamic_cast<TRadioButton*>(c))
+                Button->SetChecked(Saved.Checked.at(Check++));
+            if (auto* Control = dynamic_cast<TControl*>(c))
+                Control->SetEnabled(Saved.Enabled.at(Enabled++));
+        }
+        FBalanceGas = Saved.BalanceGas;
+    }
+    actnUpdateBalanceExecute(this);
+    actnUpdateViscMWExecute(this);
 }
 
 void TdlgGasCalculator::FormShow(TObject* Sender)

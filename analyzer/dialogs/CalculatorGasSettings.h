@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TComboBox;
 class TIcNumSpin;
@@ -22,7 +23,9 @@ public:
     explicit TdlgGasCalculator(TComponent* Owner);
 
     // BaroPressure in mmHg. True when closed with OK; InspResult and
-    // ExpResult then hold the two mixtures (temperatures in kelvin). OK is
+    // ExpResult then hold the two mixtures (temperatures in kelvin). Closed
+    // any other way, the dialog is left as it was when it opened: nothing
+    // typed or chosen then (a preset included) reaches a later OK. OK is
     // refused, with a message, while the percentages of a side sum over
     // 100 or a mixture's viscosity or molecular weight lies past what the
     // analyzer keeps.
@@ -60,6 +63,19 @@ private:
     // Holds the update handlers while a batch of values is set; the batch
     // recomputes once afterwards.
     class THold;
+
+    // What the user set in the dialog: every field's value, every list's
+    // choice, the balance, which custom gases take entries.
+    struct TEntries {
+        std::vector<double> Values;
+        std::vector<int> Choices;
+        std::vector<bool> Checked;
+        std::vector<bool> Enabled;
+        int32_t BalanceGas = gcN2;
+    };
+    TEntries Entries() const;
+    // Sets the dialog back to Saved and recomputes the mixtures.
+    void RestoreEntries(const TEntries& Saved);
 
     void FormHide(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);

@@ -151,6 +151,8 @@ void TdlgFlashLoad::btnOkClick(TObject* Sender)
     const std::string StillLost = "The analyzer still holds no whole firmware, since the load before this one was "
                                   "stopped after its flash was erased: load the firmware again before the analyzer "
                                   "is used.";
+    const std::string Erased = "The analyzer's flash was erased for the load, so it holds no whole firmware now: "
+                               "load the firmware again before the analyzer is used.";
     if (FResult == flNothingSent)
         MessageDlg(this,
                    Why + (FFirmwareLost ? "Nothing was sent to the analyzer. " + StillLost
@@ -160,11 +162,13 @@ void TdlgFlashLoad::btnOkClick(TObject* Sender)
     else if (FResult == flNoAnswer)
         MessageDlg(this, Why + (FFirmwareLost ? "No firmware was loaded. " + StillLost : "No firmware was loaded."),
                    mtError, TMsgDlgButtons{mbOK});
-    else if (FResult == flFailed)
+    else if (FResult == flPortGoneBeforeErase)
         MessageDlg(this,
-                   Why + "The analyzer's flash was erased for the load, so it holds no whole firmware now: load "
-                         "the firmware again before the analyzer is used.",
+                   Why + (FFirmwareLost ? "No firmware was loaded. " + StillLost
+                                        : "No firmware was loaded: the analyzer keeps the firmware it has."),
                    mtError, TMsgDlgButtons{mbOK});
+    else if (FResult == flFailed || FResult == flPortGone)
+        MessageDlg(this, Why + Erased, mtError, TMsgDlgButtons{mbOK});
     tmrDone->SetEnabled(true);
 }
 

@@ -24,7 +24,9 @@ public:
     // then loads nothing).
     TdlgFlashLoad(TComponent* Owner, TZEBBSerialProtocol* Link);
     // What the load came to: flLoaded, flFailed (stopped after the flash
-    // was erased), flNoAnswer (nothing but the line's echo answered), or
+    // was erased), flNoAnswer (nothing but the line's echo answered),
+    // flPortGone or flPortGoneBeforeErase (the port went away after or
+    // before the erase was sent), or
     // flNothingSent (refused before anything was sent, or the dialog was
     // left without a load). FirmwareLost: an earlier load was stopped after
     // the flash was erased, so a load that loads nothing leaves the

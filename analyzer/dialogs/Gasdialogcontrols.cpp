@@ -1,6 +1,7 @@
 #include "analyzer/dialogs/Gasdialogcontrols.h"
 
 #include "analyzer/Gasfunctions.h"
+#include "analyzer/NotReported.h"
 #include "analyzer/Units.h"
 #include "platform/controls/Controlbuilder.h"
 #include "platform/core/SysUtils.h"
@@ -63,7 +64,44 @@ TButton* GasButton(TComponent* Owner, TWinControl* Parent, const std::string& Na
 
 void ShowKelvinAsCelsius(TIcNumSpin* Spin, float Kelvin)
 {
-    Spin->SetValue(KelvinToWholeCelsius(Kelvin));
+    if (Kelvin == NoValue)
+        Spin->ClearValue();
+    else
+        Spin->SetValue(KelvinToWholeCelsius(Kelvin));
+}
+
+void ShowGasValue(TIcNumSpin* Spin, float Value)
+{
+    if (Value == NoValue)
+        Spin->ClearValue();
+    else
+        Spin->SetValue(Value);
+}
+
+TLabel* NotReportedLabel(TComponent* Owner, TWinControl* Parent, int Left, int Top)
+{
+    auto* Note = NewControl<TLabel>(Owner, Parent, "lblNotReported", NotReportedNote, Left, Top);
+    Note->SetVisible(false);
+    return Note;
+}
+
+void RefuseNotReported(TWinControl* Form)
+{
+    for (int i = 0; i < Form->ControlCount(); ++i) {
+        TControl* c = Form->Controls(i);
+        if (auto* Spin = dynamic_cast<TIcNumSpin*>(c))
+            Spin->SetNoValueRefusal(std::string(NotReportedNote) + "\nNothing is sent until then.");
+        if (auto* Win = dynamic_cast<TWinControl*>(c))
+            RefuseNotReported(Win);
+    }
+}
+
+void ShowNotReported(TLabel* Note, std::initializer_list<const TIcNumSpin*> Spins)
+{
+    bool Blank = false;
+    for (const TIcNumSpin* Spin : Spins)
+        Blank = Blank || !Spin->HasValue();
+    Note->SetVisible(Blank);
 }
 
 float SpinKelvin(const TIcNumSpin* Spin)

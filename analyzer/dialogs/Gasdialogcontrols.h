@@ -46,7 +46,18 @@ TGroupBox* GasGroup(TComponent* Owner, TWinControl* Parent, const std::string& C
 TButton* GasButton(TComponent* Owner, TWinControl* Parent, const std::string& Name, const std::string& Caption,
                    int ModalResult, int Left, int Top);
 
-// Shows Kelvin in whole degrees C.
+// Shows Kelvin in whole degrees C; blank when the analyzer never reported
+// it (NoValue).
 void ShowKelvinAsCelsius(TIcNumSpin* Spin, float Kelvin);
+// Shows Value; blank when the analyzer never reported it (NoValue).
+void ShowGasValue(TIcNumSpin* Spin, float Value);
+// The note that a gas value shown blank was never reported, hidden until
+// ShowNotReported. A field left blank refuses OK with the note: nothing the
+// analyzer never reported, and nobody typed, goes out.
+TLabel* NotReportedLabel(TComponent* Owner, TWinControl* Parent, int Left, int Top);
+// Every gas field on Form refuses a blank with the note.
+void RefuseNotReported(TWinControl* Form);
+// Shows Note when a field of Spins stands blank, never reported.
+void ShowNotReported(TLabel* Note, std::initializer_list<const TIcNumSpin*> Spins);
 // The spin's degrees C in kelvin.
 float SpinKelvin(const TIcNumSpin* Spin);

@@ -18,7 +18,7 @@ TdlgSearchCommPorts::TdlgSearchCommPorts(TComponent* Owner, TZEBBSerialProtocol*
     SetName("dlgSearchCommPorts");
     SetCaption("Search Comm Ports");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(320);
     SetClientHeight(100);
 

@@ -33,7 +33,7 @@ TSelectCommPortDlg::TSelectCommPortDlg(TComponent* Owner) : TForm(Owner)
     SetName("SelectCommPortDlg");
     SetCaption("Select Comm Port");
     SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
+    SetPosition(poMainFormCenter);
     SetClientWidth(260);
     SetClientHeight(110);
 

@@ -409,6 +409,12 @@ void TStatusPanel::SetBevel(TStatusPanelBevel Value)
     FOwner->Invalidate();
 }
 
+void TStatusPanel::SetElideMiddle(bool Value)
+{
+    FElideMiddle = Value;
+    FOwner->Invalidate();
+}
+
 int TStatusPanel::Index() const
 {
     const TStatusPanels* p = FOwner->Panels();
@@ -477,26 +483,27 @@ void TStatusBar::Paint()
     c->Brush()->SetColor(Color());
     c->FillRect(ClientRect());
     c->SetFont(Font());
-    auto panel = [c](TRect r, const std::string& Text, TAlignment Alignment, TStatusPanelBevel Bevel) {
+    auto panel = [c](TRect r, const std::string& Text, TAlignment Alignment, TStatusPanelBevel Bevel,
+                     bool ElideMiddle) {
         if (Bevel != pbNone)
             Frame3D(c, r, Bevel == pbLowered ? clBtnShadow : clBtnHighlight,
                     Bevel == pbLowered ? clBtnHighlight : clBtnShadow, 1);
         InflateRect(r, -2, 0);
         c->Brush()->SetStyle(bsClear);
-        unsigned format = tfSingleLine | tfVerticalCenter;
+        unsigned format = tfSingleLine | tfVerticalCenter | (ElideMiddle ? tfPathEllipsis : 0);
         format |= Alignment == taCenter ? tfCenter : Alignment == taRightJustify ? tfRight : tfLeft;
         c->TextRect(r, Text, format);
         c->Brush()->SetStyle(bsSolid);
     };
     if (FSimplePanel) {
-        panel(ClientRect(), FSimpleText, taLeftJustify, pbLowered);
+        panel(ClientRect(), FSimpleText, taLeftJustify, pbLowered, false);
         return;
     }
     for (int i = 0; i < FPanels->Count(); ++i) {
         const TStatusPanel* p = FPanels->Items(i);
         TRect r = PanelRect(i);
         r.Right -= 2;   // a gap between panels
-        panel(r, p->Text(), p->Alignment(), p->Bevel());
+        panel(r, p->Text(), p->Alignment(), p->Bevel(), p->ElideMiddle());
     }
 }
 

@@ -152,6 +152,10 @@ public:
     void SetAlignment(TAlignment Value);
     TStatusPanelBevel Bevel() const { return FBevel; }
     void SetBevel(TStatusPanelBevel Value);
+    // A text wider than the panel loses its middle (a path keeps its
+    // beginning and its file name); otherwise it is cut at the right.
+    bool ElideMiddle() const { return FElideMiddle; }
+    void SetElideMiddle(bool Value);
     int Index() const;
 
 private:
@@ -160,6 +164,7 @@ private:
     int FWidth = 50;
     TAlignment FAlignment = taLeftJustify;
     TStatusPanelBevel FBevel = pbLowered;
+    bool FElideMiddle = false;
 };
 
 class TStatusPanels {

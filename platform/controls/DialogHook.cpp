@@ -5,15 +5,10 @@
 #include <utility>
 
 namespace {
-TDialogAnswerer& answerer()
+TDialogHook& hook()
 {
-    static TDialogAnswerer a;
-    return a;
-}
-std::vector<TDialogRequest>& answered()
-{
-    static std::vector<TDialogRequest> v;
-    return v;
+    static TDialogHook h;
+    return h;
 }
 // Requests being answered now on this thread (an answerer may open another
 // dialog), and how many of them are standard dialogs.
@@ -26,28 +21,21 @@ bool isStandardDialog(TDialogKind Kind)
 }
 }  // namespace
 
-TDialogAnswerer SetDialogAnswerer(TDialogAnswerer Answerer)
+TDialogHook SetDialogHook(TDialogHook Hook)
 {
-    return std::exchange(answerer(), std::move(Answerer));
+    return std::exchange(hook(), std::move(Hook));
 }
 
 bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer)
 {
-    if (!answerer())
+    if (!hook())
         return false;
-    // Copy first: an answerer may install another one while it runs.
-    TDialogAnswerer a = answerer();
-    bool taken = false;
-    {
-        const TValueRollback<int> Up(answering, answering + 1);
-        const TValueRollback<int> UpStandard(answeringStandard,
-                                             answeringStandard + (isStandardDialog(Request.Kind) ? 1 : 0));
-        taken = a(Request, Answer);
-    }
-    if (!taken)
-        return false;
-    answered().push_back(Request);
-    return true;
+    // Copy first: a hook may install another one while it runs.
+    TDialogHook h = hook();
+    const TValueRollback<int> Up(answering, answering + 1);
+    const TValueRollback<int> UpStandard(answeringStandard,
+                                         answeringStandard + (isStandardDialog(Request.Kind) ? 1 : 0));
+    return h(Request, Answer);
 }
 
 bool AnsweringDialog()
@@ -58,14 +46,4 @@ bool AnsweringDialog()
 bool AnsweringStandardDialog()
 {
     return answeringStandard > 0;
-}
-
-const std::vector<TDialogRequest>& AnsweredDialogs()
-{
-    return answered();
-}
-
-void ClearAnsweredDialogs()
-{
-    answered().clear();
 }

@@ -1,6 +1,7 @@
 // Every modal form, message box and file dialog the platform shows asks this
-// hook first. A test sets an answerer and so is never stuck on a dialog; the
-// program leaves it empty and the dialog is shown to the user.
+// hook first. The program leaves it empty and the dialog is shown to the
+// user; a test installs an answerer in it (platform/testing/DialogAnswerer.h)
+// and so is never stuck on a dialog.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,8 @@ struct TDialogRequest {
     TDialogKind Kind = TDialogKind::ModalForm;
     TObject* Dialog = nullptr;   // the form or dialog component asking; message
                                  // boxes: the shown form that asked (null: none said)
+    TObject* Window = nullptr;   // message boxes: the form whose window the box
+                                 // stands over (null: a window that is no form)
     std::string Name;            // its component name, "" for message boxes;
                                  // input boxes: the prompt
     std::string Caption;         // window caption
@@ -42,21 +45,20 @@ struct TDialogAnswer {
     unsigned Color = 0;          // colour dialog
     std::vector<std::string> CustomColors;   // colour dialog: starts as asked, taken over on OK
     std::string Text;            // input box: the value entered
-    // Message boxes: instead of a result, the box is shown and these keys
-    // are pressed one at a time where the keyboard is, as KeyStrokes.h
-    // spells them ("\r" Return, "\x1b" Esc); KeysClosed is then told the
-    // result they gave, mrNone when they left the box open (it is then
-    // closed, so nothing waits on it).
-    std::string Keys;
-    std::function<void(int Result)> KeysClosed;
+    // Message boxes: instead of a result, the box is shown and WhileShown
+    // runs once it stands (it works the box as a user does, at the
+    // keyboard); Closed is then told the result it gave, mrNone when it
+    // left the box open (it is then closed, so nothing waits on it).
+    std::function<void()> WhileShown;
+    std::function<void(int Result)> Closed;
 };
 
 // Returns true when it answered the request (filling Answer); false lets the
 // dialog be shown as usual.
-using TDialogAnswerer = std::function<bool(const TDialogRequest& Request, TDialogAnswer& Answer)>;
+using TDialogHook = std::function<bool(const TDialogRequest& Request, TDialogAnswer& Answer)>;
 
-// Installs an answerer and returns the one it replaces.
-TDialogAnswerer SetDialogAnswerer(TDialogAnswerer Answerer);
+// Installs the hook and returns the one it replaces.
+TDialogHook SetDialogHook(TDialogHook Hook);
 
 // What the platform's dialogs call before they show anything.
 bool AnswerDialog(const TDialogRequest& Request, TDialogAnswer& Answer);
@@ -67,7 +69,3 @@ bool AnsweringDialog();
 // The same for a message box or a file, folder, colour, print or input
 // dialog (a request that is no modal form and no progress step).
 bool AnsweringStandardDialog();
-
-// The requests answered so far, newest last (tests read what was asked).
-const std::vector<TDialogRequest>& AnsweredDialogs();
-void ClearAnsweredDialogs();

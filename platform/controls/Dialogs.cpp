@@ -2,9 +2,9 @@
 
 #include "platform/application/Application.h"
 #include "platform/private/CanvasQt.h"
+#include "platform/private/ControlsQt.h"
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/KeyStrokes.h"
 #include "platform/graphics/Printers.h"
 #include "platform/core/SysUtils.h"
 
@@ -73,10 +73,6 @@ QStringList nameFilters(const std::string& Filter)
     return out;
 }
 
-// The window a dialog belongs to: the shown form that owns the dialog's
-// component, else the modal window or the window the user works in. A
-// window's own dialog stands above it, also above a window that stays on
-// top of the others (the desktop would put a dialog of no window below it).
 // The shown form that is Component or owns it; null when there is none.
 const TCustomForm* ShownForm(const TComponent* Component)
 {
@@ -86,12 +82,19 @@ const TCustomForm* ShownForm(const TComponent* Component)
     return nullptr;
 }
 
+// The window a dialog belongs to: the shown form that owns the dialog's
+// component; for a dialog nobody asked for, the modal window the user
+// answers, else the main window, else the window the user works in. A
+// window's own dialog stands above it, also above a window that stays on
+// top of the others (the desktop would put a dialog of no window below it).
 QWidget* OwnerWindow(const TComponent* Dialog)
 {
     if (const TCustomForm* Form = ShownForm(Dialog))
         return Form->Handle()->window();
     if (QWidget* Modal = QApplication::activeModalWidget())
         return Modal;
+    if (const TCustomForm* Main = ApplicationMainForm(); Main && Main->Visible())
+        return Main->Handle()->window();
     return QApplication::activeWindow();
 }
 
@@ -111,16 +114,18 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     request.Caption = captionOf(DlgType);
     request.Text = Msg;
     request.Buttons = Buttons.Bits();
+    EnsureApplication();
+    QWidget* Owner = OwnerWindow(AskingForm);
+    request.Window = Owner ? dynamic_cast<TCustomForm*>(ControlOf(Owner)) : nullptr;
     TDialogAnswer answer;
     const bool Answered = AnswerDialog(request, answer);
-    if (Answered && answer.Keys.empty())
+    if (Answered && !answer.WhileShown)
         return answer.ModalResult == mrNone ? mrCancel : answer.ModalResult;
     // The program is ending (a request to end it came): nobody may be there
     // to answer.
     if (Application && Application->Terminated())
         return mrCancel;
 
-    EnsureApplication();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (DlgType) {
     case mtWarning:
@@ -138,7 +143,6 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     default:
         break;
     }
-    QWidget* Owner = OwnerWindow(AskingForm);
     QMessageBox box(icon, qs(request.Caption), qs(Msg), QMessageBox::NoButton, Owner);
     // A window that stays on top of the others would stand above a box of
     // its own on a desktop that stacks by that hint alone.
@@ -160,18 +164,18 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     // reaches the window behind.
     QPointer<QWidget> FocusBefore = QApplication::focusWidget();
     QPointer<QWidget> WindowBefore = QApplication::activeWindow();
-    bool KeysLeftOpen = false;
-    QTimer::singleShot(0, &box, [&box, &answer, &KeysLeftOpen, Answered] {
+    bool LeftOpen = false;
+    QTimer::singleShot(0, &box, [&box, &answer, &LeftOpen, Answered] {
         box.activateWindow();
         if (!Answered)
             return;
-        TypeKeysWhereFocused(answer.Keys);
+        answer.WhileShown();
         if (box.isVisible()) {
-            KeysLeftOpen = true;
+            LeftOpen = true;
             box.done(QDialog::Rejected);
         }
-        // The keys were handled in a loop of their own: the box's loop
-        // wakes to see that it has ended.
+        // What the answer did was handled in a loop of its own: the box's
+        // loop wakes to see that it has ended.
         QMetaObject::invokeMethod(&box, [] {}, Qt::QueuedConnection);
     });
     box.exec();
@@ -184,8 +188,8 @@ int MessageDlg(const TComponent* Asker, const std::string& Msg, TMsgDlgType DlgT
     for (const auto& r : results)
         if (box.clickedButton() == r.first)
             Result = r.second;
-    if (Answered && answer.KeysClosed)
-        answer.KeysClosed(KeysLeftOpen ? mrNone : Result);
+    if (Answered && answer.Closed)
+        answer.Closed(LeftOpen ? mrNone : Result);
     return Result;
 }
 
@@ -425,6 +429,23 @@ void TPrintDialog::TakeOver()
     }
 }
 
+bool TPrintDialog::OfferFile(const std::string& Server)
+{
+    const std::string Said = "The print server " + Server + " does not answer.";
+    if (FOptions.Contains(poDisablePrintToFile)) {
+        MessageDlg(Said + "\nNothing can be printed until it does.", mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+    const std::string File = Printer()->OutputFile();
+    if (MessageDlg(Said + "\nPrint to the PDF file " + File + "?", mtWarning, TMsgDlgButtons{mbOK, mbCancel}) !=
+        mrOk)
+        return false;
+    FPrintToFile = true;
+    FFileName = File;
+    TakeOver();
+    return true;
+}
+
 bool TPrintDialog::Execute()
 {
     TPrinter* printer = Printer();
@@ -432,6 +453,9 @@ bool TPrintDialog::Execute()
     // runs is seen.
     printer->Refresh();
     FDeviceMode = printer->DeviceMode();
+    // The print system's dialog would wait on the silent server as long.
+    if (!printer->SilentServer().empty())
+        return OfferFile(printer->SilentServer());
     TDialogRequest request;
     request.Kind = TDialogKind::Print;
     request.Dialog = this;

@@ -206,7 +206,8 @@ private:
 // printer's; on OK it holds the settings chosen, which go to the printer as
 // far as it honours them. A paper the queue chosen does not hold becomes
 // the nearest it holds (TPrinter::TakeNearestPaper), in DeviceMode too,
-// and a message box says so.
+// and a message box says so. When the print server does not answer, a
+// message box says so at once instead and offers the PDF file.
 //
 // The hook's request names the dialog (Dialog is this object); an answerer
 // may set the dialog's fields (page range, copies, DeviceMode, PrintToFile,
@@ -245,6 +246,9 @@ public:
 
 private:
     void TakeOver();
+    // The PDF file in place of the queues of a print server that does not
+    // answer: true when the user takes it.
+    bool OfferFile(const std::string& Server);
 
     int FCopies = 1;
     bool FCollate = false;

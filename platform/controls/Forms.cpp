@@ -204,6 +204,7 @@ TCustomForm::~TCustomForm()
     // The form's own part is gone: a control that loses the keyboard as its
     // siblings go must not run the form's handlers.
     SetDestroying();
+    FActiveControl = nullptr;
     if (gMainForm == this)
         gMainForm = nullptr;
     // The children go before the window that holds them.
@@ -231,6 +232,17 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
         LayoutFrame();
         Realign();
     }
+    if (Operation == opRemove && AComponent == FActiveControl)
+        FActiveControl = nullptr;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Value)
+{
+    FActiveControl = Value;
+    if (Value)
+        FreeNotification(Value);
+    if (Value && Visible() && Value->CanFocus())
+        Value->SetFocus();
 }
 
 int TCustomForm::MenuBarHeight() const
@@ -373,13 +385,46 @@ void TCustomForm::PlaceOnShow()
         over = gMainForm;
     else if (FPosition == poOwnerFormCenter)
         over = dynamic_cast<TCustomForm*>(Owner());
+    int left;
+    int top;
     if (over && over->Visible()) {
-        SetBounds(over->Left() + (over->Width() - Width()) / 2, over->Top() + (over->Height() - Height()) / 2, Width(),
-                  Height());
+        left = over->Left() + (over->Width() - Width()) / 2;
+        top = over->Top() + (over->Height() - Height()) / 2;
     } else if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter ||
                FPosition == poOwnerFormCenter) {
-        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+        left = (Screen->Width() - Width()) / 2;
+        top = (Screen->Height() - Height()) / 2;
+    } else {
+        return;
     }
+    // Centred over a window near the screen's edge, the form moves in to
+    // stand wholly on the screen; one larger than the screen keeps its
+    // top-left corner (and so its title bar) there.
+    left = std::max(0, std::min(left, Screen->Width() - Width()));
+    top = std::max(0, std::min(top, Screen->Height() - Height()));
+    SetBounds(left, top, Width(), Height());
+}
+
+void TCustomForm::ActivateOnShow(bool JustShown)
+{
+    if (Parent())
+        return;
+    Handle()->activateWindow();
+    // A window system that kept the window as its focus window while it was
+    // hidden (the offscreen one does) takes no activation of it again: the
+    // form shown again would stand without the keyboard.
+    if (QApplication::activeWindow() != Handle() && QGuiApplication::focusWindow() == Handle()->windowHandle())
+        QApplication::setActiveWindow(Handle());
+    // The keyboard goes where the form says at every show, not to the
+    // control that had it when the form was hidden; a form already up
+    // keeps it where the user left it.
+    if (!JustShown)
+        return;
+    TWinControl* Target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
+    if (!Target)
+        Target = FindNextControl(nullptr, true, true, false);
+    if (Target && Target->CanFocus())
+        Target->SetFocus();
 }
 
 void TCustomForm::UpdateWidgetVisible()
@@ -435,7 +480,9 @@ void TCustomForm::DoClose(TCloseAction& Action)
 
 void TCustomForm::Show()
 {
+    const bool Shown = Visible();
     SetVisible(true);
+    ActivateOnShow(!Shown);
 }
 
 bool TCustomForm::CloseQuery()
@@ -564,14 +611,8 @@ TModalResult TCustomForm::ShowModal()
     } scope(this);
 
     FModalResult = mrNone;
-    Show();
     // A modal form has the keyboard while it stands.
-    Handle()->activateWindow();
-    // A window system that kept the window as its focus window while it was
-    // hidden (the offscreen one does) takes no activation of it again: the
-    // form shown again would stand without the keyboard.
-    if (QApplication::activeWindow() != Handle() && QGuiApplication::focusWindow() == Handle()->windowHandle())
-        QApplication::setActiveWindow(Handle());
+    Show();
     TDialogRequest request;
     request.Kind = TDialogKind::ModalForm;
     request.Dialog = this;

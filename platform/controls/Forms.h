@@ -68,7 +68,13 @@ public:
     TRect ClientRect() const override;
     QWidget* ClientHandle() const override;
 
-    // Visible := true (OnShow runs first) and to the front.
+    // The control that has the keyboard whenever the form shows, again at
+    // each show; none: the first control that Tab reaches.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Value);
+
+    // Visible := true (OnShow runs first), to the front and active, with the
+    // keyboard on ActiveControl.
     void Show();
     // Shows the form modally until ModalResult is set; returns it.
     virtual TModalResult ShowModal();
@@ -132,6 +138,9 @@ private:
     void LayoutFrame();
     void ApplyWindowFlags();
     void PlaceOnShow();
+    // Makes the window the active one; one JustShown has the keyboard on
+    // ActiveControl.
+    void ActivateOnShow(bool JustShown);
     // Ends a modal run: false when OnCloseQuery or OnClose refused.
     bool CloseModal();
     int MenuBarHeight() const;
@@ -143,6 +152,7 @@ private:
     TWindowState FWindowState = wsNormal;
     TFormStyle FFormStyle = fsNormal;
     TMainMenu* FMenu = nullptr;
+    TWinControl* FActiveControl = nullptr;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
     bool FClosing = false;   // Close is running
@@ -160,7 +170,8 @@ public:
 TCustomForm* GetParentForm(TControl* Control);
 
 // The application's main form: closing it ends the application, and
-// poMainFormCenter centres over it.
+// poMainFormCenter centres over it. A centred form stands wholly on the
+// screen where it fits there.
 TCustomForm* ApplicationMainForm();
 void SetApplicationMainForm(TCustomForm* Form);
 

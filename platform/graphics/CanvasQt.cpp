@@ -1119,8 +1119,9 @@ void TCanvasSurface::PaintText(TCanvas& Canvas, const TCanvasOp& Op, QPainter& P
         QString Shown = Text;
         if (F & tfWordBreak)
             Flags |= Qt::TextWordWrap;
-        if (F & tfEndEllipsis)
-            Shown = QFontMetrics(L.Font).elidedText(Text, Qt::ElideRight, static_cast<int>(Box.width()));
+        if (F & (tfEndEllipsis | tfPathEllipsis))
+            Shown = QFontMetrics(L.Font).elidedText(Text, (F & tfPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight,
+                                                    static_cast<int>(Box.width()));
         if (!(F & tfNoClip))
             P.setClipRect(Box, Qt::IntersectClip);
         if (Opaque) {

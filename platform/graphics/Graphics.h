@@ -246,6 +246,7 @@ constexpr unsigned tfBottom = 0x8;
 constexpr unsigned tfWordBreak = 0x10;
 constexpr unsigned tfSingleLine = 0x20;
 constexpr unsigned tfNoClip = 0x100;
+constexpr unsigned tfPathEllipsis = 0x4000;  // a line too long loses its middle
 constexpr unsigned tfEndEllipsis = 0x8000;
 
 // ------------------------------------------------------------------ regions

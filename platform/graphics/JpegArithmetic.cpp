@@ -2,6 +2,8 @@
 
 #include "platform/graphics/JpegRestart.h"
 
+#include <algorithm>
+
 namespace {
 namespace jpegarithmetic {
 
@@ -71,7 +73,8 @@ uint8_t TJpegArithmetic::NextByte()
         FAt = Next - 1;
     }
     FStopped = true;
-    ++FZerosRead;
+    if (FC != 0)
+        ++FDecidingZeros;
     return 0;
 }
 
@@ -117,10 +120,23 @@ int TJpegArithmetic::Decode(uint8_t& State)
     return Symbol;
 }
 
+void TJpegArithmetic::BlockStart()
+{
+    if (!FStopped)
+        return;
+    const size_t Known = std::min(FBlocksOnZeros, RecentBlocks);
+    for (size_t I = 0; I < Known; ++I) {
+        const TBlockState& Then = FRecent[I];
+        if (Then.C == FC && Then.A == FA && Then.Count == FCount) {
+            FDecidingZeros = Then.DecidingZeros;
+            break;
+        }
+    }
+    FRecent[FBlocksOnZeros++ % RecentBlocks] = TBlockState{FC, FA, FCount, FDecidingZeros};
+}
+
 int TJpegArithmetic::DecodeEven()
 {
-    if (FZerosRead > 0)
-        ++FEvenOnZeros;
     uint8_t State = jpegarithmetic::EvenOdds;
     return Decode(State);
 }
@@ -130,8 +146,8 @@ bool TJpegArithmetic::Restart(int64_t Count)
     FC = 0;
     FA = 0;
     FCount = -16;
-    FZerosRead = 0;
-    FEvenOnZeros = 0;
+    FDecidingZeros = 0;
+    FBlocksOnZeros = 0;
     FStopped = !PassJpegRestart(FData, FSize, FAt, Count);
     return !FStopped;
 }

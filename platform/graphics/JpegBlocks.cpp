@@ -466,9 +466,9 @@ bool TJpegBlocks::FollowScan(const TScan& S, const uint8_t* Data, size_t Size)
 }
 
 // Follows one scan's arithmetic-coded decisions; false when its decoder
-// reads more zeros than an encoder leaves out in any restart interval, when
-// a restart marker is missing, or when its data says a coefficient or
-// magnitude no block has.
+// reads more deciding zeros than an encoder leaves it in any restart
+// interval, when a restart marker is missing, or when its data says a
+// coefficient or magnitude no block has.
 bool TJpegBlocks::FollowArithmeticScan(const TScan& S, const uint8_t* Data, size_t Size)
 {
     TJpegArithmetic Decisions(Data, Size);
@@ -578,6 +578,7 @@ bool TJpegBlocks::FollowArithmeticScan(const TScan& S, const uint8_t* Data, size
         return true;
     };
     const auto Block = [&](int I, int X, int Y) {
+        Decisions.BlockStart();
         if (!FProgressive)
             return DcDifference(I) && AcCoefficients(I, 1, 63, nullptr);
         if (S.Start == 0) {
@@ -589,12 +590,7 @@ bool TJpegBlocks::FollowArithmeticScan(const TScan& S, const uint8_t* Data, size
         uint64_t& Given = S.In[I]->Nonzero[static_cast<size_t>(Y) * S.In[I]->Stride + X];
         return S.High == 0 ? AcCoefficients(I, S.Start, S.End, &Given) : Refinement(I, Given);
     };
-    // Zeros read for decisions of even odds cost a bit each, whatever the
-    // picture: an encoder's data ends in as many as a flat or repeating
-    // picture's last blocks make of them. The rest must be few.
-    const auto EndsWhole = [&] {
-        return Decisions.ZerosRead() - Decisions.EvenDecisionsOnZeros() / 8 <= ArithmeticZerosAllowed;
-    };
+    const auto EndsWhole = [&] { return Decisions.DecidingZeros() <= ArithmeticZerosAllowed; };
     const auto Restart = [&](int64_t Interval) {
         if (!EndsWhole() || !Decisions.Restart(Interval))
             return false;

@@ -25,14 +25,16 @@
 //
 // Arithmetic-coded data may end before its decoder is done with it: the
 // decoder reads zeros there, as an encoder leaves out the zero bytes its
-// data would end in. Data cut short and closed again reads the same way,
-// so what tells them apart is how much: a scan so coded is whole when its
-// decoder reads no more zeros than such an encoder leaves out
-// (ArithmeticZerosAllowed) in each restart interval. A cut within the last
-// few dozen bytes of a scan, or one whose missing blocks cost next to
-// nothing (a flat stretch), cannot be told from a whole scan; a repeating
-// pattern of blocks that costs some bits each, in a progressive picture's
-// last scans, reads as cut short.
+// data would end in, however many (a flat or repeating stretch of blocks
+// may code to thousands). Data cut short and closed again reads the same
+// way, so what tells them apart is what the zeros decide
+// (platform/graphics/JpegArithmetic.h): a scan so coded is whole when its
+// decoder reads no more zeros that still decide something than an encoder
+// leaves it (ArithmeticZerosAllowed) in each restart interval. A cut
+// within the last few bytes of a scan's data cannot be told from a whole
+// scan, nor, now and then (some 1 in 100 cuts), one whose bits happen to
+// run out into nothing: the blocks after it then read as the flat or
+// repeating blocks the coding expects.
 #pragma once
 
 #include <cstddef>
@@ -41,13 +43,14 @@
 
 class TJpegBlocks {
 public:
-    // Zero bytes an arithmetic-coded scan's decoder may read past the data
-    // of a restart interval (or the scan) that is whole, besides a bit for
-    // each decision of even odds it makes from them: an encoder's data
-    // that ends in a flat stretch, whose decisions cost little but for
-    // those, leaves out some twenty such bytes, one cut short leaves the
-    // decoder the hundreds of bytes its missing blocks cost.
-    static constexpr int64_t ArithmeticZerosAllowed = 32;
+    // Deciding zeros an arithmetic-coded scan's decoder may read past the
+    // data of a restart interval (or the scan) that is whole: an encoder
+    // ends its data with the two bytes of a value within its last
+    // interval, the decoder reads a byte or two ahead of its decisions,
+    // and so reads at most 4 (half a million intervals of encoders' files
+    // went no higher). One cut short has its decoder read the bytes its
+    // missing blocks cost, the dozens to thousands a block row costs.
+    static constexpr int64_t ArithmeticZerosAllowed = 5;
 
     // The bodies (after the length) of the markers that matter, in the
     // file's order. A body the layout does not allow makes every later scan

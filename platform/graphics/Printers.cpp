@@ -1,6 +1,7 @@
 #include "platform/graphics/Printers.h"
 
 #include "platform/application/Application.h"
+#include "platform/graphics/PrintServer.h"
 #include "platform/private/CanvasQt.h"
 #include "platform/private/FontFamily.h"
 #include "platform/core/SysUtils.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -111,8 +114,14 @@ void TPrinter::Refresh()
     EnsureApplication();
     const std::string Selected = FPrinterIndex >= 0 ? FPrinters[static_cast<size_t>(FPrinterIndex)] : std::string();
     FPrinters.clear();
-    for (const QString& Name : QPrinterInfo::availablePrinterNames())
-        FPrinters.push_back(Name.toStdString());
+    FSilentServer.clear();
+    // The print system would wait on a server that does not answer for a
+    // minute and more, and again on every later question.
+    if (TPrintServer::State() == TPrintServerState::Silent)
+        FSilentServer = TPrintServer::Name();
+    else
+        for (const QString& Name : QPrinterInfo::availablePrinterNames())
+            FPrinters.push_back(Name.toStdString());
     FPrintersRead = true;
     // The queue chosen stays chosen wherever it now stands in the list; one
     // that is gone gives way to the default.
@@ -126,6 +135,7 @@ void TPrinter::AssignOutput(const TPrinter& Source)
     RefuseWhilePrinting(FPrinting);
     FPrinters = Source.FPrinters;
     FPrintersRead = Source.FPrintersRead;
+    FSilentServer = Source.FSilentServer;
     FPrinterIndex = Source.FPrinterIndex;
     FFileName = Source.FFileName;
     FFileFolder = Source.FFileFolder;
@@ -157,7 +167,15 @@ void TPrinter::SetFileName(const std::string& Value)
 
 bool TPrinter::PrintsToFile() { return !FFileName.empty() || Printers().empty(); }
 
-bool TPrinter::WritesPdf() { return PrintsToFile() && FColor != DMCOLOR_MONOCHROME; }
+bool TPrinter::WritesPdf()
+{
+    if (!PrintsToFile())
+        return false;
+    // Only the print system writes a PDF file in grey, and it would wait on
+    // a server that does not answer for minutes: the file is then written
+    // in colour.
+    return FColor != DMCOLOR_MONOCHROME || TPrintServer::State() == TPrintServerState::Silent;
+}
 
 void TPrinter::SetOrientation(TPrinterOrientation Value)
 {
@@ -213,34 +231,57 @@ bool TPrinter::PaperDimensions(int Code, int& Width, int& Length)
 
 int TPrinter::PaperCode(int Width, int Length) { return CodeOfSize(Width, Length); }
 
+namespace {
+
+// The default queue's paper as the print system gives it.
+struct TDefaultPaper {
+    bool Found = false;
+    int Code = 0, Width = 0, Length = 0;
+};
+
+TDefaultPaper ReadDefaultPaper()
+{
+    EnsureApplication();
+    TDefaultPaper R;
+    const QPageSize Size = QPrinterInfo::defaultPrinter().defaultPageSize();
+    if (!Size.isValid())
+        return R;
+    const QSizeF Mm = Size.size(QPageSize::Millimeter);
+    R.Width = Tenths(Mm.width());
+    R.Length = Tenths(Mm.height());
+    if (R.Width <= 0 || R.Length <= 0)
+        return R;
+    R.Code = CodeOfSize(R.Width, R.Length);
+    if (R.Code == 0)
+        R.Code = DMPAPER_USER;
+    R.Found = true;
+    return R;
+}
+
+}  // namespace
+
 bool TPrinter::DefaultQueuePaper(int& Code, int& Width, int& Length)
 {
-    struct TRead {
-        bool Found = false;
-        int Code = 0, Width = 0, Length = 0;
-    };
-    static const TRead Read = [] {
-        EnsureApplication();
-        TRead R;
-        const QPageSize Size = QPrinterInfo::defaultPrinter().defaultPageSize();
-        if (!Size.isValid())
-            return R;
-        const QSizeF Mm = Size.size(QPageSize::Millimeter);
-        R.Width = Tenths(Mm.width());
-        R.Length = Tenths(Mm.height());
-        if (R.Width <= 0 || R.Length <= 0)
-            return R;
-        R.Code = CodeOfSize(R.Width, R.Length);
-        if (R.Code == 0)
-            R.Code = DMPAPER_USER;
-        R.Found = true;
-        return R;
-    }();
-    if (!Read.Found)
+    // Not read while the server does not answer: read once it does. The
+    // question is asked unlocked, as the window's thread handles its timers
+    // meanwhile.
+    static std::mutex Lock;
+    static std::optional<TDefaultPaper> Once;
+    std::unique_lock<std::mutex> Hold(Lock);
+    if (!Once) {
+        Hold.unlock();
+        const bool Silent = TPrintServer::State() == TPrintServerState::Silent;
+        Hold.lock();
+        if (!Once && Silent)
+            return false;
+        if (!Once)
+            Once = ReadDefaultPaper();
+    }
+    if (!Once->Found)
         return false;
-    Code = Read.Code;
-    Width = Read.Width;
-    Length = Read.Length;
+    Code = Once->Code;
+    Width = Once->Width;
+    Length = Once->Length;
     return true;
 }
 

@@ -104,8 +104,14 @@ public:
     // first need (a named PDF file needs none) and again by Refresh, which
     // the print dialog calls as it opens. Refresh keeps the selected queue
     // by its name; when it is gone, the default printer is selected.
+    // A print server that takes the connection and does not answer within
+    // a moment is not asked for its queues: the list is empty, and the
+    // printer prints to a file.
     const std::vector<std::string>& Printers();
     void Refresh();
+    // The print server that did not answer when the queues were last read
+    // ("" when it answered, or when there is none).
+    const std::string& SilentServer() const { return FSilentServer; }
     // Takes Source's output: its list of queues as read (unread stays
     // unread), the queue selected, the PDF file and its folder.
     void AssignOutput(const TPrinter& Source);
@@ -153,7 +159,8 @@ public:
     // The paper of the system's default queue as its description sets it:
     // its code (DMPAPER_USER for a size no code has) and size in 0.1 mm,
     // portrait. Read from the print system once per process, on the first
-    // call; false without a default queue.
+    // call a print server answers; false without a default queue, and while
+    // the server does not answer.
     static bool DefaultQueuePaper(int& Code, int& Width, int& Length);
     // The size of a paper code in 0.1 mm, portrait; false for a code not known.
     static bool PaperDimensions(int Code, int& Width, int& Length);
@@ -222,7 +229,8 @@ private:
     // The paper of that size (0.1 mm, upright): the code of the size, or a
     // custom size.
     void TakePaperOfSize(int Width, int Length);
-    // A PDF file in colour: written without the print system.
+    // A PDF file in colour, or in any colour while the print server does
+    // not answer: written without the print system.
     bool WritesPdf();
     // A device set up for the output now selected, for a job or metrics.
     std::unique_ptr<QPagedPaintDevice> NewDevice();
@@ -232,6 +240,7 @@ private:
 
     std::vector<std::string> FPrinters;
     bool FPrintersRead = false;
+    std::string FSilentServer;
     int FPrinterIndex = -1;
     std::string FFileName;
     std::string FFileFolder;

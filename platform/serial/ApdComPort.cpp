@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -293,6 +294,11 @@ void TApdComPort::OpenDevice()
         throw EBadId(device + ": no such device");
     if (FImpl->EventError != 0)
         throw EHardware(device + ": " + std::strerror(FImpl->EventError));
+    // The serial library would take such a lock for the device in use.
+    if (std::optional<TStaleLock> Stale = UnremovableStaleLock(device))
+        throw EStaleLock(device + ": the lock file " + Stale->File + " of the ended process " +
+                             std::to_string(Stale->Pid) + " belongs to " + Stale->Owner,
+                         std::move(*Stale));
 
     QSerialPort& port = FImpl->Port;
     port.setPortName(QString::fromStdString(device));

@@ -13,6 +13,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "platform/serial/SerialLocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 enum TParity { pNone, pOdd, pEven, pMark, pSpace };
 
@@ -42,6 +44,17 @@ public:
 class EAlreadyOpen : public EAPDException {
 public:
     using EAPDException::EAPDException;
+};
+// A lock file left by a program that has ended holds the device: another
+// user's, which this user may not remove (platform/serial/SerialLocks.h).
+// Nothing has the device open.
+class EStaleLock : public EAPDException {
+public:
+    EStaleLock(const std::string& Message, TStaleLock Lock) : EAPDException(Message), FLock(std::move(Lock)) {}
+    const TStaleLock& Lock() const { return FLock; }
+
+private:
+    TStaleLock FLock;
 };
 // The device exists but cannot be opened or set up.
 class EHardware : public EAPDException {
@@ -82,7 +95,7 @@ public:
     explicit TApdComPort(TComponent* AOwner);
     ~TApdComPort() override;
 
-    // Opening raises EBadId, EAlreadyOpen, EAccessDenied, EHardware or, for
+    // Opening raises EBadId, EAlreadyOpen, EStaleLock, EAccessDenied, EHardware or, for
     // anything else, EAPDException; the port then stays closed. Closing fires OnPortClose
     // (queued output gets up to a second to leave first). Settings apply at
     // once to an open port and are kept for the next open of a closed one.

@@ -11,10 +11,14 @@
 
 #include <memory>
 
-void RegisterReportDialogs()
+void RegisterReportDialogs(TPosition Position)
 {
-    RegisterStandardPreview();
-    RegisterProgressWindow([] { return std::make_unique<TRpProgressForm>(Application); });
+    RegisterStandardPreview(Position);
+    RegisterProgressWindow([Position] {
+        auto Window = std::make_unique<TRpProgressForm>(Application);
+        Window->SetPosition(Position);
+        return Window;
+    });
     RegisterPrintSetupDialog(RpExecutePrintDialog);
     RegisterPrintableEditorClass("TRpLabelEditor", [](TRpPrintable* P) -> std::unique_ptr<TRpPrintableEditor> {
         auto* Label = dynamic_cast<TRpCustomLabel*>(P);

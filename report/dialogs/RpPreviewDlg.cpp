@@ -658,9 +658,16 @@ void TRpStandardPreview::OutlineViewChange(TObject* Sender, TTreeNode* Node)
 
 // ---------------------------------------------------------- the preview class
 
+namespace {
+
+TPosition gPreviewPosition = poScreenCenter;
+
+}  // namespace
+
 TForm* TRpStandardPreviewInterface::Show(TRpPrinter* APrinter)
 {
     auto* Window = new TRpStandardPreview(Application, APrinter);
+    Window->SetPosition(gPreviewPosition);
     Window->Show();
     return Window;
 }
@@ -668,12 +675,14 @@ TForm* TRpStandardPreviewInterface::Show(TRpPrinter* APrinter)
 TForm* TRpStandardPreviewInterface::ShowModal(TRpPrinter* APrinter)
 {
     auto* Window = new TRpStandardPreview(Application, APrinter);
+    Window->SetPosition(gPreviewPosition);
     Window->UpdateInfo();
     Window->TForm::ShowModal();
     return Window;
 }
 
-void RegisterStandardPreview()
+void RegisterStandardPreview(TPosition Position)
 {
+    gPreviewPosition = Position;
     RegisterPreviewClass(TRpPreviewInterfaceClass::Of<TRpStandardPreviewInterface>("TRpStandardPreviewInterface"));
 }

@@ -140,8 +140,10 @@ public:
     TForm* ShowModal(TRpPrinter* APrinter) override;
 };
 
-// Makes TRpStandardPreview the window Preview opens.
-void RegisterStandardPreview();
+// Makes TRpStandardPreview the window Preview opens, at Position (the
+// library's own place, the screen's centre, unless the program asks for
+// another: poMainFormCenter stands it over the program's main window).
+void RegisterStandardPreview(TPosition Position = poScreenCenter);
 
 // The report title, or the name of the file loaded last (status panel 2).
 extern std::string PreviewStatusText;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        UnplugTimer.reset();
         Clock.reset();
         ZebbSer = nullptr;
         Port.OnTriggerAvail = nullptr;
@@ -62,6 +64,37 @@ protected:
         Expected = Text.Wire;
         Expected.insert(Expected.end(), Code.Wire.begin(), Code.Wire.end());
     }
+    // Unplugs the line at the first moment When holds while the program
+    // runs; from then on the clock runs in real time. Unplugged is when
+    // that was (the epoch until then).
+    void UnplugWhen(std::function<bool(const sim::SimBootLoader&)> When)
+    {
+        Unplugged = {};
+        UnplugTimer = std::make_unique<TTimer>(nullptr);
+        UnplugTimer->SetInterval(1);
+        UnplugTimer->OnTimer = [this, When](TObject*) {
+            if (Unplugged != std::chrono::steady_clock::time_point{} || !When(Sim.BootLoader()))
+                return;
+            Clock.reset();
+            Sim.HangUp();
+            Unplugged = std::chrono::steady_clock::now();
+        };
+        UnplugTimer->SetEnabled(true);
+    }
+    // After an unplug: the line plugged in again, the port open on it.
+    void Replug()
+    {
+        UnplugTimer.reset();
+        Port.SetOpen(false);
+        Sim.Stop();
+        ASSERT_TRUE(Sim.Start());
+        Port.SetComNumber(DeviceToPortNumber(Sim.SlavePath()));
+        Port.SetBaud(38400);
+        Port.SetOpen(true);
+        ASSERT_TRUE(Port.Open());
+        ASSERT_TRUE(WaitUntil([this] { return Sim.CurrentBaud() == 38400; }, 1000));
+        Clock = std::make_unique<BootLoaderClock>(Sim, [this] { return Sending && Sending(); });
+    }
     std::vector<std::pair<int, std::string>> Strings(std::initializer_list<int> Which) const
     {
         static const std::pair<int, std::string> All[] = {
@@ -76,6 +109,8 @@ protected:
     TApdComPort Port{nullptr};
     std::unique_ptr<TZEBBSerialProtocol> Proto;
     std::unique_ptr<BootLoaderClock> Clock;
+    std::unique_ptr<TTimer> UnplugTimer;
+    std::chrono::steady_clock::time_point Unplugged{};
     // True once the load has started sending records (what the load's
     // monitor shows).
     std::function<bool()> Sending;

@@ -49,6 +49,18 @@ protected:
     // The status line above the progress bar.
     std::string Status() { return Caption("Label2"); }
 
+    // Both files chosen and OK clicked; once the load is over, its close
+    // timer fires at once rather than five seconds later.
+    void LoadAndClose()
+    {
+        Button("btnCodeFile")->Click();
+        Button("btnTextFile")->Click();
+        Button("btnOk")->Click();
+        EXPECT_TRUE(Timer("tmrDone")->Enabled());
+        TTimer* Done = Timer("tmrDone");
+        Done->OnTimer(Done);
+    }
+
     std::unique_ptr<TdlgFlashLoad> Dialog;
     std::vector<std::string> Choices;
     std::vector<std::string> Filters;
@@ -161,12 +173,7 @@ TEST_F(FlashDialog, AFailedLoadSaysWhatTheAnalyzerHoldsNow)
             Sim.BootLoader().NakRecord(5, 5);
         Choices = {CodePath, TextPath};
         OnShown = [&] {
-            Button("btnCodeFile")->Click();
-            Button("btnTextFile")->Click();
-            Button("btnOk")->Click();
-            EXPECT_TRUE(Timer("tmrDone")->Enabled());
-            TTimer* Done = Timer("tmrDone");
-            Done->OnTimer(Done);
+            LoadAndClose();
             return mrNone;
         };
 
@@ -176,5 +183,53 @@ TEST_F(FlashDialog, AFailedLoadSaysWhatTheAnalyzerHoldsNow)
         ASSERT_EQ(Dialogs.MessageTexts().size(), 1u);
         EXPECT_NE(Dialogs.MessageTexts()[0].find(C.Says), std::string::npos) << Dialogs.MessageTexts()[0];
         EXPECT_EQ(Sim.Received().empty(), C.BadFile);
+    }
+}
+
+// The line unplugged before the erase and during the records: the box says
+// the port went away and what the analyzer holds now, and its counts are
+// those the dialog shows.
+TEST_F(FlashDialog, AnUnplugIsSaidAsSuchWithWhatTheAnalyzerHolds)
+{
+    using P = sim::SimBootLoader::Phase;
+    const struct {
+        const char* What;
+        std::function<bool(const sim::SimBootLoader&)> When;
+        TFlashLoadResult Result;
+        std::string Holds;
+    } Cases[] = {
+        {"before the erase", [](const sim::SimBootLoader& B) { return B.CurrentPhase() == P::Woken; },
+         flPortGoneBeforeErase, "No firmware was loaded: the analyzer keeps the firmware it has."},
+        {"during the records", [](const sim::SimBootLoader& B) { return B.RecordsReceived() >= 5; }, flPortGone,
+         "The analyzer's flash was erased for the load, so it holds no whole firmware now"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Dialogs.ForgetAsked();
+        Choices = {CodePath, TextPath};
+        UnplugWhen(C.When);
+        OnShown = [&] {
+            LoadAndClose();
+            return mrNone;
+        };
+
+        EXPECT_EQ(Dialog->Execute(), C.Result);
+
+        EXPECT_EQ(Status(), "Flash Load Failed");
+        ASSERT_EQ(Dialogs.MessageTexts().size(), 1u);
+        const std::string Said = Dialogs.MessageTexts()[0];
+        EXPECT_EQ(Said.rfind("The analyzer's port went away during the firmware load, ", 0), 0u) << Said;
+        EXPECT_NE(Said.find(C.Holds), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("not acknowledged"), std::string::npos) << Said;
+        // "A of S acknowledged" on the dialog, "A of S records sent were
+        // acknowledged" in the box.
+        if (C.Result == flPortGone) {
+            const std::string Lines = Caption("lblLines");
+            ASSERT_EQ(Lines.size() > 13 ? Lines.substr(Lines.size() - 13) : "", " acknowledged") << Lines;
+            EXPECT_NE(Said.find(": " + Lines.substr(0, Lines.size() - 13) + " records sent were acknowledged."),
+                      std::string::npos)
+                << Said << "\n" << Lines;
+        }
+        ASSERT_NO_FATAL_FAILURE(Replug());
     }
 }

@@ -166,3 +166,54 @@ TEST(FlashLoadWithoutPort, FailsWithoutSending)
     // Without a monitor the load fails all the same.
     EXPECT_EQ(Proto.FlashLoad(Path, Path, nullptr), flNothingSent);
 }
+
+// The line is unplugged at each stage of a load: the load ends within a
+// second of it, says that the port went away and what had reached the
+// analyzer, and the counts it says are those its monitor shows last, each
+// record counted as sent only once it went out.
+TEST_F(FlashLoad, UnplugIsSaidAtOnceWithCountsThatAgree)
+{
+    using P = sim::SimBootLoader::Phase;
+    const struct {
+        const char* What;
+        std::function<bool(const sim::SimBootLoader&)> When;
+        TFlashLoadResult Result;
+        std::string Says;   // after "The analyzer's port went away during the firmware load, "
+    } Cases[] = {
+        {"before the erase", [](const sim::SimBootLoader& B) { return B.CurrentPhase() == P::Woken; },
+         flPortGoneBeforeErase, "before its flash was erased: no record was sent."},
+        {"during the erase",
+         [](const sim::SimBootLoader& B) { return B.CurrentPhase() == P::Erased && B.RecordsReceived() == 0; },
+         flPortGone, "while its flash was being erased: no record was sent."},
+        {"during the records", [](const sim::SimBootLoader& B) { return B.RecordsReceived() >= 4; }, flPortGone,
+         "while Flash File "},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Monitor = RecordingMonitor();
+        WriteFiles(MakeHexFile(3, 1), MakeHexFile(40, 2));
+        UnplugWhen(C.When);
+
+        EXPECT_EQ(Run(), C.Result);
+
+        ASSERT_NE(Unplugged, std::chrono::steady_clock::time_point{});
+        EXPECT_LT(std::chrono::steady_clock::now() - Unplugged, std::chrono::seconds(1));
+        ASSERT_EQ(Monitor.Failures.size(), 1u);
+        const std::string& Said = Monitor.Failures[0];
+        EXPECT_EQ(Said.rfind("The analyzer's port went away during the firmware load, " + C.Says, 0), 0u) << Said;
+        EXPECT_NE(Said.find("The firmware load was stopped."), std::string::npos) << Said;
+        EXPECT_EQ(Said.find("not acknowledged"), std::string::npos) << Said;
+        if (C.Result == flPortGone && Monitor.Sent > 0) {
+            EXPECT_NE(Said.find(CodePath + " was being sent: " + std::to_string(Monitor.Acked) + " of " +
+                                std::to_string(Monitor.Sent) + " records sent were acknowledged."),
+                      std::string::npos)
+                << Said;
+            EXPECT_GE(Monitor.Acked, 3);
+            EXPECT_LE(Monitor.Sent - Monitor.Acked, 1);
+        } else {
+            EXPECT_EQ(Monitor.Sent, 0);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(Replug());
+    }
+}

@@ -170,14 +170,22 @@ TEST_F(Calculator, SumsOver100AreRefused)
     for (const std::string& Text : Boxes())
         EXPECT_EQ(Text, PercentError);
 
-    // Opened again with both sides over 100: one box for each side.
+    // Cancelled, it opens again as it was before: nothing of the refused
+    // sums stays. Both sides over 100: one box for each side.
     ASSERT_TRUE(Run([&](int) {
-        EXPECT_EQ(Boxes().size(), 2u);
+        EXPECT_TRUE(Boxes().empty()) << "the cancelled sums came back";
+        EXPECT_NEAR(Spin("eInspN2")->Value(), 100, 1e-6);
+        Spin("eInspO2")->SetValue(60);
+        Spin("eExpO2")->SetValue(60);
+        Spin("eInspCO2")->SetValue(50);
+        EXPECT_EQ(Boxes().size(), 1u);
+        Spin("eExpCO2")->SetValue(50);
+        EXPECT_EQ(Boxes().size(), 3u);
         Spin("eInspCO2")->SetValue(10);
         Spin("eExpCO2")->SetValue(10);
         return mrOk;
     }));
-    EXPECT_EQ(Boxes().size(), 3u) << "mending one side still tells of the other";
+    EXPECT_EQ(Boxes().size(), 4u) << "mending one side still tells of the other";
     EXPECT_EQ(Runs(), 1);
     EXPECT_NEAR(Spin("eInspN2")->Value(), 30, 1e-6);
     EXPECT_NEAR(Spin("eExpN2")->Value(), 30, 1e-6);

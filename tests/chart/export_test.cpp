@@ -226,7 +226,7 @@ TEST(PanelPrint, PrintedPanelLandsInsideItsMarginsOnAPdfPage)
     const std::string Info = RunTool("pdfinfo '" + File + "' 2>&1");
     EXPECT_TRUE(std::regex_search(Info, std::regex(R"(Pages:\s+1\n)"))) << Info;
     // The text sits right of the left margin (15 % of 595 points) on the page.
-    const std::string Bbox = RunTool("pdftotext -bbox '" + File + "' - 2>&1");
+    const std::string Bbox = PdfBoxes(File);
     std::smatch M;
     ASSERT_TRUE(std::regex_search(Bbox, M, std::regex(R"re(xMin="([\d.]+)"[^>]*>Flow<)re"))) << Bbox;
     EXPECT_GT(std::stod(M[1]), 595 * 0.15);

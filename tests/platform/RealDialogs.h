@@ -1,7 +1,7 @@
 // Reaching the real (unanswered) modal dialogs of the platform from a test.
 #pragma once
 
-#include "platform/controls/DialogHook.h"
+#include "platform/testing/DialogAnswerer.h"
 
 #include <QApplication>
 #include <QDialog>

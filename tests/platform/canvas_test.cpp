@@ -4,8 +4,7 @@
 #include "tests/support/Artifacts.h"
 #include "tests/support/Bitmaps.h"
 #include "tests/support/ChildTest.h"
-#include "tests/support/FontConfigs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EveryFont.h"
 
 #include <gtest/gtest.h>
 
@@ -852,16 +851,7 @@ TEST(CanvasChild, TextWidthBoundCoversTheWidthInItsFace)
 // join letters into ligatures among them.
 TEST(Canvas, TextWidthBoundIsNeverBelowTheWidthInEveryFace)
 {
-    for (const TFontCase& F : FontCases) {
-        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
-        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
-            << F.Folder << " is missing: scripts/setup installs " << F.Package;
-        TTempDir Dir("ozboundfaces");
-        const std::string Conf = Dir / "fonts.conf";
-        WriteFontConfig(Conf, Dir / "cache", F);
-        EXPECT_TRUE(RunChildTest("CanvasChild.TextWidthBoundCoversTheWidthInItsFace",
-                                 {"FONTCONFIG_FILE=" + Conf, std::string(FaceVar) + "=" + F.Family}, 120000));
-    }
+    RunInEveryFont("CanvasChild.TextWidthBoundCoversTheWidthInItsFace", FaceVar, 120000);
 }
 
 // Reports measure their texts on worker threads while the GUI thread

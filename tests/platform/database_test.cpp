@@ -4,6 +4,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/streaming/Streams.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TempDir.h"
@@ -1120,7 +1121,11 @@ TEST(DbLifetime, AFreedDataSetIsDroppedByWhoeverWatchesIt)
         TDataSource Src2(nullptr);
         Src2.SetDataSet(Q2);
         Src2.OnStateChange = [](TObject*) { throw EDatabaseError("handler failed"); };
+        // The error goes to the application, which shows it.
+        DialogAnswers Answers;
+        Answers.Messages(mrOk);
         EXPECT_NO_THROW(delete Q2);
+        EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{"handler failed."});
         EXPECT_EQ(Src2.DataSet(), nullptr);
         EXPECT_EQ(R.Db.DataSetCount(), 1);
     }

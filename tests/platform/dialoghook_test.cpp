@@ -1,4 +1,4 @@
-#include "platform/controls/DialogHook.h"
+#include "platform/testing/DialogAnswerer.h"
 
 #include <gtest/gtest.h>
 

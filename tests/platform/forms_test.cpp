@@ -7,6 +7,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/testing/MouseStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
@@ -306,6 +308,69 @@ TEST_F(Forms, ClientAreaIsBelowTheMenuBarAndCentringUsesTheScreen)
     EXPECT_NEAR(dlg.Left(), (Screen->Width() - dlg.Width()) / 2, 4);
     EXPECT_NEAR(dlg.Top(), (Screen->Height() - dlg.Height()) / 2, 4);
     dlg.Hide();
+}
+
+// A dialog centred over a main window at the screen's corner stands wholly
+// on the screen, with the keyboard on its active control at every show,
+// also after a click on a button took the keyboard there; one without an
+// active control opens on the first control Tab reaches. A box nobody asked
+// for stands over the main window, also while another window is active.
+TEST_F(Forms, ADialogOpensOverTheMainWindowWithTheKeyboardOnItsActiveControl)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 300, 200);
+    SetApplicationMainForm(&main);
+    main.Show();
+    TdlgValue dlg(nullptr);
+    dlg.SetPosition(poMainFormCenter);
+    dlg.SetActiveControl(dlg.btnCancel);
+    TdlgValue wide(nullptr);
+    wide.SetPosition(poMainFormCenter);
+    wide.SetClientWidth(400);
+    std::vector<std::string> focused;
+    std::vector<TPoint> placed;
+    Answers.Forms([&](TComponent* F) {
+        auto* Form = static_cast<TdlgValue*>(F);
+        QApplication::processEvents();
+        placed.push_back({Form->Left(), Form->Top()});
+        for (TWinControl* C : {static_cast<TWinControl*>(Form->eValue), static_cast<TWinControl*>(Form->btnOK),
+                               static_cast<TWinControl*>(Form->btnCancel),
+                               static_cast<TWinControl*>(Form->btnAdvanced)})
+            if (C->Focused())
+                focused.push_back(C->Name());
+        ClickControl(Form->btnAdvanced);
+        return static_cast<int>(mrNone);
+    });
+    std::string value;
+    for (int Time = 0; Time < 2; ++Time) {
+        EXPECT_FALSE(dlg.Execute(value));
+        EXPECT_FALSE(wide.Execute(value));
+    }
+    EXPECT_EQ(focused, (std::vector<std::string>{"btnCancel", "eValue", "btnCancel", "eValue"}));
+    // Within the window frame the window system may add.
+    const TPoint Centred{(main.Width() - dlg.Width()) / 2, (main.Height() - dlg.Height()) / 2};
+    ASSERT_GT(wide.Width(), main.Width());
+    ASSERT_EQ(placed.size(), 4u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const TPoint Expected = i % 2 == 0 ? Centred : TPoint{0, Centred.Y};
+        EXPECT_NEAR(placed[i].X, Expected.X, 4) << i;
+        EXPECT_NEAR(placed[i].Y, Expected.Y, 4) << i;
+    }
+
+    TForm other(nullptr);
+    other.SetBounds(300, 300, 100, 100);
+    other.Show();
+    QApplication::processEvents();
+    std::vector<TObject*> over;
+    Answers.On(TDialogKind::MessageBox, [&](const TDialogRequest& Q, TDialogAnswer& A) {
+        over.push_back(Q.Window);
+        A.ModalResult = mrOk;
+        return true;
+    });
+    MessageDlg("The load has ended.", mtInformation, {mbOK});
+    MessageDlg(&other, "Asked by the other window.", mtInformation, {mbOK});
+    EXPECT_EQ(over, (std::vector<TObject*>{&main, &other}));
+    SetApplicationMainForm(nullptr);
 }
 
 TEST_F(Forms, SmallFormRendersToPng)

@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -587,13 +589,13 @@ TEST(Graphics, PicturesWhosePixelsAreAllThereRead)
 
 namespace {
 
-// A picture as the JPEG library writes it: baseline or progressive (its
-// usual ten scans), chroma sampled 2 x 2 or not at all, grey or colour, a
-// restart marker every Restart MCUs (0: none), Huffman or arithmetic
-// coding. The pixels are a gradient with the pattern on it, so that the
-// blocks have coefficients to code.
-std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, bool Subsampled, bool Grey,
-                           bool Arithmetic = false)
+// A picture as the JPEG library writes it at quality 90: baseline or
+// progressive (its usual ten scans), chroma sampled 2 x 2 or not at all,
+// grey or colour, a restart marker every Restart MCUs (0: none), Huffman or
+// arithmetic coding; Sample(X, Y, K) is the K-th component of the pixel at
+// (X, Y).
+std::string LibJpegPixels(int W, int H, bool Progressive, unsigned Restart, bool Subsampled, bool Grey,
+                          bool Arithmetic, const std::function<int(int, int, int)>& Sample)
 {
     jpeg_compress_struct C{};
     jpeg_error_mgr Errors{};
@@ -619,13 +621,9 @@ std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, boo
     std::vector<JSAMPLE> Row(static_cast<size_t>(W * C.input_components));
     while (C.next_scanline < C.image_height) {
         const int Y = static_cast<int>(C.next_scanline);
-        for (int X = 0; X < W; ++X) {
-            const TColor P = picturefiles::PatternColour(X, Y);
-            const int Ramp = (X * 3 + Y * 2) % 64;
-            const int Rgb[3] = {GetRValue(P) / 2 + Ramp, GetGValue(P) / 2 + Ramp, GetBValue(P) / 2 + Ramp};
+        for (int X = 0; X < W; ++X)
             for (int K = 0; K < C.input_components; ++K)
-                Row[static_cast<size_t>(X * C.input_components + K)] = static_cast<JSAMPLE>(Rgb[K]);
-        }
+                Row[static_cast<size_t>(X * C.input_components + K)] = static_cast<JSAMPLE>(Sample(X, Y, K));
         JSAMPROW Line = Row.data();
         jpeg_write_scanlines(&C, &Line, 1);
     }
@@ -634,6 +632,28 @@ std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, boo
     std::free(Out);
     jpeg_destroy_compress(&C);
     return Bytes;
+}
+
+// The pixels are a gradient with the pattern on it, so that the blocks
+// have coefficients to code.
+std::string LibJpegPicture(int W, int H, bool Progressive, unsigned Restart, bool Subsampled, bool Grey,
+                           bool Arithmetic = false)
+{
+    return LibJpegPixels(W, H, Progressive, Restart, Subsampled, Grey, Arithmetic, [](int X, int Y, int K) {
+        const TColor P = picturefiles::PatternColour(X, Y);
+        const int Ramp = (X * 3 + Y * 2) % 64;
+        const int Rgb[3] = {GetRValue(P) / 2 + Ramp, GetGValue(P) / 2 + Ramp, GetBValue(P) / 2 + Ramp};
+        return Rgb[K];
+    });
+}
+
+// A fine checker of two greys, squares of Cell pixels, progressive and
+// arithmetic-coded: every block alike, whose coding ends in thousands of
+// zero bytes the encoder leaves out.
+std::string ArithmeticChecker(int W, int H, int Cell, bool Grey)
+{
+    return LibJpegPixels(W, H, true, 0, true, Grey, true,
+                         [Cell](int X, int Y, int) { return (X / Cell + Y / Cell) % 2 ? 96 : 160; });
 }
 
 }  // namespace
@@ -679,6 +699,59 @@ TEST(Graphics, EncodersJpegsReadAndTheirScansStoppedShortAreRefused)
         const size_t LastScan = Jpeg.rfind("\xFF\xDA");
         const std::string Told = Refusal(Jpeg.substr(0, (LastScan + Jpeg.size()) / 2) + "\xFF\xD9");
         EXPECT_EQ(Told.rfind("Cannot read the picture: the picture is cut short: ", 0), 0u) << Told;
+    }
+}
+
+// An arithmetic-coded picture of a fine grey checker reads whole, though
+// its coding of alike blocks ends in thousands of zero bytes its encoder
+// leaves out, at 800 x 600 and 3000 x 2000 (a 6000 x 4000 one reads as
+// well, in a few seconds: left out here). Such files and photograph-like
+// ones, sequential and progressive, small ones too, cut at many points
+// inside their image data and closed again by their end marker are
+// refused as cut short, in any scan: a cut within a scan's last bytes, or
+// whose bits happen to run out into nothing, cannot be told, fewer than
+// 1 in 30 of them (an earlier rule, counting the zeros read, let 1 in 20
+// to 1 in 6 of the small ones through).
+TEST(Graphics, ArithmeticCodedPicturesReadWholeAndTheirCutsAreRefused)
+{
+    for (const auto& [W, H, Cell, Grey] : {std::tuple{800, 600, 2, true}, {800, 600, 4, false}, {3000, 2000, 2, true}}) {
+        SCOPED_TRACE(std::to_string(W) + " x " + std::to_string(H) + " checker of " + std::to_string(Cell));
+        const std::string Checker = ArithmeticChecker(W, H, Cell, Grey);
+        TBitmap B;
+        ASSERT_NO_THROW(Read(B, Checker)) << Refusal(Checker);
+        EXPECT_EQ(B.Width(), W);
+        EXPECT_EQ(B.Height(), H);
+    }
+
+    const struct {
+        const char* Name;
+        std::string Jpeg;
+    } Cases[] = {
+        {"grey checker of 2", ArithmeticChecker(800, 600, 2, true)},
+        {"colour checker of 4", ArithmeticChecker(400, 300, 4, false)},
+        {"sequential", LibJpegPicture(320, 240, false, 0, true, false, true)},
+        {"sequential of 64 x 48", LibJpegPicture(64, 48, false, 0, true, false, true)},
+        {"grey sequential of 64 x 48", LibJpegPicture(64, 48, false, 0, false, true, true)},
+        {"progressive", LibJpegPicture(320, 240, true, 0, true, false, true)},
+        {"progressive, a restart every 5 MCUs", LibJpegPicture(320, 240, true, 5, false, false, true)},
+    };
+    constexpr int Cuts = 200;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const size_t First = C.Jpeg.find("\xFF\xDA"), End = C.Jpeg.size() - 2;
+        ASSERT_NE(First, std::string::npos);
+        int Read = 0;
+        std::string Example;
+        uint32_t Seed = 12345;
+        for (int I = 0; I < Cuts; ++I) {
+            Seed = Seed * 1103515245u + 12345u;
+            const size_t At = First + 16 + (Seed >> 8) % (End - First - 16);
+            if (Refusal(C.Jpeg.substr(0, At) + "\xFF\xD9").empty()) {
+                ++Read;
+                Example = "cut to " + std::to_string(At) + " of " + std::to_string(C.Jpeg.size());
+            }
+        }
+        EXPECT_LT(Read * 30, Cuts) << Read << " of " << Cuts << " cuts read, e.g. " << Example;
     }
 }
 

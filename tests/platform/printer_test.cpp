@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -72,7 +73,7 @@ TEST(Printer, TwoPagePdfHasTwoPagesOfThePaperSize)
         EXPECT_EQ(I.Pages, 2);
         EXPECT_NEAR(I.Width, K.Width, 1);
         EXPECT_NEAR(I.Height, K.Height, 1);
-        const std::string Text = RunTool("pdftotext '" + File + "' - 2>&1");
+        const std::string Text = PdfReadingText(File);
         EXPECT_NE(Text.find("First page"), std::string::npos);
         EXPECT_NE(Text.find("Second page"), std::string::npos);
     }
@@ -99,7 +100,7 @@ TEST(Printer, RecordedPageStretchedOntoThePrinterKeepsItsText)
     P.Canvas()->StretchDraw(Rect(0, 0, P.PageWidth(), P.PageHeight()), &Page);
     P.EndDoc();
     EXPECT_EQ(PdfInfo(File).Pages, 1);
-    const std::string Bbox = RunTool("pdftotext -bbox '" + File + "' - 2>&1");
+    const std::string Bbox = PdfBoxes(File);
     EXPECT_NE(Bbox.find(">Breath<"), std::string::npos);
     // The word sits an inch from the left edge: 72 points.
     std::smatch M;
@@ -203,7 +204,7 @@ TEST(Printer, WhiteFillsOverBlankPaperAreLeftOutOfAPdf)
     for (const TCase& K : Cases) {
         SCOPED_TRACE(K.Name);
         const std::string File = Print(K.Name, K.First, K.Second);
-        EXPECT_EQ(RunTool("pdftotext '" + File + "' - 2>&1").find("Breath") != std::string::npos, true);
+        EXPECT_EQ(PdfReadingText(File).find("Breath") != std::string::npos, true);
         if (K.LeftOut)
             EXPECT_EQ(Size(File), Size(Plain));
         else
@@ -445,8 +446,11 @@ TEST(PrinterWithADefaultQueue, TestsOfPdfFilesPassAsWithoutPrinters)
             Suite = ::testing::UnitTest::GetInstance()->GetTestSuite(I);
     ASSERT_NE(Suite, nullptr);
     ASSERT_GE(Suite->total_test_count(), 5);
+    // The runner may run the same tests meanwhile: their files go elsewhere.
+    const std::string Own = Artifact("with-a-default-queue");
+    std::filesystem::create_directories(Own);
     for (int I = 0; I < Suite->total_test_count(); ++I) {
         const std::string Test = std::string("Printer.") + Suite->GetTestInfo(I)->name();
-        EXPECT_TRUE(RunChildTest(Test, {"CUPS_SERVER=" + Cups.Socket}));
+        EXPECT_TRUE(RunChildTest(Test, {"CUPS_SERVER=" + Cups.Socket, std::string(OwnArtifactFolderVar) + "=" + Own}));
     }
 }

@@ -527,7 +527,7 @@ TEST(RichEdit, FormatRangePrintsIntoAPdfOverTwoPages)
     P.EndDoc();
     EXPECT_EQ(PdfInfo(File).Pages, 2);
 
-    const std::string Text = RunTool("pdftotext -layout '" + File + "' - 2>&1");
+    const std::string Text = PdfText(File);
     size_t Last = 0;
     for (int I = 1; I <= 40; ++I) {
         char Line[32];
@@ -564,7 +564,7 @@ TEST(RichEdit, FormattedPageForAPerson)
     EXPECT_EQ(E.FormatRange(Range(P.Canvas(), Rect(1440 + 72, 1440 + 72, 1440 * 7 - 72, 1440 * 5 - 72), 0), true),
               E.GetTextLen() + 1);
     P.EndDoc();
-    const std::string Text = RunTool("pdftotext '" + File + "' - 2>&1");
+    const std::string Text = PdfReadingText(File);
     EXPECT_NE(Text.find("Rich text report"), std::string::npos);
     EXPECT_NE(Text.find("caf\xC3\xA9"), std::string::npos);
     EXPECT_NE(Text.find("\xE2\x82\xAC 10"), std::string::npos);

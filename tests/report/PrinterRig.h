@@ -101,7 +101,7 @@ inline void RunPages(TRpPrinter& P, int Pages)
 // page order.
 inline std::vector<std::pair<std::string, double>> Words(const std::string& Pdf, const std::string& Prefix)
 {
-    const std::string Bbox = RunTool("pdftotext -bbox '" + Pdf + "' - 2>&1");
+    const std::string Bbox = PdfBoxes(Pdf);
     std::vector<std::pair<std::string, double>> Found;
     const std::regex Word(R"re(<word xMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
     for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)

@@ -287,7 +287,7 @@ TEST_F(ChartReport, PrintedAsVectorsOrAsABitmap)
         C->SetPrintMethod(K.Method);
         R->Print();
         ASSERT_EQ(PdfInfo(Pdf).Pages, 1);
-        const std::string Text = RunTool("pdftotext -layout '" + Pdf + "' -");
+        const std::string Text = PdfText(Pdf);
         EXPECT_EQ(Text.find("Seconds") != std::string::npos, K.Text) << Text;
         EXPECT_EQ(Text.find("Litres") != std::string::npos, K.Text);
         EXPECT_EQ(Text.find("20") != std::string::npos, K.Text);

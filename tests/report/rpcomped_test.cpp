@@ -2,7 +2,7 @@
 
 #include "platform/application/Application.h"
 #include "platform/controls/DialogHook.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "report/RpPrntr.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"

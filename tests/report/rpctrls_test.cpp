@@ -680,7 +680,7 @@ TEST_F(MemoReport, TheProgramsPrintoutOnPaperAndOnScreen)
     Report.OnNeedData = [&Records](TObject*, bool& More) { More = ++Records <= 1; };
     Report.Print();
     ASSERT_EQ(PdfInfo(Pdf).Pages, 2);
-    const std::string Text = RunTool("pdftotext -layout '" + Pdf + "' -");
+    const std::string Text = PdfText(Pdf);
     std::filesystem::copy_file(Pdf, Artifact("report-printout.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
     size_t At = Text.find("Full Test Report");

@@ -4,6 +4,7 @@
 #include "report/RpPrntr.h"
 
 #include "platform/controls/Dialogs.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "platform/streaming/Filer.h"
 #include "report/RpCtrls.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/SilentPrintServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFiles.h"
 
@@ -188,15 +190,58 @@ TEST(RpPrinterCups, PrintingToAFileAsksThePrintServerNothing)
     Answers.PrintToFile(Pdf);
     TPrintDialog(nullptr).Execute();
     const int Opened = Cups.Requests();
-    // The list and the default queue: one or two requests, as the system's
-    // client library asks them.
+    // Whether the server answers, then the list and the default queue: one
+    // or two requests, as the system's client library asks them.
     EXPECT_GT(Opened, Before) << "the dialog reads the queues";
-    EXPECT_LE(Opened, Before + 2) << "the dialog reads the queues once";
+    EXPECT_LE(Opened, Before + 3) << "the dialog reads the queues once";
     EXPECT_EQ(Printer()->Printers(), std::vector<std::string>{"Office"});
     R->Print();
     EXPECT_EQ(Cups.Requests(), Opened);
     std::remove(Pdf.c_str());
     Printer()->SetFileName("");
+}
+
+// A print server that takes the connection and never answers (a stopped
+// scheduler): a new report's paper is read, the printer set up and the
+// report printed within seconds (the first read held the window two
+// minutes); the set-up says the server does not answer and offers the PDF
+// file at once.
+TEST(RpPrinterCups, APrintServerThatNeverAnswersHoldsNothingUp)
+{
+    EnsureApplication();
+    RegisterReportDialogs();
+    const TTempDir Dir("rpsilent");
+    const TSilentPrintServer Server;
+    Printer()->SetFileName("");
+    Printer()->SetFileFolder(Dir.Path());
+    const TScopeExit Restore([] {
+        Printer()->SetFileName("");
+        Printer()->SetFileFolder("");
+    });
+    int64_t Start = MonotonicMs();
+    const auto R = std::make_unique<TRpReport>(nullptr);
+    R->Page()->PaperSize();
+    EXPECT_LT(MonotonicMs() - Start, 5000) << "ms to read a new report's paper";
+    R->SetShowProgress(false);
+    R->Bands()->SetHasTitle(true);
+    R->Bands()->GetBand(1)->AddPrintable<TRpLabel>()->SetCaption("Breath");
+
+    DialogAnswers Answers;
+    Answers.MessageKeys("\r");
+    Start = MonotonicMs();
+    R->PrinterSetup();
+    EXPECT_LT(MonotonicMs() - Start, 5000) << "ms to the printer set up";
+    EXPECT_EQ(R->Tag(), 0);
+    EXPECT_EQ(Answers.Count(TDialogKind::Print), 0);
+    ASSERT_EQ(Answers.MessageTexts().size(), 1u);
+    EXPECT_EQ(Answers.MessageTexts()[0], "The print server " + Server.Socket + " does not answer.\nPrint to the PDF file " +
+                                             Printer()->FileName() + "?");
+    Start = MonotonicMs();
+    R->Print();
+    EXPECT_LT(MonotonicMs() - Start, 5000) << "ms to print";
+    EXPECT_EQ(Printer()->FileName().rfind(Dir.Path() + "/", 0), 0u) << Printer()->FileName();
+    EXPECT_EQ(PdfInfo(Printer()->FileName()).Pages, 1);
+    EXPECT_EQ(Words(Printer()->FileName(), "Breath").size(), 1u);
 }
 
 // Run by the test below in a process of its own (the default queue's paper

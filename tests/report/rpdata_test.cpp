@@ -620,7 +620,7 @@ TEST_F(OrdersDb, ListBuilderMakesAColumnPerFieldAndTurnsThePage)
 
     // The built report prints the records.
     Built->Print();
-    const std::string Text = RunTool("pdftotext '" + Pdf + "' - 2>&1");
+    const std::string Text = PdfReadingText(Pdf);
     EXPECT_NE(Text.find("Orders"), std::string::npos);
     EXPECT_NE(Text.find("Paris"), std::string::npos);
     EXPECT_NE(Text.find("Page 1"), std::string::npos);
@@ -830,8 +830,9 @@ TEST_F(OrdersDb, ListTextShrinksWholeAndNeverUnreadablyUnasked)
         return Answers.Count(TDialogKind::MessageBox);
     };
 
-    const TRpPaperSize Built = List->Page()->PaperSize();
-    ASSERT_EQ(PrintOn(cRpPaperTranslate[static_cast<int>(Built)], 0, 0, mrNo), 0);
+    // A4 holds the list at the size it was built at, whatever paper it was
+    // built on (the default queue's, which may be as small as A5).
+    ASSERT_EQ(PrintOn(DMPAPER_A4, 0, 0, mrNo), 0);
     const TSizes AsBuilt = SizesOf(Pdf);
     EXPECT_GE(AsBuilt.Value, RpSmallestReadableText);
     ASSERT_GT(AsBuilt.Title, AsBuilt.Value);

@@ -668,7 +668,7 @@ protected:
         Data->Close();
         const std::string File = Dir / Name;
         std::rename(Pdf.c_str(), File.c_str());
-        return RunTool("pdftotext -layout '" + File + "' - 2>&1");
+        return PdfText(File);
     }
 
     std::unique_ptr<TDatabase> Db;

@@ -206,7 +206,7 @@ TEST_F(RichReport, WhatDoesNotFitContinuesAtTheTopOfTheNextPageWithoutFrame)
     ASSERT_EQ(PdfInfo(Pdf).Pages, 2);
     std::filesystem::copy_file(Pdf, Artifact("report-richtext-two-pages.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
-    const std::string Layer = RunTool("pdftotext '" + Pdf + "' -");
+    const std::string Layer = PdfReadingText(Pdf);
     EXPECT_EQ(ParaWords({Layer}), Expected(1, 100)) << "every paragraph once and in order";
 
     // The second page's band starts at its top margin with the first
@@ -499,7 +499,7 @@ std::string FileText(const std::string& File)
 std::string WordBoxes(const std::string& Pdf)
 {
     std::string Boxes;
-    std::istringstream In(RunTool("pdftotext -bbox '" + Pdf + "' - 2>&1"));
+    std::istringstream In(PdfBoxes(Pdf));
     for (std::string Line; std::getline(In, Line);)
         if (Line.find("<word") != std::string::npos)
             Boxes += Line + "\n";
@@ -608,7 +608,7 @@ TEST_F(RichReport, FormattedPageForAPerson)
     R->Print();
     std::filesystem::copy_file(Pdf, Artifact("report-richtext-formatted.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
-    const std::string Layer = RunTool("pdftotext '" + Pdf + "' -");
+    const std::string Layer = PdfReadingText(Pdf);
     EXPECT_NE(Layer.find("Centred title"), std::string::npos);
     EXPECT_NE(Layer.find("Right-aligned closing line"), std::string::npos);
 }

@@ -32,7 +32,7 @@ struct TWordBox {
 
 TWordBox FirstWord(const std::string& Pdf, const std::string& Text)
 {
-    const std::string Bbox = RunTool("pdftotext -f 1 -l 1 -bbox '" + Pdf + "' - 2>&1");
+    const std::string Bbox = PdfBoxes(Pdf, 1);
     const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
     for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It)
         if ((*It)[4].str() == Text)
@@ -62,7 +62,7 @@ TEST(BasicTextReport, FormAsDesigned)
     EXPECT_NEAR(Info.Width, 612, 1);    // Letter, in points
     EXPECT_NEAR(Info.Height, 792, 1);
     EXPECT_NE(RunTool("pdfinfo '" + Pdf + "'").find("ZR Text Printout"), std::string::npos);
-    const std::string Text = RunTool("pdftotext -layout '" + Pdf + "' -");
+    const std::string Text = PdfText(Pdf);
     for (const char* Shown : {"Ward 5", "654321", "Page 1", "Parameter 1\n", "Parameter 12\n"})
         EXPECT_NE(Text.find(Shown), std::string::npos) << Shown << "\n" << Text;
     EXPECT_EQ(Text.find("TRpChart"), std::string::npos) << Text;

@@ -3,13 +3,19 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 const std::string& ArtifactFolder()
 {
-    static const std::string Folder = OZ_TEST_ARTIFACTS;
+    // A test run again in a child, beside the runner's own run of it, writes
+    // its files where its parent says, so the two never share a file.
+    static const std::string Folder = [] {
+        const char* Own = std::getenv(OwnArtifactFolderVar);
+        return std::string(Own && *Own ? Own : OZ_TEST_ARTIFACTS);
+    }();
     return Folder;
 }
 

@@ -10,6 +10,8 @@ class TCustomForm;
 
 // The folder, without a slash at the end.
 const std::string& ArtifactFolder();
+// Set in a child test's environment: the folder its artifacts go to instead.
+inline constexpr const char* OwnArtifactFolderVar = "OZ_TEST_OWN_ARTIFACTS";
 // Name (a file or a folder, possibly with a sub-folder) in that folder.
 std::string Artifact(const std::string& Name);
 // The form's picture saved as the artefact Name; the file's size in bytes,

@@ -20,6 +20,7 @@
 #include "platform/controls/DialogHook.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/testing/DialogAnswerer.h"
 
 #include <cstdint>
 #include <functional>
@@ -86,11 +87,10 @@ public:
     {
         return On(TDialogKind::MessageBox, [Keys = std::move(Keys), State = std::weak_ptr<TState>(FState)](
                                                const TDialogRequest&, TDialogAnswer& A) {
-            A.Keys = Keys;
-            A.KeysClosed = [State](int Result) {
+            AnswerWithKeys(A, Keys, [State](int Result) {
                 if (const auto S = State.lock())
                     S->KeyResults.push_back(Result);
-            };
+            });
             return true;
         });
     }

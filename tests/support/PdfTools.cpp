@@ -32,10 +32,32 @@ TPdfInfo PdfInfo(const std::string& File)
     return I;
 }
 
+namespace {
+// pdftotext's options for page Page alone, none for every page.
+std::string pageRange(int Page)
+{
+    return Page > 0 ? " -f " + std::to_string(Page) + " -l " + std::to_string(Page) : "";
+}
+}  // namespace
+
+std::string PdfText(const std::string& File, int Page)
+{
+    return RunTool("pdftotext -layout" + pageRange(Page) + " '" + File + "' - 2>/dev/null");
+}
+
+std::string PdfReadingText(const std::string& File)
+{
+    return RunTool("pdftotext '" + File + "' - 2>/dev/null");
+}
+
+std::string PdfBoxes(const std::string& File, int Page)
+{
+    return RunTool("pdftotext -bbox" + pageRange(Page) + " '" + File + "' - 2>/dev/null");
+}
+
 std::vector<TPdfWord> PdfWords(const std::string& File, int Page)
 {
-    const std::string Range = Page > 0 ? " -f " + std::to_string(Page) + " -l " + std::to_string(Page) : "";
-    std::istringstream Bbox(RunTool("pdftotext -bbox" + Range + " '" + File + "' - 2>/dev/null"));
+    std::istringstream Bbox(PdfBoxes(File, Page));
     const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<TPdfWord> Words;
     int At = Page > 0 ? Page - 1 : 0;

@@ -17,6 +17,15 @@ struct TPdfInfo {
 // when pdfinfo could not read the file.
 TPdfInfo PdfInfo(const std::string& File);
 
+// The text of every page, or of page Page alone, as pdftotext lays it out
+// (-layout: the columns of a line kept apart by blanks).
+std::string PdfText(const std::string& File, int Page = 0);
+// The text of every page as pdftotext reads it, in reading order.
+std::string PdfReadingText(const std::string& File);
+// The words of every page, or of page Page alone, with their boxes, as
+// pdftotext -bbox writes them (XHTML: <word xMin=".." ...>text</word>).
+std::string PdfBoxes(const std::string& File, int Page = 0);
+
 // A word as pdftotext -bbox places it: its page (from 1) and its box in
 // points from the page's top left.
 struct TPdfWord {

@@ -34,7 +34,10 @@
 
 namespace privatecups {
 
+// The administration tools by their full paths: a user's PATH has no
+// /usr/sbin.
 inline const char* const Cupsd = "/usr/sbin/cupsd";
+inline const char* const Lpadmin = "/usr/sbin/lpadmin";
 inline const char* const CupsServerBin = "/usr/lib/cups";
 
 // Polls Done every 20 ms; true once it holds. A typical machine sees it
@@ -122,7 +125,11 @@ inline int RequestsIn(const std::string& Log, const std::string& Socket)
 
 // A scheduler of the test's own, stopped and removed with the object.
 // Start points the process at it (CUPS_SERVER) until then; the server the
-// process had before is its server again afterwards.
+// process had before is its server again afterwards. The print library's
+// configuration folder (CUPS_SERVERROOT) is the scheduler's too: the library
+// takes a queue's description from the machine's folder when a file of the
+// queue's name stands there, so a machine queue named as one of the test's
+// ("Office") would otherwise lend it its papers.
 class TPrivateCups {
 public:
     ~TPrivateCups()
@@ -137,17 +144,15 @@ public:
         // say) is its server again.
         const char* Server = std::getenv("CUPS_SERVER");
         if (!Socket.empty() && Server && Socket == Server) {
-            if (FFormerServer)
-                ::setenv("CUPS_SERVER", FFormerServer->c_str(), 1);
-            else
-                ::unsetenv("CUPS_SERVER");
+            Restore("CUPS_SERVER", FFormerServer);
+            Restore("CUPS_SERVERROOT", FFormerRoot);
         }
     }
 
     // False with the reason when no scheduler can run here.
     bool Start(std::string& Why)
     {
-        if (::access(privatecups::Cupsd, X_OK) != 0 ||
+        if (::access(privatecups::Cupsd, X_OK) != 0 || ::access(privatecups::Lpadmin, X_OK) != 0 ||
             ::access((std::string(privatecups::CupsServerBin) + "/daemon/cups-exec").c_str(), X_OK) != 0) {
             Why = "the CUPS scheduler is not installed";
             return false;
@@ -225,7 +230,10 @@ public:
         }
         if (const char* Former = std::getenv("CUPS_SERVER"))
             FFormerServer = Former;
+        if (const char* Former = std::getenv("CUPS_SERVERROOT"))
+            FFormerRoot = Former;
         ::setenv("CUPS_SERVER", Socket.c_str(), 1);
+        ::setenv("CUPS_SERVERROOT", (FDir + "/root").c_str(), 1);
         return true;
     }
 
@@ -237,17 +245,19 @@ public:
                   const privatecups::TPrinterTraits& Traits = {})
     {
         JobFile = FDir + "/job.prn";
-        std::string Driver = " -m raw";
-        if (!Papers.empty()) {
-            Driver = " -P " + FDir + "/" + Name + ".ppd";
-            if (!WriteDriver(FDir + "/" + Name + ".ppd", Papers, Traits, Why))
-                return false;
-        }
-        return Admin("-p " + Name + " -E -v tofile:" + JobFile + Driver, "add a queue", Why);
+        const std::string Driver = FDir + "/" + Name + ".ppd";
+        if (!Papers.empty() && !WriteDriver(Driver, Papers, Traits, Why))
+            return false;
+        std::vector<std::string> Arguments = {"-p", Name, "-E", "-v", "tofile:" + JobFile};
+        if (Papers.empty())
+            Arguments.insert(Arguments.end(), {"-m", "raw"});
+        else
+            Arguments.insert(Arguments.end(), {"-P", Driver});
+        return Admin(Arguments, "add a queue", Why);
     }
     // The system's default queue from now on.
-    bool SetDefault(const std::string& Name, std::string& Why) { return Admin("-d " + Name, "choose the default", Why); }
-    bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin("-x " + Name, "remove a queue", Why); }
+    bool SetDefault(const std::string& Name, std::string& Why) { return Admin({"-d", Name}, "choose the default", Why); }
+    bool RemoveQueue(const std::string& Name, std::string& Why) { return Admin({"-x", Name}, "remove a queue", Why); }
 
     // The requests the scheduler has answered so far (privatecups::RequestsIn).
     int Requests() const { return privatecups::RequestsIn(AccessLog(), Socket); }
@@ -257,14 +267,29 @@ public:
     std::string JobFile;
 
 private:
-    bool Admin(const std::string& Arguments, const std::string& What, std::string& Why)
+    // Runs lpadmin with Arguments (its own, no shell between), its output
+    // into the log; false with that output when it fails.
+    bool Admin(const std::vector<std::string>& Arguments, const std::string& What, std::string& Why)
     {
-        const std::string Command = "lpadmin " + Arguments + " >" + FDir + "/log/lpadmin 2>&1";
-        if (std::system(Command.c_str()) == 0)
+        const std::string Log = FDir + "/log/lpadmin";
+        std::vector<char*> Argv{const_cast<char*>("lpadmin")};
+        for (const std::string& A : Arguments)
+            Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        const pid_t Pid = ::fork();
+        if (Pid == 0) {
+            const int Out = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(Out, 1);
+            ::dup2(Out, 2);
+            ::execv(privatecups::Lpadmin, Argv.data());
+            ::_exit(127);
+        }
+        int Status = -1;
+        if (Pid > 0 && ::waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
             return true;
-        std::ifstream Log(FDir + "/log/lpadmin");
-        const std::string Text((std::istreambuf_iterator<char>(Log)), std::istreambuf_iterator<char>());
-        Why = "lpadmin cannot " + What + ": " + Text;
+        std::ifstream In(Log);
+        const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        Why = "lpadmin cannot " + What + ": " + (Pid < 0 ? std::string("cannot start a process") : Text);
         return false;
     }
 
@@ -324,8 +349,25 @@ private:
         return true;
     }
 
+    // A variable of the environment back as it was (unset when it was).
+    static void Restore(const char* Name, const std::optional<std::string>& Former)
+    {
+        if (Former)
+            ::setenv(Name, Former->c_str(), 1);
+        else
+            ::unsetenv(Name);
+    }
+
     std::unique_ptr<TTempDir> FFolder;
     std::optional<std::string> FFormerServer;
+    std::optional<std::string> FFormerRoot;
     std::string FDir;
     pid_t FPid = 0;
 };
+
+// The job a print sent to the queue of Cups, once it is there ("" when it
+// does not come).
+inline std::string JobOf(const TPrivateCups& Cups)
+{
+    return privatecups::WaitFor([&] { return std::filesystem::exists(Cups.JobFile); }, 10000) ? Cups.JobFile : std::string();
+}

@@ -9,7 +9,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "tests/support/Artifacts.h"
@@ -630,9 +630,9 @@ struct TwoPages {
 // A field that holds its entries never takes what nobody typed: left blank
 // it stays blank, and left on a page turned away with a number past its
 // limits it keeps the number, refused, without a word; OK (IcCommitNumEdits)
-// then turns back to its page, says why once and marks it. Any other
-// field keeps the library's rule: "0" for a blank, the limit for a number
-// past it.
+// then turns back to its page, says why once and marks it. A sign or a
+// point alone is no entry either. Any other field keeps the library's rule:
+// "0" for a blank or a sign alone, the limit for a number past it.
 TEST(NumSpinHeld, ABlankOrARefusedEntryLeftIsKeptAsTyped)
 {
     struct Case {
@@ -652,6 +652,13 @@ TEST(NumSpinHeld, ABlankOrARefusedEntryLeftIsKeptAsTyped)
         {true, "150", true, "150", 5, false, IcLimitRefusal("150", "from 0 to 100")},
         {true, "\b", true, "", 5, false, IcBlankRefusal()},
         {true, "50", true, "50", 50, true, ""},
+        // A sign or a point alone: 0 by the library's rule, no entry to a
+        // field that holds its entries.
+        {false, "-", false, "0", 0, true, ""},
+        {true, "-", false, "-", 5, false, IcBlankRefusal()},
+        {true, "+", false, "+", 5, false, IcBlankRefusal()},
+        {true, ".", true, ".", 5, false, IcBlankRefusal()},
+        {true, "-.", false, "-.", 5, false, IcBlankRefusal()},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Holds ? "holds " : "") + "\"" + C.Keys + (C.TurnPage ? "\", page turned" : "\", Tab"));

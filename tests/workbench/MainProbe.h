@@ -41,6 +41,9 @@ struct TMainFormProbe {
     TCorrectionMode CorrectionMode() const { return F.FCommands.Settings().FCorrectionMode; }
     TGasType GasType() const { return F.FCommands.Settings().FGasType; }
     TGasProperties InspGas() const { return F.FCommands.Settings().FInspGas; }
+    const TDeviceCommands& Commands() const { return F.FCommands; }
+    // The device-command lock the window holds while a command runs.
+    TDeviceCommandGate& DeviceCommandGate() { return F; }
     float AmbientTemp() const { return F.FCommands.Settings().FAmbientTemp; }
     int32_t FlowPort() const { return F.FCommands.Settings().FFlowPort; }
     float BreathThreshold() const { return F.FCommands.Settings().FBreathThreshold; }

@@ -10,6 +10,7 @@
 #include "reports/BasicTextReport.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/ReportDialogs.h"
+#include "tests/support/SilentPrintServer.h"
 #include "tests/workbench/DialogRig.h"
 #include "workbench/Trendtestfunctions.h"
 
@@ -185,6 +186,39 @@ TEST(BusyWindow, PrintingTheLongTrendReportLosesNoFrameOfTheRecording)
         Printer()->SetFileName("");
     });
     EXPECT_GT(PdfInfo(Pdf).Pages, 200);
+}
+
+// A print server that takes the connection and never answers (a stopped
+// scheduler): File > Print says so within seconds and offers the PDF file,
+// and the stream and its recording go on meanwhile, whole (the window froze
+// for minutes and the analyzer's data was lost).
+TEST(BusyWindow, PrintingWithAPrintServerThatNeverAnswersLosesNoFrame)
+{
+    WorkbenchDialogs D;
+    RecordingRig R;
+    const TSilentPrintServer Server;
+    int64_t Asked = -1;
+    std::string Said;
+    RecordThrough(R, [&] {
+        DialogAnswers Answers;
+        Answers.MessageKeys("\r");
+        Answers.On(TDialogKind::MessageBox, [&](const TDialogRequest& Q, TDialogAnswer&) {
+            Asked = MonotonicMs();
+            Said = Q.Text;
+            return false;   // noted; the keys answer it
+        });
+        Find<TPageControl>(R.Form.get(), "PageControl")
+            ->SetActivePage(Find<TTabSheet>(R.Form.get(), "tsFullTest"));
+        const int64_t Start = MonotonicMs();
+        R.Action("actnPrintReport")->Execute();
+        ASSERT_GE(Asked, 0) << "nothing said";
+        EXPECT_LT(Asked - Start, 5000) << "ms to the message";
+        EXPECT_EQ(Answers.Count(TDialogKind::Print), 0);
+    });
+    const std::string Pdf = Printer()->FileName();
+    Printer()->SetFileName("");
+    EXPECT_EQ(Said, "The print server " + Server.Socket + " does not answer.\nPrint to the PDF file " + Pdf + "?");
+    EXPECT_GE(PdfInfo(Pdf).Pages, 1);
 }
 
 // Samples the analyzer sent that never arrived (its counter jumps ahead)

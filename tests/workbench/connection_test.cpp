@@ -6,6 +6,7 @@
 #include "tests/support/EchoingPty.h"
 #include "tests/support/HexFiles.h"
 #include "tests/support/PortFaults.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/PtyPeer.h"
 #include "tests/support/QuickTimeOuts.h"
 #include "tests/support/Waits.h"
@@ -18,9 +19,10 @@
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
 
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/serial/ApdComPort.h"
+#include "platform/serial/SerialLocks.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -37,7 +39,9 @@
 #include <mutex>
 #include <optional>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +108,17 @@ struct PortOpenAttempt {
     std::string Stderr;
     bool Open = false;
 };
+
+// A test run as root goes on as a user who is not root (nobody), in a home
+// of its own that it hands over first.
+void BecomeNobodyWhenRoot()
+{
+    if (::geteuid() != 0)
+        return;
+    ASSERT_TRUE(GiveHomeTo(65534, 65534));
+    ASSERT_EQ(::setgid(65534), 0);
+    ASSERT_EQ(::setuid(65534), 0);
+}
 
 PortOpenAttempt OpenAtStart(MainRig& R, int Port)
 {
@@ -260,10 +275,7 @@ TEST(PortFailureChild, PermissionDenied)
     const std::string Device = ChildVar("OZ_DENIED_PORT");
     if (Device.empty())
         GTEST_SKIP() << "started by PortFailure.PermissionDeniedSaysHowToJoinDialout";
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::setgid(65534), 0);
-        ASSERT_EQ(::setuid(65534), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(BecomeNobodyWhenRoot());
     MainRig R;
     const PortOpenAttempt A = OpenAtStart(R, DeviceToPortNumber(Device));
     ExpectSaid(A, {"The serial port " + Device + " could not be opened: permission denied.",
@@ -276,6 +288,63 @@ TEST(PortFailure, PermissionDeniedSaysHowToJoinDialout)
     ASSERT_TRUE(Peer.Ok());
     ASSERT_EQ(::chmod(Peer.DevicePath().c_str(), 0), 0);
     EXPECT_TRUE(RunChildTest("PortFailureChild.PermissionDenied", {"OZ_DENIED_PORT=" + Peer.DevicePath()}));
+}
+
+// A lock file for the port that a program which has ended left behind, and
+// which this user may not remove (another user's, in the shared lock
+// folder, which is sticky): the port is not said to be in use, but what
+// holds it, whose it is and how to remove it. Run in a child that is not
+// root, on a pseudo-terminal anyone may use, with a lock folder of the
+// test's own: sticky and the file root's where the test runs as root, else
+// a folder no one but root may change.
+TEST(PortFailureChild, StaleLock)
+{
+    const std::string Device = ChildVar("OZ_STALE_LOCK_PORT");
+    if (Device.empty())
+        GTEST_SKIP() << "started by PortFailure.StaleLockOfAnotherUserSaysWhoseAndHowToRemoveIt";
+    ASSERT_NO_FATAL_FAILURE(BecomeNobodyWhenRoot());
+    SetSerialLockFolder(ChildVar("OZ_LOCK_FOLDER"));
+    TScopeExit SystemFolder([] { SetSerialLockFolder(""); });
+    const std::string Lock = SerialLockFile(Device);
+    MainRig R;
+    const PortOpenAttempt A = OpenAtStart(R, DeviceToPortNumber(Device));
+    ExpectSaid(A, {"The serial port " + Device + " could not be opened: a lock file left by a program that has "
+                   "ended holds it.",
+                   "The lock file " + Lock + " belongs to " + ChildVar("OZ_LOCK_OWNER") + ";",
+                   "(process " + ChildVar("OZ_LOCK_PID") + ") has ended, and nothing has the port open.",
+                   "    sudo rm " + Lock + "\n", "Communications > Comm Port"});
+    ASSERT_EQ(A.Messages.size(), 1u);
+    EXPECT_EQ(A.Messages[0].find("in use"), std::string::npos) << A.Messages[0];
+}
+
+TEST(PortFailure, StaleLockOfAnotherUserSaysWhoseAndHowToRemoveIt)
+{
+    TPtyPeer Peer;
+    ASSERT_TRUE(Peer.Ok());
+    ASSERT_EQ(::chmod(Peer.DevicePath().c_str(), 0666), 0);
+    TTempDir Folder("ozlock");
+    // The id of a process that has ended: a child that is waited for.
+    const pid_t Ended = ::fork();
+    if (Ended == 0)
+        ::_exit(0);
+    ASSERT_GT(Ended, 0);
+    ASSERT_EQ(::waitpid(Ended, nullptr, 0), Ended);
+    // As the serial library writes it: the id, the program, the machine.
+    char Host[256] = {};
+    ASSERT_EQ(::gethostname(Host, sizeof Host - 1), 0);
+    SetSerialLockFolder(Folder.Path());
+    const std::string Lock = SerialLockFile(Peer.DevicePath());
+    SetSerialLockFolder("");
+    Folder.Write(Lock.substr(Folder.Path().size() + 1), std::to_string(Ended) + "\nozezudo\n" + Host + "\n");
+    const bool Root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(Folder.Path().c_str(), Root ? 01777 : 0555), 0);
+    TScopeExit Writable([&] { ::chmod(Folder.Path().c_str(), 0700); });
+    const passwd* Owner = ::getpwuid(::geteuid());
+    ASSERT_NE(Owner, nullptr);
+    EXPECT_TRUE(RunChildTest("PortFailureChild.StaleLock",
+                             {"OZ_STALE_LOCK_PORT=" + Peer.DevicePath(), "OZ_LOCK_FOLDER=" + Folder.Path(),
+                              "OZ_LOCK_PID=" + std::to_string(Ended), "OZ_LOCK_OWNER=" + std::string(Owner->pw_name)}));
+    EXPECT_TRUE(std::filesystem::exists(Lock)) << "the lock file is the user's to remove";
 }
 
 // A silent analyzer on a port that is there stays connected. A port that

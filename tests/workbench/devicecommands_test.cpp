@@ -17,7 +17,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
@@ -822,4 +822,51 @@ TEST(DeviceCommands, UnlockCalibration)
     Unlock->Execute();
     EXPECT_TRUE(A.MessageTexts().empty());
     EXPECT_TRUE(Menu->Visible());
+}
+
+// While one device command waits for the analyzer, every other stands
+// disabled and runs no dialog and sends nothing when asked: each action of
+// the device commands' own table and those of the window. The gas dialogs
+// hand over to each other under the one lock: Gas Settings' "Advanced"
+// opens Advanced Gas Settings, whose "Gas Calculator" opens the calculator.
+TEST(DeviceCommands, EveryDeviceCommandWaitsWhileOneRuns)
+{
+    DeviceRig G;
+    std::vector<TAction*> Every = Probe(*G.R.Form).Commands().EveryAction();
+    for (const char* Name : {"actnSerialModeBoth", "actnSerialModeWaveform", "actnSerialModeParameters",
+                             "actnSerialModeNone", "actnSelectPort", "actnSearchComm", "actnInitCommunications",
+                             "actnDownloadFiles", "actnPrintHeader", "actnSyringeCalibration",
+                             "actnSyringeVerification"})
+        Every.push_back(G.Action(Name));
+    ASSERT_GE(Every.size(), 30u);
+    {
+        DialogAnswers A;
+        int Opened = 0;
+        A.Forms([&](TComponent*) {
+            ++Opened;
+            return static_cast<int>(mrCancel);
+        });
+        A.Messages(mrCancel);
+        const TDeviceCommandLock Lock(Probe(*G.R.Form).DeviceCommandGate());
+        for (TAction* Action : Every) {
+            SCOPED_TRACE(Action->Name());
+            EXPECT_FALSE(Action->Enabled());
+            EXPECT_FALSE(Action->Execute());
+        }
+        EXPECT_EQ(Opened, 0);
+        EXPECT_EQ(A.MessageTexts(), Strings{});
+    }
+    EXPECT_EQ(G.Sent(), Strings{});
+    EXPECT_TRUE(G.Action("actnGasCalculator")->Enabled());
+    EXPECT_TRUE(G.Action("actnAdvancedGasSettings")->Enabled());
+
+    DialogAnswers A;
+    Strings Opened;
+    A.Forms([&](TComponent* F) {
+        Opened.push_back(F->Name());
+        // "Advanced", then "Gas Calculator", then Cancel.
+        return static_cast<int>(Opened.size() < 3 ? 5 : mrCancel);
+    });
+    G.Action("actnGasSettings")->Execute();
+    EXPECT_EQ(Opened, (Strings{"dlgGasSettings", "dlgAdvGasSettings", "dlgGasCalculator"}));
 }

@@ -20,8 +20,8 @@
 #include "platform/application/Application.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/ComCtrls.h"
-#include "platform/controls/KeyStrokes.h"
-#include "platform/controls/MouseStrokes.h"
+#include "platform/testing/KeyStrokes.h"
+#include "platform/testing/MouseStrokes.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "widgets/IcNumEdit.h"
@@ -99,8 +99,10 @@ struct TNumericDialog {
 
 enum TClose { clReturn, clClick, clTabSpace, clEscape, clCloseButton };
 const char* const CloseNames[] = {"Return", "click on OK", "Tab and Space", "Escape", "close button"};
-enum TEntry { enWithin, enPast, enBlank };
-const char* const EntryNames[] = {"within", "past", "blank"};
+// A sign or a point alone holds no number: refused as a blank is.
+enum TEntry { enWithin, enPast, enBlank, enSign, enPoint };
+const char* const EntryNames[] = {"within", "past", "blank", "sign alone", "point alone"};
+const char* const NoNumber[] = {"", "", "", "-", "."};
 
 // What the dialog left when it stood after the closing attempt.
 struct TStood {
@@ -109,6 +111,7 @@ struct TStood {
     std::string Text;
     TNumEditState State = esNormal;
     bool Focused = false;
+    TEditBase Base = ebFloat;
 };
 
 void ReportThreshold(CloseRig& G, bool Reported)
@@ -201,6 +204,7 @@ int WorkDialog(TComponent* Dialog, const TNumericDialog& D, TEntry Entry, TClose
         Stood.Text = Field->Text();
         Stood.State = Field->State();
         Stood.Focused = Field->Focused();
+        Stood.Base = Field->EditBase();
         ClickCloseButton(Form);
         return static_cast<int>(mrNone);
     };
@@ -213,7 +217,7 @@ int WorkDialog(TComponent* Dialog, const TNumericDialog& D, TEntry Entry, TClose
     if (Entry == enBlank && !D.NeverReported)
         TypeKeys(Field, "\b");
     else if (Entry != enBlank)
-        TypeKeys(Field, Typed);
+        TypeKeys(Field, Entry >= enSign ? NoNumber[Entry] : Typed);
     switch (How) {
     case clReturn:
         // The field takes Return for itself: a dialog it does not confirm
@@ -248,11 +252,13 @@ TEST(DialogClose, EveryNumericDialogTakesOnlyWhatWasTypedHoweverItIsClosed)
 {
     CloseRig G;
     for (const TNumericDialog& D : NumericDialogs()) {
-        for (const TEntry Entry : {enWithin, enPast, enBlank}) {
+        for (const TEntry Entry : {enWithin, enPast, enBlank, enSign, enPoint}) {
             if (D.Report)
                 D.Report(G, Entry != enBlank);
             for (const TClose How : {clReturn, clClick, clTabSpace, clEscape, clCloseButton}) {
                 const char* Typed = Entry == enWithin ? D.Within[How <= clTabSpace ? How : 0] : D.Past;
+                if (Entry >= enSign)
+                    Typed = NoNumber[Entry];
                 SCOPED_TRACE(std::string(D.Form) + " " + D.Field + ", " + EntryNames[Entry] + " \"" +
                              (Entry == enBlank ? "" : Typed) + "\", " + CloseNames[How]);
                 G.EndRunningTests();
@@ -301,6 +307,11 @@ TEST(DialogClose, EveryNumericDialogTakesOnlyWhatWasTypedHoweverItIsClosed)
                     EXPECT_EQ(Stood.Text, Typed);
                     EXPECT_EQ(Stood.State, esError);
                     EXPECT_EQ(Told, IcLimitRefusal(Typed, D.Limits));
+                } else if (Entry >= enSign) {
+                    // A whole-number field takes no point at all.
+                    EXPECT_EQ(Stood.Text, Typed);
+                    EXPECT_EQ(Told, IcCheckNumText(Typed, Stood.Base).Good ? IcBlankRefusal()
+                                                                           : IcNumberRefusal(Typed, Typed));
                 } else {
                     EXPECT_EQ(Stood.Text, "") << "the field shows a number nobody typed";
                     if (D.NeverReported)
@@ -382,5 +393,113 @@ TEST(DialogClose, AnEntryRefusedOnAPageTurnedAwayKeepsTheCalculatorOpen)
         EXPECT_TRUE(Focused);
         EXPECT_EQ(A.MessageTexts(), Strings{C.Told});
         EXPECT_EQ(A.KeyResults(), std::vector<int>{mrOk});
+    }
+}
+
+// Before the analyzer reports its gas settings, Gas Settings and Advanced
+// Gas Settings show them blank with the note; OK on a record holding a value
+// neither reported nor typed is refused however it comes (a click, Tab and
+// Space, Return), with the note, once, and nothing goes out.
+TEST(DialogClose, GasValuesNeverReportedAreNeverSent)
+{
+    DeviceRig G;   // no status frame yet
+    const TNumericDialog Dialogs[] = {
+        {"actnGasSettings", "dlgGasSettings", "eGasTemp", "btnOK", {"24", "24", "24"}, {}, "", "", true, {}},
+        {"actnAdvancedGasSettings", "dlgAdvGasSettings", "eInspMW", "btnOk", {"28.5", "28.5", "28.5"}, {}, "", "", true,
+         {}},
+    };
+    for (const TNumericDialog& D : Dialogs) {
+        for (const TClose How : {clClick, clTabSpace, clReturn}) {
+            SCOPED_TRACE(std::string(D.Form) + ", " + CloseNames[How]);
+            DialogAnswers A;
+            A.MessageKeys("\r");
+            int Round = 0;
+            TStood Stood;
+            bool Noted = false;
+            A.Forms([&](TComponent* F) {
+                Noted = Find<TLabel>(F, "lblNotReported")->Visible();
+                return WorkDialog(F, D, enWithin, How, D.Within[0], A, Round, Stood);
+            });
+            G.Action(D.Action)->Execute();
+            EXPECT_EQ(Stood.Start, "") << "a value never reported is shown as a reading";
+            EXPECT_TRUE(Noted);
+            EXPECT_TRUE(Stood.Stood) << "OK took a record holding values nobody gave";
+            ASSERT_EQ(A.MessageTexts().size(), 1u) << testing::PrintToString(A.MessageTexts());
+            EXPECT_EQ(A.MessageTexts()[0].rfind(NotReportedNote, 0), 0u) << A.MessageTexts()[0];
+            EXPECT_EQ(G.Sent(), Strings{}) << "a value nobody gave went to the analyzer";
+        }
+    }
+}
+
+// Cancel, however reached, leaves the Gas Calculator as it was when it
+// opened: an entry committed on the way out (a click on Cancel takes the
+// keyboard off the field first; Tab leaves it), or a preset chosen, is
+// gone when it opens again, and its OK sends nothing of it.
+TEST(DialogClose, ACancelledCalculatorKeepsNothingForALaterOk)
+{
+    DeviceRig G;
+    // Every field's and list's text, as the dialog shows it.
+    const auto Shown = [](TComponent* F) {
+        std::string S;
+        for (int i = 0; i < F->ComponentCount(); ++i) {
+            if (auto* Spin = dynamic_cast<TIcNumSpin*>(F->Components(i)))
+                S += Spin->Name() + "=" + Spin->Text() + " ";
+            else if (auto* Combo = dynamic_cast<TComboBox*>(F->Components(i)))
+                S += Combo->Name() + "=" + std::to_string(Combo->ItemIndex()) + " ";
+        }
+        return S;
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TForm*)> Leave;
+    } Cases[] = {
+        {"30 typed, Cancel clicked",
+         [](TForm* F) {
+             auto* Field = Find<TIcNumSpin>(F, "eInspTemperature");
+             ClickControl(Field);
+             Field->SelectAll();
+             TypeKeys(Field, "30");
+             ClickControl(Find<TButton>(F, "btnCancel"));
+         }},
+        {"30 typed, Tab, close button",
+         [](TForm* F) {
+             auto* Field = Find<TIcNumSpin>(F, "eInspTemperature");
+             ClickControl(Field);
+             Field->SelectAll();
+             TypeKeys(Field, "30\t");
+             ClickCloseButton(F);
+         }},
+        {"preset chosen, Cancel clicked",
+         [](TForm* F) {
+             Pick(Find<TComboBox>(F, "eSettings"), 2);
+             ClickControl(Find<TButton>(F, "btnCancel"));
+         }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        DialogAnswers A;
+        A.MessageKeys("\r");
+        std::string First, Left, Again;
+        int Round = 0;
+        A.Forms([&](TComponent* F) {
+            Application->ProcessMessages();
+            auto* Form = dynamic_cast<TForm*>(F);
+            if (Round++ == 0) {
+                First = Shown(F);
+                C.Leave(Form);
+                Left = Shown(F);
+            } else {
+                Again = Shown(F);
+                ClickControl(Find<TButton>(F, "btnCancel"));
+            }
+            return static_cast<int>(mrNone);
+        });
+        G.Action("actnGasCalculator")->Execute();
+        G.Action("actnGasCalculator")->Execute();
+        EXPECT_EQ(Round, 2);
+        EXPECT_NE(Left, First) << "the case changed nothing";
+        EXPECT_EQ(Again, First) << "what was cancelled came back";
+        EXPECT_EQ(G.Sent(), Strings{});
+        EXPECT_EQ(A.MessageTexts(), Strings{});
     }
 }

@@ -14,7 +14,9 @@
 #include "analyzer/dialogs/BasicGasSettings.h"
 #include "analyzer/dialogs/CalculatorGasSettings.h"
 #include "platform/application/Application.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/testing/KeyStrokes.h"
+#include "platform/testing/MouseStrokes.h"
 #include "widgets/IcNumEdit.h"
 #include "workbench/Entrydialogs.h"
 #include "workbench/LeakTestDialog.h"
@@ -28,6 +30,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +61,8 @@ struct DialogCase {
     bool Return = false;
     // The key that answers the message box.
     const char* BoxKey = "\r";
+    // No number in the entry (a sign alone): refused as a blank is.
+    bool NoNumber = false;
 };
 
 TParameterStruct TidalVolume(float Value)
@@ -66,6 +71,9 @@ TParameterStruct TidalVolume(float Value)
     P.SetSlot(TParameterStruct::SlotOf(parTidalVolume2), Value);
     return P;
 }
+
+// The Rescale dialog's limits as its messages name them.
+const char* const PlotLimits = "from -1E38 to 1E38";
 
 std::vector<DialogCase> DialogCases()
 {
@@ -176,6 +184,14 @@ std::vector<DialogCase> DialogCases()
         {"dlgStartLeakTest", "eLeakCompliance", "-0.5", "0", 0, LeakTest, "-0.5", "from 0 up", false, "\x1b"},
         {"dlgGasSettings", "eRelHum", "-1", "40", 40, GasSettings, "-1", "from 0 to 65535.4", true},
         {"dlgAdvGasSettings", "eInspMW", "655.36", "28.5", 28.5, AdvGasSettings, "655.36", "from 0 to 655.35"},
+        // What a plot's axis cannot take is refused in the dialog.
+        {"dlgPlotScale", "eYMax", "1e300", "0.5", 0.5, PlotScale, "1e300", PlotLimits},
+        {"dlgPlotScale", "eYMin", "-1e39", "0.5", 5, PlotScale, "-1e39", PlotLimits},
+        // A sign or a point alone is no number: refused, never taken as 0.
+        {"dlgPlotScale", "eYMax", "-", "0.5", 0.5, PlotScale, "-", nullptr, false, "\r", true},
+        {"dlgPlotScale", "eYMax", ".", "0.5", 0.5, PlotScale, ".", nullptr, true, "\r", true},
+        {"dlgStartLeakTest", "eLeakCompliance", "-", "2.5", 2.5, LeakTest, "-", nullptr, false, "\r", true},
+        {"dlgThreshold", "eThreshold", "-.", "0.25", 0.25, Threshold, "-.", nullptr, true, "\r", true},
     };
 }
 
@@ -228,7 +244,8 @@ TEST(DialogNumbersChild, ARefusedEntryKeepsTheDialogOpen)
             EXPECT_EQ(F.Marked, C.Marked);
             EXPECT_TRUE(F.Focused);
         }
-        const std::string Told = C.Limits                        ? IcLimitRefusal(C.Refused, C.Limits)
+        const std::string Told = C.NoNumber                      ? IcBlankRefusal()
+                                 : C.Limits                      ? IcLimitRefusal(C.Refused, C.Limits)
                                  : std::string(C.Marked) == "," ? IcCommaRefusal(C.Refused)
                                                                  : IcNumberRefusal(C.Refused, C.Marked);
         EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{Told});
@@ -276,4 +293,94 @@ TEST(DialogNumbers, TheBandRefusalQuotesTheLimitsAsTheFieldsShowThem)
     EXPECT_EQ(MaxShown, "525.0");
     EXPECT_EQ(Told, "The minimum, " + MinShown + ", is above the maximum, " + MaxShown +
                         ": no value could pass the test.\nSet a minimum at or below the maximum.");
+}
+
+// Limits that the fields show alike (one decimal) are quoted with as many
+// decimals as it takes to tell them apart.
+TEST(DialogNumbers, TheBandRefusalQuotesLimitsThatDiffer)
+{
+    EnsureApplication();
+    TdlgTrendTest D(nullptr);
+    DialogAnswers Answers;
+    Answers.Messages(mrOk);
+    int Round = 0;
+    Answers.Forms([&](TComponent*) {
+        Application->ProcessMessages();
+        if (Round++ > 0)
+            return mrCancel;
+        for (const auto& [Name, Typed] : {std::pair{"eMin", "500.004"}, std::pair{"eMax", "500.001"}}) {
+            auto* E = Find<TIcNumSpin>(&D, Name);
+            E->SetFocus();
+            E->SelectAll();
+            TypeKeys(E, Typed);
+        }
+        return mrOk;
+    });
+    EXPECT_FALSE(D.Execute(parTidalVolume2, TidalVolume(500)));
+    EXPECT_EQ(Round, 2);
+    EXPECT_EQ(Answers.MessageTexts(),
+              std::vector<std::string>{"The minimum, 500.004, is above the maximum, 500.001: no value could pass the "
+                                       "test.\nSet a minimum at or below the maximum."});
+}
+
+// A percentage typed, then Cancel (by a click, which takes the keyboard off
+// the field and so commits it, or by the close button after Tab): the
+// dialog opens next time with the percentage taken last, and proposes the
+// band from it.
+TEST(DialogNumbers, ACancelledPercentageIsNotKept)
+{
+    EnsureApplication();
+    TdlgTrendTest D(nullptr);
+    for (const bool Click : {true, false}) {
+        SCOPED_TRACE(Click ? "Cancel clicked" : "Tab, close button");
+        DialogAnswers Answers;
+        int Round = 0;
+        std::string Again;
+        Answers.Forms([&](TComponent*) {
+            Application->ProcessMessages();
+            auto* Percent = Find<TIcNumSpin>(&D, "ePercent");
+            if (Round++ > 0) {
+                Again = Percent->Text();
+                return mrOk;
+            }
+            Percent->SetFocus();
+            Percent->SelectAll();
+            TypeKeys(Percent, Click ? "20" : "20\t");
+            if (Click)
+                ClickControl(Find<TButton>(&D, "btnCancel"));
+            else
+                ClickCloseButton(&D);
+            return mrNone;
+        });
+        EXPECT_FALSE(D.Execute(parTidalVolume2, TidalVolume(500)));
+        ASSERT_TRUE(D.Execute(parTidalVolume2, TidalVolume(500)));
+        EXPECT_EQ(Again, "5");
+        EXPECT_FLOAT_EQ(D.MaxLimit(), 525);
+    }
+}
+
+// Opened before any breath, the Trend Test proposes no limits: they stand
+// blank, not as a band of 0 to 0, and OK waits for them to be typed.
+TEST(DialogNumbers, TrendLimitsStandBlankUntilABreathOrAnEntry)
+{
+    EnsureApplication();
+    TdlgTrendTest D(nullptr);
+    DialogAnswers Answers;
+    Answers.MessageKeys("\r");
+    int Round = 0;
+    std::string MinShown = "?", MaxShown = "?";
+    Answers.Forms([&](TComponent*) {
+        Application->ProcessMessages();
+        if (Round++ > 0)
+            return mrCancel;
+        MinShown = Find<TIcNumSpin>(&D, "eMin")->Text();
+        MaxShown = Find<TIcNumSpin>(&D, "eMax")->Text();
+        ClickControl(Find<TButton>(&D, "btnOK"));
+        return mrNone;
+    });
+    EXPECT_FALSE(D.Execute(parTidalVolume2, TParameterStruct{}));
+    EXPECT_EQ(MinShown, "");
+    EXPECT_EQ(MaxShown, "");
+    EXPECT_EQ(Round, 2) << "OK started a test with limits nobody gave";
+    EXPECT_EQ(Answers.MessageTexts(), std::vector<std::string>{IcBlankRefusal()});
 }

@@ -24,6 +24,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Waits.h"
 #include "tests/workbench/DataFileRig.h"
+#include "tests/workbench/RecordingRig.h"
 
 #include <array>
 #include <csignal>
@@ -303,6 +304,43 @@ TEST(FirstLook, DataLostIsSaidInsideTheFirstStartWindow)
     EXPECT_EQ(Bar->PanelRect(0).Right - Bar->PanelRect(0).Left, 350);
 }
 
+// Recording to a long path in the first-start window, the analyzer's data
+// lost is said whole inside the window: the path gives way, losing its
+// middle, and the panels between keep their widths.
+TEST(FirstLook, DataLostStaysWholeBesideALongRecordingPath)
+{
+    for (const size_t Length : {46, 120}) {
+        SCOPED_TRACE(Length);
+        MainRig R;
+        UserAnswers User;
+        const std::string Folder = R.Dir + "/Signals/";
+        std::filesystem::create_directories(Folder);
+        User.SaveName = Folder + std::string(Length > Folder.size() + 5 ? Length - Folder.size() - 4 : 1, 'r') + ".zrp";
+        R.StartSim();
+        R.ConnectAtOwnRate();
+        TMainForm& F = *R.Form;
+        ASSERT_EQ(F.Width(), 640);
+        Find<TAction>(&F, "actnSaveFile")->Execute();
+        ASSERT_TRUE(Probe(F).Recording());
+        TStatusBar* Bar = Find<TStatusBar>(&F, "StatusBar");
+        static_cast<TDeviceLink&>(F).AnalyzerDataLost();
+        const std::string Path = Bar->Panels()->Items(0)->Text();
+        ASSERT_EQ(Path, User.SaveName);
+        const std::string Lost = Bar->Panels()->Items(4)->Text();
+        ASSERT_EQ(Lost.rfind("Analyzer data lost at ", 0), 0u) << Lost;
+        Bar->Canvas()->SetFont(Bar->Font());
+        const TRect Panel = Bar->PanelRect(4);
+        EXPECT_LE(Panel.Right, Bar->ClientWidth());
+        // The panel's room for text: its width less the gap and the margins.
+        EXPECT_GE(Panel.Right - Panel.Left - 6, Bar->Canvas()->TextWidth(Lost));
+        const int Widths[3] = {100, 75, 100};
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(Bar->PanelRect(i).Right - Bar->PanelRect(i).Left, Widths[i - 1]) << i;
+        EXPECT_TRUE(Bar->Panels()->Items(0)->ElideMiddle());
+        Find<TAction>(&F, "actnCloseFile")->Execute();
+    }
+}
+
 // What a command says, and the Load Flash dialog, stand over the main
 // window, also a small one away from the screen's middle: the box saying a
 // command was not done (no port open), the extract's result, the dialog
@@ -374,6 +412,37 @@ TEST(FirstLook, MonitorUnitsStandRightOfTheTitle)
     ShowPlotInUnit(F, 1, ucMmHg);
     Check("new unit");
     EXPECT_EQ(Find<TLabel>(&F, "lblUnits1Monitor2")->Caption(), "mmHg");
+}
+
+// The "..." and "+" buttons of each monitor plot stand whole inside its
+// panel, below the readings, in the first-start window and a larger one.
+TEST(FirstLook, MonitorPlotButtonsStandWholeBelowTheReadings)
+{
+    MainRig R;
+    R.Build();
+    TMainForm& F = *R.Form;
+    auto Check = [&](const char* When) {
+        for (int p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(std::string(When) + " plot " + std::to_string(p));
+            const std::string N = std::to_string(p);
+            auto* Panel = Find<TPanel>(&F, "pnlSigPlots" + N);
+            TLabel* Average = Find<TLabel>(&F, "lblAvgMonitor" + N);
+            for (const std::string& Name : {"btnMonitor" + N + "Menu", "btnMonitor" + N + "Max"}) {
+                auto* Button = Find<TButton>(&F, Name);
+                EXPECT_GE(Button->Top(), Average->Top() + Average->Height()) << Name;
+                // Inside the panel's lowered bevel.
+                EXPECT_LE(Button->Top() + Button->Height(), Panel->Height() - 1) << Name;
+                EXPECT_GE(Button->Height(), 20) << Name;
+            }
+        }
+    };
+    F.Show();
+    ProcessFor(20);
+    ASSERT_EQ(F.Width(), 640);
+    Check("first start");
+    F.SetBounds(10, 10, 1000, 700);
+    ProcessFor(20);
+    Check("larger");
 }
 
 // The loop's "..." button opens its menu right-aligned at the button's

@@ -2,6 +2,7 @@
 // simulated handheld, the handheld files they make, and importing them
 // through the live-data callbacks.
 #include "platform/controls/Buttons.h"
+#include "platform/serial/ApdComPort.h"
 #include "platform/controls/CheckLst.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
@@ -205,6 +206,46 @@ TEST(HandheldDirectory, EmptyDirectoryDownloadsNothingAndIsReadyAtOnce)
     EXPECT_TRUE(std::filesystem::is_empty(H.Out));
 }
 
+// An empty list says why it is empty: no port open, no handheld answering
+// on it, or a handheld without records; a list with records says nothing.
+TEST(HandheldDirectory, WithoutAHandheldTheDialogSaysWhy)
+{
+    enum TLine { lnClosed, lnSilent, lnAnswers };
+    const struct {
+        const char* What;
+        TLine Line;
+        int Records;
+        std::string Says;   // the start of the status line
+    } Cases[] = {
+        {"no port open", lnClosed, 2, "No serial port is open, so no handheld was asked for its records"},
+        {"no handheld answering", lnSilent, 2, "No handheld answers on the serial port, so no record can be listed"},
+        {"no records", lnAnswers, 0, "The handheld holds no records."},
+        {"records", lnAnswers, 2, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        std::vector<sim::SimFile> Files;
+        for (int i = 0; i < C.Records; ++i)
+            Files.push_back(sim::HandheldFile(sim::DemoHandheldRecord(i)));
+        HandheldRig H(Files);
+        if (C.Line == lnClosed) {
+            Find<TApdComPort>(H.R.Form.get(), "CommPort")->SetOpen(false);
+            ProcessFor(20);
+        }
+        H.R.Sim.SetSilent(C.Line == lnSilent);
+        Find<TAction>(H.R.Form.get(), "actnDownloadFiles")->Execute();
+        auto* Status = Find<TLabel>(H.Dlg.get(), "lblStatus");
+        // The directory comes in while the dialog shows.
+        if (C.Line == lnAnswers) {
+            ASSERT_TRUE(ProcessUntil([&] { return H.List()->Count() == C.Records && Status->Caption() == C.Says; }));
+        }
+        EXPECT_TRUE(H.Dlg->Visible());
+        EXPECT_EQ(H.List()->Count(), C.Line == lnAnswers ? C.Records : 0);
+        EXPECT_EQ(Status->Caption().rfind(C.Says, 0), 0u) << Status->Caption();
+        EXPECT_EQ(Status->Caption().empty(), C.Says.empty()) << Status->Caption();
+    }
+}
+
 // ------------------------------------------------------------------ download
 
 // Two files downloaded end to end: each file holds the tokens of the
@@ -345,6 +386,47 @@ TEST(HandheldDownload, FailuresAndRefusalsSkipOneFileOnly)
         Requests += !F.Payload.empty() && F.Payload[0] == 'L';
     EXPECT_EQ(DirectoryRequests, 1u);
     EXPECT_EQ(Requests, 1u);
+}
+
+// The analyzer goes away while the second of three records comes in: the
+// download stops at once and one box says which record was saved and where,
+// which were not, and that the analyzer went away; only the records still
+// to come stay ticked, and the dialog is ready again.
+TEST(HandheldDownload, AnUnplugSaysWhatWasSavedAndWhatWasNot)
+{
+    std::vector<sim::SimFile> Files = {FileOf(sim::DemoHandheldRecord(0), "First"),
+                                       FileOf(sim::DemoHandheldRecord(1), "Second"),
+                                       FileOf(sim::DemoHandheldRecord(2), "Third")};
+    Files[1].DropBlocks = {640};   // the second never comes whole
+    HandheldRig H(Files);
+    ASSERT_TRUE(H.ShowDirectory(3));
+    H.CheckAll();
+    Answers A;
+    A.Folder = H.Out;
+    std::chrono::steady_clock::time_point Unplugged{};
+    TTimer Unplug(nullptr);
+    Unplug.SetInterval(1);
+    Unplug.OnTimer = [&](TObject*) {
+        if (Unplugged == std::chrono::steady_clock::time_point{} && std::filesystem::exists(H.Out + "/First.zrm")) {
+            H.R.Sim.HangUp();
+            Unplugged = std::chrono::steady_clock::now();
+        }
+    };
+    Unplug.SetEnabled(true);
+
+    H.Download();
+
+    ASSERT_NE(Unplugged, std::chrono::steady_clock::time_point{});
+    EXPECT_LT(std::chrono::steady_clock::now() - Unplugged, std::chrono::seconds(2));
+    EXPECT_EQ(A.Messages, std::vector<std::string>{"The analyzer went away during the download, so it was stopped: "
+                                                   "1 file was saved in \"" + H.Out + "\" (First.zrm).\n"
+                                                   "2 files were not saved: (1) Second, (2) Third."});
+    EXPECT_EQ(ReadFile(H.Out + "/First.zrm").size(), 80000u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(H.Out), {}), 1);
+    EXPECT_TRUE(H.Ready());
+    EXPECT_FALSE(H.List()->Checked(0));
+    EXPECT_TRUE(H.List()->Checked(1));
+    EXPECT_TRUE(H.List()->Checked(2));
 }
 
 // While another device command waits for its acknowledgement, Download

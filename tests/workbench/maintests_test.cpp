@@ -10,7 +10,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/LookOut.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/application/Timer.h"

@@ -15,7 +15,7 @@
 #include "reports/BasicTextReport.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
-#include "tests/support/FontConfigs.h"
+#include "tests/support/EveryFont.h"
 #include "tests/support/PainterPeer.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TempDir.h"
@@ -214,16 +214,7 @@ TEST(PrintedTextChild, ListAndTrendReportsStandWhereThePainterPutsThem)
 
 TEST(PrintedText, StandsWhereThePainterPutsItInEveryFont)
 {
-    for (const TFontCase& F : FontCases) {
-        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
-        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
-            << F.Folder << " is missing: scripts/setup installs " << F.Package;
-        TTempDir Dir("ozfontconf");
-        const std::string Conf = Dir / "fonts.conf";
-        WriteFontConfig(Conf, Dir / "cache", F);
-        EXPECT_TRUE(RunChildTest("PrintedTextChild.ListAndTrendReportsStandWhereThePainterPutsThem",
-                                 {"FONTCONFIG_FILE=" + Conf, std::string(FamilyVar) + "=" + F.Family}, 120000));
-    }
+    RunInEveryFont("PrintedTextChild.ListAndTrendReportsStandWhereThePainterPutsThem", FamilyVar, 120000);
 }
 
 namespace {

@@ -3,8 +3,7 @@
 // simulator's live data; the screen charts' series lent and given back.
 #include "tests/support/ChildTest.h"
 #include "tests/support/DialogAnswers.h"
-#include "tests/support/FontConfigs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/EveryFont.h"
 #include "tests/support/StringLines.h"
 #include "tests/workbench/DialogRig.h"
 #include "tests/workbench/MainRig.h"
@@ -24,6 +23,7 @@
 #include "report/RpReport.h"
 #include "reports/BasicTextReport.h"
 #include "reports/Reportfunctions.h"
+#include "tests/support/PdfChecks.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/PrivateCups.h"
 #include "platform/core/SysUtils.h"
@@ -156,29 +156,6 @@ std::string Words(const std::string& S)
     if (!Out.empty() && Out.back() == ' ')
         Out.pop_back();
     return Out;
-}
-
-// The page text of a PDF, laid out (-layout).
-std::string PdfText(const std::string& Pdf, int Page = 0)
-{
-    const std::string Range = Page > 0 ? " -f " + std::to_string(Page) + " -l " + std::to_string(Page) : "";
-    return RunTool("pdftotext -layout" + Range + " '" + Pdf + "' -");
-}
-
-// The horizontal centre (points) of the words of a line of page 1 that
-// begins with First and ends with Last.
-double CentreOf(const std::string& Pdf, const std::string& First, const std::string& Last)
-{
-    const std::string Bbox = RunTool("pdftotext -f 1 -l 1 -bbox '" + Pdf + "' - 2>&1");
-    const std::regex Word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
-    double Left = -1, Right = -1;
-    for (auto It = std::sregex_iterator(Bbox.begin(), Bbox.end(), Word); It != std::sregex_iterator(); ++It) {
-        if (Left < 0 && (*It)[3].str() == First)
-            Left = std::stod((*It)[1].str());
-        else if (Left >= 0 && Right < 0 && (*It)[3].str() == Last)
-            Right = std::stod((*It)[2].str());
-    }
-    return Left < 0 || Right < 0 ? -1 : (Left + Right) / 2;
 }
 
 // The main window connected to the simulator with live data, the output
@@ -423,37 +400,6 @@ std::vector<std::string> Content(const std::vector<TPdfWord>& Words)
     return Out;
 }
 
-// The pixels of Page, rendered at 36 per inch, that are dark and lie
-// outside the margins (Margin points on every side, half a pixel of
-// leeway).
-int InkOutside(const std::string& Pdf, int Page, double Margin)
-{
-    const TPdfGrey G = PdfGrey(Pdf, Page, 36);
-    if (G.Pixels.empty())
-        return -1;
-    const int Edge = static_cast<int>(Margin / 2) - 1;   // 2 points a pixel
-    int Dark = 0;
-    for (int Y = 0; Y < G.Height; ++Y)
-        for (int X = 0; X < G.Width; ++X)
-            if ((X < Edge || Y < Edge || X >= G.Width - Edge || Y >= G.Height - Edge) && G.At(X, Y) < 160)
-                ++Dark;
-    return Dark;
-}
-
-// Every word and all the ink of every page of Pdf within Margin points of
-// the paper's edges.
-void ExpectWithinMargins(const std::string& Pdf, const TPdfInfo& Info, const std::vector<TPdfWord>& Words, double Margin)
-{
-    for (const TPdfWord& W : Words) {
-        EXPECT_TRUE(W.Left >= Margin - 1 && W.Top >= Margin - 1 && W.Right <= Info.Width - Margin + 1 &&
-                    W.Bottom <= Info.Height - Margin + 1)
-            << W.Text << " on page " << W.Page << " at " << W.Left << ", " << W.Top << " to " << W.Right << ", "
-            << W.Bottom;
-    }
-    for (int Page = 1; Page <= Info.Pages; ++Page)
-        EXPECT_EQ(InkOutside(Pdf, Page, Margin), 0) << "page " << Page;
-}
-
 // Every text of Pdf printed at a size that can be read (sizes are read to a
 // third of a point).
 void ExpectReadable(const std::string& Pdf)
@@ -505,32 +451,6 @@ bool UseQueue(const std::string& Name)
         return false;
     Printer()->SetPrinterIndex(static_cast<int>(Queue - Queues.begin()));
     return true;
-}
-
-// No two words of a page lie on each other: a plot's axis labels and its
-// titles the same. Two boxes lie on each other when they share, each way,
-// more than a third of a point and more than a quarter of the smaller
-// one's extent (a word's box holds its font's whole ascent and descent,
-// which the next line of a memo reaches into by up to a fifth in the fonts
-// of tall ascents).
-void ExpectNoWordOverlaps(const std::vector<TPdfWord>& Words)
-{
-    int Told = 0;
-    for (size_t i = 0; i < Words.size(); ++i)
-        for (size_t j = i + 1; j < Words.size(); ++j) {
-            const TPdfWord& A = Words[i];
-            const TPdfWord& B = Words[j];
-            if (A.Page != B.Page)
-                continue;
-            const double Across = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
-            const double Down = std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top);
-            const double Narrower = std::min(A.Right - A.Left, B.Right - B.Left);
-            const double Lower = std::min(A.Bottom - A.Top, B.Bottom - B.Top);
-            if (Across > std::max(0.34, Narrower / 4) && Down > std::max(0.34, Lower / 4) && Told++ < 5)
-                ADD_FAILURE() << "\"" << A.Text << "\" at " << A.Left << ", " << A.Top << " to " << A.Right << ", "
-                              << A.Bottom << " lies on \"" << B.Text << "\" at " << B.Left << ", " << B.Top
-                              << " to " << B.Right << ", " << B.Bottom << " on page " << A.Page;
-        }
 }
 
 // The words of page 1 of a report between the title band's last line
@@ -641,13 +561,6 @@ void ExpectWholeOn(const std::string& Pdf, double Width, double Height, double M
     ExpectWithinMargins(Pdf, Info, Words, Margin);
     ExpectSaysAllButLabels(Content(Words), Said);
     ExpectNoWordOverlaps(Words);
-}
-
-// The job a print sent to the queue of Cups, once it is there ("" when it
-// does not come).
-std::string JobOf(const TPrivateCups& Cups)
-{
-    return privatecups::WaitFor([&] { return FileExists(Cups.JobFile); }, 10000) ? Cups.JobFile : std::string();
 }
 
 }  // namespace
@@ -1013,24 +926,6 @@ namespace {
 
 constexpr const char* PlotFamilyVar = "OZ_PLOT_FAMILY";
 
-// Runs the child test Test once in each face of FontCases, in a process
-// whose fontconfig knows that face alone and which is told its family
-// (PlotFamilyVar), with Vars besides.
-void RunInEveryFont(const std::string& Test, const std::vector<std::string>& Vars = {})
-{
-    for (const TFontCase& F : FontCases) {
-        SCOPED_TRACE(std::string(F.Family) + " from " + F.Package);
-        ASSERT_TRUE(std::filesystem::is_directory(F.Folder))
-            << F.Folder << " is missing: scripts/setup installs " << F.Package;
-        TTempDir Dir("ozplotfonts");
-        const std::string Conf = Dir / "fonts.conf";
-        WriteFontConfig(Conf, Dir / "cache", F);
-        std::vector<std::string> Env = {"FONTCONFIG_FILE=" + Conf, std::string(PlotFamilyVar) + "=" + F.Family};
-        Env.insert(Env.end(), Vars.begin(), Vars.end());
-        EXPECT_TRUE(RunChildTest(Test, Env, 240000));
-    }
-}
-
 // Connects R's program to the simulator in a child run whose fontconfig
 // knows Family alone, waits for a breath's parameters and stops the
 // stream. Drawn is the face "Arial" is drawn in, which must be Family.
@@ -1117,7 +1012,7 @@ TEST(PlotTitlesChild, StandClearOfTheLabelsDrawn)
 // on A6, and the screen's plots.
 TEST(PlotTitles, StandClearOfTheLabelsDrawnInEveryFont)
 {
-    RunInEveryFont("PlotTitlesChild.StandClearOfTheLabelsDrawn");
+    RunInEveryFont("PlotTitlesChild.StandClearOfTheLabelsDrawn", PlotFamilyVar, 240000);
 }
 
 namespace {
@@ -1200,7 +1095,7 @@ TEST(PlotLabels, KeepTheScreensGapInEveryFont)
     std::string Why;
     if (!Cups.Start(Why) || !Cups.AddQueue("Narrow", Why, {"A4", "A5"}, {71, true}))
         GTEST_SKIP() << Why;
-    RunInEveryFont("PlotLabelsChild.KeepTheScreensGap",
+    RunInEveryFont("PlotLabelsChild.KeepTheScreensGap", PlotFamilyVar, 240000,
                    {"CUPS_SERVER=" + Cups.Socket, std::string(JobFileVar) + "=" + Cups.JobFile});
 }
 

@@ -531,6 +531,9 @@ TEST(SettingsChild, ClosesOnAFullDisk)
         Up.SetEnabled(false);
         AddText(Dir + "/shown", "");
     };
+    // The box is the real one: no answerer stands behind the watch.
+    const TDialogAnswerer Before = SetDialogAnswerer(nullptr);
+    const TScopeExit KeepAnswerer([&Before] { SetDialogAnswerer(Before); });
     DialogAnswers Watch;   // the message boxes are noted, and shown
     Watch.On(TDialogKind::MessageBox, [&Dir, &Up](const TDialogRequest& Q, TDialogAnswer&) {
         AddText(Dir + "/boxes", Q.Text + "\n");

@@ -11,7 +11,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"

@@ -1,4 +1,4 @@
-#include "platform/controls/KeyStrokes.h"
+#include "platform/testing/KeyStrokes.h"
 
 #include "platform/controls/Controls.h"
 

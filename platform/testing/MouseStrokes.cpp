@@ -1,4 +1,4 @@
-#include "platform/controls/MouseStrokes.h"
+#include "platform/testing/MouseStrokes.h"
 
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Forms.h"
