@@ -14,8 +14,8 @@ class TDeviceLink {
 public:
     virtual ~TDeviceLink() = default;
 
-    // Read for every parameter frame (the main window's FDeviceKind, written
-    // by ConfigureForDevice and SetDeviceKind): dkAnalyzerOldFirmware
+    // Read for every parameter frame (as ConfigureForDevice and
+    // SetDeviceKind last set it): dkAnalyzerOldFirmware
     // selects the old scaling.
     virtual TDeviceKind DeviceKind() const = 0;
 

@@ -3,6 +3,7 @@
 // status text.
 #include "workbench/Connection.h"
 
+#include "analyzer/Functions.h"
 #include "analyzer/Serialfunctions.h"
 #include "analyzer/dialogs/SearchComm.h"
 #include "analyzer/dialogs/SelectComm.h"
@@ -150,6 +151,21 @@ void TConnection::FirmwareLost()
     FView.ConnectionChanged();
 }
 
+std::vector<TAction*> TConnection::MenuItems() const
+{
+    return {FActions.actnSerialModeBoth, FActions.actnSerialModeWaveform, FActions.actnSerialModeParameters,
+            FActions.actnSerialModeNone, nullptr, FActions.actnSelectPort, FActions.actnSearchComm};
+}
+
+void TConnection::Identify(int Kind, const std::string& Version)
+{
+    FDeviceVersion = Version;
+    if (Kind == 2)
+        FDeviceKind = dkHandheld;
+    else
+        FDeviceKind = VersionNumber(Version) >= 10514 ? dkAnalyzer : dkAnalyzerOldFirmware;
+}
+
 void TConnection::FirmwareBack()
 {
     if (!FFirmwareLost)
@@ -171,7 +187,7 @@ bool TConnection::ReadDeviceIdentity()
     FView.DeviceVersionRead(Version);
     std::string Serial;
     for (int i = 0; i < 2; ++i)
-        Serial = FView.DeviceKind() == dkHandheld ? FProtocol->ReadHandheldSerial() : FProtocol->ReadSerialNumber();
+        Serial = FDeviceKind == dkHandheld ? FProtocol->ReadHandheldSerial() : FProtocol->ReadSerialNumber();
     FView.SerialNumberRead(Serial);
     return !Version.empty();
 }

@@ -4,12 +4,15 @@
 // the link (connected, gone, silent, firmware lost) with the status text
 // that says it. It makes the Communications actions and runs them under the
 // device-command lock; the window places them in its menus and shows what
-// the connection says.
+// the connection says. What it knows of the analyzer, the device kind among
+// it, the parts that ask read through TAnalyzerState.
 #pragma once
 
 #include "analyzer/Types.h"
+#include "workbench/AnalyzerState.h"
 
 #include <string>
+#include <vector>
 
 class TAction;
 class TActionList;
@@ -32,7 +35,7 @@ struct TConnectionActions {
     TAction* actnInitCommunications = nullptr;
 };
 
-class TConnection {
+class TConnection final : public TAnalyzerState {
 public:
     // The analyzer's version is asked up to IdentityTries times as the
     // handshake ends.
@@ -45,24 +48,36 @@ public:
     // Makes the actions in List, owned by Owner.
     void CreateActions(TComponent& Owner, TActionList& List);
     const TConnectionActions& Actions() const { return FActions; }
+    // The Communications menu's items in their order; a null one is a
+    // dividing line.
+    std::vector<TAction*> MenuItems() const;
     // The protocol and its port; the port's close comes here.
     void Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port);
 
     // ----------------------------------------------------------- state
     // The analyzer answered the handshake on the open port.
-    bool Connected() const { return FConnected; }
+    bool Connected() const override { return FConnected; }
     // The analyzer's port went away under a connection or a recording, and
     // no analyzer has answered since.
     bool AnalyzerIsGone() const { return !FGonePort.empty(); }
     // A firmware load erased the flash and failed: the commands that need a
     // running analyzer wait for a load that succeeds or for its identity.
-    bool FirmwareIsLost() const { return FFirmwareLost; }
+    bool FirmwareIsLost() const override { return FFirmwareLost; }
     // A firmware load ran through: the analyzer restarts with it, and the
     // commands that need it wait until it is found again.
     bool AnalyzerRestarting() const { return FRestarting; }
     // The analyzer's version as it said it last; "" while it is not known.
     const std::string& DeviceVersion() const { return FDeviceVersion; }
-    void SetDeviceVersion(const std::string& Version) { FDeviceVersion = Version; }
+    // The analyzer as the link says it: a handheld (dkHandheld), an
+    // analyzer with the current firmware, or with firmware older than
+    // 1.05.14 (dkAnalyzerOldFirmware), which scales its breath records
+    // apart. An analyzer until one says otherwise.
+    TDeviceKind DeviceKind() const override { return FDeviceKind; }
+    // A handheld's status frame, or a played record, names the kind.
+    void SetDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
+    // The analyzer named itself (Kind 2 a handheld, else an analyzer) with
+    // its firmware's Version, which decides an analyzer's kind.
+    void Identify(int Kind, const std::string& Version);
     // What status panel 0 says: the data file's name, or that the analyzer
     // is gone, holds no whole firmware, restarts after a load or that none
     // answers (with the file open), or with no file open that no port is
@@ -79,9 +94,9 @@ public:
     void AnalyzerAnswered();
     // A firmware load ran through and the analyzer restarts with it: no
     // longer connected, and said so, until it is found again.
-    void AnalyzerRestarts();
+    void AnalyzerRestarts() override;
     // A firmware load stopped after the flash was erased.
-    void FirmwareLost();
+    void FirmwareLost() override;
     // The analyzer has whole firmware again (a load succeeded, it said its
     // version).
     void FirmwareBack();
@@ -90,7 +105,7 @@ public:
     bool ReadDeviceIdentity();
     // Tells What and asks whether to search for the analyzer now; true when
     // the search ran. Called with no device command running.
-    bool OfferSearch(const std::string& What);
+    bool OfferSearch(const std::string& What) override;
     // The serial mode the analyzer said it streams in (0-3): its action
     // checked.
     void ShowSerialMode(int Mode);
@@ -130,6 +145,7 @@ private:
     TConnectionActions FActions;
     bool FConnected = false;
     std::string FDeviceVersion;
+    TDeviceKind FDeviceKind = dkAnalyzer;
     // The port the analyzer went away from; "" while it is not gone.
     std::string FGonePort;
     // The port the last handshake got no answer on; "" once one answers.

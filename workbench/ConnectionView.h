@@ -9,8 +9,6 @@
 class TConnectionView {
 public:
     virtual ~TConnectionView() = default;
-    // The handheld keeps its serial number apart from the analyzer's.
-    virtual TDeviceKind DeviceKind() const = 0;
     // A recording keeps the analyzer said gone when it goes away unconnected.
     virtual bool Recording() const = 0;
     // The analyzer's version and serial number, read as a handshake or a

@@ -121,6 +121,61 @@ constexpr TOwnCommand OwnCommands[] = {
      [](TDeviceCommands& D) { D.actnLoadLowFlowTableExecute(); }},
 };
 
+// The commands only an analyzer with the current firmware takes: a handheld
+// and older firmware have them off.
+constexpr TAction* TActions::*CurrentFirmwareCommands[] = {
+    &TActions::actnLoadFirmware, &TActions::actnFlowPortHigh, &TActions::actnFlowPortLow,
+    &TActions::actnZeroAuto,     &TActions::actnZeroManual,   &TActions::actnZeroFlow,
+    &TActions::actnZeroHPress,   &TActions::actnZeroLPress,   &TActions::actnZeroVolume,
+    &TActions::actnBDBiDi,       &TActions::actnBDUniInsp,    &TActions::actnBDUniExp,
+    &TActions::actnBDNone,
+};
+
+// The menus' items, each menu's in order; a null action is a dividing line.
+struct TMenuRow {
+    TDeviceCommandMenu Menu;
+    TAction* TActions::*Action;
+};
+constexpr TMenuRow MenuRows[] = {
+    {dmZeroing, &TActions::actnZeroAll},
+    {dmZeroing, nullptr},
+    {dmZeroing, &TActions::actnZeroFlow},
+    {dmZeroing, &TActions::actnZeroHPress},
+    {dmZeroing, &TActions::actnZeroLPress},
+    {dmZeroing, &TActions::actnZeroVolume},
+    {dmOxygen, &TActions::actnZeroOxygen21},
+    {dmOxygen, &TActions::actnZeroOxygen100},
+    {dmZeroPopup, &TActions::actnZeroAll},
+    {dmZeroPopup, nullptr},
+    {dmZeroPopup, &TActions::actnZeroFlow},
+    {dmZeroPopup, &TActions::actnZeroVolume},
+    {dmZeroPopup, &TActions::actnZeroLPress},
+    {dmZeroPopup, &TActions::actnZeroHPress},
+    {dmZeroPopup, &TActions::actnZeroOxygen21},
+    {dmFlowPort, &TActions::actnFlowPortHigh},
+    {dmFlowPort, &TActions::actnFlowPortLow},
+    {dmZeroingMode, &TActions::actnZeroAuto},
+    {dmZeroingMode, &TActions::actnZeroManual},
+    {dmBreathDetect, &TActions::actnBDBiDi},
+    {dmBreathDetect, &TActions::actnBDUniInsp},
+    {dmBreathDetect, &TActions::actnBDUniExp},
+    {dmBreathDetect, &TActions::actnBDNone},
+    {dmBreathDetect, nullptr},
+    {dmBreathDetect, &TActions::actnBDThreshold},
+    {dmBreathModes, &TActions::actnBDBiDi},
+    {dmBreathModes, &TActions::actnBDUniInsp},
+    {dmBreathModes, &TActions::actnBDUniExp},
+    {dmBreathModes, &TActions::actnBDNone},
+    {dmGas, &TActions::actnGasSettings},
+    {dmGas, &TActions::actnGasCalculator},
+    {dmGas, &TActions::actnBarometricPressure},
+    {dmFlowTables, &TActions::actnReadHighFlowTable},
+    {dmFlowTables, &TActions::actnReadLowFlowTable},
+    {dmFlowTables, nullptr},
+    {dmFlowTables, &TActions::actnLoadHighFlowTable},
+    {dmFlowTables, &TActions::actnLoadLowFlowTable},
+};
+
 // How many rows of ByteCommands and OwnCommands make Action.
 constexpr int TimesMade(TAction* TActions::*Action)
 {
@@ -151,8 +206,8 @@ static_assert(std::size(ByteCommands) + std::size(OwnCommands) == sizeof(TAction
 
 }  // namespace
 
-TDeviceCommands::TDeviceCommands(TDeviceCommandsView& View, const TLiveData& LiveData)
-    : FView(View), FLiveData(LiveData)
+TDeviceCommands::TDeviceCommands(TDeviceCommandGate& Gate, TAnalyzerState& Analyzer, const TLiveData& LiveData)
+    : FGate(Gate), FAnalyzer(Analyzer), FLiveData(LiveData)
 {
 }
 
@@ -172,6 +227,23 @@ std::vector<TAction*> TDeviceCommands::EveryAction() const
     for (const TOwnCommand& C : OwnCommands)
         Every.push_back(FActions.*C.Action);
     return Every;
+}
+
+std::vector<TAction*> TDeviceCommands::CurrentFirmwareActions() const
+{
+    std::vector<TAction*> Actions;
+    for (TAction* TActions::*A : CurrentFirmwareCommands)
+        Actions.push_back(FActions.*A);
+    return Actions;
+}
+
+std::vector<TAction*> TDeviceCommands::MenuItems(TDeviceCommandMenu Menu) const
+{
+    std::vector<TAction*> Items;
+    for (const TMenuRow& R : MenuRows)
+        if (R.Menu == Menu)
+            Items.push_back(R.Action ? FActions.*R.Action : nullptr);
+    return Items;
 }
 
 void TDeviceCommands::Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable,
@@ -206,7 +278,7 @@ void TDeviceCommands::RunByteCommand(const TByteCommand& C)
 {
     if (C.Confirmation && MessageDlg(C.Confirmation, mtInformation, TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     for (const char* Code = C.Codes; *Code; ++Code)
         if (!CommandAnswered(*(FActions.*C.Action), (FProtocol->*C.Send)(*Code)))
             return;
@@ -218,9 +290,9 @@ void TDeviceCommands::BreathThreshold(const TAction& Action)
 {
     if (!dlgThreshold)
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     // The dialog keeps the threshold within what the analyzer takes.
-    if (!dlgThreshold->Execute(FSettings.FFlowPort, FView.DeviceKind(), FSettings.FBreathThreshold))
+    if (!dlgThreshold->Execute(FSettings.FFlowPort, FAnalyzer.DeviceKind(), FSettings.FBreathThreshold))
         return;
     const int32_t Hundredths = TruncatedCount(dlgThreshold->Threshold(), 2);
     CommandAnswered(Action, FProtocol->SendBreathThreshold(Hundredths));
@@ -232,7 +304,7 @@ void TDeviceCommands::actnBarometricPressureExecute(const TAction& Action)
 {
     if (!dlgValueEntry)
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     const TSignalStats& Baro = FLiveData.SignalStats(sigBaroPressure);
     dlgValueEntry->SetCaption("Barometric Pressure");
     dlgValueEntry->SetLabel("Barometric Pressure (mmHg):");
@@ -252,9 +324,9 @@ void TDeviceCommands::actnBarometricPressureExecute(const TAction& Action)
 
 void TDeviceCommands::ReadFlowTable(char Table)
 {
-    if (FView.DeviceKind() == dkHandheld || !FView.Connected())
+    if (FAnalyzer.DeviceKind() == dkHandheld || !FAnalyzer.Connected())
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     const bool Low = Table == LowFlowTable;
     FSaveTable->SetTitle(Low ? "Save Low Flow Linearization Table As" : "Save High Flow Linearization Table As");
     FSaveTable->SetFileName(FLiveData.SerialNumber() + (Low ? " LF.zrb" : " HF.zrb"));
@@ -276,9 +348,9 @@ void TDeviceCommands::ReadFlowTable(char Table)
 
 void TDeviceCommands::LoadFlowTable(char Table)
 {
-    if (FView.DeviceKind() == dkHandheld || !FView.Connected())
+    if (FAnalyzer.DeviceKind() == dkHandheld || !FAnalyzer.Connected())
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     FOpenTable->SetTitle(Table == LowFlowTable ? "Open Low Flow Linearization Table"
                                                : "Open High Flow Linearization Table");
     if (!FOpenTable->Execute())
@@ -298,8 +370,8 @@ void TDeviceCommands::actnLoadFirmwareExecute()
         return;
     TFlashLoadResult Result = flNothingSent;
     {
-        const TDeviceCommandLock Lock(FView);
-        Result = dlgFlashLoad->Execute(FView.FirmwareIsLost());
+        const TDeviceCommandLock Lock(FGate);
+        Result = dlgFlashLoad->Execute(FAnalyzer.FirmwareIsLost());
     }
     switch (Result) {
     case flNothingSent:
@@ -312,15 +384,15 @@ void TDeviceCommands::actnLoadFirmwareExecute()
     case flPortGone:
         // The boot loader holds an erased flash: nothing streams, and the
         // dialog said the firmware must be loaded again.
-        FView.FirmwareLost();
+        FAnalyzer.FirmwareLost();
         return;
     case flLoaded:
         break;
     }
     // The analyzer restarts with the new firmware, and the line stands at
     // the boot loader's rate: nothing streams until it is found again.
-    FView.AnalyzerRestarts();
-    FView.OfferSearch("The firmware load has ended. The analyzer restarts now and must be found again before it "
+    FAnalyzer.AnalyzerRestarts();
+    FAnalyzer.OfferSearch("The firmware load has ended. The analyzer restarts now and must be found again before it "
                 "sends data: wait until it has restarted, then search for it.");
 }
 
@@ -331,7 +403,7 @@ void TDeviceCommands::actnGasSettingsExecute(const TAction& Action, const TActio
 {
     if (!dlgGasSettings)
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     // Run here, under this lock: the lock disables the action itself.
     dlgGasSettings->actnAdvancedGasSettingsExecute = [this, &Advanced, &Calculator] {
         actnAdvancedGasSettingsExecute(Advanced, Calculator);
@@ -366,7 +438,7 @@ void TDeviceCommands::actnAdvancedGasSettingsExecute(const TAction& Action, cons
 {
     if (!dlgAdvGasSettings)
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     // Run here, under this lock: the lock disables the action itself.
     dlgAdvGasSettings->actnGasCalculatorExecute = [this, &Calculator] { actnGasCalculatorExecute(Calculator); };
     const int32_t Ambient = Whole(FSettings.FAmbientTemp);
@@ -394,7 +466,7 @@ void TDeviceCommands::actnGasCalculatorExecute(const TAction& Action)
 {
     if (!dlgGasCalculator)
         return;
-    const TDeviceCommandLock Lock(FView);
+    const TDeviceCommandLock Lock(FGate);
     if (!dlgGasCalculator->Execute(760))
         return;
     SendChangedGasRecords(Action, dlgGasCalculator->InspResult(), dlgGasCalculator->ExpResult());

@@ -5,10 +5,13 @@
 // them. Each command holds the window's device-command lock while it waits
 // for the analyzer, and tells the user when the analyzer did not take it.
 // It makes the actions that run the commands and opens the dialogs they
-// run; the window places the actions in its menus and tool bar.
+// run; the window places the actions in its menus and tool bar. What they
+// need to know of the analyzer (connected, its kind, its firmware) they ask
+// the connection (TAnalyzerState).
 #pragma once
 
 #include "analyzer/Types.h"
+#include "workbench/AnalyzerState.h"
 #include "workbench/DeviceCommandLock.h"
 
 #include <cstdint>
@@ -24,24 +27,6 @@ class TOpenDialog;
 class TSaveDialog;
 class TZEBBSerialProtocol;
 
-// What the device commands ask of the window that runs them; the main
-// window implements it.
-class TDeviceCommandsView : public TDeviceCommandGate {
-public:
-    virtual bool Connected() const = 0;
-    virtual TDeviceKind DeviceKind() const = 0;
-    // The analyzer stopped streaming under a firmware load: no longer
-    // connected until it is found again.
-    virtual void AnalyzerRestarts() = 0;
-    // A firmware load stopped after the flash was erased: the analyzer
-    // holds no whole firmware until a load succeeds or it identifies
-    // itself again.
-    virtual void FirmwareLost() = 0;
-    virtual bool FirmwareIsLost() const = 0;
-    // Tells What and asks whether to search for the analyzer now.
-    virtual bool OfferSearch(const std::string& What) = 0;
-};
-
 // The analyzer's settings as it reported them last.
 struct TAnalyzerSettings {
     TCorrectionMode FCorrectionMode = 0;
@@ -52,6 +37,19 @@ struct TAnalyzerSettings {
     float FAmbientTemp = NoValue;
     int32_t FFlowPort = 0;
     float FBreathThreshold = NoValue;   // none reported yet
+};
+
+// The menus the device commands fill; the window names them and places them.
+enum TDeviceCommandMenu {
+    dmZeroing,        // Zeroing
+    dmOxygen,         // Zeroing > Oxygen
+    dmZeroPopup,      // the Zero All button's drop-down
+    dmFlowPort,       // Setup > Flow Port
+    dmZeroingMode,    // Setup > Zeroing
+    dmBreathDetect,   // Setup > Breath Detect
+    dmBreathModes,    // the breath-detect button's drop-down
+    dmGas,            // Setup, the gas and pressure settings
+    dmFlowTables,     // Calibration > the flow tables
 };
 
 // The actions of the device commands, made by TDeviceCommands::Create.
@@ -104,7 +102,8 @@ public:
     static constexpr char LowFlowTable = '1';
     static constexpr char HighFlowTable = '2';
 
-    TDeviceCommands(TDeviceCommandsView& View, const TLiveData& LiveData);
+    // Gate is the window's device-command lock.
+    TDeviceCommands(TDeviceCommandGate& Gate, TAnalyzerState& Analyzer, const TLiveData& LiveData);
     TDeviceCommands(const TDeviceCommands&) = delete;
     TDeviceCommands& operator=(const TDeviceCommands&) = delete;
 
@@ -114,6 +113,11 @@ public:
     // Every action Create made, a row of the commands' tables each: what the
     // device-command lock holds.
     std::vector<TAction*> EveryAction() const;
+    // The actions only an analyzer with the current firmware takes (the
+    // device kind dkAnalyzer): off for a handheld and for older firmware.
+    std::vector<TAction*> CurrentFirmwareActions() const;
+    // The items of Menu in their order; a null one is a dividing line.
+    std::vector<TAction*> MenuItems(TDeviceCommandMenu Menu) const;
 
     // The link and the table file dialogs the commands use.
     void Bind(TZEBBSerialProtocol& Protocol, TApdComPort& Port, TSaveDialog& SaveTable, TOpenDialog& OpenTable);
@@ -153,7 +157,8 @@ private:
     // one was sent.
     void SendChangedGasRecords(const TAction& Action, const TGasProperties& Insp, const TGasProperties& Exp);
 
-    TDeviceCommandsView& FView;
+    TDeviceCommandGate& FGate;
+    TAnalyzerState& FAnalyzer;
     const TLiveData& FLiveData;
     TZEBBSerialProtocol* FProtocol = nullptr;
     TApdComPort* FPort = nullptr;

@@ -118,13 +118,13 @@ void TLeakTestPage::actnLeakTestExecute()
 
 void TLeakTestPage::actnSigLeakTestExecute()
 {
-    ShowPlot(!FView.LeakPlotShown());
+    ShowPlot(!FSlot.LeakPlotShown());
 }
 
 void TLeakTestPage::ShowPlot(bool Value)
 {
     // Showing or hiding the leak plot ends a maximized view.
-    FView.SetLeakPlotShown(Value);
+    FSlot.SetLeakPlotShown(Value);
     FActions.actnSigLeakTest->SetCaption(Value ? "Hide Leak Plot" : "Show Leak Plot");
 }
 
@@ -171,7 +171,7 @@ void TLeakTestPage::EndRunningTest()
 
 void TLeakTestPage::DataFileOpened()
 {
-    if (FView.LeakPlotShown())
+    if (FSlot.LeakPlotShown())
         ShowPlot(false);
     FActions.actnSigLeakTest->SetEnabled(false);
 }

@@ -5,6 +5,7 @@
 // in its menus and owns the leak plot and the side-bar page.
 #pragma once
 
+#include "workbench/LeakPlotSlot.h"
 #include "workbench/Leaktestfunctions.h"
 
 #include <string>
@@ -29,9 +30,6 @@ public:
     // A test started: the plot titles name its channel, and the plot
     // panels lay out again for it.
     virtual void LayOutPlotPanels() = 0;
-    // The leak plot takes the third monitor row.
-    virtual bool LeakPlotShown() const = 0;
-    virtual void SetLeakPlotShown(bool Value) = 0;
     // The data file played or the handheld record shown in place of the
     // live data; "" while the plots show the analyzer's.
     virtual std::string ShownDataFile() const = 0;
@@ -53,7 +51,11 @@ struct TLeakTestActions {
 
 class TLeakTestPage {
 public:
-    TLeakTestPage(TLeakTestView& View, const TLiveData& LiveData) : FView(View), FLiveData(LiveData) {}
+    // Its plot shows in Slot, the plot layout's.
+    TLeakTestPage(TLeakTestView& View, TLeakPlotSlot& Slot, const TLiveData& LiveData)
+        : FView(View), FSlot(Slot), FLiveData(LiveData)
+    {
+    }
     TLeakTestPage(const TLeakTestPage&) = delete;
     TLeakTestPage& operator=(const TLeakTestPage&) = delete;
 
@@ -96,6 +98,7 @@ private:
     void EndTest();
 
     TLeakTestView& FView;
+    TLeakPlotSlot& FSlot;
     const TLiveData& FLiveData;
     TLeakTestActions FActions;
     TLeakTest FTest;

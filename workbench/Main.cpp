@@ -75,7 +75,6 @@ TMainForm::TMainForm(TComponent* Owner, const TMainFormOptions& Options) : TForm
             Conn().actnInitCommunications->Execute();
     };
 
-    FDeviceKind = dkAnalyzer;
     FSyringeCalActive = false;
     FSoftwareVersion = ProgramVersion;
 

@@ -15,6 +15,10 @@
 // TLeakTestPage FLeakPage, TTrendTestPage FTrendPage). Each part keeps its
 // state, handlers and actions and reaches the window through a small view
 // it declares; the window places the actions in its menus and tool bar.
+// A part that asks another is handed it: the device commands and the
+// playback ask the connection what it knows of the analyzer
+// (TAnalyzerState, the device kind's one owner), the leak test shows its
+// plot in the plot layout's slot (TLeakPlotSlot).
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -132,7 +136,7 @@ class TMainForm : public TForm,
                   private TRecordingView,
                   private TConnectionView,
                   private TPlotLayoutView,
-                  private TDeviceCommandsView,
+                  private TDeviceCommandGate,
                   private TPlaybackView,
                   private TTrendTestView,
                   private TLeakTestView {
@@ -168,17 +172,18 @@ public:
     TParameterStruct LastParameters() const { return FLiveData.LastParameters(); }
     const std::string& SoftwareVersion() const { return FSoftwareVersion; }
     const std::string& DeviceVersion() const { return FConnection.DeviceVersion(); }
-    TDeviceKind DeviceKind() const override { return FDeviceKind; }
+    // The connection keeps it (TConnection::DeviceKind).
+    TDeviceKind DeviceKind() const override { return FConnection.DeviceKind(); }
     std::string SerialNumber() const { return FLiveData.SerialNumber(); }
     // The analyzer answered the handshake on the open port.
-    bool Connected() const override { return FConnection.Connected(); }
+    bool Connected() const { return FConnection.Connected(); }
     // The analyzer's port went away under a connection or a recording, and
     // no analyzer has answered since.
     bool AnalyzerIsGone() const { return FConnection.AnalyzerIsGone(); }
     std::string PrintHeader() const { return FLiveData.PrintHeader(); }
     // The leak plot takes the third monitor row. Setting it restores a
     // maximized plot and lays the page out again.
-    void SetLeakPlotShown(bool Value) override { FPlotLayout.SetLeakPlotShown(Value); }
+    void SetLeakPlotShown(bool Value) { FPlotLayout.SetLeakPlotShown(Value); }
 
     // The program's folder, ending with '/'.
     std::string ProgramDir() const { return FProgramDir; }
@@ -381,7 +386,6 @@ private:
     void UpdateFileInfo() override { actnUpdateFileInfoExecute(actnUpdateFileInfo); }
     void ClearEvents() override { actnClearEventsExecute(actnClearEvents); }
     void ClearFileInfo() override { actnClearFileInfoExecute(actnClearFileInfo); }
-    void SetPlayedDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
     void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
     void StatisticsRestarted() override { FFullTest.actnUpdateFullTestExecute(); }
     // The analyzer's output, switched off while a file is open, runs in the
@@ -422,13 +426,9 @@ public:
 private:
     // The Debug page's controls, the unlock action.
     void CreateDeviceCommandComponents();
-    // The device commands' view: the device-command lock, and the analyzer
-    // restarting under a firmware load.
+    // The device-command lock.
     void DeviceCommandStarts() override;
     void DeviceCommandEnds() override;
-    void AnalyzerRestarts() override { FConnection.AnalyzerRestarts(); }
-    void FirmwareLost() override { FConnection.FirmwareLost(); }
-    bool FirmwareIsLost() const override { return FConnection.FirmwareIsLost(); }
     // The device commands' actions, placed in the menus and the tool bar.
     const TDeviceCommandActions& Cmd() const { return FCommands.Actions(); }
     TAction* actnUnlockCalDiag = nullptr;
@@ -609,15 +609,16 @@ private:
     // FSampleMarker, FMonitorPlots, FLoopPlots, FSignalScales, FLoopScales,
     // FLabelRefreshCount, FPrinting, FPrintHeader and FSerialNumber.
     TLiveData FLiveData;
+    // The link to the analyzer and what it knows of it, the device kind
+    // among it (workbench/Connection.h).
+    TConnection FConnection{*this, DeviceCommandGate()};
     // The device commands and the analyzer's settings they start from
     // (workbench/DeviceCommands.h).
-    TDeviceCommands FCommands{*this, FLiveData};
+    TDeviceCommands FCommands{DeviceCommandGate(), FConnection, FLiveData};
     // Playing a data file back (workbench/Playback.h).
-    TPlayback FPlayback{*this, FLiveData};
+    TPlayback FPlayback{*this, FLiveData, FConnection};
     // The Full Test page (workbench/FullTestPage.h).
     TFullTestPage FFullTest{FLiveData};
-    // The link to the analyzer (workbench/Connection.h).
-    TConnection FConnection{*this, DeviceCommandGate()};
     // The plot pages' layout and the signal each monitor plot shows
     // (workbench/PlotLayout.h).
     TPlotLayout FPlotLayout{*this, FLiveData};
@@ -626,7 +627,6 @@ private:
     std::string FFileInfo[10];
     std::string FEvents[5];
     std::string FSoftwareVersion;
-    TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;
     int32_t FBreathDetectMode = 0;
     std::string FDataFileName;
     bool FShowPrevious = true;
@@ -673,8 +673,6 @@ private:
     void DeviceVersionRead(const std::string& Version) override { SetDeviceVersion(Version); }
     void SerialNumberRead(const std::string& Serial) override { SetSerialNumber(Serial); }
     void ConnectionChanged() override;
-    // The device commands offer the connection's search.
-    bool OfferSearch(const std::string& What) override { return FConnection.OfferSearch(What); }
     // The plot layout's view: a handheld record shown is drawn again.
     void MonitorSignalChosen() override;
     void ResizePlots() { FPlotLayout.actnResizePlotsExecute(); }
@@ -706,11 +704,10 @@ private:
     // (workbench/LeakTestPage.h) and TTrendTestPage (workbench/
     // TrendTestPage.h); here their wiring.
     // The leak test and its side-bar page.
-    TLeakTestPage FLeakPage{*this, FLiveData};
+    TLeakTestPage FLeakPage{*this, FPlotLayout, FLiveData};
     void ShowLeakTestPage() override { ShowSideBarPage(lopLeakTest); }
     void PrintLeakReport() override { PrintReport(rkLeak, false); }
     void LayOutPlotPanels() override;
-    bool LeakPlotShown() const override { return FPlotLayout.LeakPlotShown(); }
     std::string ShownDataFile() const override
     {
         return FPlayback.FileOpen() || FShownRecord ? FDataFileName : std::string();

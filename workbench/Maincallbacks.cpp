@@ -50,25 +50,15 @@ void TMainForm::ParametersAdded(const TParameterStruct& Params)
 
 void TMainForm::ConfigureForDevice(int Kind, const std::string& Version)
 {
-    FConnection.SetDeviceVersion(Version);
-    if (Kind == 2)
-        FDeviceKind = dkHandheld;
-    else
-        FDeviceKind = VersionNumber(Version) >= 10514 ? dkAnalyzer : dkAnalyzerOldFirmware;
-
-    const bool Handheld = FDeviceKind == dkHandheld;
-    const bool Analyzer = FDeviceKind == dkAnalyzer;
+    FConnection.Identify(Kind, Version);
+    const bool Handheld = FConnection.DeviceKind() == dkHandheld;
+    const bool Analyzer = FConnection.DeviceKind() == dkAnalyzer;
     mnuZRMobile->SetVisible(Handheld);
     SetActionEnabled(actnDownloadFiles, Handheld);
-    SetActionEnabled(Cmd().actnLoadFirmware, Analyzer);
     mnuFlowPort->SetVisible(Analyzer);
-    SetActionEnabled(Cmd().actnFlowPortHigh, Analyzer);
-    SetActionEnabled(Cmd().actnFlowPortLow, Analyzer);
     mnuCalibVIDuri->SetVisible(Analyzer);
     mnuZeroingMode->SetVisible(Analyzer);
-    const TDeviceCommandActions& C = Cmd();
-    for (TAction* A : {C.actnZeroAuto, C.actnZeroManual, C.actnZeroFlow, C.actnZeroHPress, C.actnZeroLPress,
-                       C.actnZeroVolume, C.actnBDBiDi, C.actnBDUniInsp, C.actnBDUniExp, C.actnBDNone})
+    for (TAction* A : FCommands.CurrentFirmwareActions())
         SetActionEnabled(A, Analyzer);
 }
 
@@ -79,7 +69,7 @@ void TMainForm::SetDeviceVersion(const std::string& Text)
     // firmware, and the About box would lose the version).
     if (Text.empty())
         return;
-    ConfigureForDevice(FDeviceKind == dkHandheld ? 2 : 1, Text);
+    ConfigureForDevice(FConnection.DeviceKind() == dkHandheld ? 2 : 1, Text);
     FConnection.FirmwareBack();
 }
 
@@ -105,7 +95,7 @@ void TMainForm::SetAmbientTemp(float Kelvin)
 
 void TMainForm::SetDeviceKind(uint8_t Kind)
 {
-    FDeviceKind = static_cast<TDeviceKind>(Kind);
+    FConnection.SetDeviceKind(static_cast<TDeviceKind>(Kind));
 }
 
 void TMainForm::SetGasType(int GasType)
@@ -155,7 +145,7 @@ void TMainForm::ShowFlowPort(int Port)
     Cmd().actnFlowPortLow->SetChecked(false);
     FCommands.Settings().FFlowPort = Port;
     TStatusPanel* Panel = StatusBar->Panels()->Items(3);
-    if (FDeviceKind == dkHandheld) {
+    if (FConnection.DeviceKind() == dkHandheld) {
         Panel->SetText(Port == 1 ? "High Flow" : Port == 3 ? "Low Press" : Port == 4 ? "Low Flow" : "No Sensor");
     } else if (Port != 0) {
         Cmd().actnFlowPortHigh->SetChecked(true);

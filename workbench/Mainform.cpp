@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,17 @@ TMenuItem* AddSub(TComponent* Owner, TMenuItem* Parent, const std::string& Capti
 void AddLine(TComponent* Owner, TMenuItem* Parent)
 {
     AddSub(Owner, Parent, "-");
+}
+
+// A part's menu items in their order, a null one a dividing line.
+void AddItems(TComponent* Owner, TMenuItem* Parent, const std::vector<TAction*>& Items)
+{
+    for (TAction* A : Items) {
+        if (A)
+            AddItem(Owner, Parent, A);
+        else
+            AddLine(Owner, Parent);
+    }
 }
 
 TChart* NewChart(TComponent* Owner, TWinControl* Parent, const std::string& Name)
@@ -249,13 +261,7 @@ void TMainForm::CreateMenus()
     mnuExit->OnClick = [this](TObject* Sender) { Exit1Click(Sender); };
 
     TMenuItem* Comm = AddSub(this, Root, "&Communications", "mnuCommunications");
-    AddItem(this, Comm, Conn().actnSerialModeBoth);
-    AddItem(this, Comm, Conn().actnSerialModeWaveform);
-    AddItem(this, Comm, Conn().actnSerialModeParameters);
-    AddItem(this, Comm, Conn().actnSerialModeNone);
-    AddLine(this, Comm);
-    AddItem(this, Comm, Conn().actnSelectPort);
-    AddItem(this, Comm, Conn().actnSearchComm);
+    AddItems(this, Comm, FConnection.MenuItems());
 
     mnuZRMobile = AddSub(this, Root, "&DA Ziviro", "mnuZRMobile");
     AddItem(this, mnuZRMobile, actnDownloadFiles);
@@ -268,33 +274,16 @@ void TMainForm::CreateMenus()
         AddItem(this, Stats, A);
 
     TMenuItem* Zero = AddSub(this, Root, "&Zeroing", "mnuZeroing");
-    AddItem(this, Zero, Cmd().actnZeroAll);
-    AddLine(this, Zero);
-    AddItem(this, Zero, Cmd().actnZeroFlow);
-    AddItem(this, Zero, Cmd().actnZeroHPress);
-    AddItem(this, Zero, Cmd().actnZeroLPress);
-    AddItem(this, Zero, Cmd().actnZeroVolume);
-    TMenuItem* Oxygen = AddSub(this, Zero, "Oxygen", "mnuOxygen");
-    AddItem(this, Oxygen, Cmd().actnZeroOxygen21);
-    AddItem(this, Oxygen, Cmd().actnZeroOxygen100);
+    AddItems(this, Zero, FCommands.MenuItems(dmZeroing));
+    AddItems(this, AddSub(this, Zero, "Oxygen", "mnuOxygen"), FCommands.MenuItems(dmOxygen));
 
     TMenuItem* Setup = AddSub(this, Root, "&Setup", "mnuSetup");
     mnuFlowPort = AddSub(this, Setup, "&Flow Port", "mnuFlowPort");
-    AddItem(this, mnuFlowPort, Cmd().actnFlowPortHigh);
-    AddItem(this, mnuFlowPort, Cmd().actnFlowPortLow);
+    AddItems(this, mnuFlowPort, FCommands.MenuItems(dmFlowPort));
     mnuZeroingMode = AddSub(this, Setup, "&Zeroing", "mnuZeroingMode");
-    AddItem(this, mnuZeroingMode, Cmd().actnZeroAuto);
-    AddItem(this, mnuZeroingMode, Cmd().actnZeroManual);
-    TMenuItem* Breath = AddSub(this, Setup, "B&reath Detect", "mnuBreathDetect");
-    AddItem(this, Breath, Cmd().actnBDBiDi);
-    AddItem(this, Breath, Cmd().actnBDUniInsp);
-    AddItem(this, Breath, Cmd().actnBDUniExp);
-    AddItem(this, Breath, Cmd().actnBDNone);
-    AddLine(this, Breath);
-    AddItem(this, Breath, Cmd().actnBDThreshold);
-    AddItem(this, Setup, Cmd().actnGasSettings);
-    AddItem(this, Setup, Cmd().actnGasCalculator);
-    AddItem(this, Setup, Cmd().actnBarometricPressure);
+    AddItems(this, mnuZeroingMode, FCommands.MenuItems(dmZeroingMode));
+    AddItems(this, AddSub(this, Setup, "B&reath Detect", "mnuBreathDetect"), FCommands.MenuItems(dmBreathDetect));
+    AddItems(this, Setup, FCommands.MenuItems(dmGas));
     AddItem(this, Setup, actnUnits);
     AddItem(this, Setup, actnPrintHeader);
 
@@ -312,11 +301,7 @@ void TMainForm::CreateMenus()
     AddItem(this, menuCalibration, actnSyringeVerification);
     AddLine(this, menuCalibration);
     mnuCalibVIDuri = AddSub(this, menuCalibration, "VI Duri", "mnuCalibVIDuri");
-    AddItem(this, mnuCalibVIDuri, Cmd().actnReadHighFlowTable);
-    AddItem(this, mnuCalibVIDuri, Cmd().actnReadLowFlowTable);
-    AddLine(this, mnuCalibVIDuri);
-    AddItem(this, mnuCalibVIDuri, Cmd().actnLoadHighFlowTable);
-    AddItem(this, mnuCalibVIDuri, Cmd().actnLoadLowFlowTable);
+    AddItems(this, mnuCalibVIDuri, FCommands.MenuItems(dmFlowTables));
 
     TMenuItem* Help = AddSub(this, Root, "&Help", "mnuHelp");
     AddLine(this, Help);
@@ -336,11 +321,7 @@ void TMainForm::CreateMenus()
     NewPopup(popStatistics, "popStatistics");
     NewPopup(popBreathDetect, "popBreathDetect");
 
-    AddItem(this, popZeroMenu->Items(), Cmd().actnZeroAll);
-    AddLine(this, popZeroMenu->Items());
-    for (TAction* A : {Cmd().actnZeroFlow, Cmd().actnZeroVolume, Cmd().actnZeroLPress, Cmd().actnZeroHPress,
-                       Cmd().actnZeroOxygen21})
-        AddItem(this, popZeroMenu->Items(), A);
+    AddItems(this, popZeroMenu->Items(), FCommands.MenuItems(dmZeroPopup));
 
     AddItem(this, popStatistics->Items(), actnClearAll);
     AddLine(this, popStatistics->Items());
@@ -348,8 +329,7 @@ void TMainForm::CreateMenus()
                        actnClearHPressStats, actnClearOxygenStats, actnClearTemperatureStats, actnClearRelHumStats})
         AddItem(this, popStatistics->Items(), A);
 
-    for (TAction* A : {Cmd().actnBDBiDi, Cmd().actnBDUniInsp, Cmd().actnBDUniExp, Cmd().actnBDNone})
-        AddItem(this, popBreathDetect->Items(), A);
+    AddItems(this, popBreathDetect->Items(), FCommands.MenuItems(dmBreathModes));
 
     AddItem(this, popFullTest->Items(), FFullTest.Actions().actnStackedTest);
     AddLine(this, popFullTest->Items());

@@ -27,7 +27,7 @@ void TMainForm::actnPrintHeaderExecute(TObject* Sender)
     const std::string Header = dlgStringEntry->Text();
     FLiveData.SetPrintHeader(Header);
     FIniFile->WriteString(SettingsSection, "Print Header", Header);
-    if (FDeviceKind != dkHandheld && FConnection.Connected()) {
+    if (FConnection.DeviceKind() != dkHandheld && FConnection.Connected()) {
         TDeviceCommandLock Lock(*this);
         FProtocol->WriteHeaderText(Utf8ToWindows1252(Header, DeviceHeaderChars));
     }

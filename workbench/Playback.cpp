@@ -31,7 +31,8 @@ unsigned PlaybackInterval(int Position)
 
 }  // namespace
 
-TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData) : FView(View), FLiveData(LiveData)
+TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData, TAnalyzerState& Analyzer)
+    : FView(View), FLiveData(LiveData), FAnalyzer(Analyzer)
 {
 }
 
@@ -133,7 +134,7 @@ bool TPlayback::Open(const std::string& FileName)
     if (const int64_t Part = FPlaybackFile->PartRecordBytes(); Part > 0)
         MessageDlg(PartRecordLeftOutText(FileName, Part, FPlaybackFile->RecordCount(), "play"), mtWarning,
                    TMsgDlgButtons{mbOK});
-    FLiveDeviceKind = FView.DeviceKind();
+    FLiveDeviceKind = FAnalyzer.DeviceKind();
     FPlaybackPaused = false;
     tmrPlayback->SetEnabled(true);
     FPlaybackStarted = true;
@@ -150,7 +151,7 @@ void TPlayback::Close()
     FPlaybackFile.reset();
     FPlaybackPaused = false;
     // What the file's records said about the device ends with the file.
-    FView.SetPlayedDeviceKind(FLiveDeviceKind);
+    FAnalyzer.SetDeviceKind(FLiveDeviceKind);
 }
 
 // ------------------------------------------------------------ the timer

@@ -5,10 +5,12 @@
 // analyzer's output and the handheld's records are its); what the played
 // records say of the file and the device goes to its view
 // (workbench/PlaybackView.h), which shows the file's lines and asks for a
-// file when Play finds none open.
+// file when Play finds none open. The device kind the records name is the
+// connection's (TAnalyzerState) while the file plays.
 #pragma once
 
 #include "analyzer/Types.h"
+#include "workbench/AnalyzerState.h"
 #include "workbench/DataFilePlayback.h"
 #include "workbench/DataFileReader.h"
 #include "workbench/PlaybackView.h"
@@ -33,7 +35,7 @@ class TZEBBSerialProtocol;
 
 class TPlayback : private TPlaybackLink {
 public:
-    TPlayback(TPlaybackView& View, TLiveData& LiveData);
+    TPlayback(TPlaybackView& View, TLiveData& LiveData, TAnalyzerState& Analyzer);
     ~TPlayback() override;
     TPlayback(const TPlayback&) = delete;
     TPlayback& operator=(const TPlayback&) = delete;
@@ -87,8 +89,8 @@ private:
     void UpdateEvents() override { FView.UpdateEvents(); }
     void UpdateFileInfo() override { FView.UpdateFileInfo(); }
     bool PlaybackStarted() const override { return FPlaybackStarted; }
-    TDeviceKind PlaybackDeviceKind() const override { return FView.DeviceKind(); }
-    void SetPlaybackDeviceKind(TDeviceKind Kind) override { FView.SetPlayedDeviceKind(Kind); }
+    TDeviceKind PlaybackDeviceKind() const override { return FAnalyzer.DeviceKind(); }
+    void SetPlaybackDeviceKind(TDeviceKind Kind) override { FAnalyzer.SetDeviceKind(Kind); }
     void PlayWaveformSample(const TWaveformSample& Sample) override;
     void PlayParameters(const TParameterStruct& Params) override;
     void PlayBenchStatus(const uint8_t* Frame) override;
@@ -100,6 +102,7 @@ private:
 
     TPlaybackView& FView;
     TLiveData& FLiveData;
+    TAnalyzerState& FAnalyzer;
     TZEBBSerialProtocol* FProtocol = nullptr;
     std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.

@@ -19,9 +19,6 @@ public:
     // 7).
     virtual void ClearEvents() = 0;
     virtual void ClearFileInfo() = 0;
-    virtual TDeviceKind DeviceKind() const = 0;
-    // 'P' and 's' records change the device kind while the file plays.
-    virtual void SetPlayedDeviceKind(TDeviceKind Kind) = 0;
     // Play with no file open: the user chooses a file to open, as File >
     // Open File asks.
     virtual void OpenFile() = 0;

@@ -5,8 +5,11 @@
 // handheld record the pressure it holds on the plot that shows the other
 // one, until the plots are cleared for new data and the user's layout
 // comes back. It makes the Resize Plots action; the window places the
-// panels and forwards its buttons.
+// panels and forwards its buttons. It hands the leak test the leak plot's
+// slot (TLeakPlotSlot).
 #pragma once
+
+#include "workbench/LeakPlotSlot.h"
 
 class TAction;
 class TActionList;
@@ -33,7 +36,7 @@ struct TPlotLayoutControls {
     TControl* FullTest = nullptr;
 };
 
-class TPlotLayout {
+class TPlotLayout final : public TLeakPlotSlot {
 public:
     TPlotLayout(TPlotLayoutView& View, TLiveData& LiveData) : FView(View), FLiveData(LiveData) {}
     TPlotLayout(const TPlotLayout&) = delete;
@@ -48,10 +51,10 @@ public:
     // One plot panel fills the monitor page.
     bool PlotMaximized() const { return FPlotMaximized; }
     // The leak plot takes the third monitor row.
-    bool LeakPlotShown() const { return FLeakPlotShown; }
+    bool LeakPlotShown() const override { return FLeakPlotShown; }
     // Shows or hides the leak plot in the third row; a maximized plot
     // gives the rows back first.
-    void SetLeakPlotShown(bool Value);
+    void SetLeakPlotShown(bool Value) override;
 
     // ---------------------------------------------------------- layout
     void actnResizePlotsExecute();

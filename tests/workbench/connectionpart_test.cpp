@@ -27,14 +27,12 @@ const std::string NoPortText =
     "No serial port is open - choose the analyzer's port with Communications > Comm Port";
 
 struct ViewLog : TConnectionView, TDeviceCommandGate {
-    TDeviceKind Kind = dkAnalyzer;
     bool Recorded = false;
     std::vector<std::string> Versions;
     std::vector<std::string> Serials;
     int Changes = 0;
     int Depth = 0;
     int MostDepth = 0;
-    TDeviceKind DeviceKind() const override { return Kind; }
     bool Recording() const override { return Recorded; }
     void DeviceVersionRead(const std::string& Version) override { Versions.push_back(Version); }
     void SerialNumberRead(const std::string& Serial) override { Serials.push_back(Serial); }

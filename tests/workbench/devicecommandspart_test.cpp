@@ -8,6 +8,7 @@
 #include "tests/support/CommandRig.h"
 #include "tests/support/Components.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/workbench/AnalyzerStateLog.h"
 #include "tests/workbench/PartHost.h"
 #include "workbench/LiveData.h"
 
@@ -17,28 +18,22 @@
 
 namespace {
 
-struct ViewLog : TDeviceCommandsView {
+// The device-command lock as the window keeps it.
+struct ViewLog : TDeviceCommandGate {
     int Depth = 0;
     int MostDepth = 0;
-    int Restarts = 0;
-    int Lost = 0;
     void DeviceCommandStarts() override { MostDepth = std::max(MostDepth, ++Depth); }
     void DeviceCommandEnds() override { --Depth; }
-    bool Connected() const override { return true; }
-    TDeviceKind DeviceKind() const override { return dkAnalyzer; }
-    void AnalyzerRestarts() override { ++Restarts; }
-    void FirmwareLost() override { ++Lost; }
-    bool FirmwareIsLost() const override { return Lost > 0; }
-    bool OfferSearch(const std::string&) override { return false; }
 };
 
 struct PartRig : PartHost {
     CommandRig C;
     ViewLog View;
+    AnalyzerStateLog Analyzer;
     TLiveData LiveData;
     TSaveDialog* Save = new TSaveDialog(&Owner);
     TOpenDialog* Open = new TOpenDialog(&Owner);
-    TDeviceCommands Commands{View, LiveData};
+    TDeviceCommands Commands{View, Analyzer, LiveData};
 
     PartRig()
     {

@@ -81,6 +81,30 @@ TEST(FirstLook, MenuLinesAreSeparators)
     EXPECT_EQ(Lines, 15);
 }
 
+// The menus hold their items in the program's order, the parts' commands
+// among the window's own, each item under the caption its action gives it.
+TEST(FirstLook, MenusHoldTheirItemsInOrder)
+{
+    MainRig R;
+    R.Build();
+    // One line an item, indented by its depth; a line "-".
+    std::function<void(TMenuItem*, int, std::string&)> Outline = [&](TMenuItem* Item, int Depth,
+                                                                    std::string& Out) {
+        for (int i = 0; i < Item->Count(); ++i) {
+            TMenuItem* C = Item->Items(i);
+            Out += std::string(2 * Depth, ' ') + C->Caption() + "\n";
+            Outline(C, Depth + 1, Out);
+        }
+    };
+    std::string Menus;
+    Outline(Find<TMainMenu>(R.Form.get(), "MainMenu")->Items(), 0, Menus);
+    for (const char* Popup : {"popZeroMenu", "popStatistics", "popBreathDetect", "popFullTest"}) {
+        Menus += std::string(Popup) + "\n";
+        Outline(Find<TPopupMenu>(R.Form.get(), Popup)->Items(), 1, Menus);
+    }
+    EXPECT_EQ(Menus, "");
+}
+
 // Tool buttons show their action's state, as menu items do; the bar has its
 // separators and pictures, and the breath-detect button switches among
 // pictures 8 to 11.

@@ -26,7 +26,7 @@
 
 namespace {
 
-struct ViewLog : TLeakTestView {
+struct ViewLog : TLeakTestView, TLeakPlotSlot {
     int Shown = 0;
     int Printed = 0;
     int LaidOut = 0;
@@ -44,7 +44,7 @@ struct PartRig : PartHost {
     ViewLog View;
     TLiveData LiveData;
     TLookOutPage* Page = new TLookOutPage(&Owner);
-    TLeakTestPage Leak{View, LiveData};
+    TLeakTestPage Leak{View, View, LiveData};
     std::unique_ptr<TdlgStartLeakTest> Dlg = std::make_unique<TdlgStartLeakTest>(nullptr);
     // The program's dialog, if one was made, comes back afterwards.
     TValueRollback<TdlgStartLeakTest*> DlgBack{dlgStartLeakTest, Dlg.get()};

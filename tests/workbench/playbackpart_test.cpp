@@ -13,6 +13,7 @@
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/support/TempDir.h"
+#include "tests/workbench/AnalyzerStateLog.h"
 #include "tests/workbench/DataFileRig.h"
 #include "tests/workbench/PartHost.h"
 #include "workbench/LiveData.h"
@@ -30,8 +31,6 @@ namespace {
 struct ViewLog : TPlaybackView {
     std::string Events[5];
     std::string FileInfo[10];
-    TDeviceKind Kind = dkAnalyzer;
-    std::vector<TDeviceKind> KindsSet;
     // How often the part asked each of the rest, by name.
     std::map<std::string, int> Runs;
     void SetEventLine(int Line, const std::string& Text) override { Events[Line] = Text; }
@@ -40,12 +39,6 @@ struct ViewLog : TPlaybackView {
     void UpdateFileInfo() override { ++Runs["UpdateFileInfo"]; }
     void ClearEvents() override { ++Runs["ClearEvents"]; }
     void ClearFileInfo() override { ++Runs["ClearFileInfo"]; }
-    TDeviceKind DeviceKind() const override { return Kind; }
-    void SetPlayedDeviceKind(TDeviceKind K) override
-    {
-        Kind = K;
-        KindsSet.push_back(K);
-    }
     void OpenFile() override { ++Runs["OpenFile"]; }
     void StatisticsRestarted() override { ++Runs["StatisticsRestarted"]; }
 };
@@ -53,9 +46,10 @@ struct ViewLog : TPlaybackView {
 struct PartRig : PartHost {
     TTempDir Dir{"playbackpart"};
     ViewLog View;
+    AnalyzerStateLog Analyzer;
     TLiveData LiveData;
     TPanel* Page = new TPanel(&Owner);
-    TPlayback Playback{View, LiveData};
+    TPlayback Playback{View, LiveData, Analyzer};
     DialogAnswers Dialogs;
     std::map<std::string, int>& Runs = View.Runs;
 
@@ -178,15 +172,15 @@ TEST(PlaybackPart, OpeningFailuresAndCloseLeaveTheLiveState)
     EXPECT_FALSE(R.Playback.FileOpen());
     EXPECT_FALSE(R.Timer()->Enabled());
 
-    R.View.Kind = dkHandheld;
+    R.Analyzer.Kind = dkHandheld;
     ASSERT_TRUE(R.Playback.Open(R.Write("one.zrp", {WaveRecord(1)})));
-    R.View.Kind = dkAnalyzer;   // as a played status record would set it
+    R.Analyzer.Kind = dkAnalyzer;   // as a played status record would set it
     R.Playback.Close();
     EXPECT_FALSE(R.Playback.FileOpen());
     EXPECT_FALSE(R.Timer()->Enabled());
-    EXPECT_EQ(R.View.Kind, dkHandheld);
+    EXPECT_EQ(R.Analyzer.Kind, dkHandheld);
     R.Playback.Close();   // nothing open: nothing more told
-    EXPECT_EQ(R.View.KindsSet.size(), 1u);
+    EXPECT_EQ(R.Analyzer.KindsSet.size(), 1u);
 }
 
 // The continuous-play display is the part's own action: set from the
