@@ -1,5 +1,5 @@
 // Firmware loading through the analyzer's boot loader.
-#include "analyzer/Filefunctions.h"
+#include "analyzer/FlashFileQueue.h"
 #include "analyzer/Serialfunctions.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 // Reading firmware HEX files into the record queue: what is taken byte for
 // byte and what refuses the whole file, with the line it names.
-#include "analyzer/Filefunctions.h"
+#include "analyzer/FlashFileQueue.h"
 #include "tests/analyzer/FlashRig.h"
 #include "tests/support/FileFaults.h"
 

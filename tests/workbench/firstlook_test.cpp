@@ -102,7 +102,122 @@ TEST(FirstLook, MenusHoldTheirItemsInOrder)
         Menus += std::string(Popup) + "\n";
         Outline(Find<TPopupMenu>(R.Form.get(), Popup)->Items(), 1, Menus);
     }
-    EXPECT_EQ(Menus, "");
+    EXPECT_EQ(Menus, R"(&File
+  Save Data File
+  Open File
+  Close File
+  -
+  View File Controls
+  Timed Breaks
+  -
+  Extract Signal File
+  Extract Parameter File
+  -
+  Load Flash
+  -
+  Print
+  -
+  E&xit
+&Communications
+  &Both
+  &Waveform
+  &Parameters
+  &None
+  -
+  Comm Port
+  Search
+&DA Ziviro
+  Download Files
+Statistics
+  Clear Statistics
+  -
+  Clear Flow
+  Clear Volume
+  Clear Airway Pressure
+  Clear Low Pressure
+  Clear High Pressure
+  Clear Oxygen
+  Clear Temperature
+  Clear Relative Humidity
+&Zeroing
+  Zero All
+  -
+  Zero &Flow
+  Zero &High Pressure
+  Zero &Low Pressure
+  Zero &Volume
+  Oxygen
+    Zero &Oxygen 21%
+    &Calibrate Oxygen 100%
+&Setup
+  &Flow Port
+    High Flow Port
+    Low Flow Port
+  &Zeroing
+    Automatic Zeroing
+    Manual Zeroing
+  B&reath Detect
+    Bi-Directional
+    Inspiratory Only
+    Expiratory Only
+    Off
+    -
+    Threshold
+  &Gas Settings
+  Gas Calculator
+  Barometric Pressure
+  &Units
+  Printout Header
+&Test Settings
+  Stacked Test
+  Trend Test
+  Start Leak Test
+  Monitor Plots
+    Show Previous Monitor Data
+    -
+    Time Scale
+Calibration
+  Syringe Calibration
+  Syringe Verification
+  -
+  VI Duri
+    Download High Flow Table
+    Download Low Flow Table
+    -
+    Load High Flow Table
+    Load Low Flow Table
+&Help
+  -
+  About
+popZeroMenu
+  Zero All
+  -
+  Zero &Flow
+  Zero &Volume
+  Zero &Low Pressure
+  Zero &High Pressure
+  Zero &Oxygen 21%
+popStatistics
+  Clear Statistics
+  -
+  Clear Flow
+  Clear Volume
+  Clear Airway Pressure
+  Clear Low Pressure
+  Clear High Pressure
+  Clear Oxygen
+  Clear Temperature
+  Clear Relative Humidity
+popBreathDetect
+  Bi-Directional
+  Inspiratory Only
+  Expiratory Only
+  Off
+popFullTest
+  Stacked Test
+  -
+  Clear Statistics
+)");
 }
 
 // Tool buttons show their action's state, as menu items do; the bar has its

@@ -1,4 +1,4 @@
-#include "analyzer/Filefunctions.h"
+#include "analyzer/FlashFileQueue.h"
 
 #include "platform/core/SysUtils.h"
 
