@@ -16,6 +16,7 @@
 #include "workbench/ConnectionView.h"
 #include "workbench/DeviceCommandLock.h"
 #include "workbench/PartAction.h"
+#include "workbench/Recording.h"
 
 #include <cstdio>
 
@@ -106,7 +107,7 @@ void TConnection::CommPortPortClose()
 
 void TConnection::AnalyzerGone()
 {
-    if (!FConnected && !FView.Recording())
+    if (!FConnected && !FRecording.Active())
         return;
     // Nothing answers any more: not connected, whatever was set before, and
     // what was read of the analyzer is no longer its identity. A recording

@@ -20,6 +20,7 @@ class TApdComPort;
 class TComponent;
 class TConnectionView;
 class TDeviceCommandGate;
+class TRecording;
 class TZEBBSerialProtocol;
 
 // The connection's actions, made by TConnection::CreateActions.
@@ -41,7 +42,12 @@ public:
     // handshake ends.
     static constexpr int IdentityTries = 3;
 
-    TConnection(TConnectionView& View, TDeviceCommandGate& Gate) : FView(View), FGate(Gate) {}
+    // A Recording running keeps the analyzer said gone when it goes away
+    // unconnected.
+    TConnection(TConnectionView& View, TDeviceCommandGate& Gate, const TRecording& Recording)
+        : FView(View), FGate(Gate), FRecording(Recording)
+    {
+    }
     TConnection(const TConnection&) = delete;
     TConnection& operator=(const TConnection&) = delete;
 
@@ -140,6 +146,7 @@ private:
 
     TConnectionView& FView;
     TDeviceCommandGate& FGate;
+    const TRecording& FRecording;
     TZEBBSerialProtocol* FProtocol = nullptr;
     TApdComPort* FPort = nullptr;
     TConnectionActions FActions;

@@ -9,8 +9,6 @@
 class TConnectionView {
 public:
     virtual ~TConnectionView() = default;
-    // A recording keeps the analyzer said gone when it goes away unconnected.
-    virtual bool Recording() const = 0;
     // The analyzer's version and serial number, read as a handshake or a
     // search ends; an empty version (none came) changes nothing.
     virtual void DeviceVersionRead(const std::string& Version) = 0;

@@ -387,6 +387,8 @@ private:
     void ClearEvents() override { actnClearEventsExecute(actnClearEvents); }
     void ClearFileInfo() override { actnClearFileInfoExecute(actnClearFileInfo); }
     void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
+    // Continuous play restarted the statistics: the Full Test page shows
+    // them again (a clear by the user leaves that to the next refresh).
     void StatisticsRestarted() override { FFullTest.actnUpdateFullTestExecute(); }
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
@@ -611,7 +613,7 @@ private:
     TLiveData FLiveData;
     // The link to the analyzer and what it knows of it, the device kind
     // among it (workbench/Connection.h).
-    TConnection FConnection{*this, DeviceCommandGate()};
+    TConnection FConnection{*this, DeviceCommandGate(), FRecording};
     // The device commands and the analyzer's settings they start from
     // (workbench/DeviceCommands.h).
     TDeviceCommands FCommands{DeviceCommandGate(), FConnection, FLiveData};
@@ -669,7 +671,6 @@ private:
     // The connection's view: what it reads of the analyzer goes to the
     // device identity, and what it says of the link to the status bar and
     // the commands that wait for the analyzer.
-    bool Recording() const override { return FRecording.Active(); }
     void DeviceVersionRead(const std::string& Version) override { SetDeviceVersion(Version); }
     void SerialNumberRead(const std::string& Serial) override { SetSerialNumber(Serial); }
     void ConnectionChanged() override;

@@ -11,13 +11,17 @@
 #include "tests/support/PortFaults.h"
 #include "tests/support/ProcessEvents.h"
 #include "tests/support/QuickTimeOuts.h"
+#include "tests/support/TempDir.h"
 #include "tests/workbench/PartHost.h"
 #include "workbench/ConnectionView.h"
 #include "workbench/DeviceCommandLock.h"
+#include "workbench/RecordFile.h"
+#include "workbench/Recording.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,13 +31,11 @@ const std::string NoPortText =
     "No serial port is open - choose the analyzer's port with Communications > Comm Port";
 
 struct ViewLog : TConnectionView, TDeviceCommandGate {
-    bool Recorded = false;
     std::vector<std::string> Versions;
     std::vector<std::string> Serials;
     int Changes = 0;
     int Depth = 0;
     int MostDepth = 0;
-    bool Recording() const override { return Recorded; }
     void DeviceVersionRead(const std::string& Version) override { Versions.push_back(Version); }
     void SerialNumberRead(const std::string& Serial) override { Serials.push_back(Serial); }
     void ConnectionChanged() override { ++Changes; }
@@ -44,7 +46,9 @@ struct ViewLog : TConnectionView, TDeviceCommandGate {
 struct PartRig : PartHost {
     CommandRig C;
     ViewLog View;
-    TConnection Connection{View, View};
+    TTempDir Dir{"connectionpart"};
+    TRecording Recording;
+    TConnection Connection{View, View, Recording};
 
     PartRig()
     {
@@ -59,7 +63,17 @@ struct PartRig : PartHost {
         Settings.Baud = 2400;
         return Connection.OpenCommPort(Settings);
     }
-    std::string Status(const std::string& File = "") const { return Connection.StatusText(File, View.Recorded); }
+    std::string Status(const std::string& File = "") const
+    {
+        return Connection.StatusText(File, Recording.Active());
+    }
+    void StartRecording()
+    {
+        std::string Error;
+        std::unique_ptr<TRecordFile> File = TRecordFile::Create(Dir.Path() + "/run.zrp", Error);
+        ASSERT_TRUE(File) << Error;
+        ASSERT_TRUE(Recording.Start(std::move(File), "10:00:00", "", "", {}));
+    }
 };
 
 }  // namespace
@@ -105,7 +119,7 @@ TEST(ConnectionPart, ConnectsIdentifiesAndSaysWhenTheAnalyzerIsGone)
 
     // The line hangs up under the connection, while a recording runs.
     const std::string Gone = R.C.Sim.SlavePath();
-    R.View.Recorded = true;
+    R.StartRecording();
     R.C.Sim.HangUp();
     ASSERT_TRUE(ProcessUntil([&] { return !R.C.Port.Open(); }, 5000));
     EXPECT_FALSE(R.Connection.Connected());
