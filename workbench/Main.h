@@ -10,11 +10,13 @@
 // what is known of the link) is its TConnection (workbench/Connection.h).
 // The plot pages' layout, with the signal each monitor plot shows, is its
 // TPlotLayout (workbench/PlotLayout.h). The device commands, the playback,
-// the Full Test page and the leak and trend tests are parts of their own
-// (TDeviceCommands FCommands, TPlayback FPlayback, TFullTestPage FFullTest,
+// the side bar's file lines, the Full Test page and the leak and trend
+// tests are parts of their own (TDeviceCommands FCommands, TPlayback
+// FPlayback, TFileInfoLines FFileLines, TFullTestPage FFullTest,
 // TLeakTestPage FLeakPage, TTrendTestPage FTrendPage). Each part keeps its
 // state, handlers and actions and reaches the window through a small view
 // it declares; the window places the actions in its menus and tool bar.
+// The playback writes the file lines directly (workbench/PlayedLines.h).
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -34,7 +36,9 @@
 //   Mainfulltest.cpp   the statistics actions and the reset of every live
 //                      display (the Full Test page is TFullTestPage,
 //                      workbench/FullTestPage.h)
-//   Mainsidebar.cpp    the side bar and its file-information and event panels
+//   Mainsidebar.cpp    the side bar and its File Controls page (the file
+//                      lines on it are TFileInfoLines, workbench/
+//                      FileInfoLines.h)
 //   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
 //                      timed breaks, close file), buttons and timers
 //   Mainleaktest.cpp   the leak plot and the wiring of the leak and trend
@@ -64,6 +68,7 @@
 #include "workbench/Connection.h"
 #include "workbench/ConnectionView.h"
 #include "workbench/DeviceCommands.h"
+#include "workbench/FileInfoLines.h"
 #include "workbench/FullTestPage.h"
 #include "workbench/LeakTestPage.h"
 #include "workbench/LiveData.h"
@@ -86,7 +91,6 @@ class TApdComPort;
 class TButton;
 class TComboBox;
 class TEdit;
-class TGroupBox;
 class TImageList;
 class TIniFile;
 class TLabel;
@@ -289,10 +293,6 @@ public:
     // ---------------------------------------------------------- side bar
     void actnFileControlsExecute(TObject* Sender);
     void actnFileControlsUpdate(TObject* Sender);
-    void actnClearFileInfoExecute(TObject* Sender);
-    void actnUpdateFileInfoExecute(TObject* Sender);
-    void actnClearEventsExecute(TObject* Sender);
-    void actnUpdateEventsExecute(TObject* Sender);
 
     // ------------------------------------------------------- connection
     // The connection's (workbench/Connection.h), as the settings and the
@@ -373,14 +373,8 @@ public:
 private:
     // The transport's components.
     void CreatePlaybackComponents();
-    // The playback's view: what played records say of the file and the
-    // device, the side bar's lines, a file to open, the Full Test page.
-    void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
-    void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
-    void UpdateEvents() override { actnUpdateEventsExecute(actnUpdateEvents); }
-    void UpdateFileInfo() override { actnUpdateFileInfoExecute(actnUpdateFileInfo); }
-    void ClearEvents() override { actnClearEventsExecute(actnClearEvents); }
-    void ClearFileInfo() override { actnClearFileInfoExecute(actnClearFileInfo); }
+    // The playback's view: what played records say of the device, a file
+    // to open, the Full Test page.
     void SetPlayedDeviceKind(TDeviceKind Kind) override { FDeviceKind = Kind; }
     void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
     void StatisticsRestarted() override { FFullTest.actnUpdateFullTestExecute(); }
@@ -499,10 +493,6 @@ private:
     TLookOutPage* lopFileControls = nullptr;
     TLookOutPage* lopTrendTest = nullptr;
     TLookOutPage* lopLeakTest = nullptr;
-    TGroupBox* gbFileInfo = nullptr;
-    TMemo* pnlFileInfo = nullptr;
-    TGroupBox* gbComments = nullptr;
-    TMemo* CommentMemo = nullptr;
 
     TToolBar* ToolBar = nullptr;
     TImageList* ToolImages = nullptr;
@@ -596,11 +586,6 @@ private:
     TAction* actnClearMonitorSeries = nullptr;
     // Full Test page (its own actions are the page's).
     TAction* actnResetEveryting = nullptr;
-    // Side bar.
-    TAction* actnClearFileInfo = nullptr;
-    TAction* actnUpdateFileInfo = nullptr;
-    TAction* actnClearEvents = nullptr;
-    TAction* actnUpdateEvents = nullptr;
 
     // ----------------------------------------------------------- fields
     std::unique_ptr<TIniFile> FIniFile;
@@ -612,8 +597,11 @@ private:
     // The device commands and the analyzer's settings they start from
     // (workbench/DeviceCommands.h).
     TDeviceCommands FCommands{*this, FLiveData};
+    // The side bar's file lines (workbench/FileInfoLines.h), which a
+    // played file fills.
+    TFileInfoLines FFileLines;
     // Playing a data file back (workbench/Playback.h).
-    TPlayback FPlayback{*this, FLiveData};
+    TPlayback FPlayback{*this, FLiveData, FFileLines};
     // The Full Test page (workbench/FullTestPage.h).
     TFullTestPage FFullTest{FLiveData};
     // The link to the analyzer (workbench/Connection.h).
@@ -623,8 +611,6 @@ private:
     TPlotLayout FPlotLayout{*this, FLiveData};
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
-    std::string FFileInfo[10];
-    std::string FEvents[5];
     std::string FSoftwareVersion;
     TDeviceKind FDeviceKind = dkAnalyzerOldFirmware;
     int32_t FBreathDetectMode = 0;

@@ -2,15 +2,17 @@
 // paced by its timer at most 10 records a tick, with the transport controls,
 // continuous play and the speed bar of the side bar's "File Controls" page.
 // The window decides when a file opens and closes (a running recording, the
-// analyzer's output and the handheld's records are its); what the played
-// records say of the file and the device goes to its view
-// (workbench/PlaybackView.h), which shows the file's lines and asks for a
-// file when Play finds none open.
+// analyzer's output and the handheld's records are its). What the played
+// records say of the file goes to the file's lines (workbench/
+// PlayedLines.h), what they say of the device to the window's view
+// (workbench/PlaybackView.h), which also asks for a file when Play finds
+// none open.
 #pragma once
 
 #include "analyzer/Types.h"
 #include "workbench/DataFilePlayback.h"
 #include "workbench/DataFileReader.h"
+#include "workbench/PlayedLines.h"
 #include "workbench/PlaybackView.h"
 
 #include <cstdint>
@@ -33,7 +35,7 @@ class TZEBBSerialProtocol;
 
 class TPlayback : private TPlaybackLink {
 public:
-    TPlayback(TPlaybackView& View, TLiveData& LiveData);
+    TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines);
     ~TPlayback() override;
     TPlayback(const TPlayback&) = delete;
     TPlayback& operator=(const TPlayback&) = delete;
@@ -82,10 +84,6 @@ public:
 
 private:
     // One record as it is dispatched by its type byte.
-    void SetEventLine(int Line, const std::string& Text) override { FView.SetEventLine(Line, Text); }
-    void SetFileInfoLine(int Line, const std::string& Text) override { FView.SetFileInfoLine(Line, Text); }
-    void UpdateEvents() override { FView.UpdateEvents(); }
-    void UpdateFileInfo() override { FView.UpdateFileInfo(); }
     bool PlaybackStarted() const override { return FPlaybackStarted; }
     TDeviceKind PlaybackDeviceKind() const override { return FView.DeviceKind(); }
     void SetPlaybackDeviceKind(TDeviceKind Kind) override { FView.SetPlayedDeviceKind(Kind); }
@@ -100,6 +98,7 @@ private:
 
     TPlaybackView& FView;
     TLiveData& FLiveData;
+    TPlayedLines& FLines;
     TZEBBSerialProtocol* FProtocol = nullptr;
     std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.

@@ -1,7 +1,7 @@
 // The playback alone, without a main window: a small data file opened and
 // played into the live data by the part's own timer and transport actions,
-// with a view that keeps the lines it is given and counts what else the
-// part asks of the window.
+// with a view that keeps the file's lines it is given and counts what else
+// the part asks of the window and the lines.
 #include "workbench/Playback.h"
 
 #include "platform/application/Timer.h"
@@ -27,7 +27,7 @@ using namespace datafile;
 
 namespace {
 
-struct ViewLog : TPlaybackView {
+struct ViewLog : TPlaybackView, TPlayedLines {
     std::string Events[5];
     std::string FileInfo[10];
     TDeviceKind Kind = dkAnalyzer;
@@ -55,7 +55,7 @@ struct PartRig : PartHost {
     ViewLog View;
     TLiveData LiveData;
     TPanel* Page = new TPanel(&Owner);
-    TPlayback Playback{View, LiveData};
+    TPlayback Playback{View, LiveData, View};
     DialogAnswers Dialogs;
     std::map<std::string, int>& Runs = View.Runs;
 
