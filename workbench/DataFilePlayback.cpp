@@ -2,26 +2,26 @@
 
 #include "analyzer/Serialfunctions.h"
 
-void PlayDataRecord(const TDataFileRecord& Record, TPlaybackLink& Link)
+void PlayDataRecord(const TDataFileRecord& Record, TPlayedLines& Lines, TPlaybackLink& Link)
 {
     switch (Record.RecordType) {
     case drtComments:
         for (int i = 0; i < 4; ++i)
-            Link.SetEventLine(1 + i, GetRecordField(Record.Payload, i));
-        Link.UpdateEvents();
+            Lines.SetEventLine(1 + i, GetRecordField(Record.Payload, i));
+        Lines.UpdateEvents();
         break;
     case drtNotes:
         for (int i = 0; i < 4; ++i)
-            Link.SetFileInfoLine(4 + i, GetRecordField(Record.Payload, i));
-        Link.UpdateFileInfo();
+            Lines.SetFileInfoLine(4 + i, GetRecordField(Record.Payload, i));
+        Lines.UpdateFileInfo();
         break;
     case drtInvestigator:
-        Link.SetFileInfoLine(3, GetRecordField(Record.Payload, 0));
-        Link.UpdateFileInfo();
+        Lines.SetFileInfoLine(3, GetRecordField(Record.Payload, 0));
+        Lines.UpdateFileInfo();
         break;
     case drtSubject:
-        Link.SetFileInfoLine(2, GetRecordField(Record.Payload, 0));
-        Link.UpdateFileInfo();
+        Lines.SetFileInfoLine(2, GetRecordField(Record.Payload, 0));
+        Lines.UpdateFileInfo();
         break;
     case drtParametersOld:
         Link.SetPlaybackDeviceKind(dkAnalyzerOldFirmware);
@@ -35,12 +35,12 @@ void PlayDataRecord(const TDataFileRecord& Record, TPlaybackLink& Link)
         break;
     case drtTimeStamp: {
         const std::string Time = GetRecordField(Record.Payload, 0);
-        Link.SetEventLine(0, Time);
-        Link.SetEventLine(1, "Time Stamp");
-        Link.UpdateEvents();
+        Lines.SetEventLine(0, Time);
+        Lines.SetEventLine(1, "Time Stamp");
+        Lines.UpdateEvents();
         if (Link.PlaybackStarted()) {
-            Link.SetFileInfoLine(1, Time);
-            Link.UpdateFileInfo();
+            Lines.SetFileInfoLine(1, Time);
+            Lines.UpdateFileInfo();
         }
         break;
     }

@@ -5,21 +5,15 @@
 #include "analyzer/Parameterstruct.h"
 #include "analyzer/Types.h"
 #include "workbench/DataFileRecord.h"
+#include "workbench/PlayedLines.h"
 
 #include <cstdint>
-#include <string>
 
-// What a played record reaches: the event and file-information lines, the
-// live-data callbacks and the status decoders, as the live stream would.
+// What a played record reaches besides the file's lines: the live-data
+// callbacks and the status decoders, as the live stream would.
 class TPlaybackLink {
 public:
     virtual ~TPlaybackLink() = default;
-    // Event lines 0 to 4, file-information lines 0 to 9; the update calls
-    // show them.
-    virtual void SetEventLine(int Line, const std::string& Text) = 0;
-    virtual void SetFileInfoLine(int Line, const std::string& Text) = 0;
-    virtual void UpdateEvents() = 0;
-    virtual void UpdateFileInfo() = 0;
     // A time stamp also becomes the file's time stamp while set.
     virtual bool PlaybackStarted() const = 0;
     virtual TDeviceKind PlaybackDeviceKind() const = 0;
@@ -32,7 +26,7 @@ public:
 };
 
 // Dispatches one record by its type byte: 'T', 'J', 'I', 'H', 'C' fill
-// their lines; 'W' and 'p' decode to the live callbacks; 'P' first switches
+// their Lines; 'W' and 'p' decode to the live callbacks; 'P' first switches
 // to old-firmware scaling, 's' to the handheld; 'S' and 's' reach the
 // status decoders. '!', 0xF2 and any other type do nothing.
-void PlayDataRecord(const TDataFileRecord& Record, TPlaybackLink& Link);
+void PlayDataRecord(const TDataFileRecord& Record, TPlayedLines& Lines, TPlaybackLink& Link);

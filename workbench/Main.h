@@ -10,8 +10,9 @@
 // what is known of the link) is its TConnection (workbench/Connection.h).
 // The plot pages' layout, with the signal each monitor plot shows, is its
 // TPlotLayout (workbench/PlotLayout.h). The device commands, the playback,
-// the Full Test page and the leak and trend tests are parts of their own
-// (TDeviceCommands FCommands, TPlayback FPlayback, TFullTestPage FFullTest,
+// the side bar's file lines, the Full Test page and the leak and trend
+// tests are parts of their own (TDeviceCommands FCommands, TPlayback
+// FPlayback, TFileInfoLines FFileLines, TFullTestPage FFullTest,
 // TLeakTestPage FLeakPage, TTrendTestPage FTrendPage). Each part keeps its
 // state, handlers and actions and reaches the window through a small view
 // it declares; the window places the actions in its menus and tool bar.
@@ -19,6 +20,7 @@
 // playback ask the connection what it knows of the analyzer
 // (TAnalyzerState, the device kind's one owner), the leak test shows its
 // plot in the plot layout's slot (TLeakPlotSlot).
+// The playback writes the file lines directly (workbench/PlayedLines.h).
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
@@ -38,7 +40,9 @@
 //   Mainfulltest.cpp   the statistics actions and the reset of every live
 //                      display (the Full Test page is TFullTestPage,
 //                      workbench/FullTestPage.h)
-//   Mainsidebar.cpp    the side bar and its file-information and event panels
+//   Mainsidebar.cpp    the side bar and its File Controls page (the file
+//                      lines on it are TFileInfoLines, workbench/
+//                      FileInfoLines.h)
 //   Mainrecording.cpp  the recording's actions (save, annotate, time marks,
 //                      timed breaks, close file), buttons and timers
 //   Mainleaktest.cpp   the leak plot and the wiring of the leak and trend
@@ -68,6 +72,7 @@
 #include "workbench/Connection.h"
 #include "workbench/ConnectionView.h"
 #include "workbench/DeviceCommands.h"
+#include "workbench/FileInfoLines.h"
 #include "workbench/FullTestPage.h"
 #include "workbench/LeakTestPage.h"
 #include "workbench/LiveData.h"
@@ -90,7 +95,6 @@ class TApdComPort;
 class TButton;
 class TComboBox;
 class TEdit;
-class TGroupBox;
 class TImageList;
 class TIniFile;
 class TLabel;
@@ -294,10 +298,6 @@ public:
     // ---------------------------------------------------------- side bar
     void actnFileControlsExecute(TObject* Sender);
     void actnFileControlsUpdate(TObject* Sender);
-    void actnClearFileInfoExecute(TObject* Sender);
-    void actnUpdateFileInfoExecute(TObject* Sender);
-    void actnClearEventsExecute(TObject* Sender);
-    void actnUpdateEventsExecute(TObject* Sender);
 
     // ------------------------------------------------------- connection
     // The connection's (workbench/Connection.h), as the settings and the
@@ -378,14 +378,7 @@ public:
 private:
     // The transport's components.
     void CreatePlaybackComponents();
-    // The playback's view: what played records say of the file and the
-    // device, the side bar's lines, a file to open, the Full Test page.
-    void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
-    void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
-    void UpdateEvents() override { actnUpdateEventsExecute(actnUpdateEvents); }
-    void UpdateFileInfo() override { actnUpdateFileInfoExecute(actnUpdateFileInfo); }
-    void ClearEvents() override { actnClearEventsExecute(actnClearEvents); }
-    void ClearFileInfo() override { actnClearFileInfoExecute(actnClearFileInfo); }
+    // The playback's view: a file to open, the Full Test page.
     void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
     // Continuous play restarted the statistics: the Full Test page shows
     // them again (a clear by the user leaves that to the next refresh).
@@ -501,10 +494,6 @@ private:
     TLookOutPage* lopFileControls = nullptr;
     TLookOutPage* lopTrendTest = nullptr;
     TLookOutPage* lopLeakTest = nullptr;
-    TGroupBox* gbFileInfo = nullptr;
-    TMemo* pnlFileInfo = nullptr;
-    TGroupBox* gbComments = nullptr;
-    TMemo* CommentMemo = nullptr;
 
     TToolBar* ToolBar = nullptr;
     TImageList* ToolImages = nullptr;
@@ -598,11 +587,6 @@ private:
     TAction* actnClearMonitorSeries = nullptr;
     // Full Test page (its own actions are the page's).
     TAction* actnResetEveryting = nullptr;
-    // Side bar.
-    TAction* actnClearFileInfo = nullptr;
-    TAction* actnUpdateFileInfo = nullptr;
-    TAction* actnClearEvents = nullptr;
-    TAction* actnUpdateEvents = nullptr;
 
     // ----------------------------------------------------------- fields
     std::unique_ptr<TIniFile> FIniFile;
@@ -617,8 +601,11 @@ private:
     // The device commands and the analyzer's settings they start from
     // (workbench/DeviceCommands.h).
     TDeviceCommands FCommands{DeviceCommandGate(), FConnection, FLiveData};
+    // The side bar's file lines (workbench/FileInfoLines.h), which a
+    // played file fills.
+    TFileInfoLines FFileLines;
     // Playing a data file back (workbench/Playback.h).
-    TPlayback FPlayback{*this, FLiveData, FConnection};
+    TPlayback FPlayback{*this, FLiveData, FFileLines, FConnection};
     // The Full Test page (workbench/FullTestPage.h).
     TFullTestPage FFullTest{FLiveData};
     // The plot pages' layout and the signal each monitor plot shows
@@ -626,8 +613,6 @@ private:
     TPlotLayout FPlotLayout{*this, FLiveData};
     std::string FSignalsDir;
     bool FSyringeCalActive = false;
-    std::string FFileInfo[10];
-    std::string FEvents[5];
     std::string FSoftwareVersion;
     int32_t FBreathDetectMode = 0;
     std::string FDataFileName;

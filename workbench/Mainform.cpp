@@ -201,11 +201,8 @@ void TMainForm::CreateActions()
     NewAction(actnClearMonitorSeries, "actnClearMonitorSeries", "Clear", &TMainForm::actnClearMonitorSeriesExecute);
     // Full Test page (the page makes its own detail and selection actions).
     NewAction(actnResetEveryting, "actnResetEveryting", "Reset Everything", &TMainForm::actnResetEverytingExecute);
-    // Side bar.
-    NewAction(actnClearFileInfo, "actnClearFileInfo", "Clear File Info", &TMainForm::actnClearFileInfoExecute);
-    NewAction(actnUpdateFileInfo, "actnUpdateFileInfo", "Update File Info", &TMainForm::actnUpdateFileInfoExecute);
-    NewAction(actnClearEvents, "actnClearEvents", "Clear Events", &TMainForm::actnClearEventsExecute);
-    NewAction(actnUpdateEvents, "actnUpdateEvents", "Update Events", &TMainForm::actnUpdateEventsExecute);
+    // Side bar (the file lines make their own).
+    FFileLines.CreateActions(*this, *ActionList);
 
     actnShowPreviousData->SetChecked(true);
 

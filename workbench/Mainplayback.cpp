@@ -67,8 +67,8 @@ void TMainForm::actnOpenFileExecute(TObject* Sender)
         FConnection.SwitchSerialMode(Conn().actnSerialModeNone);
         actnResetEveryting->Execute();
     }
-    actnClearEvents->Execute();
-    actnClearFileInfo->Execute();
+    FFileLines.ClearEvents();
+    FFileLines.ClearFileInfo();
     FDataFileName = FileName;
     ShowFileStatus();
 

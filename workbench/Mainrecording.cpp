@@ -42,11 +42,12 @@ void TMainForm::CreateRecordingComponents()
     btnRecord = NewControl<TButton>(this, RecordButtons, "btnRecord", "", 4, 4, 80, 25);
     btnRecord->SetAction(actnSaveFile);
     btnRecord->SetCaption("Record");
-    auto* EventButtons = NewControl<TPanel>(this, gbComments, "pnlEventButtons");
+    TGroupBox* Events = FFileLines.EventsGroup();
+    auto* EventButtons = NewControl<TPanel>(this, Events, "pnlEventButtons");
     EventButtons->SetAlign(alTop);
     EventButtons->SetHeight(31);
     EventButtons->SetBevelOuter(bvNone);
-    gbComments->SetHeight(gbComments->Height() + EventButtons->Height());
+    Events->SetHeight(Events->Height() + EventButtons->Height());
     btnAnnotate = NewControl<TButton>(this, EventButtons, "btnAnnotate", "", 4, 3, 72, 25);
     btnAnnotate->SetAction(actnAnnotate);
     btnMarkTime = NewControl<TButton>(this, EventButtons, "btnMarkTime", "", 80, 3, 72, 25);
@@ -177,8 +178,8 @@ void TMainForm::actnCloseFileExecute(TObject* Sender)
     FShownRecord.reset();
     FDataFileName = "";
     ShowFileStatus();
-    actnClearEvents->Execute();
-    actnClearFileInfo->Execute();
+    FFileLines.ClearEvents();
+    FFileLines.ClearFileInfo();
     FRecording.Close();
     actnResetEveryting->Execute();
     actnCloseFile->SetEnabled(false);

@@ -31,8 +31,8 @@ unsigned PlaybackInterval(int Position)
 
 }  // namespace
 
-TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData, TAnalyzerState& Analyzer)
-    : FView(View), FLiveData(LiveData), FAnalyzer(Analyzer)
+TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines, TAnalyzerState& Analyzer)
+    : FView(View), FLiveData(LiveData), FLines(Lines), FAnalyzer(Analyzer)
 {
 }
 
@@ -138,8 +138,8 @@ bool TPlayback::Open(const std::string& FileName)
     FPlaybackPaused = false;
     tmrPlayback->SetEnabled(true);
     FPlaybackStarted = true;
-    FView.SetFileInfoLine(0, ExtractFileName(FileName));
-    FView.UpdateFileInfo();
+    FLines.SetFileInfoLine(0, ExtractFileName(FileName));
+    FLines.UpdateFileInfo();
     return true;
 }
 
@@ -186,7 +186,7 @@ void TPlayback::tmrPlaybackTimer()
             }
             continue;
         }
-        PlayDataRecord(Record, *this);
+        PlayDataRecord(Record, FLines, *this);
     }
 }
 
@@ -197,7 +197,7 @@ void TPlayback::Restart()
     FLiveData.ClearStatistics();
     FLiveData.ClearPlots();
     FView.StatisticsRestarted();
-    FView.ClearEvents();
+    FLines.ClearEvents();
 }
 
 // --------------------------------------------------- what records play into
@@ -236,8 +236,8 @@ void TPlayback::Play()
     }
     tmrPlayback->SetEnabled(true);
     FPlaybackStarted = true;
-    FView.ClearEvents();
-    FView.ClearFileInfo();
+    FLines.ClearEvents();
+    FLines.ClearFileInfo();
 }
 
 void TPlayback::Pause()
@@ -253,8 +253,8 @@ void TPlayback::Stop()
     if (FPlaybackFile)
         FPlaybackFile->SeekStart();
     FPlaybackStarted = true;
-    FView.ClearEvents();
-    FView.ClearFileInfo();
+    FLines.ClearEvents();
+    FLines.ClearFileInfo();
     FLiveData.ClearPlots();
 }
 

@@ -2,17 +2,18 @@
 // paced by its timer at most 10 records a tick, with the transport controls,
 // continuous play and the speed bar of the side bar's "File Controls" page.
 // The window decides when a file opens and closes (a running recording, the
-// analyzer's output and the handheld's records are its); what the played
-// records say of the file and the device goes to its view
-// (workbench/PlaybackView.h), which shows the file's lines and asks for a
-// file when Play finds none open. The device kind the records name is the
-// connection's (TAnalyzerState) while the file plays.
+// analyzer's output and the handheld's records are its). What the played
+// records say of the file goes to the file's lines (workbench/
+// PlayedLines.h), the device kind they name to the connection
+// (TAnalyzerState) while the file plays; the window's view (workbench/
+// PlaybackView.h) asks for a file when Play finds none open.
 #pragma once
 
 #include "analyzer/Types.h"
 #include "workbench/AnalyzerState.h"
 #include "workbench/DataFilePlayback.h"
 #include "workbench/DataFileReader.h"
+#include "workbench/PlayedLines.h"
 #include "workbench/PlaybackView.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class TZEBBSerialProtocol;
 
 class TPlayback : private TPlaybackLink {
 public:
-    TPlayback(TPlaybackView& View, TLiveData& LiveData, TAnalyzerState& Analyzer);
+    TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines, TAnalyzerState& Analyzer);
     ~TPlayback() override;
     TPlayback(const TPlayback&) = delete;
     TPlayback& operator=(const TPlayback&) = delete;
@@ -84,10 +85,6 @@ public:
 
 private:
     // One record as it is dispatched by its type byte.
-    void SetEventLine(int Line, const std::string& Text) override { FView.SetEventLine(Line, Text); }
-    void SetFileInfoLine(int Line, const std::string& Text) override { FView.SetFileInfoLine(Line, Text); }
-    void UpdateEvents() override { FView.UpdateEvents(); }
-    void UpdateFileInfo() override { FView.UpdateFileInfo(); }
     bool PlaybackStarted() const override { return FPlaybackStarted; }
     TDeviceKind PlaybackDeviceKind() const override { return FAnalyzer.DeviceKind(); }
     void SetPlaybackDeviceKind(TDeviceKind Kind) override { FAnalyzer.SetDeviceKind(Kind); }
@@ -102,6 +99,7 @@ private:
 
     TPlaybackView& FView;
     TLiveData& FLiveData;
+    TPlayedLines& FLines;
     TAnalyzerState& FAnalyzer;
     TZEBBSerialProtocol* FProtocol = nullptr;
     std::unique_ptr<TDataFileReader> FPlaybackFile;

@@ -64,8 +64,8 @@ struct TMainFormProbe {
 
     // The data file's information lines (0-7 shown) and event lines (0-4);
     // the side bar shows them after actnUpdateFileInfo / actnUpdateEvents.
-    const std::string& FileInfo(int Line) const { return F.FFileInfo[Line]; }
-    const std::string& Event(int Line) const { return F.FEvents[Line]; }
+    const std::string& FileInfo(int Line) const { return F.FFileLines.FileInfoLine(Line); }
+    const std::string& Event(int Line) const { return F.FFileLines.EventLine(Line); }
 
     // ------------------------------------------------ leak and trend tests
     const TLeakTest& LeakTest() const { return F.FLeakPage.Test(); }

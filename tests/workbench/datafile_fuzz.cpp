@@ -20,12 +20,14 @@
 namespace {
 
 // What a played record reached.
-class TFakeWindow : public TPlaybackLink {
+class TFakeWindow : public TPlaybackLink, public TPlayedLines {
 public:
     void SetEventLine(int Line, const std::string& Text) override { Check(Line, 5, Text); }
     void SetFileInfoLine(int Line, const std::string& Text) override { Check(Line, 10, Text); }
     void UpdateEvents() override { ++Calls; }
     void UpdateFileInfo() override { ++Calls; }
+    void ClearEvents() override { ++Calls; }
+    void ClearFileInfo() override { ++Calls; }
     bool PlaybackStarted() const override { return true; }
     TDeviceKind PlaybackDeviceKind() const override { return Kind; }
     void SetPlaybackDeviceKind(TDeviceKind Value) override { Kind = Value; }
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TDataFileRecord Record;
     int Read = 0;
     while (Reader->ReadRecord(Record)) {
-        PlayDataRecord(Record, Window);
+        PlayDataRecord(Record, Window, Window);
         ++Read;
         // Now and then the transport moves, as the user's buttons would;
         // the input's own bytes choose.

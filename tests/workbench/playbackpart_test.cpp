@@ -1,7 +1,7 @@
 // The playback alone, without a main window: a small data file opened and
 // played into the live data by the part's own timer and transport actions,
-// with a view that keeps the lines it is given and counts what else the
-// part asks of the window.
+// with a view that keeps the file's lines it is given and counts what else
+// the part asks of the window and the lines.
 #include "workbench/Playback.h"
 
 #include "platform/application/Timer.h"
@@ -28,7 +28,7 @@ using namespace datafile;
 
 namespace {
 
-struct ViewLog : TPlaybackView {
+struct ViewLog : TPlaybackView, TPlayedLines {
     std::string Events[5];
     std::string FileInfo[10];
     // How often the part asked each of the rest, by name.
@@ -49,7 +49,7 @@ struct PartRig : PartHost {
     AnalyzerStateLog Analyzer;
     TLiveData LiveData;
     TPanel* Page = new TPanel(&Owner);
-    TPlayback Playback{View, LiveData, Analyzer};
+    TPlayback Playback{View, LiveData, View, Analyzer};
     DialogAnswers Dialogs;
     std::map<std::string, int>& Runs = View.Runs;
 
