@@ -41,21 +41,31 @@ char ToWindows1252(char32_t C)
     return '?';
 }
 
-void AppendUtf8Char(std::string& Out, char32_t C)
+}  // namespace
+
+char32_t Windows1252CodePoint(unsigned char Byte)
+{
+    return Byte >= 0x80 && Byte < 0xA0 ? Windows1252High[Byte - 0x80] : Byte;
+}
+
+void AppendUtf8(std::string& Out, char32_t C)
 {
     if (C < 0x80) {
         Out += static_cast<char>(C);
     } else if (C < 0x800) {
         Out += static_cast<char>(0xC0 | (C >> 6));
         Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
+    } else if (C < 0x10000) {
         Out += static_cast<char>(0xE0 | (C >> 12));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (C >> 18));
+        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
         Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
         Out += static_cast<char>(0x80 | (C & 0x3F));
     }
 }
-
-}  // namespace
 
 std::string Utf8ToWindows1252(const std::string& Text, size_t MaxChars)
 {
@@ -75,11 +85,8 @@ std::string Windows1252ToUtf8(const char* Text, size_t Length)
     std::string Out;
     Out.reserve(Length);
     for (size_t i = 0; i < Length; ++i) {
-        const auto B = static_cast<unsigned char>(Text[i]);
-        if (B >= 0x80 && B < 0xA0)
-            AppendUtf8Char(Out, Windows1252High[B - 0x80] != 0 ? Windows1252High[B - 0x80] : U'?');
-        else
-            AppendUtf8Char(Out, B);
+        const char32_t C = Windows1252CodePoint(static_cast<unsigned char>(Text[i]));
+        AppendUtf8(Out, C != 0 || Text[i] == 0 ? C : U'?');
     }
     return Out;
 }

@@ -10,3 +10,8 @@
 // that is not UTF-8), at most MaxChars characters; and back.
 std::string Utf8ToWindows1252(const std::string& Text, size_t MaxChars = std::string::npos);
 std::string Windows1252ToUtf8(const char* Text, size_t Length);
+// The character of a Windows-1252 byte; 0 for the five bytes the code page
+// leaves without one.
+char32_t Windows1252CodePoint(unsigned char Byte);
+// Appends the UTF-8 bytes of the character C.
+void AppendUtf8(std::string& Out, char32_t C);

@@ -1,5 +1,6 @@
 #include "platform/richtext/RichText.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
@@ -106,38 +107,6 @@ constexpr size_t MaxStyleWords = 256;
 constexpr int MaxHalfPoints = 3276;   // 1638 points
 constexpr int MaxTwips = 31680;       // 22 inches
 constexpr int MaxUnicodeSkip = 255;
-
-// Code page 1252 at 0x80..0x9F; 0 where the code page has no character.
-constexpr uint16_t Cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-uint32_t Cp1252ToUnicode(uint8_t B)
-{
-    if (B >= 0x80 && B < 0xA0)
-        return Cp1252High[B - 0x80];
-    return B;
-}
-
-void AppendUtf8(std::string& S, uint32_t C)
-{
-    if (C < 0x80) {
-        S += static_cast<char>(C);
-    } else if (C < 0x800) {
-        S += static_cast<char>(0xC0 | (C >> 6));
-        S += static_cast<char>(0x80 | (C & 0x3F));
-    } else if (C < 0x10000) {
-        S += static_cast<char>(0xE0 | (C >> 12));
-        S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        S += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-        S += static_cast<char>(0xF0 | (C >> 18));
-        S += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-        S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        S += static_cast<char>(0x80 | (C & 0x3F));
-    }
-}
 
 // The character of one well-formed UTF-8 sequence (Utf8CharSize bytes).
 uint32_t DecodeUtf8(std::string_view Sequence)
@@ -455,7 +424,7 @@ TRichDocument TRtfReader::Read()
             if (Size > 1) {
                 Character(DecodeUtf8(S.substr(P, Size)));
             } else {
-                Character(Cp1252ToUnicode(static_cast<uint8_t>(C)));
+                Character(Windows1252CodePoint(static_cast<uint8_t>(C)));
             }
             P += Size;
         } else {
@@ -547,7 +516,7 @@ void TRtfReader::ReadControl()
             return;
         }
         P += 2;
-        Character(Cp1252ToUnicode(static_cast<uint8_t>(Hi * 16 + Lo)));
+        Character(Windows1252CodePoint(static_cast<uint8_t>(Hi * 16 + Lo)));
         return;
     }
     case '\\':
