@@ -8,6 +8,7 @@
 
 #include "analyzer/Types.h"
 #include "workbench/Fulltestfunctions.h"
+#include "workbench/StatisticsShown.h"
 
 #include <cstdint>
 
@@ -36,7 +37,7 @@ struct TFullTestActions {
     TAction* actnClearSelections = nullptr;
 };
 
-class TFullTestPage {
+class TFullTestPage final : public TStatisticsShown {
 public:
     explicit TFullTestPage(TLiveData& LiveData) : FLiveData(LiveData) {}
     TFullTestPage(const TFullTestPage&) = delete;
@@ -64,6 +65,8 @@ public:
     // Shows the latest value of each parameter and the details, while the
     // page is shown.
     void actnUpdateFullTestExecute();
+    // A played file started over: the page shows the restarted statistics.
+    void StatisticsRestarted() override { actnUpdateFullTestExecute(); }
     void actnUpadteFullDetailsExecute();
     // A selection button; its Tag is the parameter id.
     void btnTVSelectClick(TObject* Sender);

@@ -19,7 +19,8 @@
 // A part that asks another is handed it: the device commands and the
 // playback ask the connection what it knows of the analyzer
 // (TAnalyzerState, the device kind's one owner), the leak test shows its
-// plot in the plot layout's slot (TLeakPlotSlot).
+// plot in the plot layout's slot (TLeakPlotSlot), the playback tells the
+// Full Test page when it restarts the statistics (TStatisticsShown).
 // The playback writes the file lines directly (workbench/PlayedLines.h).
 //
 // The window's bodies are split over several units:
@@ -378,11 +379,8 @@ public:
 private:
     // The transport's components.
     void CreatePlaybackComponents();
-    // The playback's view: a file to open, the Full Test page.
+    // The playback's view: a file to open.
     void OpenFile() override { actnOpenFileExecute(actnOpenFile); }
-    // Continuous play restarted the statistics: the Full Test page shows
-    // them again (a clear by the user leaves that to the next refresh).
-    void StatisticsRestarted() override { FFullTest.actnUpdateFullTestExecute(); }
     // The analyzer's output, switched off while a file is open, runs in the
     // mode it ran in before.
     void GiveOutputBack();
@@ -604,10 +602,10 @@ private:
     // The side bar's file lines (workbench/FileInfoLines.h), which a
     // played file fills.
     TFileInfoLines FFileLines;
-    // Playing a data file back (workbench/Playback.h).
-    TPlayback FPlayback{*this, FLiveData, FFileLines, FConnection};
     // The Full Test page (workbench/FullTestPage.h).
     TFullTestPage FFullTest{FLiveData};
+    // Playing a data file back (workbench/Playback.h).
+    TPlayback FPlayback{*this, FLiveData, FFileLines, FConnection, FFullTest};
     // The plot pages' layout and the signal each monitor plot shows
     // (workbench/PlotLayout.h).
     TPlotLayout FPlotLayout{*this, FLiveData};

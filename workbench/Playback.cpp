@@ -31,8 +31,9 @@ unsigned PlaybackInterval(int Position)
 
 }  // namespace
 
-TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines, TAnalyzerState& Analyzer)
-    : FView(View), FLiveData(LiveData), FLines(Lines), FAnalyzer(Analyzer)
+TPlayback::TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines, TAnalyzerState& Analyzer,
+                     TStatisticsShown& Statistics)
+    : FView(View), FLiveData(LiveData), FLines(Lines), FAnalyzer(Analyzer), FStatistics(Statistics)
 {
 }
 
@@ -196,7 +197,7 @@ void TPlayback::Restart()
     FPlaybackStarted = true;
     FLiveData.ClearStatistics();
     FLiveData.ClearPlots();
-    FView.StatisticsRestarted();
+    FStatistics.StatisticsRestarted();
     FLines.ClearEvents();
 }
 

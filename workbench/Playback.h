@@ -15,6 +15,7 @@
 #include "workbench/DataFileReader.h"
 #include "workbench/PlayedLines.h"
 #include "workbench/PlaybackView.h"
+#include "workbench/StatisticsShown.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,9 @@ class TZEBBSerialProtocol;
 
 class TPlayback : private TPlaybackLink {
 public:
-    TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines, TAnalyzerState& Analyzer);
+    // Continuous play tells Statistics when it starts the file over.
+    TPlayback(TPlaybackView& View, TLiveData& LiveData, TPlayedLines& Lines, TAnalyzerState& Analyzer,
+              TStatisticsShown& Statistics);
     ~TPlayback() override;
     TPlayback(const TPlayback&) = delete;
     TPlayback& operator=(const TPlayback&) = delete;
@@ -101,6 +104,7 @@ private:
     TLiveData& FLiveData;
     TPlayedLines& FLines;
     TAnalyzerState& FAnalyzer;
+    TStatisticsShown& FStatistics;
     TZEBBSerialProtocol* FProtocol = nullptr;
     std::unique_ptr<TDataFileReader> FPlaybackFile;
     // The device kind when the file was opened.

@@ -8,7 +8,4 @@ public:
     // Play with no file open: the user chooses a file to open, as File >
     // Open File asks.
     virtual void OpenFile() = 0;
-    // Continuous play started the file over with every statistic restarted:
-    // the pages that show them follow.
-    virtual void StatisticsRestarted() = 0;
 };

@@ -28,7 +28,7 @@ using namespace datafile;
 
 namespace {
 
-struct ViewLog : TPlaybackView, TPlayedLines {
+struct ViewLog : TPlaybackView, TPlayedLines, TStatisticsShown {
     std::string Events[5];
     std::string FileInfo[10];
     // How often the part asked each of the rest, by name.
@@ -49,7 +49,7 @@ struct PartRig : PartHost {
     AnalyzerStateLog Analyzer;
     TLiveData LiveData;
     TPanel* Page = new TPanel(&Owner);
-    TPlayback Playback{View, LiveData, View, Analyzer};
+    TPlayback Playback{View, LiveData, View, Analyzer, View};
     DialogAnswers Dialogs;
     std::map<std::string, int>& Runs = View.Runs;
 
