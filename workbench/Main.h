@@ -15,13 +15,13 @@
 // FPlayback, TFileInfoLines FFileLines, TFullTestPage FFullTest,
 // TLeakTestPage FLeakPage, TTrendTestPage FTrendPage). Each part keeps its
 // state, handlers and actions and reaches the window through a small view
-// it declares; the window places the actions in its menus and tool bar.
-// A part that asks another is handed it: the device commands and the
-// playback ask the connection what it knows of the analyzer
-// (TAnalyzerState, the device kind's one owner), the leak test shows its
-// plot in the plot layout's slot (TLeakPlotSlot), the playback tells the
-// Full Test page when it restarts the statistics (TStatisticsShown).
-// The playback writes the file lines directly (workbench/PlayedLines.h).
+// it declares; the window places the actions in its menus, from the lists
+// the parts keep of them, and in its tool bar. A part that asks another is
+// handed it: the device commands and the playback ask the connection what
+// it knows of the analyzer (TAnalyzerState, the device kind's one owner),
+// the leak test shows its plot in the plot layout's slot (TLeakPlotSlot),
+// the playback writes the file lines (TPlayedLines) and tells the Full
+// Test page when it restarts the statistics (TStatisticsShown).
 //
 // The window's bodies are split over several units:
 //   Main.cpp           life cycle (constructor, show, close, exit), the
