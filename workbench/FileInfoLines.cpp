@@ -30,10 +30,10 @@ std::string JoinedLine(const std::string* Lines, int First, int Last)
 
 void TFileInfoLines::CreateActions(TComponent& Owner, TActionList& List)
 {
-    NewPartAction(Owner, List, "actnClearFileInfo", "Clear File Info", [this] { ClearFileInfo(); });
-    NewPartAction(Owner, List, "actnUpdateFileInfo", "Update File Info", [this] { UpdateFileInfo(); });
-    NewPartAction(Owner, List, "actnClearEvents", "Clear Events", [this] { ClearEvents(); });
-    NewPartAction(Owner, List, "actnUpdateEvents", "Update Events", [this] { UpdateEvents(); });
+    NewPartAction(Owner, List, "actnClearFileInfo", "Clear File Info", [this] { actnClearFileInfoExecute(); });
+    NewPartAction(Owner, List, "actnUpdateFileInfo", "Update File Info", [this] { actnUpdateFileInfoExecute(); });
+    NewPartAction(Owner, List, "actnClearEvents", "Clear Events", [this] { actnClearEventsExecute(); });
+    NewPartAction(Owner, List, "actnUpdateEvents", "Update Events", [this] { actnUpdateEventsExecute(); });
 }
 
 void TFileInfoLines::Create(TComponent& Owner, TWinControl& Page)
@@ -47,14 +47,14 @@ void TFileInfoLines::Create(TComponent& Owner, TWinControl& Page)
     pnlFileInfo = ReadOnlyMemo(&Owner, gbFileInfo, "pnlFileInfo");
 }
 
-void TFileInfoLines::ClearFileInfo()
+void TFileInfoLines::actnClearFileInfoExecute()
 {
     for (int i = 0; i < 8; ++i)
         FFileInfo[i].clear();
-    UpdateFileInfo();
+    actnUpdateFileInfoExecute();
 }
 
-void TFileInfoLines::UpdateFileInfo()
+void TFileInfoLines::actnUpdateFileInfoExecute()
 {
     TStrings* Lines = pnlFileInfo->Lines();
     Lines->BeginUpdate();
@@ -65,14 +65,14 @@ void TFileInfoLines::UpdateFileInfo()
     Lines->EndUpdate();
 }
 
-void TFileInfoLines::ClearEvents()
+void TFileInfoLines::actnClearEventsExecute()
 {
     for (std::string& Line : FEvents)
         Line.clear();
-    UpdateEvents();
+    actnUpdateEventsExecute();
 }
 
-void TFileInfoLines::UpdateEvents()
+void TFileInfoLines::actnUpdateEventsExecute()
 {
     TStrings* Lines = CommentMemo->Lines();
     Lines->BeginUpdate();

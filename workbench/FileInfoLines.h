@@ -38,12 +38,19 @@ public:
     const std::string& FileInfoLine(int Line) const { return FFileInfo[Line]; }
     const std::string& EventLine(int Line) const { return FEvents[Line]; }
 
+    // The actions' handlers: the lines as they are set now shown, or
+    // emptied and shown so (the file-information lines 0 to 7).
+    void actnUpdateFileInfoExecute();
+    void actnUpdateEventsExecute();
+    void actnClearFileInfoExecute();
+    void actnClearEventsExecute();
+
     void SetEventLine(int Line, const std::string& Text) override { FEvents[Line] = Text; }
     void SetFileInfoLine(int Line, const std::string& Text) override { FFileInfo[Line] = Text; }
-    void UpdateEvents() override;
-    void UpdateFileInfo() override;
-    void ClearEvents() override;
-    void ClearFileInfo() override;
+    void UpdateEvents() override { actnUpdateEventsExecute(); }
+    void UpdateFileInfo() override { actnUpdateFileInfoExecute(); }
+    void ClearEvents() override { actnClearEventsExecute(); }
+    void ClearFileInfo() override { actnClearFileInfoExecute(); }
 
 private:
     std::string FFileInfo[FileInfoLineCount];
